@@ -1,0 +1,32 @@
+// INI profile functions with the original platform's behaviour: section and key
+// names match case-insensitively, blanks around keys and values are trimmed, one
+// pair of surrounding quotes is removed from a value, an absent key returns the
+// default while an empty value returns "", writing creates the file and the
+// section, writing a null value deletes the key, order is kept, lines end CR LF.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The value of key in section, or def when the file, section or key is absent.
+// The result is cut to max_chars characters when max_chars >= 0 (the callers'
+// buffer sizes less the terminator).
+std::string get_profile_string(const char* section, const char* key, const char* def,
+                               const std::string& file, int max_chars = -1);
+
+// The value as a number: leading blanks, an optional sign and the decimal digits
+// that follow; def when the key is absent; 0 when the text is no number.
+int get_profile_int(const char* section, const char* key, int def, const std::string& file);
+
+// Writes key = value into section; a null value deletes the key, a null key deletes
+// the whole section. Creates the file and the section as needed. False on a write error.
+bool write_profile_string(const char* section, const char* key, const char* value,
+                          const std::string& file);
+
+// Section names in file order; key names of one section in file order.
+std::vector<std::string> get_profile_sections(const std::string& file);
+std::vector<std::string> get_profile_keys(const char* section, const std::string& file);
+
+}  // namespace plat
