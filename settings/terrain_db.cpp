@@ -1,0 +1,134 @@
+#include "settings/terrain_db.h"
+
+#include <algorithm>
+
+#include "settings/util.h"
+
+namespace {
+
+void replace_string(char*& field, const char* text) {
+  char* copy = dup_string(text);
+  delete[] field;
+  field = copy;
+}
+
+void free_string(char*& field) {
+  delete[] field;
+  field = nullptr;
+}
+
+}  // namespace
+
+// ---- TerrainCategory ----
+
+TerrainCategory::TerrainCategory(uint16_t id_, int32_t category_type_, int32_t icon_base_,
+                                 int32_t icon_count_, const char* name_, const char* description_,
+                                 const std::vector<uint16_t>& sisters_, const char* image_file_,
+                                 uint8_t red_, uint8_t green_, uint8_t blue_)
+    : id(id_),
+      category_type(category_type_),
+      icon_base(icon_base_),
+      icon_count(icon_count_),
+      description(dup_string(description_)),
+      name(dup_string(name_)),
+      sisters(sisters_),
+      image_file(dup_string(image_file_)),
+      red(red_),
+      blue(blue_),
+      green(green_) {}
+
+TerrainCategory::TerrainCategory(const TerrainCategory& other)
+    : TerrainCategory(other.id, other.category_type, other.icon_base, other.icon_count, other.name,
+                      other.description, other.sisters, other.image_file, other.red, other.green,
+                      other.blue) {}
+
+TerrainCategory& TerrainCategory::operator=(const TerrainCategory& other) {
+  if (this != &other) {
+    id = other.id;
+    category_type = other.category_type;
+    icon_base = other.icon_base;
+    icon_count = other.icon_count;
+    replace_string(description, other.description);
+    replace_string(name, other.name);
+    sisters = other.sisters;
+    replace_string(image_file, other.image_file);
+    red = other.red;
+    blue = other.blue;
+    green = other.green;
+  }
+  return *this;
+}
+
+TerrainCategory::~TerrainCategory() {
+  free_string(description);
+  free_string(name);
+  free_string(image_file);
+}
+
+// ---- TerrDB ----
+
+TerrDB::~TerrDB() { clear(); }
+
+void TerrDB::clear() {
+  for (TerrainCategory* category : categories) delete category;
+  categories.clear();
+  by_terrain.clear();
+  free_string(db_name);
+  free_string(directory);
+  free_string(icon_name);
+}
+
+void TerrDB::add_category(TerrainCategory* category) {
+  if (!category) return;
+  categories.push_back(category);
+  // Only 16-bit terrain numbers can ever be looked up; clipping the run also keeps
+  // a garbled icon count from filling the map with billions of entries.
+  int64_t first = std::max<int64_t>(category->icon_base, 0);
+  int64_t last = std::min<int64_t>(int64_t{category->icon_base} + category->icon_count - 1,
+                                   TERRAIN_NUMBER_MAX);
+  for (int64_t number = first; number <= last; ++number)
+    by_terrain[static_cast<int32_t>(number)] = category;
+}
+
+TerrainCategory* TerrDB::find_category(uint16_t id) const {
+  for (TerrainCategory* category : categories)
+    if (category->id == id) return category;
+  return nullptr;
+}
+
+TerrainCategory* TerrDB::category_of_terrain(uint16_t terrain) const {
+  auto it = by_terrain.find(terrain);
+  return it == by_terrain.end() ? nullptr : it->second;
+}
+
+int TerrDB::copy_from(const TerrDB& source) {
+  lock = 0;
+  vers = 0;
+  if (&source == this) return static_cast<int>(categories.size());  // clearing first would lose it all
+  clear();
+  db_name = dup_string(source.db_name);
+  directory = dup_string(source.directory);
+  icon_name = dup_string(source.icon_name);
+  for (const TerrainCategory* category : source.categories)
+    add_category(new TerrainCategory(*category));
+  return static_cast<int>(categories.size());
+}
+
+void TerrDB::remove_category(uint16_t id) {
+  auto it = std::find_if(categories.begin(), categories.end(),
+                         [id](const TerrainCategory* c) { return c->id == id; });
+  if (it == categories.end()) return;
+  TerrainCategory* category = *it;
+  categories.erase(it);
+  std::erase_if(by_terrain, [category](const auto& entry) { return entry.second == category; });
+  delete category;
+}
+
+void TerrDB::collect_image_files(std::vector<std::string>& list) const {
+  std::string folder = directory ? directory : "";
+  for (const TerrainCategory* category : categories) {
+    if (!category->image_file || !category->image_file[0]) continue;  // names no file
+    std::string path = folder + "/" + category->image_file;
+    if (!file_exists(path.c_str())) list.emplace_back(category->image_file);
+  }
+}
