@@ -1,0 +1,58 @@
+// Map squares, compass directions and the wrap-aware geometry the map's owner
+// passes in (width, height, wrap flags).
+#pragma once
+#include <cstdint>
+
+struct MapLoc {
+  uint16_t x = 0xFFFF;
+  uint16_t y = 0xFFFF;
+
+  MapLoc() = default;
+  MapLoc(int x_, int y_) : x(static_cast<uint16_t>(x_)), y(static_cast<uint16_t>(y_)) {}
+  static MapLoc from_key(int32_t key) {
+    MapLoc loc;
+    loc.set_key(key);
+    return loc;
+  }
+
+  // x << 16 | y as a signed 32-bit key; maps and int lists of squares use it.
+  int32_t key() const { return static_cast<int32_t>((static_cast<uint32_t>(x) << 16) | y); }
+  void set_key(int32_t key) {
+    x = static_cast<uint16_t>(static_cast<uint32_t>(key) >> 16);
+    y = static_cast<uint16_t>(static_cast<uint32_t>(key) & 0xFFFF);
+  }
+  // Only x is looked at: 0xFFFF marks no location.
+  bool is_none() const { return x == 0xFFFF; }
+
+  bool operator==(const MapLoc& o) const { return x == o.x && y == o.y; }
+  bool operator!=(const MapLoc& o) const { return !(*this == o); }
+
+  // Squares between the two (the larger axis distance); INT_MAX when either is no
+  // location.
+  int distance(const MapLoc& other, bool wrap_x, bool wrap_y, int width, int height) const;
+  // Signed offset to the other square the shorter way round (a tie goes round the
+  // edge); 0, 0 when either is no location.
+  void delta(const MapLoc& other, int& dx, int& dy, bool wrap_x, bool wrap_y, int width,
+             int height) const;
+};
+
+inline constexpr int32_t NOLOC = -1;
+inline const MapLoc kNoLoc{};
+
+// Moves loc by (dx, dy); false, with loc unchanged, when it would leave a
+// non-wrapping edge.
+bool step_loc(MapLoc& loc, int dx, int dy, int width, int height, bool wrap_x, bool wrap_y);
+
+// Column and row step of direction 0..7 (clockwise from north) and 8 (same square);
+// 0 for anything else.
+int XDir(int direction);
+int YDir(int direction);
+
+// Map levels of a square.
+enum MapLevel : int32_t {
+  LEVEL_ORBITAL = 0,
+  LEVEL_REENTRY = 1,
+  LEVEL_OVERFLIGHT = 2,
+  LEVEL_GROUND = 3,
+  LEVEL_SUB_GROUND = 4,
+};

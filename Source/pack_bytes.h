@@ -1,0 +1,21 @@
+// Big-endian stores and loads for the two packed report forms that this library
+// makes itself (recon and combat blocks); the packet codecs have their own.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+inline void pack_u32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+inline void pack_u16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v >> 8);
+  p[1] = static_cast<uint8_t>(v);
+}
+inline uint32_t unpack_u32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+inline uint16_t unpack_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
