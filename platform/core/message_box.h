@@ -25,7 +25,10 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 using MessageBoxHook =
     std::function<int(void* owner, const std::string& text, const std::string& caption, unsigned flags)>;
 
-// Shows a box (or what the hook does) and returns the answer.
+// Shows a box (or what the hook does) and returns the answer. An empty caption
+// stands for the default caption "Error". Without a hook the text goes to standard
+// error and the default button answers: IDOK, or IDYES for yes-no boxes, IDNO (or
+// IDCANCEL for OK-cancel) with MB_DEFBUTTON2.
 int message_box(void* owner, const std::string& text, const std::string& caption, unsigned flags);
 
 // Installs a hook; an empty hook restores the standard-error fallback. Returns the previous hook.

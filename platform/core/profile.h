@@ -10,14 +10,17 @@
 
 namespace plat {
 
-// The value of key in section, or def when the file, section or key is absent.
+// The value of key in section, or def (less its trailing blanks; "" for null) when
+// the file, section or key is absent or the key's line has no "=". Lines starting
+// with ";" are comments.
 // The result is cut to max_chars characters when max_chars >= 0 (the callers'
 // buffer sizes less the terminator).
 std::string get_profile_string(const char* section, const char* key, const char* def,
                                const std::string& file, int max_chars = -1);
 
 // The value as a number: leading blanks, an optional sign and the decimal digits
-// that follow; def when the key is absent; 0 when the text is no number.
+// that follow; def when the key is absent or its value empty; 0 when the text is
+// no number.
 int get_profile_int(const char* section, const char* key, int def, const std::string& file);
 
 // Writes key = value into section; a null value deletes the key, a null key deletes

@@ -19,4 +19,9 @@ std::optional<std::string> registry_get(const std::string& key_path, const std::
 bool registry_set(const std::string& key_path, const std::string& name, const std::string& value);
 bool registry_delete(const std::string& key_path, const std::string& name);
 
+// The nearest folder at or above start that holds Data/Properties.ini (matched as
+// every path is, case-insensitively), or nothing. INSTALL_DIR searches from the
+// program's folder.
+std::optional<std::string> find_install_dir(const std::string& start);
+
 }  // namespace plat

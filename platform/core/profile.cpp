@@ -1,0 +1,248 @@
+#include "platform/core/profile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/core/files.h"
+
+namespace plat {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && is_blank(s[b])) ++b;
+  while (e > b && is_blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_name(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == '\0' || lower(a[i]) != lower(b[i])) return false;
+  }
+  return b[i] == '\0';
+}
+
+// One line of the file as the profile functions see it. Lines keep their text so
+// that a rewrite changes only the lines it means to.
+struct Line {
+  enum Kind { kOther, kSection, kKey } kind = kOther;
+  std::string text;
+  std::string name;   // section or key name, trimmed
+  std::string value;  // key value, trimmed, one pair of quotes removed
+  bool has_value = false;
+};
+
+Line parse_line(const std::string& text) {
+  Line line;
+  line.text = text;
+  const std::string t = trim(text);
+  if (t.empty() || t[0] == ';') return line;
+  if (t[0] == '[') {
+    const size_t close = t.find(']');
+    line.kind = Line::kSection;
+    line.name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return line;
+  }
+  line.kind = Line::kKey;
+  const size_t eq = t.find('=');
+  line.name = trim(t.substr(0, eq));
+  if (eq != std::string::npos) {
+    line.has_value = true;
+    std::string v = trim(t.substr(eq + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.substr(1, v.size() - 2);
+    line.value = v;
+  }
+  return line;
+}
+
+struct Profile {
+  std::vector<Line> lines;
+  bool existed = false;
+
+  // Index of the header of the first section with this name, or -1.
+  long find_section(const char* section) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].kind == Line::kSection && same_name(lines[i].name, section)) return static_cast<long>(i);
+    return -1;
+  }
+  // One past the last line of the section whose header is at index head.
+  size_t section_end(long head) const {
+    size_t i = static_cast<size_t>(head) + 1;
+    while (i < lines.size() && lines[i].kind != Line::kSection) ++i;
+    return i;
+  }
+  long find_key(long head, const char* key) const {
+    const size_t end = section_end(head);
+    for (size_t i = static_cast<size_t>(head) + 1; i < end; ++i)
+      if (lines[i].kind == Line::kKey && same_name(lines[i].name, key)) return static_cast<long>(i);
+    return -1;
+  }
+};
+
+// Reads CR LF and LF-only files alike.
+Profile load(const std::string& file) {
+  Profile p;
+  std::FILE* f = open_file(file, "rb");
+  if (!f) return p;
+  p.existed = true;
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(start, nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    p.lines.push_back(parse_line(line));
+    start = nl + 1;
+  }
+  return p;
+}
+
+// Writes the whole file. An existing file is replaced only once the new text is
+// complete on disk, so a failed write never leaves a cut-off settings file.
+bool store(const Profile& p, const std::string& file) {
+  std::string text;
+  for (const Line& line : p.lines) {
+    text += line.text;
+    text += "\r\n";
+  }
+  const std::string target = resolve_path(file);
+  auto write_in_place = [&]() {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return (std::fclose(f) == 0) && ok;
+  };
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0) return write_in_place();
+  std::string real = target;
+  if (char* r = ::realpath(target.c_str(), nullptr)) {
+    real = r;
+    std::free(r);
+  }
+  std::string tmp = real + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  // A folder that takes no new files may still hold a writable file.
+  if (fd < 0) return write_in_place();
+  bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w <= 0) ok = false;
+    else done += static_cast<size_t>(w);
+  }
+  ok = (::fsync(fd) == 0) && ok;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = std::rename(tmp.c_str(), real.c_str()) == 0;
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+std::mutex& write_lock() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+std::string get_profile_string(const char* section, const char* key, const char* def, const std::string& file,
+                               int max_chars) {
+  // The default loses its trailing blanks, as on the original platform.
+  std::string result = def ? std::string(def) : std::string();
+  while (!result.empty() && is_blank(result.back())) result.pop_back();
+  if (section && key) {
+    const Profile p = load(file);
+    const long head = p.find_section(section);
+    const long at = head < 0 ? -1 : p.find_key(head, key);
+    if (at >= 0 && p.lines[static_cast<size_t>(at)].has_value) result = p.lines[static_cast<size_t>(at)].value;
+  }
+  if (max_chars >= 0 && result.size() > static_cast<size_t>(max_chars)) result.resize(static_cast<size_t>(max_chars));
+  return result;
+}
+
+int get_profile_int(const char* section, const char* key, int def, const std::string& file) {
+  const std::string text = get_profile_string(section, key, "", file);
+  // An empty value reads as absent, as on the original platform.
+  if (text.empty()) return def;
+  size_t i = 0;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > 0xFFFFFFFFLL) v = 0xFFFFFFFFLL;  // keep the arithmetic defined on long digit runs
+  }
+  // Wraps to 32 bits like the original's unsigned accumulation.
+  const uint32_t bits = static_cast<uint32_t>(negative ? -v : v);
+  return static_cast<int>(bits);
+}
+
+bool write_profile_string(const char* section, const char* key, const char* value, const std::string& file) {
+  if (!section) return false;
+  std::lock_guard<std::mutex> guard(write_lock());
+  Profile p = load(file);
+  const long head = p.find_section(section);
+  if (!key) {
+    if (head < 0) return true;
+    p.lines.erase(p.lines.begin() + head, p.lines.begin() + static_cast<long>(p.section_end(head)));
+    return store(p, file);
+  }
+  const long at = head < 0 ? -1 : p.find_key(head, key);
+  if (!value) {
+    if (at < 0) return true;
+    p.lines.erase(p.lines.begin() + at);
+    return store(p, file);
+  }
+  if (at >= 0) {
+    // The key keeps its spelling in the file.
+    Line& line = p.lines[static_cast<size_t>(at)];
+    line = parse_line(line.name + "=" + value);
+  } else if (head >= 0) {
+    // After the section's last non-blank line.
+    size_t pos = p.section_end(head);
+    while (pos > static_cast<size_t>(head) + 1 && trim(p.lines[pos - 1].text).empty()) --pos;
+    p.lines.insert(p.lines.begin() + static_cast<long>(pos), parse_line(std::string(key) + "=" + value));
+  } else {
+    p.lines.push_back(parse_line("[" + std::string(section) + "]"));
+    p.lines.push_back(parse_line(std::string(key) + "=" + value));
+  }
+  return store(p, file);
+}
+
+std::vector<std::string> get_profile_sections(const std::string& file) {
+  std::vector<std::string> names;
+  for (const Line& line : load(file).lines)
+    if (line.kind == Line::kSection) names.push_back(line.name);
+  return names;
+}
+
+std::vector<std::string> get_profile_keys(const char* section, const std::string& file) {
+  std::vector<std::string> names;
+  if (!section) return names;
+  const Profile p = load(file);
+  const long head = p.find_section(section);
+  if (head < 0) return names;
+  const size_t end = p.section_end(head);
+  for (size_t i = static_cast<size_t>(head) + 1; i < end; ++i)
+    if (p.lines[i].kind == Line::kKey) names.push_back(p.lines[i].name);
+  return names;
+}
+
+}  // namespace plat
