@@ -1,0 +1,660 @@
+#include "platform/gui/gdi.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/gui/internal.h"
+#include "platform/gui/window.h"
+
+namespace plat {
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+
+GdiObject* make_stock(GdiObject::Kind kind, ColorRef color, bool null_brush = false) {
+  auto* o = new GdiObject;
+  o->kind = kind;
+  o->stock = true;
+  o->color = color;
+  o->null_brush = null_brush;
+  if (kind == GdiObject::Pen && null_brush) o->pen_style = PS_NULL;
+  return o;
+}
+
+QImage& empty_target() {
+  // A memory DC without a selected bitmap draws on one monochrome pixel.
+  static QImage img = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.fill(kBlack);
+    return i;
+  }();
+  return img;
+}
+
+Hgdi default_pen() { return stock_object(BLACK_PEN); }
+Hgdi default_brush() { return stock_object(WHITE_BRUSH); }
+
+QRgb mono_of(QRgb c) { return (c & 0xFFFFFF) ? kWhite : kBlack; }
+
+// Colour of a pixel as written into the DC (monochrome DCs keep only 0 or 1,
+// a colour equal to white becoming 1).
+QRgb fit(const DeviceContext* dc, QRgb c) {
+  if (dc->mono()) return (c & 0xFFFFFF) == 0xFFFFFF ? kWhite : kBlack;
+  return c | 0xFF000000;
+}
+
+void plot(DeviceContext* dc, QImage& img, int x, int y, QRgb c) {
+  if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
+  reinterpret_cast<QRgb*>(img.scanLine(y))[x] = fit(dc, c);
+}
+
+void fill_solid(DeviceContext* dc, QImage& img, int l, int t, int r, int b, QRgb c) {
+  l = std::max(l, 0);
+  t = std::max(t, 0);
+  r = std::min(r, img.width());
+  b = std::min(b, img.height());
+  c = fit(dc, c);
+  for (int y = t; y < b; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    std::fill(row + l, row + r, c);
+  }
+}
+
+bool pen_is_plain(const GdiObject* pen) { return pen->pen_style == PS_SOLID && pen->width <= 1; }
+
+// A one-pixel line that stops before its end point.
+void plain_line(DeviceContext* dc, QImage& img, int x0, int y0, int x1, int y1, QRgb c) {
+  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  while (!(x0 == x1 && y0 == y1)) {
+    plot(dc, img, x0, y0, c);
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+QPen qt_pen(const DeviceContext* dc, const GdiObject* pen) {
+  if (!pen || pen->pen_style == PS_NULL) return QPen(Qt::NoPen);
+  QPen p(to_qcolor(pen->color));
+  p.setWidth(std::max(pen->width, 1));
+  p.setCapStyle(Qt::FlatCap);
+  switch (pen->pen_style) {
+    case PS_DASH: p.setStyle(Qt::DashLine); break;
+    case PS_DOT: p.setStyle(Qt::DotLine); break;
+    case PS_DASHDOT: p.setStyle(Qt::DashDotLine); break;
+    default: p.setStyle(Qt::SolidLine); break;
+  }
+  if (dc->mono()) p.setColor(QColor::fromRgb(fit(dc, to_qrgb(pen->color))));
+  return p;
+}
+
+bool rop_uses_source(std::uint32_t rop) { return rop != BLACKNESS && rop != WHITENESS; }
+
+}  // namespace
+
+QImage* DeviceContext::target() const {
+  if (window) return window_alive(window) ? &window->surface : nullptr;
+  if (bitmap) return &bitmap->image;
+  return &empty_target();
+}
+bool DeviceContext::mono() const { return !window && (!bitmap || bitmap->mono); }
+
+Hgdi make_gdi(GdiObject::Kind kind) {
+  auto* o = new GdiObject;
+  o->kind = kind;
+  return o;
+}
+
+Hgdi create_pen(int style, int width, ColorRef color) {
+  Hgdi p = make_gdi(GdiObject::Pen);
+  p->pen_style = style;
+  p->width = width;
+  p->color = color & 0xFFFFFF;
+  return p;
+}
+Hgdi create_solid_brush(ColorRef color) {
+  Hgdi b = make_gdi(GdiObject::Brush);
+  b->color = color & 0xFFFFFF;
+  return b;
+}
+
+Hgdi stock_object(int which) {
+  static Hgdi white = make_stock(GdiObject::Brush, 0xFFFFFF);
+  static Hgdi ltgray = make_stock(GdiObject::Brush, rgb(192, 192, 192));
+  static Hgdi gray = make_stock(GdiObject::Brush, rgb(128, 128, 128));
+  static Hgdi dkgray = make_stock(GdiObject::Brush, rgb(64, 64, 64));
+  static Hgdi black = make_stock(GdiObject::Brush, 0);
+  static Hgdi null_brush = make_stock(GdiObject::Brush, 0, true);
+  static Hgdi white_pen = make_stock(GdiObject::Pen, 0xFFFFFF);
+  static Hgdi black_pen = make_stock(GdiObject::Pen, 0);
+  static Hgdi null_pen = make_stock(GdiObject::Pen, 0, true);
+  static Hgdi gui_font = [] {
+    Hgdi f = make_stock(GdiObject::Font, 0);
+    f->font = default_font();
+    return f;
+  }();
+  switch (which) {
+    case WHITE_BRUSH: return white;
+    case LTGRAY_BRUSH: return ltgray;
+    case GRAY_BRUSH: return gray;
+    case DKGRAY_BRUSH: return dkgray;
+    case BLACK_BRUSH: return black;
+    case NULL_BRUSH: return null_brush;
+    case WHITE_PEN: return white_pen;
+    case BLACK_PEN: return black_pen;
+    case NULL_PEN: return null_pen;
+    case DEFAULT_GUI_FONT: return gui_font;
+    default: return nullptr;
+  }
+}
+
+std::string mapped_font_face(const std::string& face) {
+  std::string f = face;
+  for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto starts = [&](const char* p) { return f.rfind(p, 0) == 0; };
+  if (starts("arial") || starts("ms sans serif") || starts("ms shell dlg") || starts("helvetica") || starts("tahoma") ||
+      starts("verdana") || f.empty())
+    return "Liberation Sans";
+  if (starts("times")) return "Liberation Serif";
+  if (starts("courier")) return "Liberation Mono";
+  return face;
+}
+
+QFont default_font() {
+  QFont f(QString::fromStdString(mapped_font_face("MS Sans Serif")));
+  f.setPixelSize(11);
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+Hgdi create_font(int height, int weight, const std::string& face, bool italic, bool underline) {
+  Hgdi o = make_gdi(GdiObject::Font);
+  QFont f(QString::fromStdString(mapped_font_face(face)));
+  // "Arial Bold" names a weight as well as a face.
+  std::string lower = face;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.find("bold") != std::string::npos && weight < FW_BOLD) weight = FW_BOLD;
+  int px = height < 0 ? -height : height;
+  if (px == 0) px = 11;
+  f.setPixelSize(px);
+  if (height > 0) {
+    // A positive height is the whole cell: shrink the em until the cell fits.
+    QFontMetrics fm(f);
+    if (fm.height() > height) f.setPixelSize(std::max(1, px * height / fm.height()));
+  }
+  f.setWeight(static_cast<QFont::Weight>(std::clamp(weight == 0 ? FW_NORMAL : weight, 100, 900)));
+  f.setItalic(italic);
+  f.setUnderline(underline);
+  f.setStyleStrategy(QFont::NoAntialias);
+  o->font = f;
+  return o;
+}
+
+QFont font_of(Hgdi font) { return font && font->kind == GdiObject::Font ? font->font : default_font(); }
+
+Hgdi create_bitmap(int width, int height) {
+  Hgdi b = make_gdi(GdiObject::Bitmap);
+  b->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  b->image.fill(kBlack);
+  return b;
+}
+Hgdi create_mono_bitmap(int width, int height) {
+  Hgdi b = create_bitmap(width, height);
+  b->mono = true;
+  b->bits = 1;
+  return b;
+}
+Hgdi copy_bitmap(Hgdi src) {
+  if (!is_bitmap(src)) return nullptr;
+  Hgdi b = make_gdi(GdiObject::Bitmap);
+  b->image = src->image.copy();
+  b->mono = src->mono;
+  b->bits = src->bits;
+  b->palette = src->palette;
+  return b;
+}
+void delete_object(Hgdi obj) {
+  if (obj && !obj->stock) delete obj;
+}
+bool is_bitmap(Hgdi obj) { return obj && obj->kind == GdiObject::Bitmap; }
+Size bitmap_size(Hgdi b) { return is_bitmap(b) ? Size{b->image.width(), b->image.height()} : Size{}; }
+int bitmap_bits_per_pixel(Hgdi b) { return is_bitmap(b) ? b->bits : 0; }
+std::vector<ColorRef> bitmap_palette(Hgdi b) { return is_bitmap(b) ? b->palette : std::vector<ColorRef>{}; }
+ColorRef bitmap_pixel(Hgdi b, int x, int y) {
+  if (!is_bitmap(b) || x < 0 || y < 0 || x >= b->image.width() || y >= b->image.height()) return CLR_INVALID;
+  return from_qrgb(b->image.pixel(x, y));
+}
+void set_bitmap_pixel(Hgdi b, int x, int y, ColorRef c) {
+  if (!is_bitmap(b) || x < 0 || y < 0 || x >= b->image.width() || y >= b->image.height()) return;
+  QRgb v = to_qrgb(c);
+  if (b->mono) v = mono_of(v) == kWhite && (v & 0xFFFFFF) == 0xFFFFFF ? kWhite : kBlack;
+  b->image.setPixel(x, y, v);
+}
+
+ColorRef system_color(int index) {
+  switch (index) {
+    case COLOR_WINDOW: return 0xFFFFFF;
+    case COLOR_WINDOWTEXT: return 0;
+    case COLOR_HIGHLIGHT: return rgb(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT: return 0xFFFFFF;
+    case COLOR_BTNFACE: return rgb(240, 240, 240);
+    case COLOR_BTNSHADOW: return rgb(160, 160, 160);
+    case COLOR_GRAYTEXT: return rgb(109, 109, 109);
+    case COLOR_BTNTEXT: return 0;
+    case COLOR_BTNHIGHLIGHT: return 0xFFFFFF;
+    case COLOR_3DDKSHADOW: return rgb(105, 105, 105);
+    default: return 0;
+  }
+}
+
+static Hdc new_dc() {
+  auto* dc = new DeviceContext;
+  dc->pen = default_pen();
+  dc->brush = default_brush();
+  dc->font = stock_object(DEFAULT_GUI_FONT);
+  return dc;
+}
+
+static void ensure_surface(Hwnd w) {
+  if (!window_alive(w) || !w->widget) return;
+  QSize s = w->widget->size().expandedTo(QSize(1, 1));
+  if (w->surface.size() != s) {
+    QImage fresh(s, QImage::Format_RGB32);
+    fresh.fill(kWhite);
+    if (!w->surface.isNull()) {
+      QPainter p(&fresh);
+      p.drawImage(0, 0, w->surface);
+    }
+    w->surface = fresh;
+  }
+}
+
+Hdc get_dc(Hwnd w) {
+  if (!window_alive(w)) return nullptr;
+  ensure_surface(w);
+  Hdc dc = new_dc();
+  dc->window = w;
+  return dc;
+}
+void release_dc(Hwnd w, Hdc dc) {
+  delete dc;
+  if (window_alive(w) && w->widget) w->widget->update();
+}
+Hdc create_compatible_dc(Hdc) { return new_dc(); }
+void delete_dc(Hdc dc) { delete dc; }
+
+Hdc begin_paint(Hwnd w, PaintStruct& ps) {
+  ps = {};
+  if (!window_alive(w)) return nullptr;
+  ensure_surface(w);
+  ps.hdc = get_dc(w);
+  ps.paint = client_rect(w);
+  ps.erase = w->erase;
+  if (w->erase) {
+    w->erase = false;
+    if (!call_proc(w, WM_ERASEBKGND, reinterpret_cast<WParam>(ps.hdc), 0)) ps.erase = true;
+    else ps.erase = false;
+  }
+  w->invalid = false;
+  return ps.hdc;
+}
+void end_paint(Hwnd w, const PaintStruct& ps) {
+  delete ps.hdc;
+  if (window_alive(w) && w->widget) w->widget->update();
+}
+
+Hgdi select_object(Hdc dc, Hgdi obj) {
+  if (!dc || !obj) return nullptr;
+  Hgdi old = nullptr;
+  switch (obj->kind) {
+    case GdiObject::Pen: old = dc->pen; dc->pen = obj; break;
+    case GdiObject::Brush: old = dc->brush; dc->brush = obj; break;
+    case GdiObject::Font: old = dc->font; dc->font = obj; break;
+    case GdiObject::Bitmap:
+      if (dc->window) return nullptr;
+      old = dc->bitmap;
+      dc->bitmap = obj;
+      break;
+  }
+  return old;
+}
+Hgdi selected_bitmap(Hdc dc) { return dc ? dc->bitmap : nullptr; }
+ColorRef set_text_color(Hdc dc, ColorRef c) {
+  if (!dc) return CLR_INVALID;
+  ColorRef old = dc->text;
+  dc->text = c & 0xFFFFFF;
+  return old;
+}
+ColorRef set_bk_color(Hdc dc, ColorRef c) {
+  if (!dc) return CLR_INVALID;
+  ColorRef old = dc->bk;
+  dc->bk = c & 0xFFFFFF;
+  return old;
+}
+ColorRef bk_color(Hdc dc) { return dc ? dc->bk : CLR_INVALID; }
+ColorRef text_color(Hdc dc) { return dc ? dc->text : CLR_INVALID; }
+int set_bk_mode(Hdc dc, int mode) {
+  if (!dc) return 0;
+  int old = dc->bk_mode;
+  dc->bk_mode = mode;
+  return old;
+}
+int set_stretch_blt_mode(Hdc dc, int mode) {
+  if (!dc) return 0;
+  int old = dc->stretch_mode;
+  dc->stretch_mode = mode;
+  return old;
+}
+
+void move_to(Hdc dc, int x, int y) {
+  if (dc) dc->pos = {x, y};
+}
+
+void line_to(Hdc dc, int x, int y) {
+  if (!dc) return;
+  QImage* img = dc->target();
+  Point from = dc->pos;
+  dc->pos = {x, y};
+  if (!img || !dc->pen || dc->pen->pen_style == PS_NULL) return;
+  if (pen_is_plain(dc->pen)) {
+    plain_line(dc, *img, from.x, from.y, x, y, to_qrgb(dc->pen->color));
+    return;
+  }
+  QPainter p(img);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen = qt_pen(dc, dc->pen);
+  if (dc->bk_mode == OPAQUE && dc->pen->pen_style != PS_SOLID) {
+    QPen back(to_qcolor(dc->bk));
+    back.setWidth(std::max(dc->pen->width, 1));
+    back.setCapStyle(Qt::FlatCap);
+    p.setPen(back);
+    p.drawLine(from.x, from.y, x, y);
+  }
+  p.setPen(pen);
+  p.drawLine(from.x, from.y, x, y);
+}
+
+void fill_rect(Hdc dc, const Rect& r, Hgdi brush) {
+  if (!dc || !brush || brush->null_brush) return;
+  QImage* img = dc->target();
+  if (img) fill_solid(dc, *img, r.left, r.top, r.right, r.bottom, to_qrgb(brush->color));
+}
+
+void frame_rect(Hdc dc, const Rect& r, Hgdi brush) {
+  if (!dc || !brush || brush->null_brush || r.right <= r.left || r.bottom <= r.top) return;
+  QImage* img = dc->target();
+  if (!img) return;
+  QRgb c = to_qrgb(brush->color);
+  fill_solid(dc, *img, r.left, r.top, r.right, r.top + 1, c);
+  fill_solid(dc, *img, r.left, r.bottom - 1, r.right, r.bottom, c);
+  fill_solid(dc, *img, r.left, r.top, r.left + 1, r.bottom, c);
+  fill_solid(dc, *img, r.right - 1, r.top, r.right, r.bottom, c);
+}
+
+void rectangle(Hdc dc, int l, int t, int r, int b) {
+  if (!dc || r <= l || b <= t) return;
+  QImage* img = dc->target();
+  if (!img) return;
+  bool pen = dc->pen && dc->pen->pen_style != PS_NULL;
+  int inset = pen ? 1 : 0;
+  if (dc->brush && !dc->brush->null_brush)
+    fill_solid(dc, *img, l + inset, t + inset, r - inset, b - inset, to_qrgb(dc->brush->color));
+  if (!pen) return;
+  if (pen_is_plain(dc->pen)) {
+    QRgb c = to_qrgb(dc->pen->color);
+    fill_solid(dc, *img, l, t, r, t + 1, c);
+    fill_solid(dc, *img, l, b - 1, r, b, c);
+    fill_solid(dc, *img, l, t, l + 1, b, c);
+    fill_solid(dc, *img, r - 1, t, r, b, c);
+    return;
+  }
+  QPainter p(img);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  QPen qp = qt_pen(dc, dc->pen);
+  qp.setJoinStyle(Qt::MiterJoin);
+  p.setPen(qp);
+  int half = std::max(dc->pen->width, 1) / 2;
+  p.drawRect(l + half, t + half, r - l - 1 - 2 * half, b - t - 1 - 2 * half);
+}
+
+void ellipse(Hdc dc, int l, int t, int r, int b) {
+  if (!dc || r <= l || b <= t) return;
+  QImage* img = dc->target();
+  if (!img) return;
+  QPainter p(img);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (dc->brush && !dc->brush->null_brush) p.setBrush(QColor::fromRgb(fit(dc, to_qrgb(dc->brush->color))));
+  p.setPen(qt_pen(dc, dc->pen));
+  p.drawEllipse(l, t, r - l - 1, b - t - 1);
+}
+
+void draw_focus_rect(Hdc dc, const Rect& r) {
+  if (!dc) return;
+  QImage* img = dc->target();
+  if (!img) return;
+  // Every other pixel of the outline is inverted, so drawing it twice removes it.
+  auto flip = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= img->width() || y >= img->height()) return;
+    QRgb& px = reinterpret_cast<QRgb*>(img->scanLine(y))[x];
+    px = (px ^ 0xFFFFFF) | 0xFF000000;
+  };
+  for (int x = r.left; x < r.right; x += 2) {
+    flip(x, r.top);
+    if (r.bottom - 1 > r.top) flip(x, r.bottom - 1);
+  }
+  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+    flip(r.left, y);
+    if (r.right - 1 > r.left) flip(r.right - 1, y);
+  }
+}
+
+ColorRef get_pixel(Hdc dc, int x, int y) {
+  if (!dc) return CLR_INVALID;
+  QImage* img = dc->target();
+  if (!img || x < 0 || y < 0 || x >= img->width() || y >= img->height()) return CLR_INVALID;
+  return from_qrgb(img->pixel(x, y));
+}
+void set_pixel(Hdc dc, int x, int y, ColorRef c) {
+  if (!dc) return;
+  QImage* img = dc->target();
+  if (img) plot(dc, *img, x, y, to_qrgb(c));
+}
+
+TextMetrics text_metrics(Hdc dc) {
+  QFontMetrics fm(font_of(dc ? dc->font : nullptr));
+  TextMetrics tm;
+  tm.height = fm.height();
+  tm.ascent = fm.ascent();
+  tm.descent = fm.descent();
+  tm.ave_char_width = fm.averageCharWidth();
+  tm.max_char_width = fm.maxWidth();
+  tm.external_leading = fm.leading();
+  return tm;
+}
+
+Size text_extent(Hdc dc, const std::string& text) {
+  QFontMetrics fm(font_of(dc ? dc->font : nullptr));
+  return {fm.horizontalAdvance(QString::fromLatin1(text.c_str())), fm.height()};
+}
+
+void text_out(Hdc dc, int x, int y, const std::string& text) {
+  if (!dc) return;
+  QImage* img = dc->target();
+  if (!img) return;
+  QPainter p(img);
+  QFont f = font_of(dc->font);
+  p.setFont(f);
+  QFontMetrics fm(f);
+  QString s = QString::fromLatin1(text.c_str());
+  if (dc->bk_mode == OPAQUE)
+    p.fillRect(x, y, fm.horizontalAdvance(s), fm.height(), QColor::fromRgb(fit(dc, to_qrgb(dc->bk))));
+  p.setPen(QColor::fromRgb(fit(dc, to_qrgb(dc->text))));
+  p.drawText(x, y + fm.ascent(), s);
+}
+
+int draw_text(Hdc dc, const std::string& text, Rect& r, unsigned format) {
+  if (!dc) return 0;
+  QFont f = font_of(dc->font);
+  QFontMetrics fm(f);
+  int flags = 0;
+  flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  if (format & DT_SINGLELINE) {
+    flags |= Qt::TextSingleLine;
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  } else {
+    flags |= Qt::AlignTop;
+  }
+  if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  QString s = QString::fromLatin1(text.c_str());
+  s.remove(QChar('\r'));
+  QRect area(r.left, r.top, r.width(), r.height());
+  QRect bound = fm.boundingRect(QRect(r.left, r.top, std::max(r.width(), 1), 100000),
+                                flags & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
+  if (format & DT_CALCRECT) {
+    if (!(format & DT_WORDBREAK)) r.right = r.left + bound.width();
+    r.bottom = r.top + bound.height();
+    return bound.height();
+  }
+  QImage* img = dc->target();
+  if (!img) return 0;
+  QPainter p(img);
+  p.setFont(f);
+  if (!(format & DT_NOCLIP)) p.setClipRect(area);
+  if (!(format & DT_SINGLELINE) && (format & DT_VCENTER)) {
+    // Multi-line text is centred as a block when asked.
+    area.setTop(area.top() + (area.height() - bound.height()) / 2);
+  }
+  if (dc->bk_mode == OPAQUE) {
+    QRect painted = fm.boundingRect(area, flags, s);
+    p.fillRect(painted, QColor::fromRgb(fit(dc, to_qrgb(dc->bk))));
+  }
+  p.setPen(QColor::fromRgb(fit(dc, to_qrgb(dc->text))));
+  p.drawText(area, flags, s);
+  return bound.height();
+}
+
+bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::uint32_t rop) {
+  if (!dst) return false;
+  QImage* d = dst->target();
+  if (!d) return false;
+  bool uses = rop_uses_source(rop);
+  QImage* s = uses && src ? src->target() : nullptr;
+  if (uses && !s) return false;
+  // Clip to both images.
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (uses) {
+    if (sx < 0) { x -= sx; w += sx; sx = 0; }
+    if (sy < 0) { y -= sy; h += sy; sy = 0; }
+    w = std::min(w, s->width() - sx);
+    h = std::min(h, s->height() - sy);
+  }
+  w = std::min(w, d->width() - x);
+  h = std::min(h, d->height() - y);
+  if (w <= 0 || h <= 0) return true;
+  const bool dst_mono = dst->mono();
+  const bool src_mono = uses && src->mono();
+  if (uses && s == d && rop == SRCCOPY) {
+    // Copying within one bitmap: rows may overlap.
+    QImage copy = s->copy(sx, sy, w, h);
+    for (int row = 0; row < h; ++row)
+      std::memcpy(d->scanLine(y + row) + x * 4, copy.constScanLine(row), static_cast<std::size_t>(w) * 4);
+    return true;
+  }
+  QImage self_copy;
+  if (uses && s == d) {
+    self_copy = s->copy();
+    s = &self_copy;
+  }
+  // Source pixels as the target sees them: a monochrome source gives one of two colours.
+  const std::uint32_t mono_zero = to_qrgb(dst->text) & 0xFFFFFF, mono_one = to_qrgb(dst->bk) & 0xFFFFFF;
+  const std::uint32_t src_key = uses ? (to_qrgb(src->bk) & 0xFFFFFF) : 0;
+  for (int row = 0; row < h; ++row) {
+    QRgb* out = reinterpret_cast<QRgb*>(d->scanLine(y + row)) + x;
+    const QRgb* in = uses ? reinterpret_cast<const QRgb*>(s->constScanLine(sy + row)) + sx : nullptr;
+    if (uses && rop == SRCCOPY && src_mono == dst_mono) {
+      std::memcpy(out, in, static_cast<std::size_t>(w) * 4);
+      continue;
+    }
+    // The source row as the target sees it, then the operation over the whole row.
+    thread_local std::vector<std::uint32_t> conv;
+    conv.resize(static_cast<std::size_t>(w));
+    std::uint32_t* sv = conv.data();
+    if (!in) std::fill(sv, sv + w, 0u);
+    else if (src_mono && !dst_mono)
+      for (int col = 0; col < w; ++col) sv[col] = (in[col] & 0xFFFFFF) ? mono_one : mono_zero;
+    else if (!src_mono && dst_mono)
+      for (int col = 0; col < w; ++col) sv[col] = (in[col] & 0xFFFFFF) == src_key ? 0xFFFFFFu : 0u;
+    else
+      for (int col = 0; col < w; ++col) sv[col] = in[col];
+    switch (rop) {
+      case SRCCOPY: for (int c = 0; c < w; ++c) out[c] = sv[c]; break;
+      case SRCPAINT: for (int c = 0; c < w; ++c) out[c] = out[c] | sv[c]; break;
+      case SRCAND: for (int c = 0; c < w; ++c) out[c] = out[c] & sv[c]; break;
+      case SRCINVERT: for (int c = 0; c < w; ++c) out[c] = out[c] ^ sv[c]; break;
+      case SRCERASE: for (int c = 0; c < w; ++c) out[c] = sv[c] & ~out[c]; break;
+      case NOTSRCCOPY: for (int c = 0; c < w; ++c) out[c] = ~sv[c]; break;
+      case DSNA: for (int c = 0; c < w; ++c) out[c] = out[c] & ~sv[c]; break;
+      case BLACKNESS: for (int c = 0; c < w; ++c) out[c] = 0; break;
+      case WHITENESS: for (int c = 0; c < w; ++c) out[c] = 0xFFFFFF; break;
+      default: for (int c = 0; c < w; ++c) out[c] = sv[c]; break;
+    }
+    // Pixels keep an opaque alpha; a monochrome target keeps only black and white.
+    if (dst_mono)
+      for (int c = 0; c < w; ++c) out[c] = (out[c] & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u;
+    else
+      for (int c = 0; c < w; ++c) out[c] |= 0xFF000000u;
+  }
+  return true;
+}
+
+bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, int sw, int sh, std::uint32_t rop) {
+  if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+  if (w == sw && h == sh) return bit_blt(dst, x, y, w, h, src, sx, sy, rop);
+  QImage* s = src->target();
+  QImage* d = dst->target();
+  if (!s || !d) return false;
+  QImage part = s->copy(sx, sy, sw, sh);
+  QImage scaled;
+  if (dst->stretch_mode == HALFTONE) {
+    scaled = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  } else {
+    // Whole source pixels only: key colours never blend.
+    scaled = QImage(w, h, QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+      int srow = static_cast<int>(static_cast<long long>(row) * sh / h);
+      const QRgb* in = reinterpret_cast<const QRgb*>(part.constScanLine(srow));
+      QRgb* out = reinterpret_cast<QRgb*>(scaled.scanLine(row));
+      for (int col = 0; col < w; ++col) out[col] = in[static_cast<long long>(col) * sw / w];
+    }
+  }
+  GdiObject tmp;
+  tmp.kind = GdiObject::Bitmap;
+  tmp.image = scaled;
+  tmp.mono = src->mono();
+  DeviceContext tdc;
+  tdc.bitmap = &tmp;
+  tdc.bk = src->bk;
+  tdc.text = src->text;
+  return bit_blt(dst, x, y, w, h, &tdc, 0, 0, rop);
+}
+
+bool save_bitmap_png(Hgdi bitmap, const std::string& path) {
+  if (!is_bitmap(bitmap)) return false;
+  return bitmap->image.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace plat

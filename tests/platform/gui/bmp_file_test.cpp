@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/gui/bitmap_io.h"
+#include "platform/gui/bmp_file.h"
+#include "platform/gui/gdi.h"
+#include "tests/support/temp_install.h"
+
+namespace {
+
+using namespace plat;
+
+// A 2 x 2 image at 24 bits, written out from the format's tables: rows are
+// stored bottom-up and padded to four bytes.
+const std::vector<std::uint8_t> kTwoByTwo = {
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,          // file header: size 70, pixels at 54
+    40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,        // information header: 2 x 2, 1 plane, 24 bits
+    0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,         // no compression, 16 bytes of pixels
+    0, 0, 0, 0, 0, 0, 0, 0,                                  // colours used and important
+    0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0, 0,                // bottom row: red, green, padding
+    0xFF, 0x00, 0x00, 0xF9, 0x00, 0xF9, 0, 0,                // top row: blue, RGB(249, 0, 249), padding
+};
+
+TEST(BmpFile, ReadsAHandBuiltFileBottomUp) {
+  std::string error;
+  auto img = decode_bmp(kTwoByTwo, &error);
+  ASSERT_TRUE(img) << error;
+  EXPECT_EQ(img->width, 2);
+  EXPECT_EQ(img->height, 2);
+  EXPECT_EQ(img->pixels[0], 0xFF0000u);           // top left: blue
+  EXPECT_EQ(img->pixels[1], rgb(249, 0, 249));
+  EXPECT_EQ(img->pixels[2], rgb(255, 0, 0));      // bottom left: red
+  EXPECT_EQ(img->pixels[3], rgb(0, 255, 0));
+  EXPECT_EQ(encode_bmp(*img), kTwoByTwo);
+}
+
+BmpImage pattern(int bits, int w, int h) {
+  BmpImage img;
+  img.width = w;
+  img.height = h;
+  img.bits_per_pixel = bits;
+  if (bits <= 8) {
+    for (int i = 0; i < (1 << bits); ++i) img.palette.push_back(rgb(i * 37 % 256, i * 91 % 256, 255 - i));
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (bits <= 8) img.pixels.push_back(img.palette[static_cast<std::size_t>((x * 3 + y * 5) % (1 << bits))]);
+      else img.pixels.push_back(rgb(x * 17, y * 29, (x ^ y) * 11));
+    }
+  return img;
+}
+
+TEST(BmpFile, EachDepthLoadsAndWritesBackIdentically) {
+  testsupport::TempDir dir;
+  for (int bits : {1, 4, 8, 24, 32}) {
+    // Odd widths exercise the row padding and the packing of the last byte.
+    BmpImage img = pattern(bits, 13, 7);
+    std::string path = dir.file("in" + std::to_string(bits) + ".bmp");
+    ASSERT_TRUE(write_bmp_file(path, img));
+    Hgdi b = load_bitmap_file(path);
+    ASSERT_NE(b, nullptr) << bits;
+    EXPECT_EQ(bitmap_bits_per_pixel(b), bits);
+    EXPECT_EQ(bitmap_size(b).cx, 13);
+    EXPECT_EQ(bitmap_pixel(b, 4, 2), img.pixels[2 * 13 + 4]) << bits;
+    std::string out = dir.file("out" + std::to_string(bits) + ".bmp");
+    ASSERT_TRUE(write_bitmap_file(out, b));
+    EXPECT_EQ(testsupport::read_file(out), testsupport::read_file(path)) << bits;
+    delete_object(b);
+  }
+}
+
+TEST(BmpFile, MalformedFilesAreRefused) {
+  auto with = [](std::size_t at, std::vector<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> b = kTwoByTwo;
+    for (std::size_t i = 0; i < bytes.size(); ++i) b[at + i] = bytes[i];
+    return b;
+  };
+  std::vector<std::uint8_t> truncated(kTwoByTwo.begin(), kTwoByTwo.end() - 1);
+  std::vector<std::uint8_t> headers_only(kTwoByTwo.begin(), kTwoByTwo.begin() + 30);
+  // A 4-bit image whose table holds 2 colours but whose pixel names colour 3.
+  BmpImage four = pattern(4, 2, 1);
+  std::vector<std::uint8_t> past_table = encode_bmp(four);
+  past_table[46] = 2;
+  struct Row {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } rows[] = {
+      {"wrong magic", with(0, {'X', 'M'})},
+      {"truncated rows", truncated},
+      {"headers only", headers_only},
+      {"two planes", with(26, {2, 0})},
+      {"16 bits", with(28, {16, 0})},
+      {"compressed", with(30, {1, 0, 0, 0})},
+      {"zero width", with(18, {0, 0, 0, 0})},
+      {"huge height", with(22, {0, 0, 0, 0x10})},
+      {"pixels past the end", with(10, {0xFF, 0xFF, 0, 0})},
+      {"information header past the end", with(14, {0xFF, 0xFF, 0, 0})},
+      {"colour index past the table", past_table},
+  };
+  for (const Row& r : rows) {
+    std::string error;
+    EXPECT_FALSE(decode_bmp(r.bytes, &error)) << r.what;
+    EXPECT_FALSE(error.empty()) << r.what;
+  }
+  EXPECT_EQ(load_bitmap_file("/nonexistent/none.bmp"), nullptr);
+}
+
+TEST(BmpFile, TopDownFilesAreRead) {
+  std::vector<std::uint8_t> b = kTwoByTwo;
+  b[22] = 0xFE;  // height -2
+  b[23] = b[24] = b[25] = 0xFF;
+  auto img = decode_bmp(b);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->pixels[0], rgb(255, 0, 0));  // the first stored row is now the top
+}
+
+}  // namespace
