@@ -1,0 +1,391 @@
+#include "settings/unit_db_texts.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "settings/util.h"
+
+namespace {
+
+// ---- writing ----
+
+void append_id(std::string& out, BasicId id) {
+  out += static_cast<char>(id.FirstChar());
+  out += static_cast<char>(id.SecondChar());
+}
+
+void append_number(std::string& out, int32_t n) { out += std::to_string(n); }
+
+void append_terrain(std::string& out, int32_t terrain) {
+  uint16_t id = static_cast<uint16_t>(terrain);
+  if (id == 0xFFFF)
+    out += "CAT_BLANK";
+  else
+    out += static_cast<char>(id & 0xFF);
+}
+
+void append_flag(std::string& out, bool flag) { out += flag ? 'T' : 'F'; }
+
+char* finish(const std::string& text) { return text.empty() ? nullptr : dup_string(text.c_str()); }
+
+std::string terrain_bonus_text(const std::vector<TerrainValue>& list) {
+  std::string out;
+  if (list.empty()) return out;
+  out += '{';
+  for (const TerrainValue& e : list) {
+    append_terrain(out, e.terrain);
+    out += '@';
+    append_number(out, e.value);
+    out += '|';
+  }
+  out += '}';
+  return out;
+}
+
+// ---- reading ----
+
+bool no_entries(const char* text) { return !text || compare_strings(text, "NULL") == 0; }
+
+// A cursor over one list text that never moves past its terminating NUL.
+class Cursor {
+ public:
+  explicit Cursor(const char* text) : m_text(text), m_len(std::strlen(text)) {}
+
+  bool at_end() const { return m_pos >= m_len; }
+  size_t left() const { return m_len - m_pos; }
+  char peek() const { return at_end() ? '\0' : m_text[m_pos]; }
+  // Takes one character; false at the end.
+  bool skip() {
+    if (at_end()) return false;
+    ++m_pos;
+    return true;
+  }
+  bool take_id(BasicId& id) {
+    if (left() < 2) return false;
+    id = BasicId(static_cast<unsigned char>(m_text[m_pos]), static_cast<unsigned char>(m_text[m_pos + 1]));
+    m_pos += 2;
+    return true;
+  }
+  // The text up to the next `stop` (not included); the cursor moves past `stop`.
+  // False, with the cursor unchanged, when there is no `stop` before the end.
+  bool take_until(char stop, std::string& field) {
+    const void* hit = std::memchr(m_text + m_pos, stop, m_len - m_pos);
+    if (!hit) return false;
+    size_t end = static_cast<size_t>(static_cast<const char*>(hit) - m_text);
+    field.assign(m_text + m_pos, end - m_pos);
+    m_pos = end + 1;
+    return true;
+  }
+
+ private:
+  const char* m_text;
+  size_t m_len;
+  size_t m_pos = 0;
+};
+
+// Terrain id text up to "[", the bracketed number, past "]". `infinite` is what
+// a bracket text beginning with I stands for.
+void parse_terrain_values(const char* text, std::vector<TerrainValue>& list, int32_t infinite) {
+  if (no_entries(text)) return;
+  Cursor c(text);
+  std::string field;
+  while (!c.at_end()) {
+    TerrainValue e;
+    if (!c.take_until('[', field)) return;
+    e.terrain = parse_terrain_id(field.c_str());
+    if (!c.take_until(']', field)) return;
+    e.value = (!field.empty() && field[0] == 'I') ? infinite : parse_list_number(field.c_str());
+    list.push_back(e);
+  }
+}
+
+std::string terrain_values_text(const std::vector<TerrainValue>& list, bool infinite_as_i) {
+  std::string out;
+  for (const TerrainValue& e : list) {
+    append_terrain(out, e.terrain);
+    out += '[';
+    if (infinite_as_i && e.value == INT_MAX)
+      out += 'I';
+    else
+      append_number(out, e.value);
+    out += ']';
+  }
+  return out;
+}
+
+void parse_type_values(const char* text, std::vector<TypeValue>& list) {
+  if (no_entries(text)) return;
+  Cursor c(text);
+  std::string field;
+  while (!c.at_end()) {
+    TypeValue e;
+    if (!c.take_id(e.type) || !c.skip() || !c.take_until(']', field)) return;
+    e.value = parse_list_number(field.c_str());
+    list.push_back(e);
+  }
+}
+
+bool is_damage_letter(char letter) { return letter == 'B' || letter == 'c' || letter == 'm' || letter == 'Y'; }
+bool is_capture_letter(char letter) { return letter == 'C' || letter == 's'; }
+bool is_plain_letter(char letter) { return letter && std::strchr("KDklSMXLZ", letter) != nullptr; }
+
+// One attack entry; false when the text ends inside it.
+bool parse_attack_entry(Cursor& c, UnitAttack& a) {
+  std::string field;
+  if (!c.take_id(a.defender) || !c.skip() || c.at_end()) return false;
+  a.attack_type = c.peek();
+  c.skip();
+  if (!c.take_until('=', field) || !c.take_until('=', field)) return false;
+  a.probability = parse_list_number(field.c_str());
+  if (is_damage_letter(a.attack_type) || is_capture_letter(a.attack_type)) {
+    if (is_capture_letter(a.attack_type)) {
+      if (c.peek() == 'T') {
+        c.skip();
+        a.change_into = true;
+        if (!c.take_id(a.change_type)) return false;
+      } else if (c.peek() == 'F') {
+        c.skip();
+        a.change_into = false;
+        a.change_type = a.defender;
+      }
+    }
+    if (!c.skip() || !c.take_until(')', field)) return false;
+    a.damage = parse_list_number(field.c_str());
+  }
+  if (c.peek() == '{') {
+    c.skip();
+    while (c.peek() != '}') {
+      TerrainValue bonus;
+      if (!c.take_until('@', field)) return false;
+      bonus.terrain = parse_terrain_id(field.c_str());
+      if (!c.take_until('|', field)) return false;
+      bonus.value = parse_list_number(field.c_str());
+      a.terrain_bonus.push_back(bonus);
+    }
+    c.skip();
+  }
+  return c.skip();  // the closing "]"
+}
+
+}  // namespace
+
+// ---- numbers and terrain ids ----
+
+int32_t parse_list_number(const char* text) {
+  if (!text) return 0;
+  while (*text == ' ' || *text == '\t') ++text;
+  bool negative = false;
+  if (*text == '-' || *text == '+') negative = *text++ == '-';
+  int64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > static_cast<int64_t>(INT_MAX) + 1) value = static_cast<int64_t>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int32_t>(value);
+}
+
+uint16_t parse_terrain_id(const char* text) {
+  if (!text) return 0;
+  if (compare_strings(text, "CAT_BLANK") == 0) return 0xFFFF;
+  return static_cast<unsigned char>(text[0]);
+}
+
+// ---- formatters ----
+
+char* format_production_list(const std::vector<TypeValuePair>& list) {
+  std::string out;
+  for (const TypeValuePair& e : list) {
+    append_id(out, e.type);
+    out += '[';
+    append_number(out, e.value);
+    out += ',';
+    append_number(out, e.value2);
+    out += ']';
+  }
+  return finish(out);
+}
+
+char* format_type_value_list(const std::vector<TypeValue>& list) {
+  std::string out;
+  for (const TypeValue& e : list) {
+    append_id(out, e.type);
+    out += '[';
+    append_number(out, e.value);
+    out += ']';
+  }
+  return finish(out);
+}
+
+char* format_terrain_cost_list(const std::vector<TerrainValue>& list) {
+  return finish(terrain_values_text(list, true));
+}
+
+char* format_terrain_time_list(const std::vector<TerrainValue>& list) {
+  return finish(terrain_values_text(list, false));
+}
+
+char* format_terrain_list(const std::vector<uint16_t>& list) {
+  std::string out;
+  for (uint16_t id : list) {
+    out += '[';
+    append_terrain(out, id);
+    out += ']';
+  }
+  return finish(out);
+}
+
+char* format_carry_list(const std::vector<TransportEntry>& list) {
+  std::string out;
+  for (const TransportEntry& e : list) {
+    out += '[';
+    append_id(out, e.type);
+    out += ',';
+    append_flag(out, e.stops);
+    out += ',';
+    append_flag(out, e.refuels);
+    out += ',';
+    append_flag(out, e.default_load);
+    out += ',';
+    append_number(out, e.repair);
+    out += ']';
+  }
+  return finish(out);
+}
+
+char* format_scan_range_list(const std::vector<TypeValuePair>& list) {
+  std::string out;
+  for (const TypeValuePair& e : list) {
+    out += '[';
+    append_id(out, e.type);
+    out += "][";
+    append_number(out, e.value2);
+    out += "][";
+    append_number(out, e.value);
+    out += ']';
+  }
+  return finish(out);
+}
+
+char* format_attack_list(const std::vector<UnitAttack>& list) {
+  std::string out;
+  for (const UnitAttack& a : list) {
+    const char letter = a.attack_type;
+    if (letter == ATT_CANT) {
+      append_id(out, a.defender);
+      out += "[0=0={}]";
+      continue;
+    }
+    const bool known = is_damage_letter(letter) || is_capture_letter(letter) || is_plain_letter(letter);
+    QASSERT(known);
+    if (!known) continue;
+    append_id(out, a.defender);
+    out += '[';
+    out += letter;
+    out += '=';
+    append_number(out, a.probability);
+    out += '=';
+    if (is_capture_letter(letter)) {
+      if (a.change_into) {
+        out += 'T';
+        append_id(out, a.change_type);
+      } else {
+        out += 'F';
+      }
+    }
+    if (is_damage_letter(letter) || is_capture_letter(letter)) {
+      out += '(';
+      append_number(out, a.damage);
+      out += ')';
+    }
+    out += terrain_bonus_text(a.terrain_bonus);
+    out += ']';
+  }
+  return finish(out);
+}
+
+char* format_terrain_bonus_list(const std::vector<TerrainValue>& list) {
+  return dup_string(terrain_bonus_text(list).c_str());
+}
+
+// ---- parsers ----
+
+void parse_production_list(const char* text, std::vector<TypeValuePair>& list) {
+  if (no_entries(text)) return;
+  Cursor c(text);
+  std::string field;
+  while (!c.at_end()) {
+    TypeValuePair e;
+    if (!c.take_id(e.type) || !c.skip() || !c.take_until(',', field)) return;
+    e.value = parse_list_number(field.c_str());
+    if (!c.take_until(']', field)) return;
+    e.value2 = parse_list_number(field.c_str());
+    list.push_back(e);
+  }
+}
+
+void parse_type_value_list(const char* text, std::vector<TypeValue>& list) { parse_type_values(text, list); }
+
+void parse_siege_defender_list(const char* text, std::vector<TypeValue>& list) { parse_type_values(text, list); }
+
+void parse_terrain_cost_list(const char* text, std::vector<TerrainValue>& list) {
+  parse_terrain_values(text, list, INT_MAX);
+}
+
+void parse_terrain_time_list(const char* text, std::vector<TerrainValue>& list) {
+  parse_terrain_values(text, list, 0);
+}
+
+void parse_scan_range_list(const char* text, std::vector<TypeValuePair>& list) {
+  if (no_entries(text)) return;
+  TextBuffer tb;
+  for (int n = 1;; n += 3) {
+    TypeValuePair e;
+    if (!get_bracket_field(n, tb, text)) break;
+    e.type = BasicId(tb.data);
+    if (!get_bracket_field(n + 1, tb, text)) break;
+    e.value2 = parse_list_number(tb.data);
+    if (!get_bracket_field(n + 2, tb, text)) break;
+    e.value = parse_list_number(tb.data);
+    list.push_back(e);
+  }
+  delete[] tb.data;
+}
+
+void parse_attack_list(const char* text, std::vector<UnitAttack>& list) {
+  if (no_entries(text)) return;
+  Cursor c(text);
+  while (!c.at_end()) {
+    UnitAttack a;
+    if (!parse_attack_entry(c, a)) return;
+    list.push_back(a);
+  }
+}
+
+TransportEntry parse_carry_entry(const char* text) {
+  TransportEntry e;
+  if (!text) return e;
+  const size_t len = std::strlen(text);
+  e.type = BasicId(text);
+  e.stops = len > 3 && text[3] == 'T';
+  e.refuels = len > 5 && text[5] == 'T';
+  e.default_load = len > 7 && text[7] == 'T';
+  e.repair = len > 9 ? parse_list_number(text + 9) : 0;
+  return e;
+}
+
+void parse_terrain_list(const char* text, std::vector<uint16_t>& list) {
+  if (no_entries(text)) return;
+  TextBuffer tb;
+  for (int n = 1; get_bracket_field(n, tb, text); ++n) list.push_back(parse_terrain_id(tb.data));
+  delete[] tb.data;
+}
+
+void parse_carry_list(const char* text, std::vector<TransportEntry>& list) {
+  if (no_entries(text)) return;
+  TextBuffer tb;
+  for (int n = 1; get_bracket_field(n, tb, text); ++n) list.push_back(parse_carry_entry(tb.data));
+  delete[] tb.data;
+}

@@ -1,0 +1,42 @@
+// The one-line text forms of a unit type's lists, as UnitDB.ini and the pre-game
+// packets carry them.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "settings/unit_type.h"
+
+// Formatters: a new[] string of the concatenated entries, or null for an empty
+// list (the terrain bonus formatter gives "" instead). The caller frees it.
+char* format_production_list(const std::vector<TypeValuePair>& list);
+char* format_type_value_list(const std::vector<TypeValue>& list);
+char* format_terrain_cost_list(const std::vector<TerrainValue>& list);
+char* format_terrain_time_list(const std::vector<TerrainValue>& list);
+char* format_terrain_list(const std::vector<uint16_t>& list);
+char* format_carry_list(const std::vector<TransportEntry>& list);
+char* format_scan_range_list(const std::vector<TypeValuePair>& list);
+char* format_attack_list(const std::vector<UnitAttack>& list);
+char* format_terrain_bonus_list(const std::vector<TerrainValue>& list);
+
+// Parsers: append the entries of text (null and "NULL" are no entries) in text
+// order. A text that ends inside an entry ends the list there.
+void parse_production_list(const char* text, std::vector<TypeValuePair>& list);
+void parse_type_value_list(const char* text, std::vector<TypeValue>& list);
+void parse_siege_defender_list(const char* text, std::vector<TypeValue>& list);
+void parse_terrain_cost_list(const char* text, std::vector<TerrainValue>& list);
+void parse_terrain_time_list(const char* text, std::vector<TerrainValue>& list);
+void parse_scan_range_list(const char* text, std::vector<TypeValuePair>& list);
+void parse_attack_list(const char* text, std::vector<UnitAttack>& list);
+// One can_carry entry from the text between one pair of brackets.
+TransportEntry parse_carry_entry(const char* text);
+// "CAT_BLANK" gives 0xFFFF, any other text the code of its first character.
+uint16_t parse_terrain_id(const char* text);
+
+// land_terrain and can_carry: every bracket field in turn, through
+// parse_terrain_id or parse_carry_entry.
+void parse_terrain_list(const char* text, std::vector<uint16_t>& list);
+void parse_carry_list(const char* text, std::vector<TransportEntry>& list);
+
+// A decimal number: an optional sign and the leading digits; 0 without digits.
+// Digits beyond the 32-bit range saturate at INT_MIN or INT_MAX.
+int32_t parse_list_number(const char* text);
