@@ -1,0 +1,86 @@
+// The block through which the path library asks its owner (the engine, or one
+// player's model) about the map, with the work arrays of one search. One search
+// at a time runs on one block.
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <set>
+
+#include "Source/map_loc.h"
+
+class TerrDB;
+class UnitDB;
+class UnitType;
+
+// The cost of a square or step that cannot be entered.
+inline constexpr int32_t IMPOSSIBLE_COST = INT32_MAX;
+
+inline constexpr int32_t PATH_MAX_LENGTH = 256;
+inline constexpr int32_t PATH_MAX_NODES = 1000;
+
+// Flag word of every step test and search.
+enum PathFlags : uint16_t {
+  PATH_STEP_FIRST = 0x0001,
+  PATH_STEP_INNER = 0x0002,
+  PATH_STEP_LAST = 0x0004,
+  PATH_SHARE_FIRST = 0x0008,
+  PATH_SHARE_INNER = 0x0010,
+  PATH_SHARE_LAST = 0x0020,
+  PATH_HOSTILE_FIRST = 0x0040,
+  PATH_HOSTILE_INNER = 0x0080,
+  PATH_HOSTILE_LAST = 0x0100,
+  PATH_NO_WEATHER_FIRST = 0x0200,
+  PATH_NO_WEATHER_INNER = 0x0400,
+  PATH_NO_WEATHER_LAST = 0x0800,
+  PATH_UNKNOWN_COSTS_ONE = 0x1000,
+};
+
+struct PathCallbacks {
+  int32_t (*distance)(MapLoc a, MapLoc b, void* context) = nullptr;
+  uint16_t (*terrain_at)(MapLoc loc, void* context) = nullptr;
+  // 0, 1 or IMPOSSIBLE_COST.
+  int32_t (*weather_cost)(MapLoc loc, const UnitType* type, void* context) = nullptr;
+  bool (*road_link)(MapLoc a, MapLoc b, void* context) = nullptr;
+  bool (*has_road)(MapLoc loc, void* context) = nullptr;
+  // Moves loc with the map's wrap rules; false when the result is off the map.
+  bool (*step)(MapLoc& loc, int dx, int dy, void* context) = nullptr;
+  // The unit at the level (0 and 1 asked as one), or null with owner and id -1.
+  const UnitType* (*occupant_at)(int level, MapLoc loc, int32_t* owner, int32_t* out_level,
+                                 int32_t* cargo_size, int32_t* unit_id, void* context) = nullptr;
+  bool (*is_known)(int32_t player, MapLoc loc, void* context) = nullptr;
+  bool (*known_mine)(const UnitType* type, int32_t player, MapLoc loc, void* context) = nullptr;
+  bool (*is_wasteland)(MapLoc loc, void* context) = nullptr;
+  bool (*allied)(int32_t a, int32_t b, void* context) = nullptr;
+
+  int32_t max_path_length = PATH_MAX_LENGTH;
+  int32_t max_nodes = PATH_MAX_NODES;
+  MapLoc path[PATH_MAX_LENGTH];  // the found path, written from the last entry backwards
+  MapLoc node_loc[PATH_MAX_NODES];
+  int32_t node_cost[PATH_MAX_NODES] = {};
+  int32_t node_estimate[PATH_MAX_NODES] = {};  // cost plus distance to the goal, capped at 255
+  int32_t node_dir[PATH_MAX_NODES] = {};       // back to the parent; 8 for the start
+  const TerrDB* terr_db = nullptr;
+  const UnitDB* unit_db = nullptr;
+  void* context = nullptr;
+  // Nodes the last search used (work state, like the arrays).
+  int32_t node_count = 0;
+};
+
+// The moving unit of one query.
+struct PathUnit {
+  int32_t unit_id = -1;  // occupants with this id are the mover itself
+  int32_t level = 3;
+  int32_t owner = -1;
+  const UnitType* type = nullptr;
+  const UnitType* carrier_type = nullptr;  // outermost carrier, null when not carried
+  bool carrier_landed = false;
+  int32_t cargo_size = 0;
+  const std::set<int32_t>* avoid = nullptr;  // location keys a search must not enter
+};
+
+// The square a step under test starts from.
+struct StepOrigin {
+  MapLoc loc;
+  bool road = false;           // has a road and the owner knows the square
+  uint16_t category = 0xFFFF;  // terrain category id; 0xFFFF when not known
+};

@@ -1,0 +1,365 @@
+#include "Source/path_lib.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Source/check_move.h"
+#include "Source/path_terrain.h"
+#include "settings/unit_db.h"
+#include "settings/unit_type.h"
+#include "settings/util.h"
+
+namespace {
+
+constexpr int32_t kLevelCap = 254;     // highest cost limit and first level
+constexpr int32_t kEstimateCap = 255;  // estimates never exceed this
+
+int plain_axis(int a, int b) { return std::abs(a - b); }
+
+// min of the two axis differences, without wrap: 0 on the goal's row or column.
+int straightness(MapLoc a, MapLoc goal) {
+  return std::min(plain_axis(a.x, goal.x), plain_axis(a.y, goal.y));
+}
+
+// The usable sizes of the block's arrays, whatever its limits say.
+int32_t node_capacity(const PathCallbacks& cb) {
+  return std::clamp(cb.max_nodes, 0, PATH_MAX_NODES);
+}
+int32_t path_capacity(const PathCallbacks& cb) {
+  return std::clamp(cb.max_path_length, 0, PATH_MAX_LENGTH);
+}
+
+struct Search {
+  const PathUnit& unit;
+  uint16_t flags;
+  MapLoc start;
+  MapLoc goal;
+  int32_t tolerance;
+  PathCallbacks& cb;
+  int32_t level = 0;
+  int32_t limit = 0;
+  int32_t count = 0;
+  int32_t found = -1;
+
+  void move_slot(int32_t from, int32_t to) {
+    cb.node_loc[to] = cb.node_loc[from];
+    cb.node_cost[to] = cb.node_cost[from];
+    cb.node_estimate[to] = cb.node_estimate[from];
+    cb.node_dir[to] = cb.node_dir[from];
+    // The goal node keeps being the goal node when it changes slot.
+    if (found == from) found = to;
+  }
+
+  int32_t lookup(MapLoc loc) const {
+    for (int32_t i = 0; i < count; ++i)
+      if (cb.node_loc[i].key() == loc.key()) return i;
+    return -1;
+  }
+
+  // Expands node k; may move the scan back to an improved earlier node.
+  void expand(int32_t& k) {
+    void* ctx = cb.context;
+    const MapLoc L = cb.node_loc[k];
+    const int32_t g = cb.node_cost[k];
+    const int32_t back = cb.node_dir[k];
+    StepOrigin origin;
+    origin.loc = L;
+    if (cb.is_known(unit.owner, L, ctx)) {
+      origin.road = cb.has_road(L, ctx);
+      origin.category = path_category_id_at(cb, L);
+    }
+    const uint16_t base = static_cast<uint16_t>(flags | (L == start ? PATH_STEP_FIRST : 0));
+    const int m0 = straightness(L, goal);
+    const int32_t max_nodes = node_capacity(cb);
+    const int32_t k_here = k;
+
+    int r = std::rand() % 8;
+    for (int n = 0; n < 8; ++n) {
+      r = (r + 1) % 8;
+      if (r == back) continue;  // never straight back to the parent
+      MapLoc N = L;
+      if (!cb.step(N, XDir(r), YDir(r), ctx)) continue;
+      const uint16_t step_flags =
+          static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
+      const int32_t c = step_edge_cost(unit, step_flags, origin, N, cb);
+      if (c < 0 || c == IMPOSSIBLE_COST) continue;
+      const int64_t G64 = static_cast<int64_t>(g) + c;
+      if (G64 > limit) continue;
+      const int32_t G = static_cast<int32_t>(G64);
+      const int32_t dir = (r + 4) % 8;
+
+      const int32_t i = lookup(N);
+      if (i >= 0) {
+        if (G < cb.node_cost[i]) {
+          const int32_t h = cb.node_estimate[i] - cb.node_cost[i];
+          cb.node_cost[i] = G;
+          cb.node_estimate[i] = G + h;
+          cb.node_dir[i] = dir;
+          if (h == 0) limit = G;
+          // Expand the improved node again in this level.
+          if (G + h == level && i < k) k = i - 1;
+        } else if (G == cb.node_cost[i] && r % 2 == 0) {
+          cb.node_dir[i] = dir;  // ties go to the straight parent
+        }
+        continue;
+      }
+
+      const int32_t d = cb.distance(goal, N, ctx);
+      const int64_t h = d;
+      if (count >= max_nodes - 1) return;  // the node table is full
+      int32_t slot = count++;
+      if (k_here + 1 < slot && G + h == cb.node_estimate[k_here]) {
+        const int m = straightness(N, goal);
+        if (m == 0 || m < m0) {
+          move_slot(k_here + 1, slot);
+          slot = k_here + 1;
+        }
+      }
+      if (h <= tolerance) {
+        limit = G;
+        found = slot;
+      }
+      cb.node_loc[slot] = N;
+      cb.node_cost[slot] = G;
+      cb.node_estimate[slot] = static_cast<int32_t>(std::min<int64_t>(G + h, kEstimateCap));
+      cb.node_dir[slot] = dir;
+    }
+  }
+};
+
+}  // namespace
+
+int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target,
+                       const PathCallbacks& cb) {
+  void* ctx = cb.context;
+  if (unit.avoid && unit.avoid->count(target.key())) return IMPOSSIBLE_COST;
+  if ((unit.type->is_ground_level() || unit.type->is_sub_level()) && cb.is_wasteland(target, ctx))
+    return IMPOSSIBLE_COST;
+  if (!cb.is_known(unit.owner, target, ctx))
+    return (flags & PATH_UNKNOWN_COSTS_ONE) ? 1 : IMPOSSIBLE_COST;
+  if (cb.known_mine(unit.type, unit.owner, target, ctx)) return IMPOSSIBLE_COST;
+  int32_t cost = IMPOSSIBLE_COST;
+  bool can_enter = false, at_overflight = false, air_transfer = false, boards = false;
+  bool transfer = false, joins_air_stack = false, road_pass = false;
+  ErrorCode rc = check_move(unit, origin, target, flags, cb, cost, can_enter, at_overflight, false,
+                            air_transfer, boards, transfer, joins_air_stack, road_pass);
+  return rc == MOVE_OK ? cost : IMPOSSIBLE_COST;
+}
+
+bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
+               std::vector<MapLoc>& path, int32_t& cost, int32_t tolerance, PathCallbacks& cb) {
+  void* ctx = cb.context;
+  cost = IMPOSSIBLE_COST;
+  cb.node_count = 0;
+  if (start == goal) {
+    cost = 0;
+    return true;
+  }
+  if (goal.is_none() || start.is_none() || !unit.type) return false;
+  const UnitType& type = *unit.type;
+  if (type.speed == 0) return false;
+  if (!(flags & PATH_NO_WEATHER_LAST) && cb.weather_cost(goal, unit.type, ctx) == IMPOSSIBLE_COST)
+    return false;
+
+  if (cb.is_known(unit.owner, goal, ctx)) {
+    auto enterable = [&](int level) {
+      int32_t owner = -1, lvl = -1, cargo = 0, id = -1;
+      const UnitType* occ = cb.occupant_at(level, goal, &owner, &lvl, &cargo, &id, ctx);
+      if (occ && occ->override_terrain) return true;
+      return path_terrain_cost(type, cb, goal) != IMPOSSIBLE_COST;
+    };
+    if (type.is_ground_level() && (!type.uses_roads || !cb.has_road(goal, ctx))) {
+      if (!enterable(LEVEL_GROUND)) return false;
+    } else if (type.is_sub_level()) {
+      if (!enterable(LEVEL_SUB_GROUND)) return false;
+    }
+  }
+
+  const int32_t d = cb.distance(start, goal, ctx);
+  if (d == IMPOSSIBLE_COST || d < 0) return false;
+  const int32_t max_nodes = node_capacity(cb);
+  if (max_nodes < 2) return false;
+
+  Search s{unit, flags, start, goal, tolerance, cb};
+  s.level = std::min(d, kLevelCap);
+  s.limit = static_cast<int32_t>(
+      std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));
+  cb.node_loc[0] = start;
+  cb.node_cost[0] = 0;
+  cb.node_estimate[0] = s.level;
+  cb.node_dir[0] = 8;
+  s.count = 1;
+
+  for (; s.level < s.limit; ++s.level) {
+    for (int32_t k = 0; k < s.count; ++k) {
+      if (cb.node_estimate[k] != s.level) continue;
+      s.expand(k);
+      if (s.found >= 0) break;
+    }
+  }
+  cb.node_count = s.count;
+  if (s.found < 0) return false;
+
+  // Rebuild from the goal back to the start; the path array is never written
+  // outside its bounds.
+  int32_t i = s.found;
+  int32_t n = path_capacity(cb) - 1;
+  for (;;) {
+    if (cb.node_loc[i].key() == start.key()) {
+      if (n >= 0) cb.path[n] = start;
+      break;
+    }
+    if (n < 0) {
+      QASSERT(n >= 0);
+      return false;
+    }
+    cb.path[n] = cb.node_loc[i];
+    --n;
+    MapLoc parent = cb.node_loc[i];
+    bool answer = cb.step(parent, XDir(cb.node_dir[i]), YDir(cb.node_dir[i]), ctx);
+    QASSERT(answer);
+    if (!answer) return false;
+    i = s.lookup(parent);
+    if (i < 0) return false;
+  }
+  cost = cb.node_cost[s.found];
+  for (int32_t j = n + 1; j < path_capacity(cb); ++j) path.push_back(cb.path[j]);
+  return true;
+}
+
+MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre,
+                         bool needs_refuel, bool charge_carrier_speed, PathCallbacks& cb) {
+  void* ctx = cb.context;
+  if (unit.level == LEVEL_REENTRY || !unit.type) return kNoLoc;
+  const UnitType& type = *unit.type;
+  int64_t R = 20;
+  if (type.range != 0)
+    R = static_cast<int64_t>(moves_left) + static_cast<int64_t>(fuel_turns) * type.speed + 1;
+  int32_t best_cost = IMPOSSIBLE_COST;
+  MapLoc best = kNoLoc;
+
+  auto consider = [&](const UnitType* cand, int32_t owner, MapLoc loc) {
+    if (!cand || owner != unit.owner || cand->basic_id == type.basic_id) return;
+    if (!cb.unit_db || !cb.unit_db->can_carry(cand->basic_id, type.basic_id)) return;
+    if (type.range != 0 && needs_refuel && !cb.unit_db->carry_refuels(cand->basic_id, type.basic_id))
+      return;
+    std::vector<MapLoc> list;
+    int32_t c = IMPOSSIBLE_COST;
+    if (!find_path(unit, PATH_UNKNOWN_COSTS_ONE, centre, loc, list, c, 0, cb)) return;
+    if (c >= R) return;
+    int64_t total = c;
+    // A unit that cannot move has no speed to divide by.
+    if (moves_left != 0 && cand->speed != 0 && charge_carrier_speed && type.speed != 0)
+      total += static_cast<int64_t>(c / type.speed) * cand->speed;
+    if (total < R && total < best_cost) {
+      best = loc;
+      R = total;
+      best_cost = static_cast<int32_t>(total);
+    }
+  };
+
+  auto visit = [&](MapLoc loc) {
+    int32_t owner = -1, lvl = -1, cargo = 0, id = -1;
+    switch (unit.level) {
+      case LEVEL_ORBITAL: {
+        const UnitType* t = cb.occupant_at(LEVEL_ORBITAL, loc, &owner, &lvl, &cargo, &id, ctx);
+        if (t && lvl != LEVEL_REENTRY) consider(t, owner, loc);
+        break;
+      }
+      case LEVEL_OVERFLIGHT: {
+        const UnitType* t = cb.occupant_at(LEVEL_GROUND, loc, &owner, &lvl, &cargo, &id, ctx);
+        consider(t, owner, loc);
+        owner = -1;
+        t = cb.occupant_at(LEVEL_OVERFLIGHT, loc, &owner, &lvl, &cargo, &id, ctx);
+        consider(t, owner, loc);
+        break;
+      }
+      case LEVEL_GROUND:
+      case LEVEL_SUB_GROUND: {
+        const UnitType* t = cb.occupant_at(unit.level, loc, &owner, &lvl, &cargo, &id, ctx);
+        consider(t, owner, loc);
+        break;
+      }
+      default: break;
+    }
+  };
+
+  // Ring r holds the squares r away. A ring square that lies nearer (the map
+  // wrapped it round) was already tried with the same answer, and once a ring
+  // has no square of its own the map is used up, so a large range never spins
+  // over squares already seen.
+  for (int32_t r = 0; r < R; ++r) {
+    bool fresh = false;
+    for (int32_t dx = -r; dx <= r; ++dx) {
+      const bool edge_column = dx == -r || dx == r;
+      for (int32_t dy = -r; dy <= r; dy += (edge_column || r == 0) ? 1 : 2 * r) {
+        MapLoc loc = centre;
+        if (!cb.step(loc, dx, dy, ctx)) continue;
+        if (r > 0 && cb.distance(centre, loc, ctx) < r) continue;
+        fresh = true;
+        visit(loc);
+      }
+    }
+    if (!fresh) break;
+  }
+  return best;
+}
+
+int32_t step_cost(const int32_t* unit_id, const int32_t* owner, const UnitType* type,
+                  const UnitType* carrier_type, int32_t level, MapLoc from, MapLoc to,
+                  const PathCallbacks& cb, bool skip_weather) {
+  void* ctx = cb.context;
+  if (!type || !unit_id || !owner) return IMPOSSIBLE_COST;
+  if (!to.is_none()) {
+    const int32_t dist = cb.distance(from, to, ctx);
+    QASSERT(dist <= 1);
+    if (dist > 1) return IMPOSSIBLE_COST;
+  }
+  if (type->is_orbital() && level != LEVEL_ORBITAL && level != LEVEL_REENTRY) return IMPOSSIBLE_COST;
+  if (type->is_sub_level() && level != LEVEL_SUB_GROUND) return IMPOSSIBLE_COST;
+  if (type->is_ground_level() && level != LEVEL_OVERFLIGHT && level != LEVEL_GROUND)
+    return IMPOSSIBLE_COST;
+
+  int32_t w = 0;
+  if (!skip_weather) {
+    w = cb.weather_cost(to, type, ctx);
+    if (w == IMPOSSIBLE_COST) return IMPOSSIBLE_COST;
+  }
+  const bool known = cb.is_known(*owner, to, ctx);
+  const int32_t c_to = known ? path_terrain_cost(*type, cb, to) : 1;
+  int32_t c_from = known ? path_terrain_cost(*type, cb, from) : 1;
+
+  if (type->is_ground_level()) {
+    int32_t occ_owner = -1, occ_level = -1, cargo = 0, occ_id = -1;
+    const UnitType* occ =
+        cb.occupant_at(LEVEL_GROUND, from, &occ_owner, &occ_level, &cargo, &occ_id, ctx);
+    if (occ && occ_id != *unit_id && occ->override_terrain) {
+      if (occ_owner == *owner) {
+        c_from = occ->boarding_cost;
+      } else {
+        const char letter = type->find_move_attack(occ->basic_id).attack_type;
+        if (letter == 'C' || letter == 's') c_from = occ->boarding_cost;
+      }
+    }
+    const bool carrier_overrides = carrier_type && carrier_type->override_terrain;
+    if (c_from == IMPOSSIBLE_COST && !carrier_overrides) {
+      // Stranded where the type cannot go by itself: only a road out helps.
+      bool road_out = false;
+      if (cb.road_link(from, from, ctx)) {
+        for (int dir = 0; dir < 8 && !road_out; ++dir) {
+          MapLoc n = from;
+          if (cb.step(n, XDir(dir), YDir(dir), ctx) && cb.road_link(from, n, ctx)) road_out = true;
+        }
+      }
+      if (!road_out) return IMPOSSIBLE_COST;
+    }
+    if (type->uses_roads && cb.road_link(from, to, ctx)) return 1;
+    if (c_from == IMPOSSIBLE_COST && type->uses_roads && cb.has_road(from, ctx) &&
+        !cb.has_road(to, ctx)) {
+      if (!carrier_overrides) return IMPOSSIBLE_COST;
+    }
+  }
+  if (c_to == IMPOSSIBLE_COST) return IMPOSSIBLE_COST;
+  const int64_t total = static_cast<int64_t>(c_to) + w;
+  return total >= IMPOSSIBLE_COST ? IMPOSSIBLE_COST : static_cast<int32_t>(total);
+}

@@ -1,0 +1,31 @@
+// Path search for one moving unit over whatever map its owner's callbacks
+// describe: the cheapest path, the nearest own carrier within reach, and the cost
+// of one step. The search allocates nothing: its work arrays are the block's.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Source/map_loc.h"
+#include "Source/path_callbacks.h"
+
+// Cheapest path from start to goal. Delivers the cost and appends the squares
+// after the start (the goal last); tolerance 0 means the goal itself must be
+// reached. False, with the cost IMPOSSIBLE_COST, when there is none within the
+// limits (256 squares, 999 nodes, a cost of min(4 x distance x speed, 254)).
+bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
+               std::vector<MapLoc>& path, int32_t& cost, int32_t tolerance, PathCallbacks& cb);
+
+// The square of the cheapest own carrier that can take the unit in, searched in
+// rings around centre; NOLOC when there is none.
+MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre,
+                         bool needs_refuel, bool charge_carrier_speed, PathCallbacks& cb);
+
+// The engine's cost of one step from where the unit stands, or IMPOSSIBLE_COST.
+int32_t step_cost(const int32_t* unit_id, const int32_t* owner, const UnitType* type,
+                  const UnitType* carrier_type, int32_t level, MapLoc from, MapLoc to,
+                  const PathCallbacks& cb, bool skip_weather);
+
+// One step of a search: avoid set, wasteland, unknown squares and mines, then the
+// move check. Exposed for the engine's own path checks.
+int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target,
+                       const PathCallbacks& cb);

@@ -1,0 +1,459 @@
+#include "Source/path_lib.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <queue>
+#include <random>
+
+#include "tests/Source/path_test_world.h"
+
+using namespace pathtest;
+
+namespace {
+
+constexpr uint16_t kPlanFlags = 0x1C30;  // the player model's path query
+
+struct Found {
+  bool ok;
+  int32_t cost;
+  std::vector<MapLoc> path;
+};
+
+Found search(World& w, const PathUnit& u, MapLoc from, MapLoc to, uint16_t flags = kPlanFlags) {
+  Found f{false, 0, {}};
+  f.ok = find_path(u, flags, from, to, f.path, f.cost, 0, *w.cb);
+  return f;
+}
+
+// The step flags the search gives a step from `from` to `to`.
+uint16_t step_flags(uint16_t flags, MapLoc from, MapLoc to, MapLoc start, MapLoc goal) {
+  return static_cast<uint16_t>(flags | (from == start ? PATH_STEP_FIRST : 0) |
+                               (to == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
+}
+
+StepOrigin origin_of(World& w, const PathUnit& u, MapLoc loc) {
+  StepOrigin o;
+  o.loc = loc;
+  if (w.cb->is_known(u.owner, loc, w.cb->context)) {
+    o.road = w.roads.count(loc.key()) > 0;
+    o.category = w.terr_db.category_of_terrain(w.at(loc))->id;
+  }
+  return o;
+}
+
+// Dijkstra over the same step costs the search uses; INT_MAX when unreachable.
+int64_t brute_force(World& w, const PathUnit& u, uint16_t flags, MapLoc start, MapLoc goal) {
+  std::map<int32_t, int64_t> best;
+  using Item = std::pair<int64_t, int32_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  best[start.key()] = 0;
+  open.push({0, start.key()});
+  while (!open.empty()) {
+    auto [g, key] = open.top();
+    open.pop();
+    if (g != best[key]) continue;
+    MapLoc loc = MapLoc::from_key(key);
+    if (loc == goal) return g;
+    StepOrigin o = origin_of(w, u, loc);
+    for (int dir = 0; dir < 8; ++dir) {
+      MapLoc n = loc;
+      if (!w.cb->step(n, XDir(dir), YDir(dir), w.cb->context)) continue;
+      int32_t c = step_edge_cost(u, step_flags(flags, loc, n, start, goal), o, n, *w.cb);
+      if (c < 0 || c == IMPOSSIBLE_COST) continue;
+      auto it = best.find(n.key());
+      if (it == best.end() || g + c < it->second) {
+        best[n.key()] = g + c;
+        open.push({g + c, n.key()});
+      }
+    }
+  }
+  return INT_MAX;
+}
+
+// The squares are adjacent one after the other, end on the goal, and their step
+// costs add up to the cost.
+void expect_valid_path(World& w, const PathUnit& u, uint16_t flags, MapLoc start, MapLoc goal,
+                       const Found& f) {
+  ASSERT_FALSE(f.path.empty());
+  EXPECT_EQ(f.path.back(), goal);
+  int64_t sum = 0;
+  MapLoc prev = start;
+  for (MapLoc loc : f.path) {
+    EXPECT_EQ(w.dist(prev, loc), 1);
+    sum += step_edge_cost(u, step_flags(flags, prev, loc, start, goal), origin_of(w, u, prev), loc,
+                          *w.cb);
+    prev = loc;
+  }
+  EXPECT_EQ(sum, f.cost);
+}
+
+}  // namespace
+
+TEST(FindPath, EarlyAnswers) {
+  World w(6, 3);
+  UnitType still = *w.type("IN");
+  still.speed = 0;
+  PathUnit in = w.mover("IN");
+
+  PathUnit none = in;
+  none.type = &still;
+  Found same = search(w, none, MapLoc(1, 1), MapLoc(1, 1));
+  EXPECT_TRUE(same.ok);
+  EXPECT_EQ(same.cost, 0);
+  EXPECT_TRUE(same.path.empty());
+
+  Found zero_speed = search(w, none, MapLoc(1, 1), MapLoc(2, 1));
+  EXPECT_FALSE(zero_speed.ok);
+  EXPECT_EQ(zero_speed.cost, IMPOSSIBLE_COST);
+
+  EXPECT_FALSE(search(w, in, MapLoc(1, 1), kNoLoc).ok);
+
+  w.weather[MapLoc(4, 1).key()] = IMPOSSIBLE_COST;
+  EXPECT_FALSE(search(w, in, MapLoc(1, 1), MapLoc(4, 1), 0).ok);
+  Found waived = search(w, in, MapLoc(1, 1), MapLoc(4, 1), PATH_NO_WEATHER_INNER | PATH_NO_WEATHER_LAST);
+  EXPECT_TRUE(waived.ok);
+  EXPECT_EQ(waived.cost, 3);
+}
+
+TEST(FindPath, GoalTerrainIsTestedBeforeSearching) {
+  World w(6, 3);
+  const MapLoc goal(4, 1);
+  w.set(goal, T_WATER);
+  PathUnit in = w.mover("IN");
+  Found f = search(w, in, MapLoc(1, 1), goal);
+  EXPECT_FALSE(f.ok);
+  EXPECT_EQ(w.cb->node_count, 0);  // no node was expanded
+
+  // An own carrier that overrides terrain makes the water square a goal.
+  w.put(3, goal, "LS", 0, 60);
+  Found boarded = search(w, in, MapLoc(1, 1), goal);
+  EXPECT_TRUE(boarded.ok);
+  EXPECT_EQ(boarded.cost, 2 + 2);  // two grass squares, then the ship's boarding cost
+
+  // A road user may reach a mountain goal it cannot climb along a road.
+  World r(6, 3);
+  r.set(goal, T_MOUNTAIN);
+  PathUnit ar = r.mover("AR");
+  EXPECT_FALSE(search(r, ar, MapLoc(1, 1), goal).ok);
+  r.roads = {MapLoc(3, 1).key(), goal.key()};
+  Found road = search(r, ar, MapLoc(1, 1), goal);
+  EXPECT_TRUE(road.ok);
+  EXPECT_EQ(road.cost, 3);
+}
+
+TEST(FindPath, SquaresNotKnown) {
+  World w(5, 1);
+  w.unknown = {MapLoc(2, 0).key(), MapLoc(3, 0).key()};
+  PathUnit in = w.mover("IN");
+  Found open = search(w, in, MapLoc(0, 0), MapLoc(4, 0), PATH_UNKNOWN_COSTS_ONE);
+  EXPECT_TRUE(open.ok);
+  EXPECT_EQ(open.cost, 4);
+  EXPECT_FALSE(search(w, in, MapLoc(0, 0), MapLoc(4, 0), 0).ok);
+
+  // A goal that is not known is not tested for its terrain either.
+  w.set(MapLoc(3, 0), T_WATER);
+  EXPECT_TRUE(search(w, in, MapLoc(0, 0), MapLoc(3, 0), PATH_UNKNOWN_COSTS_ONE).ok);
+}
+
+TEST(FindPath, CostLimitIsCappedAt254) {
+  // Distance 64 with speed 1 would allow 256; the cap is 254.
+  World w(65, 1);
+  UnitType heavy = *w.type("IN");
+  heavy.move_costs = {{'G', 4}, {'F', 2}};
+  PathUnit u = w.mover("IN");
+  u.type = &heavy;
+  EXPECT_FALSE(search(w, u, MapLoc(0, 0), MapLoc(64, 0)).ok);  // 64 x 4 = 256
+  w.set(MapLoc(10, 0), T_FOREST);
+  Found f = search(w, u, MapLoc(0, 0), MapLoc(64, 0));  // 63 x 4 + 2 = 254
+  EXPECT_TRUE(f.ok);
+  EXPECT_EQ(f.cost, 254);
+  EXPECT_EQ(f.path.size(), 64u);
+}
+
+TEST(FindPath, PrefersTheStraightPathAndAppends) {
+  for (int run = 0; run < 20; ++run) {
+    World w(3, 3);
+    PathUnit in = w.mover("IN");
+    std::vector<MapLoc> path = {MapLoc(9, 9)};
+    int32_t cost = 0;
+    ASSERT_TRUE(find_path(in, kPlanFlags, MapLoc(0, 0), MapLoc(2, 0), path, cost, 0, *w.cb));
+    EXPECT_EQ(cost, 2);
+    EXPECT_EQ(path, (std::vector<MapLoc>{MapLoc(9, 9), MapLoc(1, 0), MapLoc(2, 0)}));
+  }
+}
+
+TEST(FindPath, GoalNodeMovedAsideStaysTheGoal) {
+  // From (1,1) to the diagonal (2,2), next to two squares that cost nothing.
+  // When the goal is reached first and a free square on its row right after,
+  // that square takes the slot to be expanded next and the goal node moves to
+  // the end of the table: the answer must still be the goal.
+  for (int run = 0; run < 64; ++run) {
+    World w(3, 3);
+    add_category(w.terr_db, 'Z', TCT_LAND, 5, "Slide");
+    UnitType slider = *w.type("IN");
+    slider.move_costs = {{'Z', 0}, {'G', 1}};
+    w.set(MapLoc(2, 1), 5);
+    w.set(MapLoc(1, 2), 5);
+    PathUnit u = w.mover("IN");
+    u.type = &slider;
+    Found f = search(w, u, MapLoc(1, 1), MapLoc(2, 2));
+    ASSERT_TRUE(f.ok);
+    ASSERT_FALSE(f.path.empty());
+    EXPECT_EQ(f.path.back(), MapLoc(2, 2));
+    EXPECT_EQ(f.cost, 1);
+  }
+}
+
+TEST(FindPath, AvoidSetAndWasteland) {
+  World w(5, 3);
+  PathUnit in = w.mover("IN");
+  std::set<int32_t> avoid;
+  for (int y = 0; y < 3; ++y) avoid.insert(MapLoc(2, y).key());
+  in.avoid = &avoid;
+  EXPECT_FALSE(search(w, in, MapLoc(0, 1), MapLoc(4, 1)).ok);
+  in.avoid = nullptr;
+  w.wasteland = avoid;
+  EXPECT_FALSE(search(w, in, MapLoc(0, 1), MapLoc(4, 1)).ok);
+  PathUnit fi = w.mover("FI", LEVEL_OVERFLIGHT);
+  EXPECT_TRUE(search(w, fi, MapLoc(0, 1), MapLoc(4, 1)).ok);  // air units cross wasteland
+}
+
+TEST(FindPath, MatchesBruteForceOnRandomMaps) {
+  std::mt19937 rng(20261221);
+  int compared = 0;
+  int dearer = 0;
+  for (int map = 0; map < 300; ++map) {
+    const bool wrap = map % 3 == 0;
+    World w(8, 7, wrap, wrap && map % 2 == 0);
+    const bool roads = map % 2 == 1;
+    const bool unknown = map % 5 == 0;
+    for (int y = 0; y < w.height; ++y) {
+      for (int x = 0; x < w.width; ++x) {
+        int r = static_cast<int>(rng() % 100);
+        MapLoc loc(x, y);
+        w.set(loc, r < 45 ? T_GRASS : r < 65 ? T_FOREST : r < 85 ? T_MOUNTAIN : T_WATER);
+        if (roads && rng() % 4 == 0) w.roads.insert(loc.key());
+        if (unknown && rng() % 8 == 0) w.unknown.insert(loc.key());
+        if (rng() % 20 == 0) w.weather[loc.key()] = 1;
+      }
+    }
+    PathUnit u = w.mover(map % 4 == 1 ? "AR" : "IN");
+    const uint16_t flags = unknown ? kPlanFlags : (kPlanFlags & ~PATH_UNKNOWN_COSTS_ONE);
+    for (int q = 0; q < 6; ++q) {
+      MapLoc start(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      MapLoc goal(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      if (start == goal) continue;
+      const int64_t expected = brute_force(w, u, flags, start, goal);
+      const int64_t limit = std::min<int64_t>(4LL * w.dist(start, goal) * u.type->speed, 254);
+      SCOPED_TRACE(testing::Message() << "map " << map << " from " << start.x << "," << start.y
+                                      << " to " << goal.x << "," << goal.y);
+      Found f = search(w, u, start, goal, flags);
+      EXPECT_LE(w.cb->node_count, PATH_MAX_NODES - 1);
+      // A node whose estimate reaches the cost limit is not expanded, so a path
+      // that costs exactly the limit may or may not be found.
+      if (expected > limit) {
+        EXPECT_FALSE(f.ok);
+        continue;
+      }
+      if (expected < limit) {
+        ASSERT_TRUE(f.ok) << "expected cost " << expected;
+      }
+      if (!f.ok) continue;
+      expect_valid_path(w, u, flags, start, goal, f);
+      if (roads) {
+        // With roads a step's cost depends on where it starts, and the search
+        // stops widening a level once it has reached the goal: it may settle
+        // for a dearer path, never a cheaper one than exists.
+        EXPECT_GE(f.cost, expected);
+        if (f.cost != expected) ++dearer;
+      } else {
+        EXPECT_EQ(f.cost, expected);
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_LT(dearer, compared / 10);
+}
+
+TEST(FindPath, NodeTableNeverOverflows) {
+  // A wide open map and a goal walled off by water: the search runs out of nodes.
+  World w(120, 120);
+  const MapLoc goal(110, 110);
+  for (int dir = 0; dir < 8; ++dir) {
+    MapLoc n = goal;
+    ASSERT_TRUE(w.cb->step(n, XDir(dir), YDir(dir), w.cb->context));
+    w.set(n, T_WATER);
+  }
+  PathUnit in = w.mover("IN");
+  Found f = search(w, in, MapLoc(5, 5), goal);
+  EXPECT_FALSE(f.ok);
+  EXPECT_EQ(w.cb->node_count, PATH_MAX_NODES - 1);
+  EXPECT_EQ(w.cb->max_nodes, PATH_MAX_NODES);
+}
+
+TEST(FindPath, ParentChainLongerThanThePathArray) {
+  // A ring of terrain that costs nothing around the goal, entered from one side
+  // and left by a single spoke on the other: the cheapest path is about 300
+  // squares long, more than the path array holds.
+  World w(121, 121);
+  add_category(w.terr_db, 'Z', TCT_LAND, 5, "Slide");
+  UnitType slider = *w.type("IN");
+  slider.move_costs = {{'Z', 0}, {'G', 1}, {'W', INT_MAX}};
+  const MapLoc goal(60, 60);
+  for (int y = 0; y < 121; ++y)
+    for (int x = 0; x < 121; ++x) {
+      MapLoc loc(x, y);
+      int d = w.dist(loc, goal);
+      w.set(loc, d == 60 ? 5 : T_WATER);
+    }
+  for (int x = 1; x < 60; ++x) w.set(MapLoc(x, 60), T_GRASS);
+  w.set(goal, T_GRASS);
+  PathUnit u = w.mover("IN");
+  u.type = &slider;
+  Found f = search(w, u, MapLoc(120, 60), goal);
+  EXPECT_FALSE(f.ok);
+  EXPECT_TRUE(f.path.empty());
+  // Nothing next to the path array was written.
+  EXPECT_EQ(w.cb->max_nodes, PATH_MAX_NODES);
+  EXPECT_EQ(w.cb->max_path_length, PATH_MAX_LENGTH);
+  EXPECT_NE(w.cb->allied, nullptr);
+
+  // The same ring with a spoke on the near side fits.
+  for (int x = 61; x < 120; ++x) w.set(MapLoc(x, 60), T_GRASS);
+  Found near = search(w, u, MapLoc(120, 60), goal);
+  EXPECT_TRUE(near.ok);
+  EXPECT_EQ(near.cost, 60);
+}
+
+TEST(FindNearestBase, ChoosesTheCheapestOwnCarrier) {
+  World w(30, 5);
+  for (int x = 0; x < 30; ++x)
+    for (int y = 0; y < 5; ++y) w.set(MapLoc(x, y), T_WATER);
+  PathUnit fi = w.mover("FI", LEVEL_OVERFLIGHT);
+  const MapLoc centre(10, 2);
+
+  // Nothing to land on.
+  EXPECT_TRUE(find_nearest_base(fi, 5, 2, centre, false, false, *w.cb).is_none());
+
+  w.put(3, MapLoc(16, 2), "CV", 0, 70);  // 6 away
+  w.put(3, MapLoc(13, 2), "CV", 1, 71);  // foreign
+  w.put(2, MapLoc(12, 2), "FI", 0, 72);  // same type: never a base
+  EXPECT_EQ(find_nearest_base(fi, 5, 2, centre, false, false, *w.cb), MapLoc(16, 2));
+  w.put(3, MapLoc(7, 2), "CV", 0, 73);  // 3 away
+  EXPECT_EQ(find_nearest_base(fi, 5, 2, centre, false, false, *w.cb), MapLoc(7, 2));
+
+  // Range: moves + fuel x speed + 1 = 3 leaves only carriers closer than 3.
+  EXPECT_TRUE(find_nearest_base(fi, 2, 0, centre, false, false, *w.cb).is_none());
+
+  // Charging the carrier's speed: 3 + (3 / 5) x 2 = 3 stays; with moves 0 nothing is charged.
+  EXPECT_EQ(find_nearest_base(fi, 5, 2, centre, false, true, *w.cb), MapLoc(7, 2));
+
+  // A carrier on the unit's own square is tried first.
+  w.put(3, centre, "CV", 0, 74);
+  EXPECT_EQ(find_nearest_base(fi, 5, 2, centre, false, false, *w.cb), centre);
+
+  PathUnit reentering = w.mover("SA", LEVEL_REENTRY);
+  EXPECT_TRUE(find_nearest_base(reentering, 5, 2, centre, false, false, *w.cb).is_none());
+}
+
+TEST(FindNearestBase, RefuellingCarriersOnly) {
+  World w(10, 1);
+  PathUnit fi = w.mover("FI", LEVEL_OVERFLIGHT);
+  w.put(2, MapLoc(3, 0), "BO", 0, 70);  // carries fighters but does not refuel them
+  EXPECT_EQ(find_nearest_base(fi, 5, 2, MapLoc(0, 0), false, false, *w.cb), MapLoc(3, 0));
+  EXPECT_TRUE(find_nearest_base(fi, 5, 2, MapLoc(0, 0), true, false, *w.cb).is_none());
+}
+
+TEST(FindNearestBase, LargeRangeOnAWrappingMapEnds) {
+  World w(12, 12, true, true);
+  PathUnit fi = w.mover("FI", LEVEL_OVERFLIGHT);
+  EXPECT_TRUE(find_nearest_base(fi, 1000000, 1000000, MapLoc(3, 3), false, false, *w.cb).is_none());
+}
+
+TEST(StepCost, Cases) {
+  struct Case {
+    const char* name;
+    const char* type;
+    int level;
+    MapLoc to;
+    std::function<void(World&)> setup;
+    bool skip_weather;
+    int32_t expected;
+  };
+  const MapLoc from(2, 2);
+  const Case cases[] = {
+      {"grass", "IN", 3, MapLoc(3, 2), [](World&) {}, false, 1},
+      {"two apart", "IN", 3, MapLoc(4, 2), [](World&) {}, false, IMPOSSIBLE_COST},
+      {"forest in rain", "IN", 3, MapLoc(3, 3),
+       [](World& w) {
+         w.set(MapLoc(3, 3), T_FOREST);
+         w.weather[MapLoc(3, 3).key()] = 1;
+       },
+       false, 3},
+      {"rain skipped", "IN", 3, MapLoc(3, 3), [](World& w) { w.weather[MapLoc(3, 3).key()] = 1; }, true,
+       1},
+      {"storm", "IN", 3, MapLoc(3, 2), [](World& w) { w.weather[MapLoc(3, 2).key()] = IMPOSSIBLE_COST; },
+       false, IMPOSSIBLE_COST},
+      {"road to road over mountains in rain", "IN", 3, MapLoc(3, 2),
+       [](World& w) {
+         w.set(MapLoc(2, 2), T_MOUNTAIN);
+         w.set(MapLoc(3, 2), T_MOUNTAIN);
+         w.roads = {MapLoc(2, 2).key(), MapLoc(3, 2).key()};
+         w.weather[MapLoc(3, 2).key()] = 1;
+       },
+       false, 1},
+      {"road to road in a storm", "IN", 3, MapLoc(3, 2),
+       [](World& w) {
+         w.roads = {MapLoc(2, 2).key(), MapLoc(3, 2).key()};
+         w.weather[MapLoc(3, 2).key()] = IMPOSSIBLE_COST;
+       },
+       false, IMPOSSIBLE_COST},
+      {"stranded on water without a road", "IN", 3, MapLoc(3, 2), [](World& w) { w.set(MapLoc(2, 2), T_WATER); },
+       false, IMPOSSIBLE_COST},
+      {"stranded on water, road out elsewhere, none to the target", "IN", 3, MapLoc(3, 2),
+       [](World& w) {
+         w.set(MapLoc(2, 2), T_WATER);
+         w.roads = {MapLoc(2, 2).key(), MapLoc(1, 1).key()};
+       },
+       false, IMPOSSIBLE_COST},
+      {"leaving an own city on water", "IN", 3, MapLoc(3, 2),
+       [](World& w) {
+         w.set(MapLoc(2, 2), T_WATER);
+         w.put(3, MapLoc(2, 2), "CI", 0, 80);
+       },
+       false, 1},
+      {"target not known", "IN", 3, MapLoc(3, 2),
+       [](World& w) {
+         w.set(MapLoc(3, 2), T_WATER);
+         w.unknown = {MapLoc(3, 2).key()};
+       },
+       false, 1},
+      {"orbital type at ground level", "SA", 3, MapLoc(3, 2), [](World&) {}, false, IMPOSSIBLE_COST},
+      {"sub type at sub level", "SU", 4, MapLoc(3, 2), [](World& w) { w.set(MapLoc(3, 2), T_WATER); },
+       false, 1},
+      {"ground type at sub level", "IN", 4, MapLoc(3, 2), [](World&) {}, false, IMPOSSIBLE_COST},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w(6, 6);
+    c.setup(w);
+    const int32_t id = 1;
+    const int32_t owner = 0;
+    EXPECT_EQ(step_cost(&id, &owner, w.type(c.type), nullptr, c.level, from, c.to, *w.cb,
+                        c.skip_weather),
+              c.expected);
+  }
+}
+
+TEST(FindNearestBase, UnitThatCannotMoveOnItsCarrier) {
+  World w(5, 1);
+  UnitType still = *w.type("FI");
+  still.speed = 0;
+  PathUnit u = w.mover("FI", LEVEL_OVERFLIGHT);
+  u.type = &still;
+  w.put(3, MapLoc(2, 0), "CV", 0, 70);
+  // Charging the carrier's speed divides by the unit's speed, which is 0 here.
+  EXPECT_EQ(find_nearest_base(u, 3, 1, MapLoc(2, 0), false, true, *w.cb), MapLoc(2, 0));
+}
