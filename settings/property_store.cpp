@@ -66,23 +66,6 @@ void ServiceHostLists::clear() {
   count_locations.clear();
 }
 
-int32_t parse_decimal(const char* text) {
-  if (!text) return 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
-  int64_t value = 0;
-  for (; std::isdigit(*p); ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > INT64_C(2147483648)) value = INT64_C(2147483648);  // saturate, never overflow
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) value = INT32_MAX;
-  if (value < INT32_MIN) value = INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 void init_property_defs() {
   Store& s = store();
   if (!s.defs.empty()) return;

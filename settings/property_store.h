@@ -11,6 +11,7 @@
 
 #include "settings/property_ids.h"
 #include "settings/property_keys.h"
+#include "settings/util.h"  // parse_decimal, which readers of settings use
 
 struct PropertyColor {
   uint8_t red = 0;
@@ -43,9 +44,6 @@ struct ServiceHostLists {
 // Counts read from INI files are bounded before anything is allocated for them.
 constexpr int kMaxPlayerColorSets = 1000;
 
-// The decimal value of an INI text: leading blanks, an optional sign and the
-// digits that follow, kept within the 32-bit range; 0 for null or no number.
-int32_t parse_decimal(const char* text);
 
 // Definitions (the first key table), filled once.
 void init_property_defs();

@@ -4,21 +4,6 @@
 
 #include "settings/util.h"
 
-namespace {
-
-void replace_string(char*& field, const char* text) {
-  char* copy = dup_string(text);
-  delete[] field;
-  field = copy;
-}
-
-void free_string(char*& field) {
-  delete[] field;
-  field = nullptr;
-}
-
-}  // namespace
-
 // ---- TerrainCategory ----
 
 TerrainCategory::TerrainCategory(uint16_t id_, int32_t category_type_, int32_t icon_base_,

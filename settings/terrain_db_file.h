@@ -1,6 +1,7 @@
 // TerrDB.ini: the text file of one terrain database.
 #pragma once
 #include "settings/terrain_db.h"
+#include "settings/util.h"  // is_plain_file_name, which callers of the readers use
 
 // The current terrain database format version (built-in integer property 330).
 constexpr int TERR_DB_FORMAT_VERSION = 390;
@@ -19,7 +20,3 @@ TerrDbLoad load_terr_db(const char* path, TerrDB& db);
 // Creates or overwrites the file; false when it could not be created or written.
 // Null strings are written as empty lines.
 bool write_terr_db(const char* path, const TerrDB& db);
-
-// A text that can stand as one file or folder name: no "\", "/", ":", no ".."
-// and no control characters. Null and the empty text count as plain.
-bool is_plain_file_name(const char* name);

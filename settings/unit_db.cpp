@@ -4,21 +4,6 @@
 
 #include "settings/util.h"
 
-namespace {
-
-void replace_string(char*& field, const char* text) {
-  char* copy = dup_string(text);
-  delete[] field;
-  field = copy;
-}
-
-void free_string(char*& field) {
-  delete[] field;
-  field = nullptr;
-}
-
-}  // namespace
-
 // ---- EfficiencyImages, IconSet ----
 
 EfficiencyImages::EfficiencyImages(const char* regular, const char* loaded, int32_t efficiency)

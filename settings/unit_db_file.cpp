@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/files.h"
+#include "settings/db_text_file.h"
 #include "settings/property_store.h"
 #include "settings/unit_db_texts.h"
 #include "settings/util.h"
@@ -25,66 +26,13 @@ bool is_null_text(const char* text) { return compare_strings(text, "NULL") == 0;
 
 char* dup_or_null(const char* text) { return is_null_text(text) ? nullptr : dup_string(text); }
 
-void replace_with(char*& field, const char* text) {
-  char* copy = dup_or_null(text);
-  delete[] field;
-  field = copy;
-}
+void replace_with(char*& field, const char* text) { replace_string(field, is_null_text(text) ? nullptr : text); }
 
 bool begins_with_t(const char* text) { return text && text[0] == 'T'; }
 
 // ---- reading ----
 
-class LineReader {
- public:
-  explicit LineReader(std::FILE* file) : m_file(file) {}
-  ~LineReader() { delete[] m_line.data; delete[] m_field.data; }
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
-
-  // The next line; false when the file ends before a line feed.
-  bool next() { return read_text_line(m_file, m_line); }
-  bool skip(int n) {
-    for (int i = 0; i < n; ++i)
-      if (!next()) return false;
-    return true;
-  }
-  const char* line() const { return m_line.data; }
-
-  // The n-th bracketed text of the current line, or null.
-  const char* field(int n) { return get_bracket_field(n, m_field, m_line.data) ? m_field.data : nullptr; }
-  // The n-th bracketed number; `value` keeps its value when the field is missing.
-  bool number_field(int n, int32_t& value) {
-    const char* f = field(n);
-    if (!f) return false;
-    value = parse_list_number(f);
-    return true;
-  }
-  bool flag_field(int n, bool& value) {
-    const char* f = field(n);
-    if (!f) return false;
-    value = begins_with_t(f);
-    return true;
-  }
-
-  // A label line and one value line.
-  bool value() { return next() && next(); }
-  bool number(int32_t& out) {
-    if (!value()) return false;
-    out = parse_list_number(line());
-    return true;
-  }
-  bool flag(bool& out) {
-    if (!value()) return false;
-    out = begins_with_t(line());
-    return true;
-  }
-
- private:
-  std::FILE* m_file;
-  TextBuffer m_line;
-  TextBuffer m_field;
-};
+using LineReader = DbLineReader;
 
 bool read_icon_set(LineReader& in, UnitDB& db) {
   if (!in.skip(2)) return false;  // label, set number
@@ -340,14 +288,8 @@ UnitDbLoad read_file(LineReader& in, UnitDB& db) {
 
 // ---- writing ----
 
-class Writer {
+class Writer : public DbTextWriter {
  public:
-  void line(const std::string& text) {
-    m_out += text;
-    m_out += "\r\n";
-  }
-  void label_a(const char* label) { line(std::string("# ") + label + " #"); }
-  void label_b(const char* label) { line(std::string("#") + label + "#"); }
   void text_or_null(const char* text) { line(text ? text : "NULL"); }
   // An owned formatter result; "NULL" for an empty list.
   void list(char* text) {
@@ -364,10 +306,6 @@ class Writer {
   static std::string id(BasicId id) {
     return std::string(1, static_cast<char>(id.FirstChar())) + static_cast<char>(id.SecondChar());
   }
-  const std::string& text() const { return m_out; }
-
- private:
-  std::string m_out;
 };
 
 void write_image_line(Writer& w, const char* name, const char* slot) {
@@ -570,11 +508,5 @@ bool write_unit_db(const char* path, const UnitDB& db) {
   for (const UnitType* t : db.types) write_type(w, *t);
   w.line("UNIT_DATA_ENDS");
 
-  if (!path) return false;
-  std::FILE* file = plat::open_file(path, "wb");
-  if (!file) return false;
-  const std::string& text = w.text();
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  return write_text_file(path, w.text());
 }

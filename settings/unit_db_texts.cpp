@@ -172,20 +172,6 @@ bool parse_attack_entry(Cursor& c, UnitAttack& a) {
 
 // ---- numbers and terrain ids ----
 
-int32_t parse_list_number(const char* text) {
-  if (!text) return 0;
-  while (*text == ' ' || *text == '\t') ++text;
-  bool negative = false;
-  if (*text == '-' || *text == '+') negative = *text++ == '-';
-  int64_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
-    if (value > static_cast<int64_t>(INT_MAX) + 1) value = static_cast<int64_t>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int32_t>(value);
-}
 
 uint16_t parse_terrain_id(const char* text) {
   if (!text) return 0;

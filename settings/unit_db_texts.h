@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/unit_type.h"
+#include "settings/util.h"
 
 // Formatters: a new[] string of the concatenated entries, or null for an empty
 // list (the terrain bonus formatter gives "" instead). The caller frees it.
@@ -37,6 +38,6 @@ uint16_t parse_terrain_id(const char* text);
 void parse_terrain_list(const char* text, std::vector<uint16_t>& list);
 void parse_carry_list(const char* text, std::vector<TransportEntry>& list);
 
-// A decimal number: an optional sign and the leading digits; 0 without digits.
-// Digits beyond the 32-bit range saturate at INT_MIN or INT_MAX.
-int32_t parse_list_number(const char* text);
+// A number of a list or field text: an optional sign and the leading digits, 0
+// without digits, saturating at INT_MIN or INT_MAX (parse_decimal).
+inline int32_t parse_list_number(const char* text) { return parse_decimal(text); }

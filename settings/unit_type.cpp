@@ -20,11 +20,7 @@ int32_t default_air_move_cost() { return g_default_air_cost; }
 int32_t default_orbital_move_cost() { return g_default_orbital_cost; }
 int32_t default_ground_move_cost() { return g_default_ground_cost; }
 
-void UnitType::set_string(char*& field, const char* text) {
-  char* copy = dup_string(text);
-  delete[] field;
-  field = copy;
-}
+void UnitType::set_string(char*& field, const char* text) { replace_string(field, text); }
 
 UnitType::UnitType(const UnitType& other) { copy_from(other); }
 
@@ -38,8 +34,7 @@ UnitType::~UnitType() { free_strings(); }
 void UnitType::free_strings() {
   for (char** s : {&long_name, &short_name, &abbreviation, &description, &move_sound, &fire_sound,
                    &death_sound, &morph_language}) {
-    delete[] *s;
-    *s = nullptr;
+    free_string(*s);
   }
 }
 

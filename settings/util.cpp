@@ -1,5 +1,6 @@
 #include "settings/util.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,43 @@ void copy_string(char* dest, const char* src) {
 }
 
 int string_length(const char* s) { return s ? static_cast<int>(std::strlen(s)) : -1; }
+
+int32_t parse_decimal(const char* text) {
+  if (!text) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  int64_t value = 0;
+  for (; std::isdigit(*p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > INT64_C(2147483648)) value = INT64_C(2147483648);  // saturate, never overflow
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  if (value < INT32_MIN) value = INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+void replace_string(char*& field, const char* text) {
+  char* copy = dup_string(text);  // before the free: text may be field itself
+  delete[] field;
+  field = copy;
+}
+
+void free_string(char*& field) {
+  delete[] field;
+  field = nullptr;
+}
+
+bool is_plain_file_name(const char* name) {
+  if (!name) return true;
+  for (const char* p = name; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+  }
+  return std::strstr(name, "..") == nullptr;
+}
 
 bool file_exists(const char* path) { return path && plat::path_exists(path); }
 

@@ -1,5 +1,6 @@
 // Small string, file and field helpers used throughout the game.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 // Strings are NUL-terminated byte strings; a null pointer is a missing string and
@@ -10,6 +11,20 @@ int string_size(const char* s);            // length + 1, 0 for null
 void copy_string(char* dest, const char* src);
 int string_length(const char* s);          // -1 for null
 bool file_exists(const char* path);
+
+// The decimal value of a text as INI values and database fields hold numbers:
+// leading blanks, an optional sign and the digits that follow, kept within the
+// 32-bit range (never overflowing); 0 for null or no number.
+int32_t parse_decimal(const char* text);
+
+// Owned string fields (new[] copies): replace_string puts a copy of text (null for
+// null) in field and frees the old one; free_string frees it and leaves null.
+void replace_string(char*& field, const char* text);
+void free_string(char*& field);
+
+// A text that can stand as one file or folder name: no "\", "/", ":", no ".."
+// and no control characters. Null and the empty text count as plain.
+bool is_plain_file_name(const char* name);
 
 // The working buffer of the line and field readers: owned by the caller, which
 // starts with {nullptr, 0}, passes it to every call for one file or text, and

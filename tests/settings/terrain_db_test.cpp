@@ -422,16 +422,4 @@ TEST(TerrDbFileTest, TestInstallationDatabaseIsCompleteWriterOutput) {
   EXPECT_EQ(read_file(dir.file("TerrDB.ini")), read_file(path));
 }
 
-TEST(TerrDbFileTest, PlainNames) {
-  struct Case {
-    const char* name;
-    bool plain;
-  } cases[] = {
-      {"a.bmp", true},  {"Sea Water.bmp", true}, {"", true},     {nullptr, true},
-      {"..", false},    {"x..", false},          {"a/b", false}, {"a\\b", false},
-      {"c:d", false},   {"l\nf", false},          {"\x7f", false}, {"\x01x", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(is_plain_file_name(c.name), c.plain) << (c.name ? c.name : "null");
-}
-
 }  // namespace

@@ -33,6 +33,35 @@ TEST(StringHelpers, NullAndEmptyStrings) {
   EXPECT_EQ(dest[3], 'x');  // exactly string_size bytes
 }
 
+TEST(StringHelpers, PlainFileNames) {
+  struct Case {
+    const char* name;
+    bool plain;
+  } cases[] = {
+      {"a.bmp", true},  {"Sea Water.bmp", true}, {"", true},     {nullptr, true},
+      {"..", false},    {"x..", false},          {"a/b", false}, {"a\\b", false},
+      {"c:d", false},   {"l\nf", false},          {"\x7f", false}, {"\x01x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_plain_file_name(c.name), c.plain) << (c.name ? c.name : "null");
+}
+
+TEST(StringHelpers, ReplaceAndFreeOwnedFields) {
+  char* field = nullptr;
+  replace_string(field, "first");
+  EXPECT_STREQ(field, "first");
+  replace_string(field, field);  // the copy is taken before the old text goes
+  EXPECT_STREQ(field, "first");
+  replace_string(field, field + 2);
+  EXPECT_STREQ(field, "rst");
+  replace_string(field, nullptr);
+  EXPECT_EQ(field, nullptr);
+  replace_string(field, "again");
+  free_string(field);
+  EXPECT_EQ(field, nullptr);
+  free_string(field);  // a null field stays null
+  EXPECT_EQ(field, nullptr);
+}
+
 TEST(StringHelpers, CompareOrdersLikeByteComparison) {
   EXPECT_EQ(compare_strings("ASSERT", "ASSERT"), 0);
   EXPECT_NE(compare_strings("ASSERT", "assert"), 0);
