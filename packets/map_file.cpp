@@ -1,4 +1,5 @@
 #include "packets/map_file.h"
+#include "settings/util.h"
 
 #include <string>
 
@@ -105,6 +106,9 @@ void transfer_map_body(Io& io, const TerrDB* terr_db, MapBody& body) {
   OwnedString terrain_name(terr_db ? terr_db->icon_name : nullptr);
   io.str(terrain_name);  // the reader drops it
   io.str(body.unit_db_name);
+  // The names choose database folders: a map file must not point outside them.
+  if constexpr (Io::kReading)
+    if (!is_plain_file_name(terrain_name.get()) || !is_plain_file_name(body.unit_db_name.get())) io.fail();
   io.i32(body.width);
   io.i32(body.height);
   io.flag(body.wrap_x);
@@ -154,7 +158,8 @@ bool read_map_summary_head(MapSummary& summary, std::FILE* stream) {
   reader.i32(summary.height);
   reader.flag(summary.wrap_x);
   reader.flag(summary.wrap_y);
-  return reader.ok();
+  return reader.ok() && is_plain_file_name(summary.terrain_db_name.get()) &&
+         is_plain_file_name(summary.unit_db_name.get());
 }
 
 int32_t skip_counted(std::FILE* stream, std::size_t entry_size) {

@@ -223,4 +223,34 @@ TEST(MapFile, HostileSizesAndCountsAreRefused) {
   std::fclose(f);
 }
 
+TEST(MapFile, DatabaseNamesThatAreNotPlainAreRefused) {
+  // A 1 x 1 map with no units; only the two database names change.
+  const std::string rest = "00000001 00000001 00 00 0057 00000000 00000000 00000000 00000000 00000000 "
+                           "00000000 00000000";
+  struct Case {
+    const char* name;
+    std::string names;
+  } cases[] = {
+      {"terrain name ..", "00000003 2E2E00 00000000 "},
+      {"terrain name with \\", "00000004 415C4200 00000000 "},
+      {"unit name with /", "00000002 4100 00000004 412F4200 "},
+      {"unit name with :", "00000002 4100 00000004 413A4200 "},
+  };
+  for (const Case& c : cases) {
+    std::FILE* f = stream_of(hex(c.names + rest + " 00000000"));  // complete but for the name
+    ASSERT_TRUE(f);
+    MapBody body;
+    EXPECT_FALSE(read_map_body(f, body)) << c.name;
+    std::rewind(f);
+    MapSummary s;
+    EXPECT_FALSE(read_map_summary(s, f)) << c.name;
+    std::fclose(f);
+  }
+  std::FILE* f = stream_of(hex("00000002 4100 00000003 554400 " + rest + " 00000000"));  // no units
+  ASSERT_TRUE(f);
+  MapBody body;
+  EXPECT_TRUE(read_map_body(f, body));
+  std::fclose(f);
+}
+
 }  // namespace
