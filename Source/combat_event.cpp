@@ -57,8 +57,10 @@ std::unique_ptr<CombatEvent> CombatEvent::unpack(const uint8_t* data, std::size_
   const uint64_t r = unpack_u32(data + 64);
   // Every count is checked against the bytes that are there before anything is
   // allocated (64-bit sums cannot wrap).
+  // The fixed part tells where the block ends, so bytes after that end make it
+  // malformed as much as a block that ends early.
   const uint64_t need = COMBAT_PACK_FIXED_SIZE + att_len + def_len + 8 * r + 4 * a + 4 * d;
-  if (need > size) return nullptr;
+  if (need != size) return nullptr;
 
   auto ev = std::make_unique<CombatEvent>(static_cast<int32_t>(unpack_u32(data)));
   ev->m_attacker_won = data[4] != 0;

@@ -28,7 +28,7 @@ class CombatEvent : public GameEvent {
   std::vector<uint8_t> pack() const;
   // Rebuilds a report from a compact form (its player is the stored one). The
   // blocks come from other machines inside snapshots and turn reports, so a block
-  // that is too short for what it announces gives null.
+  // that is shorter or longer than what it announces gives null.
   static std::unique_ptr<CombatEvent> unpack(const uint8_t* data, std::size_t size);
 
   bool m_attacker_won = false;

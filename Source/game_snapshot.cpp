@@ -53,7 +53,9 @@ GameSnapshot::GameSnapshot(const GameSnapshot& o)
 
 void GameSnapshot::allocate_terrain(int32_t width, int32_t height, uint16_t fill) {
   m_terrain.clear();
-  if (width <= 0 || height <= 0) return;
+  // A map of no rows still has its columns, so that the grid always matches
+  // the width it is stored with.
+  if (width <= 0 || height < 0) return;
   m_terrain.assign(static_cast<std::size_t>(width),
                    std::vector<uint16_t>(static_cast<std::size_t>(height), fill));
 }

@@ -31,7 +31,8 @@ class GameSnapshot : public GameEvent {
   GameSnapshot(const GameSnapshot& other);
   GameSnapshot* clone() const override { return new GameSnapshot(*this); }
 
-  // Sizes the grid to width x height, every square set to fill.
+  // Sizes the grid to width columns of height squares, every square set to
+  // fill; width 0 (or a negative side) gives no columns.
   void allocate_terrain(int32_t width, int32_t height, uint16_t fill);
 
   int32_t m_turn = 0;

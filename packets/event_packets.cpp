@@ -349,18 +349,22 @@ std::unique_ptr<GameEvent> decode_simple_event(const uint8_t* data, std::size_t 
   if (c != EventClass::VALUE && c != EventClass::SIGHTING_LOST) return nullptr;
   std::size_t used = 0;
   std::unique_ptr<GameEvent> event = decode_event_packet(data, len, used);
-  if (!event || used != SIMPLE_FORM_SIZE) return nullptr;
+  // The 'O' and 'P' messages are exactly one simple form.
+  if (!event || used != SIMPLE_FORM_SIZE || len != SIMPLE_FORM_SIZE) return nullptr;
   consumed = used;
   return event;
 }
 
 namespace {
 
+// A message of exactly one packet of the type: bytes left over make it
+// malformed, as for decode_event_message.
 template <class T>
 std::unique_ptr<T> decode_of_type(int32_t type, const uint8_t* data, std::size_t len, std::size_t& consumed) {
   if (peek_type(data, len) != type) return nullptr;
   std::size_t used = 0;
   std::unique_ptr<GameEvent> event = decode_event_packet(data, len, used);
+  if (used != len) return nullptr;
   T* typed = dynamic_cast<T*>(event.get());
   if (!typed) return nullptr;
   (void)event.release();

@@ -32,9 +32,10 @@ std::vector<uint8_t> encode_simple_event(const GameEvent& event);
 // for a type without the simple form, so that no handler meets an event whose
 // class does not match its type.
 std::unique_ptr<GameEvent> decode_simple_event(const uint8_t* data, std::size_t len, std::size_t& consumed);
-// The placement message: a packet of type 24, else null.
+// The placement message: exactly one packet of type 24, else null (bytes left
+// over make it malformed); consumed is then len.
 std::unique_ptr<PlacementEvent> decode_placement_event(const uint8_t* data, std::size_t len,
                                                        std::size_t& consumed);
-// The turn-start message: a packet of type 4, else null.
+// The turn-start message: exactly one packet of type 4, else null.
 std::unique_ptr<TurnReportEvent> decode_turn_report_event(const uint8_t* data, std::size_t len,
                                                           std::size_t& consumed);

@@ -13,6 +13,11 @@ template <class Io>
 void transfer_unit_fields(Io& io, GameUnit& u) {
   const std::size_t base = io.position();
   io.i32(u.m_gunit_type);
+  // Only own units and sightings exist; a record of any other kind has no form.
+  if (u.m_gunit_type != GUNIT_UNIT && u.m_gunit_type != GUNIT_SIGHTING) {
+    io.fail();
+    return;
+  }
   io.i32(u.m_view_player);
   io.i32(u.m_unit_id);
   io.type_id32(u.m_type);

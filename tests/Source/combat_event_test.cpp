@@ -96,3 +96,19 @@ TEST(CombatEventTest, UnpackRefusesBlocksThatEndEarly) {
   no_nul[72 + 5] = 'x';  // "Tiger" without its NUL
   EXPECT_EQ(CombatEvent::unpack(no_nul.data(), no_nul.size()), nullptr);
 }
+
+// The fixed part tells where a block ends: anything after that end is refused
+// too, so that a block and what it announces always agree.
+TEST(CombatEventTest, UnpackRefusesBytesLeftOver) {
+  const std::vector<uint8_t> b = samples::combat()->pack();
+  for (std::size_t extra : {1u, 3u, 8u}) {
+    std::vector<uint8_t> longer = b;
+    longer.resize(b.size() + extra, 0);
+    EXPECT_EQ(CombatEvent::unpack(longer.data(), longer.size()), nullptr) << "extra " << extra;
+  }
+  // A count lowered by one leaves the bytes of one entry over.
+  std::vector<uint8_t> fewer_rounds = b;
+  ASSERT_GT(u32_at(b, 64), 0u);
+  fewer_rounds[67] = static_cast<uint8_t>(fewer_rounds[67] - 1);
+  EXPECT_EQ(CombatEvent::unpack(fewer_rounds.data(), fewer_rounds.size()), nullptr);
+}

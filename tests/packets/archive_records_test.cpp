@@ -156,6 +156,22 @@ TEST(ArchiveRecords, StoredLosses) {
   EXPECT_TRUE(*made_back->m_unit == *recsamples::own_unit());
 }
 
+// A map of columns without rows reads back as those empty columns, which the
+// writer takes again.
+TEST(ArchiveRecords, SnapshotOfNoRowsRoundTrips) {
+  recsamples::TypeNames names;
+  auto snap = recsamples::snapshot();
+  snap->m_width = 3;
+  snap->m_height = 0;
+  snap->allocate_terrain(3, 0, 0);
+  ArchiveRecord record = event_to_record(*snap);
+  ASSERT_FALSE(record.data.empty());
+  auto back = round_trip_as<GameSnapshot>(*snap);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->m_terrain.size(), 3u);
+  EXPECT_EQ(event_to_record(*back).data, record.data);
+}
+
 TEST(ArchiveRecords, OtherTurnIsReadOnly) {
   TurnEvent other(EVENT_OTHER_TURN, 2, 7, 1, {}, {});
   EXPECT_TRUE(event_to_record(other).is_none());

@@ -129,6 +129,11 @@ TEST(EventPackets, SimpleForm) {
   ASSERT_TRUE(back);
   EXPECT_TRUE(dynamic_cast<SightingLostEvent*>(back.get()));
 
+  // Bytes after the twelve make the message malformed.
+  auto longer = encode_simple_event(buy);
+  longer.push_back(0);
+  EXPECT_FALSE(decode_simple_event(longer.data(), longer.size(), consumed));
+
   // A simple-form message naming a type of another class is refused rather than
   // handed on as a value event of that type.
   auto snapshot_type = hex("00000000 00000001 00000005");
@@ -173,6 +178,29 @@ TEST(EventPackets, MessageWithBytesLeftOverIsRefused) {
   std::size_t consumed = 0;
   EXPECT_TRUE(decode_event_packet(bytes.data(), bytes.size(), consumed));
   EXPECT_EQ(consumed, 12u);
+}
+
+// The placement and turn-start messages hold exactly one packet each.
+TEST(EventPackets, MessageDecodersRefuseBytesLeftOver) {
+  auto placement = encode_event_packet(PlacementEvent(1, {BasicId("IN")}, true));
+  auto report = encode_event_packet(TurnReportEvent(1, 7));
+  std::size_t consumed = 99;
+  for (uint8_t extra : {0x00, 0x41}) {
+    SCOPED_TRACE(int(extra));
+    auto longer = placement;
+    longer.push_back(extra);
+    EXPECT_FALSE(decode_placement_event(longer.data(), longer.size(), consumed));
+    longer = report;
+    longer.push_back(extra);
+    EXPECT_FALSE(decode_turn_report_event(longer.data(), longer.size(), consumed));
+  }
+  EXPECT_EQ(consumed, 99u);  // untouched by a refused message
+  // Two packets back to back are not one message either.
+  auto twice = placement;
+  twice.insert(twice.end(), placement.begin(), placement.end());
+  EXPECT_FALSE(decode_placement_event(twice.data(), twice.size(), consumed));
+  EXPECT_TRUE(decode_turn_report_event(report.data(), report.size(), consumed));
+  EXPECT_EQ(consumed, report.size());
 }
 
 TEST(EventPackets, ScoreTableWithAGapSendsZeroForTheMissingPlayer) {

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "Source/combat_event.h"
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
 #include "packets/command_packets.h"
@@ -101,6 +102,32 @@ TEST(MalformedInput, MessageDecoders) {
       check_truncations(bytes, simple);
       check_mutations(bytes, 9, simple);
     }
+  }
+}
+
+// The compact combat blocks travel inside snapshots and turn reports without
+// being looked into; unpacking one must still keep inside it, and a block it
+// accepts is exactly as long as its fixed part announces.
+TEST(MalformedInput, CompactCombatForm) {
+  auto decode = [](const uint8_t* d, std::size_t n) {
+    auto c = CombatEvent::unpack(d, n);
+    if (c) {
+      auto at = [&](std::size_t i) -> uint64_t {
+        return uint64_t{d[i]} << 24 | uint64_t{d[i + 1]} << 16 | uint64_t{d[i + 2]} << 8 | d[i + 3];
+      };
+      // 72 fixed bytes, both names, 8 per round, 4 per loss of either side.
+      EXPECT_EQ(72 + at(56) + at(60) + 8 * at(64) + 4 * at(36) + 4 * at(40), n);
+    }
+    return c != nullptr;
+  };
+  unsigned seed = 300;
+  for (auto& [name, event] : samples::events()) {
+    auto* fight = dynamic_cast<CombatEvent*>(event.get());
+    if (!fight) continue;
+    SCOPED_TRACE(name);
+    auto compact = fight->pack();
+    check_truncations(compact, decode);
+    check_mutations(compact, seed++, decode);
   }
 }
 

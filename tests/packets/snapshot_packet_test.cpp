@@ -145,6 +145,21 @@ TEST(SnapshotPacket, MapSizeIsBoundedBeforeTheGridIsMade) {
   // A grid that does not match its size has no packet.
   s.m_width = 3;
   EXPECT_TRUE(encode_event_packet(s).empty());
+
+  // A map of three columns and no rows has no squares to send; it reads back
+  // as three empty columns, and that snapshot encodes to the same bytes.
+  auto no_rows = encode_event_packet(GameSnapshot(1));
+  ASSERT_FALSE(no_rows.empty());
+  no_rows[15] = 3;
+  auto back = decode_event_message(no_rows.data(), no_rows.size());
+  ASSERT_TRUE(back);
+  auto& three_by_zero = static_cast<GameSnapshot&>(*back);
+  EXPECT_EQ(three_by_zero.m_terrain.size(), 3u);
+  EXPECT_EQ(encode_event_packet(three_by_zero), no_rows);
+  GameSnapshot built(1);
+  built.m_width = 3;
+  built.allocate_terrain(3, 0, 0);
+  EXPECT_EQ(encode_event_packet(built), no_rows);
 }
 
 TEST(SnapshotPacket, ResourceValuesMustMatchTheirSquares) {

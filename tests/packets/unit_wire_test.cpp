@@ -127,6 +127,25 @@ TEST(UnitWire, BareSightingIsOneHundredBytes) {
   EXPECT_TRUE(*back == *s);
 }
 
+// Only own units (0) and sightings (1) exist: a form of any other kind is
+// malformed, and a record of another kind has no form.
+TEST(UnitWire, KindOtherThanUnitOrSightingIsRefused) {
+  auto bytes = encode_unit(*samples::sighting());
+  std::size_t consumed = 0;
+  for (uint32_t kind : {2u, 0x100u, 0x01000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(kind);
+    auto bad = bytes;
+    for (int i = 0; i < 4; ++i) bad[i] = static_cast<uint8_t>(kind >> (24 - 8 * i));
+    EXPECT_FALSE(decode_game_unit(bad.data(), bad.size(), consumed));
+  }
+  bytes[3] = 0;
+  auto own = decode_game_unit(bytes.data(), bytes.size(), consumed);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->m_gunit_type, GUNIT_UNIT);
+  own->m_gunit_type = 2;
+  EXPECT_EQ(size_game_unit(*own), 0u);
+}
+
 TEST(UnitWire, OwnUnitWithNameCargoAndOneOrderIs120Bytes) {
   OrderList orders;
   orders.push_back(std::make_unique<UnitOrder>(ORDER_SENTRY));
