@@ -34,10 +34,19 @@ bool begins_with_t(const char* text) { return text && text[0] == 'T'; }
 
 using LineReader = DbLineReader;
 
-bool read_icon_set(LineReader& in, UnitDB& db) {
-  if (!in.skip(2)) return false;  // label, set number
+// Image and sound names become file names in the database's folder.
+bool all_plain(std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (!is_plain_file_name(name)) return false;
+  return true;
+}
+
+// One icon set; a set that is cut short or names a file outside the folder is
+// dropped, and the result says which.
+UnitDbLoad read_icon_set(LineReader& in, UnitDB& db) {
+  if (!in.skip(2)) return UnitDbLoad::incomplete;  // label, set number
   int32_t number = parse_list_number(in.line());
-  if (!in.next()) return false;
+  if (!in.next()) return UnitDbLoad::incomplete;
   // The Regular name runs from the second character up to the next "]".
   std::string regular;
   const char* line = in.line();
@@ -47,27 +56,34 @@ bool read_icon_set(LineReader& in, UnitDB& db) {
   }
   auto* set = new IconSet(number, nullptr);
   set->images[0] = dup_or_null(regular.c_str());
-  bool ok = in.next();
-  if (ok) set->images[1] = dup_or_null(in.field(1));
+  UnitDbLoad status = UnitDbLoad::incomplete;
+  auto fail = [&]() {
+    delete set;
+    return status;
+  };
+  if (!in.next()) return fail();
+  set->images[1] = dup_or_null(in.field(1));
+  if (!all_plain({set->images[0], set->images[1]})) {
+    status = UnitDbLoad::bad_name;
+    return fail();
+  }
   int32_t pairs = 0;
-  ok = ok && in.number(pairs);
-  for (int32_t i = 0; ok && i < pairs; ++i) {
+  if (!in.number(pairs)) return fail();
+  for (int32_t i = 0; i < pairs; ++i) {
     int32_t value = 0;
-    ok = in.skip(2);  // label, value
-    if (!ok) break;
+    if (!in.skip(2)) return fail();  // label, value
     in.number_field(1, value);
-    ok = in.next();
-    if (!ok) break;
+    if (!in.next()) return fail();
     EfficiencyImages pair(nullptr, nullptr, value);
     pair.images[0] = dup_or_null(in.field(1));
-    ok = in.next();
-    if (!ok) break;
+    if (!in.next()) return fail();
     pair.images[1] = dup_or_null(in.field(1));
+    const bool plain = all_plain({pair.images[0], pair.images[1]});
     set->efficiency.push_back(pair);
-  }
-  if (!ok) {
-    delete set;
-    return false;
+    if (!plain) {
+      status = UnitDbLoad::bad_name;
+      return fail();
+    }
   }
   auto it = db.icon_sets.find(number);
   if (it != db.icon_sets.end()) {
@@ -76,7 +92,7 @@ bool read_icon_set(LineReader& in, UnitDB& db) {
   } else {
     db.icon_sets[number] = set;
   }
-  return true;
+  return UnitDbLoad::complete;
 }
 
 // A label and a list line, parsed with `parse`.
@@ -251,6 +267,8 @@ UnitDbLoad read_file(LineReader& in, UnitDB& db) {
   if (!in.skip(2)) return UnitDbLoad::incomplete;
   replace_with(db.db_name, in.line());
   if (!in.skip(2)) return UnitDbLoad::incomplete;
+  // The icon name names the database's picture folder.
+  if (!is_plain_file_name(in.line())) return UnitDbLoad::bad_name;
   replace_with(db.icon_name, in.line());
   if (!in.skip(2)) return UnitDbLoad::incomplete;
 
@@ -268,8 +286,10 @@ UnitDbLoad read_file(LineReader& in, UnitDB& db) {
   if (!in.number(sets)) return UnitDbLoad::incomplete;  // ICON_DATA_BEGINS, count
   // Counts come from the file: no storage is set aside for them, and the
   // loops end with the file.
-  for (int32_t i = 0; i < sets; ++i)
-    if (!read_icon_set(in, db)) return UnitDbLoad::incomplete;
+  for (int32_t i = 0; i < sets; ++i) {
+    const UnitDbLoad status = read_icon_set(in, db);
+    if (status != UnitDbLoad::complete) return status;
+  }
 
   int32_t count = 0;
   if (!in.skip(1) || !in.number(count)) return UnitDbLoad::incomplete;  // ENDS, BEGINS, count
@@ -278,6 +298,10 @@ UnitDbLoad read_file(LineReader& in, UnitDB& db) {
     if (!read_type(in, *t, version)) {
       delete t;
       return UnitDbLoad::incomplete;
+    }
+    if (!all_plain({t->move_sound, t->fire_sound, t->death_sound})) {
+      delete t;
+      return UnitDbLoad::bad_name;
     }
     normalize_city_type(*t);
     db.add_type(t);

@@ -1,6 +1,7 @@
 // UnitDB.ini: the text file of one unit database.
 #pragma once
 #include "settings/unit_db.h"
+#include "settings/util.h"  // is_plain_file_name, which callers of the readers use
 
 // The current unit database format version (built-in integer property 329).
 constexpr int UNIT_DB_FORMAT_VERSION = 391;
@@ -9,6 +10,7 @@ enum class UnitDbLoad {
   complete,    // every line up to the last type was there
   not_opened,  // the file could not be opened; the database is unchanged
   incomplete,  // the file ended early: what was read before the cut is kept
+  bad_name,    // an icon, image or sound file name is not a plain name; reading stopped there
 };
 
 // Adds what the file holds to db, whose types and icon sets the caller cleared;

@@ -3,6 +3,7 @@
 // and every file that a setting or a database names must be there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -231,6 +232,96 @@ TEST_F(DefaultData, UnitsCanMoveWhereTheirClassLives) {
       EXPECT_GT(p.value2, 0);
       EXPECT_GT(db.find_type(p.type)->buy_points, 0);
     }
+}
+
+// A step that costs more than the type's speed can never be taken, whatever the
+// unit's moves left, so every passable square must cost at most the speed.
+TEST_F(DefaultData, EveryPassableStepFitsInOneTurn) {
+  UnitDB units;
+  load_units(units);
+  TerrDB terrain;
+  load_terrain(terrain);
+  ASSERT_FALSE(terrain.categories.empty());
+  for (const UnitType* t : units.types) {
+    if (t->is_city_type) continue;
+    int32_t cheapest_land = INT_MAX;
+    for (const TerrainCategory* c : terrain.categories) {
+      const int32_t cost = t->move_cost(*c);
+      if (cost == INT_MAX) continue;
+      EXPECT_LE(cost, t->speed) << t->long_name << " on " << c->name;
+      if (c->category_type == TCT_LAND) cheapest_land = std::min(cheapest_land, cost);
+    }
+    if (t->uses_roads && t->is_ground_level()) {
+      EXPECT_LE(units.road, t->speed) << t->long_name;
+      // The banner crawls one square a turn everywhere; for the rest a road pays.
+      if (t->basic_id != BasicId("FG")) {
+        EXPECT_LT(units.road, cheapest_land) << t->long_name;
+      }
+    }
+  }
+}
+
+// Regicide is lost when no unit of the regicide type is left: a type that cities
+// can build would make it unlosable.
+TEST_F(DefaultData, NoCityBuildsTheRegicideType) {
+  const std::string qcf =
+      plat::resolve_path(prop(PROP_CONFIGURATION_FILE_PATH) + "\\" + prop(PROP_DEFAULT_CONFIG_FILE_NAME));
+  char* regicide = nullptr;
+  read_profile_string("PROPS", "PROP_DEF_REGI_VC_ID", qcf.c_str(), regicide);
+  ASSERT_NE(regicide, nullptr);
+  const BasicId king(regicide);
+  delete[] regicide;
+  UnitDB units;
+  load_units(units);
+  ASSERT_NE(units.find_type(king), nullptr);
+  for (const UnitType* t : units.types) {
+    for (const TypeValuePair& p : t->production) EXPECT_NE(p.type, king) << t->long_name;
+    for (const TypeValue& c : t->construction) EXPECT_NE(c.type, king) << t->long_name;
+  }
+}
+
+// What the combat rules read in the sign they add it: the landed factor and the
+// terrain bonus are added to the attacker's chance, and a carrier has room for
+// each type it lists.
+TEST_F(DefaultData, CombatFactorsAndCarryListsMeanWhatTheySay) {
+  UnitDB units;
+  load_units(units);
+  for (const UnitType* t : units.types) {
+    if (t->can_land) {
+      EXPECT_GT(t->land_combat_factor, 0) << t->long_name << ": parked aircraft are easier to hit";
+    }
+    for (const TransportEntry& e : t->can_carry) {
+      const UnitType* cargo = units.find_type(e.type);
+      ASSERT_NE(cargo, nullptr) << t->long_name;
+      EXPECT_LE(cargo->portage_value, t->portage_capacity) << t->long_name << " carrying " << cargo->long_name;
+    }
+  }
+  // Cover on rough ground shields the defender.
+  const UnitAttack attack = units.find_move_attack(BasicId("IN"), BasicId("IN"));
+  bool mountains = false;
+  for (const TerrainValue& b : attack.terrain_bonus)
+    if (b.terrain == 'M') {
+      mountains = true;
+      EXPECT_LT(b.value, 0);
+    }
+  EXPECT_TRUE(mountains);
+}
+
+// The game configuration names a database by its folder; the name the database
+// carries is what a saved configuration writes back.
+TEST_F(DefaultData, DatabaseNamesAreTheirFolderNames) {
+  UnitDB units;
+  load_units(units);
+  TerrDB terrain;
+  load_terrain(terrain);
+  EXPECT_STREQ(units.db_name, prop(PROP_EDIT_DEFAULT_UDB_NAME).c_str());
+  EXPECT_STREQ(units.icon_name, units.db_name);
+  EXPECT_STREQ(terrain.db_name, prop(PROP_EDIT_DEFAULT_TDB_NAME).c_str());
+  EXPECT_STREQ(terrain.icon_name, terrain.db_name);
+  const std::string qcf =
+      plat::resolve_path(prop(PROP_CONFIGURATION_FILE_PATH) + "\\" + prop(PROP_DEFAULT_CONFIG_FILE_NAME));
+  EXPECT_EQ(plat::get_profile_string("PROPS", "PROP_DEF_UNIT_DB", "", qcf), units.db_name);
+  EXPECT_EQ(plat::get_profile_string("PROPS", "PROP_DEF_TERR_DB", "", qcf), terrain.db_name);
 }
 
 TEST_F(DefaultData, TerrainDatabaseHasTheBuilderLettersAndTheirPictures) {

@@ -76,8 +76,17 @@ Image load(const std::string& relative) {
 
 std::set<Rgb> colours(const Image& image) { return {image.pixels.begin(), image.pixels.end()}; }
 
+bool holds(const Image& image, int x, int y) { return x >= 0 && y >= 0 && x < image.width && y < image.height; }
+
+// Frame n of a strip of squares; an empty image (and a failure) when the strip
+// is too small for it, so that a wrong picture fails the test instead of reading
+// past its pixels.
 Image crop(const Image& strip, int frame, int size = 32) {
   Image out;
+  if (frame < 0 || !holds(strip, (frame + 1) * size - 1, size - 1)) {
+    ADD_FAILURE() << "frame " << frame << " lies outside a " << strip.width << " x " << strip.height << " strip";
+    return out;
+  }
   out.width = out.height = size;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) out.pixels.push_back(strip.at(frame * size + x, y));
@@ -157,14 +166,12 @@ TEST(DefaultPictures, StripsAndMarksHaveTheirFrameCountsAndTransparentColour) {
       {"bitmaps/weather/storm.bmp", 32, 32, kSecondary, 1, 30},
       {"bitmaps/ann/sentry.bmp", 32, 32, kSecondary, 16, 16},
       {"bitmaps/ann/ready3.bmp", 32, 32, kSecondary, 16, 16},
-      {"bitmaps/cursor/survey.bmp", 32, 32, kSecondary, 16, 16},
-      {"bitmaps/cursor/active.bmp", 32, 32, kSecondary, 16, 16},
   };
   for (const Case& c : cases) {
     const Image image = load(c.path);
     EXPECT_EQ(image.width, c.width) << c.path;
     EXPECT_EQ(image.height, c.height) << c.path;
-    if (image.pixels.empty()) continue;
+    if (!holds(image, c.px, c.py)) continue;
     EXPECT_TRUE(image.at(c.px, c.py) == c.clear) << c.path;
     EXPECT_GT(colours(image).size(), 1u) << c.path << " draws something";
   }
@@ -187,6 +194,26 @@ TEST(DefaultPictures, StripsAndMarksHaveTheirFrameCountsAndTransparentColour) {
   }
 }
 
+// The map view stretches a cursor image over the whole square with no mask, so
+// a key colour in it would show as such; each cursor is a closed frame that
+// stands out from its interior.
+TEST(DefaultPictures, CursorsAreOpaqueFramedSquares) {
+  for (const char* path : {"bitmaps/cursor/active.bmp", "bitmaps/cursor/survey.bmp"}) {
+    SCOPED_TRACE(path);
+    const Image image = load(path);
+    ASSERT_EQ(image.width, 32);
+    ASSERT_EQ(image.height, 32);
+    const std::set<Rgb> used = colours(image);
+    for (const Rgb& key : {kSecondary, kPrimary, kClear}) EXPECT_EQ(used.count(key), 0u);
+    const Rgb frame = image.at(1, 1);
+    for (int i = 1; i <= 30; ++i) {
+      EXPECT_TRUE(image.at(i, 1) == frame && image.at(i, 30) == frame) << i;
+      EXPECT_TRUE(image.at(1, i) == frame && image.at(30, i) == frame) << i;
+    }
+    EXPECT_FALSE(image.at(12, 12) == frame);
+  }
+}
+
 // The contact sheet: unit icons in two players' colours on plains and sea, a
 // run of terrain pictures per category, then marks and strips.
 class Sheet {
@@ -206,7 +233,7 @@ class Sheet {
         bool is_clear = false;
         for (const Rgb& k : clear) is_clear = is_clear || c == k;
         if (is_clear) {
-          if (!ground) continue;
+          if (!ground || ground->pixels.empty()) continue;
           c = ground->at(x % ground->width, y % ground->height);
         } else if (c == kPrimary) {
           c = primary;
@@ -262,8 +289,11 @@ void draw_sample_map(Sheet& sheet, int x0, int y0, const TerrDB& terrain, const 
       }
       offset += (x * 7 + y * 3) % 2;
       if (c->category_type == TCT_EDGE || c->category_type == TCT_OTHER) offset = 0;
-      if (!strips.count(c->image_file))
+      if (!strips.count(c->image_file)) {
         strips[c->image_file] = load(std::string("DB/Terr/Veldmark/") + c->image_file);
+        ASSERT_GE(strips[c->image_file].width, 32 * c->icon_count) << c->name;
+        ASSERT_EQ(strips[c->image_file].height, 32) << c->name;
+      }
       sheet.draw(crop(strips[c->image_file], offset), x0 + x * 32, y0 + y * 32, nullptr, kPrimary, kSecondary, {});
     }
   struct Placed {
@@ -293,8 +323,14 @@ TEST(DefaultPictures, ContactSheetIsWritten) {
   for (const auto& [number, set] : units.icon_sets) icons += size_t(set->image_count());
   const int icon_rows = int((icons + cols - 1) / cols);
   Sheet sheet(cols * 34 + 4, 2 + icon_rows * 68 + 8 + int(terrain.categories.size()) * 34 + 36 + 36 + 96 + 8 + 12 * 32 + 4);
-  const Image plains = crop(load("DB/Terr/Veldmark/plains.bmp"), 30);
-  const Image sea = crop(load("DB/Terr/Veldmark/deep_sea.bmp"), 0);
+  const Image plains_strip = load("DB/Terr/Veldmark/plains.bmp");
+  const Image sea_strip = load("DB/Terr/Veldmark/deep_sea.bmp");
+  ASSERT_GE(plains_strip.width, 31 * 32);
+  ASSERT_EQ(plains_strip.height, 32);
+  ASSERT_GE(sea_strip.width, 32);
+  ASSERT_EQ(sea_strip.height, 32);
+  const Image plains = crop(plains_strip, 30);
+  const Image sea = crop(sea_strip, 0);
   const Rgb players[][2] = {{{224, 32, 32}, {96, 0, 0}}, {{32, 96, 224}, {0, 0, 96}}};
 
   // Rows 0 and 1: every icon of every set, player one on plains, player two on sea.
@@ -316,6 +352,7 @@ TEST(DefaultPictures, ContactSheetIsWritten) {
   // One row per terrain category: its first pictures in terrain-number order.
   for (const TerrainCategory* c : terrain.categories) {
     const Image strip = load(std::string("DB/Terr/Veldmark/") + c->image_file);
+    ASSERT_EQ(strip.height, 32) << c->name;
     const int frames = std::min(strip.width / 32, cols);
     for (int f = 0; f < frames; ++f) sheet.draw(crop(strip, f), 2 + f * 34, y, nullptr, kPrimary, kSecondary, {});
     y += 34;
@@ -324,9 +361,13 @@ TEST(DefaultPictures, ContactSheetIsWritten) {
   int x = 2;
   for (const char* mark : {"map/important", "map/capital", "map/resource", "map/mine", "map/koth", "map/ctf",
                            "map/wasteland", "weather/fog", "weather/clouds", "weather/rain", "weather/storm",
-                           "weather/flares", "weather/sun", "cursor/active", "cursor/survey", "ann/digin",
-                           "ann/sentry", "ann/sleep", "ann/old_3", "ann/moved", "ann/crip", "ann/ready4"}) {
+                           "weather/flares", "weather/sun", "ann/digin", "ann/sentry", "ann/sleep", "ann/old_3",
+                           "ann/moved", "ann/crip", "ann/ready4"}) {
     sheet.draw(load(std::string("bitmaps/") + mark + ".bmp"), x, y, &plains, kPrimary, kSecondary, {kSecondary});
+    x += 34;
+  }
+  for (const char* cursor : {"cursor/active", "cursor/survey"}) {  // drawn without a mask
+    sheet.draw(load(std::string("bitmaps/") + cursor + ".bmp"), x, y, nullptr, kPrimary, kSecondary, {});
     x += 34;
   }
   y += 36;

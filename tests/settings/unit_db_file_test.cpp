@@ -894,6 +894,48 @@ TEST(UnitDbFileTest, HugeCountsAreNotTrusted) {
   EXPECT_TRUE(db.icon_sets[1]->efficiency.empty());
 }
 
+// Icon, image and sound names become file names in the database's folder: a name
+// that reaches outside it stops the reading, keeping what was read before.
+TEST(UnitDbFileTest, FileNamesThatAreNotPlainNamesAreRefused) {
+  FileFixture f;
+  struct Case {
+    const char* from;
+    const char* to;
+    bool icon_name_read;
+    size_t icon_sets;
+  } cases[] = {
+      {"# Icon Name #\r\nMiniIcons", "# Icon Name #\r\n..\\Other", false, 0},
+      {"# Icon Name #\r\nMiniIcons", "# Icon Name #\r\nMini/Icons", false, 0},
+      {"[a.bmp] <-Regular", "[..\\a.bmp] <-Regular", true, 0},
+      {"[a.bmp] <-Regular", "[C:a.bmp] <-Regular", true, 0},
+      {"[NULL] <-Loaded", "[sub/a.bmp] <-Loaded", true, 0},
+      {"[b.bmp] <-Regular", "[b\tc.bmp] <-Regular", true, 0},
+      {"[50]\r\n[b.bmp] <-Regular\r\n[NULL] <-Loaded", "[50]\r\n[b.bmp] <-Regular\r\n[..] <-Loaded", true, 0},
+      {"march.wav", "..\\..\\march.wav", true, 1},
+      {"#F Sound File#\r\nNULL", "#F Sound File#\r\n/tmp/bang.wav", true, 1},
+      {"#D Sound File#\r\nNULL", "#D Sound File#\r\nD:boom.wav", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    UnitDB db;
+    EXPECT_EQ(f.load_text(replace_once(kMiniFile, c.from, c.to), db), UnitDbLoad::bad_name);
+    EXPECT_STREQ(db.db_name, "Mini");
+    if (c.icon_name_read)
+      EXPECT_STREQ(db.icon_name, "MiniIcons");
+    else
+      EXPECT_EQ(db.icon_name, nullptr);
+    EXPECT_EQ(db.icon_sets.size(), c.icon_sets);
+    EXPECT_TRUE(db.types.empty());
+  }
+  // Blanks, dots and "NULL" are all plain.
+  UnitDB db;
+  std::string text = replace_once(kMiniFile, "march.wav", "Quick March.v2.wav");
+  text = replace_once(text, "[a.bmp] <-Regular", "[my icon.bmp] <-Regular");
+  ASSERT_EQ(f.load_text(text, db), UnitDbLoad::complete);
+  EXPECT_STREQ(db.types[0]->move_sound, "Quick March.v2.wav");
+  EXPECT_STREQ(db.icon_sets[1]->images[0], "my icon.bmp");
+}
+
 TEST(UnitDbFileTest, MissingAndUnwritableFiles) {
   FileFixture f;
   UnitDB db;

@@ -10,7 +10,8 @@
 namespace datagen {
 
 // Folder names of the default databases below DB\Unit and DB\Terr; each is also
-// the database's icon name, so its pictures live next to its file.
+// the database's name (a configuration names a database by its folder) and its
+// icon name, so its pictures live next to its file.
 inline constexpr const char* kUnitDbFolder = "Veldmark";
 inline constexpr const char* kTerrDbFolder = "Veldmark";
 

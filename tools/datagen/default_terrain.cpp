@@ -7,7 +7,7 @@
 namespace datagen {
 namespace {
 
-struct CategorySpec {
+struct CategoryRow {
   uint16_t id;
   int32_t type;
   int32_t count;  // pictures the variant rule of the type needs
@@ -20,8 +20,8 @@ struct CategorySpec {
 
 // Water, shallow, land and river categories pick among 32 pictures by their
 // neighbours; the edge uses 30; the blank category shows one picture.
-const std::vector<CategorySpec>& category_specs() {
-  static const std::vector<CategorySpec> specs = {
+const std::vector<CategoryRow>& category_rows() {
+  static const std::vector<CategoryRow> rows = {
       {'S', TCT_WATER, 32, "Deep Sea", "Open water far from any shore.\r\nOnly ships and submarines cross it.", {'s'}, "deep_sea.bmp", 16, 48, 140},
       {'s', TCT_SHALLOW, 32, "Shallows", "Shallow water along the coasts.\r\nSubmarines cannot dive here.", {'S'}, "shallows.bmp", 48, 112, 190},
       {'C', TCT_LAND, 32, "Plains", "Open grassland; easy going for every ground unit.", {}, "plains.bmp", 96, 168, 64},
@@ -36,18 +36,18 @@ const std::vector<CategorySpec>& category_specs() {
       {'E', TCT_EDGE, 30, "Edge", "The end of the world; nothing enters it.", {}, "edge.bmp", 48, 48, 48},
       {CAT_BLANK, TCT_OTHER, 1, "Unknown", "Terrain not explored yet.", {}, "unknown.bmp", 0, 0, 0},
   };
-  return specs;
+  return rows;
 }
 
 }  // namespace
 
 void build_default_terrain(TerrDB& db) {
   db.clear();
-  UnitType::set_string(db.db_name, "Veldmark Terrain");
+  UnitType::set_string(db.db_name, kTerrDbFolder);  // the folder's name, as for the units
   UnitType::set_string(db.icon_name, kTerrDbFolder);
   db.lock = 0;
   int32_t base = 0;
-  for (const CategorySpec& s : category_specs()) {
+  for (const CategoryRow& s : category_rows()) {
     db.add_category(new TerrainCategory(s.id, s.type, base, s.count, s.name, s.description, s.sisters,
                                         s.image, s.red, s.green, s.blue));
     base += s.count;

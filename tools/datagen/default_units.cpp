@@ -18,9 +18,12 @@ constexpr int32_t kImpassable = INT_MAX;
 // What a unit is, for the attack tables and the carry lists.
 enum Domain { D_CITY, D_GROUND, D_SEA, D_AIR, D_ORBIT, D_SUB, D_FLAG, D_COUNT };
 
-enum Mobility { MOB_NONE, MOB_FOOT, MOB_WHEELS, MOB_SEA, MOB_DEEP, MOB_AIR, MOB_ORBIT };
+// How a type moves. A step that costs more than the type's speed can never be
+// taken, so every passable cost of a row stays within the speeds of its types;
+// land costs start at 2 so that a road (cost 1) is worth building.
+enum Mobility { MOB_NONE, MOB_FOOT, MOB_WHEELS, MOB_BANNER, MOB_SEA, MOB_DEEP, MOB_AIR, MOB_ORBIT };
 
-struct Spec {
+struct UnitRecipe {
   const char* id;
   const char* long_name;
   const char* short_name;
@@ -40,20 +43,20 @@ struct Spec {
 
 //                                               city grnd sea  air  orb  sub  flag
 #define ATT(c, g, s, a, o, u, f) {c, g, s, a, o, u, f}
-const std::vector<Spec>& specs() {
-  static const std::vector<Spec> s = {
+const std::vector<UnitRecipe>& recipes() {
+  static const std::vector<UnitRecipe> s = {
       {"CI", "City", "City", "CI", "A city: builds ground, sea and air units and shelters them.", UC_GROUND, D_CITY, MOB_NONE, 0, 0, 20, 1, 40, ATT(0, 0, 0, 0, 0, 0, 0), 2, 2, 0, 0, 1, kImpassable, 0, 0, 0, 0},
       {"SP", "Spaceport", "Spaceport", "SP", "A city with a launch complex: builds land, air and orbital units.", UC_GROUND, D_CITY, MOB_NONE, 0, 0, 20, 1, 40, ATT(0, 0, 0, 0, 0, 0, 0), 2, 2, 1, 0, 1, kImpassable, 0, 0, 0, 0},
-      {"IN", "Infantry Company", "Infantry", "Inf", "Foot soldiers; the only unit that takes cities.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 1, 0, 4, 1, 30, ATT(40, 30, 0, 0, 0, 0, 90), 1, 1, 0, 0, 1, 0, 4, 3, 4, 1},
-      {"AR", "Armored Battalion", "Armor", "Arm", "Tanks: strong in the open, slow in rough country.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 2, 0, 6, 2, 40, ATT(35, 55, 0, 0, 0, 0, 90), 1, 1, 0, 0, 2, 0, 6, 5, 7, 2},
-      {"LA", "Light Armor Squadron", "Light Armor", "LAr", "Fast armored cars for scouting and raids.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 3, 0, 4, 1, 25, ATT(20, 35, 0, 0, 0, 0, 90), 2, 1, 0, 0, 2, 0, 4, 3, 5, 1},
-      {"HA", "Heavy Artillery Battery", "Artillery", "Art", "Long guns that fire two squares and shell cities.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 1, 0, 4, 2, 15, ATT(0, 20, 0, 0, 0, 0, 0), 1, 1, 0, 0, 2, 0, 7, 6, 7, 2},
-      {"AA", "Anti-Aircraft Battery", "Anti-Air", "AAA", "Guns that fire on aircraft passing nearby.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 1, 0, 4, 1, 20, ATT(0, 15, 0, 0, 0, 0, 0), 1, 2, 0, 0, 2, 0, 5, 4, 5, 1},
-      {"EN", "Engineer Company", "Engineers", "Eng", "Builds roads, lays and clears mines.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 1, 0, 3, 1, 15, ATT(0, 10, 0, 0, 0, 0, 90), 1, 1, 0, 0, 1, 0, 5, 4, 5, 1},
-      {"GN", "General", "General", "Gen", "The commander: when regicide is played, losing him loses the game.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 1, 0, 2, 1, 10, ATT(0, 0, 0, 0, 0, 0, 90), 2, 1, 0, 0, 1, 0, 12, 10, 15, 1},
-      {"FG", "Banner", "Banner", "Flg", "The flag of capture the flag: carry it into your capital.", UC_LAND_ONLY, D_FLAG, MOB_FOOT, 1, 0, 1, 0, 1, ATT(0, 0, 0, 0, 0, 0, 0), 0, 0, 0, 0, 1, 0, 0, 0, 1, 0},
-      {"PR", "Prospector Team", "Prospector", "Pro", "Works resource squares for the nearest cities.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 1, 0, 2, 1, 10, ATT(0, 0, 0, 0, 0, 0, 90), 1, 1, 0, 0, 1, 0, 6, 5, 6, 1},
-      {"SU", "Supply Column", "Supply", "Sup", "Trucks that keep the front supplied.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 2, 0, 2, 1, 10, ATT(0, 0, 0, 0, 0, 0, 90), 1, 1, 0, 0, 2, 0, 5, 4, 5, 1},
+      {"IN", "Infantry Company", "Infantry", "Inf", "Foot soldiers; the only unit that takes cities.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 4, 0, 4, 1, 30, ATT(40, 30, 0, 0, 0, 0, 90), 1, 1, 0, 0, 1, 0, 4, 3, 4, 1},
+      {"AR", "Armored Battalion", "Armor", "Arm", "Tanks: strong in the open, slow in rough country.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 6, 0, 6, 2, 40, ATT(35, 55, 0, 0, 0, 0, 90), 1, 1, 0, 0, 2, 0, 6, 5, 7, 2},
+      {"LA", "Light Armor Squadron", "Light Armor", "LAr", "Fast armored cars for scouting and raids.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 8, 0, 4, 1, 25, ATT(20, 35, 0, 0, 0, 0, 90), 2, 1, 0, 0, 2, 0, 4, 3, 5, 1},
+      {"HA", "Heavy Artillery Battery", "Artillery", "Art", "Long guns that fire two squares and shell cities.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 5, 0, 4, 2, 15, ATT(0, 20, 0, 0, 0, 0, 0), 1, 1, 0, 0, 2, 0, 7, 6, 7, 2},
+      {"AA", "Anti-Aircraft Battery", "Anti-Air", "AAA", "Guns that fire on aircraft passing nearby.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 5, 0, 4, 1, 20, ATT(0, 15, 0, 0, 0, 0, 0), 1, 2, 0, 0, 2, 0, 5, 4, 5, 1},
+      {"EN", "Engineer Company", "Engineers", "Eng", "Builds roads, lays and clears mines.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 4, 0, 3, 1, 15, ATT(0, 10, 0, 0, 0, 0, 90), 1, 1, 0, 0, 1, 0, 5, 4, 5, 1},
+      {"GN", "General", "General", "Gen", "The commander: when regicide is played, losing him loses the game.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 4, 0, 2, 1, 10, ATT(0, 0, 0, 0, 0, 0, 90), 2, 1, 0, 0, 1, 0, 12, 10, 15, 1},
+      {"FG", "Banner", "Banner", "Flg", "The flag of capture the flag: carry it into your capital.", UC_LAND_ONLY, D_FLAG, MOB_BANNER, 1, 0, 1, 0, 1, ATT(0, 0, 0, 0, 0, 0, 0), 0, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+      {"PR", "Prospector Team", "Prospector", "Pro", "Works resource squares for the nearest cities.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 4, 0, 2, 1, 10, ATT(0, 0, 0, 0, 0, 0, 90), 1, 1, 0, 0, 1, 0, 6, 5, 6, 1},
+      {"SU", "Supply Column", "Supply", "Sup", "Trucks that keep the front supplied.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 6, 0, 2, 1, 10, ATT(0, 0, 0, 0, 0, 0, 90), 1, 1, 0, 0, 2, 0, 5, 4, 5, 1},
       {"TR", "Troop Transport", "Transport", "Trn", "Carries up to eight ground units by sea.", UC_SEA_ONLY, D_SEA, MOB_SEA, 3, 0, 6, 1, 15, ATT(0, 0, 0, 0, 0, 0, 0), 1, 1, 0, 0, 1, 8, 8, 7, 8, 2},
       {"DD", "Destroyer", "Destroyer", "DD", "Fast escort that hunts submarines.", UC_SEA_ONLY, D_SEA, MOB_SEA, 4, 0, 6, 2, 30, ATT(0, 20, 35, 0, 0, 45, 0), 2, 2, 0, 2, 1, 0, 8, 7, 9, 2},
       {"CR", "Cruiser", "Cruiser", "CA", "Balanced warship with anti-air guns.", UC_SEA_ONLY, D_SEA, MOB_SEA, 4, 0, 10, 2, 40, ATT(0, 30, 45, 0, 0, 0, 0), 2, 3, 0, 0, 1, 0, 12, 10, 13, 3},
@@ -73,8 +76,8 @@ const std::vector<Spec>& specs() {
 }
 #undef ATT
 
-const Spec* find_spec(const char* id) {
-  for (const Spec& s : specs())
+const UnitRecipe* find_recipe(const char* id) {
+  for (const UnitRecipe& s : recipes())
     if (std::string(s.id) == id) return &s;
   return nullptr;
 }
@@ -89,8 +92,9 @@ std::vector<TerrainValue> mobility_costs(Mobility m) {
     return out;
   };
   switch (m) {
-    case MOB_FOOT: return row({X, X, 1, 4, 3, 2, 2, 1, 2, 2, 2, X});
-    case MOB_WHEELS: return row({X, X, 1, X, 4, 2, 2, 1, 3, 3, 3, X});
+    case MOB_FOOT: return row({X, X, 2, 4, 4, 3, 3, 2, 3, 3, 3, X});    // speed 4
+    case MOB_WHEELS: return row({X, X, 2, X, 5, 3, 3, 2, 4, 4, 4, X});  // speed 5 and more
+    case MOB_BANNER: return row({X, X, 1, 1, 1, 1, 1, 1, 1, 1, 1, X});  // one square a turn on any land
     case MOB_SEA: return row({1, 1, X, X, X, X, X, X, X, X, X, X});
     case MOB_DEEP: return row({1, X, X, X, X, X, X, X, X, X, X, X});
     case MOB_AIR: return row({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, X});
@@ -109,10 +113,10 @@ int32_t chance(int32_t attack, int32_t defence) {
   return std::clamp(attack * 100 / std::max(attack + defence, 1), 5, 95);
 }
 
-bool is_ground_unit(const Spec& s) { return s.domain == D_GROUND; }
+bool is_ground_unit(const UnitRecipe& s) { return s.domain == D_GROUND; }
 
 // The move-attack letter of an attacker against a defender, ATT_CANT for none.
-char move_letter(const Spec& a, const Spec& d) {
+char move_letter(const UnitRecipe& a, const UnitRecipe& d) {
   if (a.attack[d.domain] <= 0) return ATT_CANT;
   const std::string id = a.id;
   switch (d.domain) {
@@ -136,8 +140,8 @@ char move_letter(const Spec& a, const Spec& d) {
   }
 }
 
-void add_move_attacks(UnitType& t, const Spec& a) {
-  for (const Spec& d : specs()) {
+void add_move_attacks(UnitType& t, const UnitRecipe& a) {
+  for (const UnitRecipe& d : recipes()) {
     const char letter = move_letter(a, d);
     if (letter == ATT_CANT) continue;
     UnitAttack entry(letter, BasicId(d.id), chance(a.attack[d.domain], d.defence));
@@ -151,10 +155,10 @@ void add_move_attacks(UnitType& t, const Spec& a) {
 
 // Range fire: artillery and battleships against ground and sea, anti-air guns,
 // cruisers and cities against aircraft, destroyers against submarines.
-void add_range_attacks(UnitType& t, const Spec& a) {
+void add_range_attacks(UnitType& t, const UnitRecipe& a) {
   const std::string id = a.id;
   auto fire = [&](char letter, Domain target, int32_t strength, int32_t damage) {
-    for (const Spec& d : specs()) {
+    for (const UnitRecipe& d : recipes()) {
       if (d.domain != target) continue;
       UnitAttack entry(letter, BasicId(d.id), chance(strength, d.defence));
       entry.damage = damage;
@@ -191,9 +195,9 @@ void add_carry(UnitType& t, const std::vector<std::string>& ids, bool refuels, i
   }
 }
 
-std::vector<std::string> ids_where(bool (*pred)(const Spec&)) {
+std::vector<std::string> ids_where(bool (*pred)(const UnitRecipe&)) {
   std::vector<std::string> out;
-  for (const Spec& s : specs())
+  for (const UnitRecipe& s : recipes())
     if (pred(s)) out.push_back(s.id);
   return out;
 }
@@ -201,12 +205,12 @@ std::vector<std::string> ids_where(bool (*pred)(const Spec&)) {
 void set_production(UnitType& city, const std::vector<std::string>& ids) {
   city.is_producer = true;
   for (const std::string& id : ids) {
-    const Spec* s = find_spec(id.c_str());
+    const UnitRecipe* s = find_recipe(id.c_str());
     city.production.push_back({BasicId(id.c_str()), s->build_first, s->build_repeat});
   }
 }
 
-void fill_city(UnitType& t, const Spec& s) {
+void fill_city(UnitType& t, const UnitRecipe& s) {
   t.is_city_type = true;
   t.override_terrain = true;
   t.can_disband = false;
@@ -217,17 +221,17 @@ void fill_city(UnitType& t, const Spec& s) {
   t.producing_value = 4;
   t.sentry_loaded = true;
   if (std::string(s.id) == "CI")
-    set_production(t, {"IN", "AR", "LA", "HA", "AA", "EN", "PR", "SU", "GN", "TR", "DD", "CR", "BB", "PB", "CV", "SB", "FI", "BO", "AT"});
+    set_production(t, {"IN", "AR", "LA", "HA", "AA", "EN", "PR", "SU", "TR", "DD", "CR", "BB", "PB", "CV", "SB", "FI", "BO", "AT"});
   else
     set_production(t, {"IN", "AR", "AA", "EN", "FI", "BO", "AT", "SA", "RK", "NK"});
   // Every unit may shelter in a city, refuel and mend there.
-  std::vector<std::string> all = ids_where([](const Spec& x) { return x.domain != D_CITY && x.domain != D_SUB; });
+  std::vector<std::string> all = ids_where([](const UnitRecipe& x) { return x.domain != D_CITY && x.domain != D_SUB; });
   add_carry(t, all, true, 1, false);
   for (const std::string& id : all) t.repair.push_back({BasicId(id.c_str()), 1});
   t.siege_defenders = {{BasicId("IN"), 10}, {BasicId("AR"), 5}, {BasicId("AA"), 5}, {BasicId("HA"), 5}};
 }
 
-void fill_special(UnitType& t, const Spec& s) {
+void fill_abilities(UnitType& t, const UnitRecipe& s) {
   const std::string id = s.id;
   if (id == "IN" || id == "EN" || id == "GN") t.can_dig_in = true;
   if (id == "AR" || id == "HA" || id == "AA") t.can_dig_in = true;
@@ -259,14 +263,15 @@ void fill_special(UnitType& t, const Spec& s) {
     t.allow_hosted_fire = false;
     t.scan_while_loaded = false;
   }
-  if (id == "IN" || id == "AR" || id == "LA" || id == "EN" || id == "GN" || id == "PR" || id == "SU")
+  if (id == "IN" || id == "AR" || id == "LA") {
     add_carry(t, {"FG"}, false, 0, false);  // a captured banner rides along home
-  if (id == "IN" || id == "AR" || id == "LA") t.portage_capacity = 1;
+    t.portage_capacity = 1;
+  }
   if (id == "SB") { t.can_dive = true; t.dive_changes_type = true; t.dive_type = BasicId("SS"); }
   if (id == "SS") { t.can_rise = true; t.rise_changes_type = true; t.rise_type = BasicId("SB"); t.can_dive_crippled = true; }
   if (s.domain == D_AIR) {
     t.can_land = true;
-    t.land_combat_factor = -10;  // parked aircraft are easy prey
+    t.land_combat_factor = 10;  // added to the attacker's chance: parked aircraft are easy prey
     t.land_terrain = {'C', 'D', 'N', 'h'};
   }
   if (id == "SA" || id == "RK" || id == "NK") t.can_launch = true;
@@ -291,7 +296,8 @@ void fill_special(UnitType& t, const Spec& s) {
 
 void build_default_units(UnitDB& db) {
   db.clear();
-  UnitType::set_string(db.db_name, "Veldmark Forces");
+  // The configuration names a database by its folder, so the name is the folder's.
+  UnitType::set_string(db.db_name, kUnitDbFolder);
   UnitType::set_string(db.icon_name, kUnitDbFolder);
   db.lock = 0;
   db.bomb = 1;
@@ -306,7 +312,7 @@ void build_default_units(UnitDB& db) {
   db.road = 1;
 
   int32_t icon = 0;
-  for (const Spec& s : specs()) {
+  for (const UnitRecipe& s : recipes()) {
     auto* t = new UnitType;
     t->basic_id = BasicId(s.id);
     t->class_info = s.cls;
@@ -333,10 +339,16 @@ void build_default_units(UnitDB& db) {
     t->proven_hits = 10;
     t->hardened_hits = 25;
 
+    if (s.domain == D_CITY) fill_city(*t, s);
+    add_move_attacks(*t, s);
+    add_range_attacks(*t, s);
+    fill_abilities(*t, s);
+    normalize_city_type(*t);
+
     t->icon_set = icon;
     const std::string regular = std::string(s.id) + ".bmp";
     auto* set = new IconSet(icon, regular.c_str());
-    if (s.capacity > 0) {
+    if (t->portage_capacity > 0) {  // every carrier shows when it holds cargo
       const std::string loaded = std::string(s.id) + "_ld.bmp";
       set->images[1] = dup_string(loaded.c_str());
     }
@@ -347,12 +359,6 @@ void build_default_units(UnitDB& db) {
     }
     db.icon_sets[icon] = set;
     ++icon;
-
-    if (s.domain == D_CITY) fill_city(*t, s);
-    add_move_attacks(*t, s);
-    add_range_attacks(*t, s);
-    fill_special(*t, s);
-    normalize_city_type(*t);
     db.add_type(t);
   }
 }

@@ -1,6 +1,7 @@
 """Map overlays, markers, animation strips, cursors, buttons and the title picture.
 Overlays and markers are drawn on RGB(1, 1, 1), their transparent colour; the
-explosion and firing strips on white, theirs; the nuclear strip on RGB(1, 1, 1)."""
+explosion and firing strips on white, theirs; the nuclear strip on RGB(1, 1, 1).
+Cursors have no transparent colour."""
 
 import math
 import random
@@ -235,16 +236,22 @@ def nuke_strip():
 
 
 def cursor(active):
-    c = overlay()
+    """The map view stretches a cursor image over the whole square without a mask,
+    so nothing of it is transparent: a bright frame with a dark rim on a neutral
+    grey. The blink shows the terrain in between."""
     col = (252, 236, 40) if active else (60, 220, 230)
+    c = Canvas(32, 32, (120, 120, 128))
+    c.frame(0, 0, 31, 31, INK)
+    c.frame(1, 1, 30, 30, col, 2)
     if active:
-        for x0, y0, dx, dy in ((0, 0, 1, 1), (31, 0, -1, 1), (0, 31, 1, -1), (31, 31, -1, -1)):
-            for k in range(9):
-                for w in range(2):
-                    c.set(x0 + dx * k, y0 + dy * w, col)
-                    c.set(x0 + dx * w, y0 + dy * k, col)
+        # Heavier corners on the own turn.
+        for x0, y0, dx, dy in ((3, 3, 1, 1), (28, 3, -1, 1), (3, 28, 1, -1), (28, 28, -1, -1)):
+            for k in range(7):
+                c.set(x0 + dx * k, y0, col)
+                c.set(x0, y0 + dy * k, col)
     else:
-        c.frame(0, 0, 31, 31, col, 2)
+        c.rect(15, 9, 16, 22, col)
+        c.rect(9, 15, 22, 16, col)
     return c
 
 
