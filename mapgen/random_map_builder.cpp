@@ -1,5 +1,6 @@
 #include "mapgen/random_map_builder.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Source/basic_id.h"
@@ -38,6 +39,10 @@ std::vector<CityEntry> city_entries(const std::vector<BuilderUnit>& cities) {
   }
   return entries;
 }
+
+// The six values come from configuration files: a value outside its percent range
+// would size the mass counters or the land and resource loops without bound.
+int clamp_percent(int value) { return std::clamp(value, 0, 100); }
 
 // Steps 4 to 6 of both operations: land masses, home masses, owners.
 void hand_out_cities(const BuildGrid& g, std::vector<BuilderUnit>& cities, const OwnerSettings& owners,
@@ -84,17 +89,17 @@ void RandomMapBuilder::MakeMap(uint16_t** grid, int width, int height, uint8_t w
   m_ctf_spawns.clear();
   LandSettings s;
   s.water_random = water_random != 0;
-  s.water = water;
+  s.water = clamp_percent(water);
   s.heat_random = heat_random != 0;
-  s.heat = heat;
+  s.heat = clamp_percent(heat);
   s.masses_random = masses_random != 0;
-  s.masses = masses;
+  s.masses = clamp_percent(masses);
   s.wetness_random = wetness_random != 0;
-  s.wetness = wetness;
+  s.wetness = clamp_percent(wetness);
   s.relief_random = relief_random != 0;
-  s.relief = relief;
+  s.relief = clamp_percent(relief);
   s.resources_random = resources_random != 0;
-  s.resources = resources;
+  s.resources = clamp_percent(resources);
   s.make_resources = make_resources != 0;
   (void)roads;  // this builder lays no roads
   generate_land(make_grid(grid, width, height, wrap_rows, wrap_columns), s, ProgressReporter(progress),

@@ -15,6 +15,7 @@ class RandomMapBuilder : public MapBuilder {
   int ReservedQueryTwo() override { return 0; }
   // Every make call starts its lists afresh: MakeMap all six, MakeUnitsAndMines
   // its units, mines and both square lists (the resources of its map stay).
+  // MakeMap takes each of its six percentages as 0 below the range and 100 above it.
   void MakeMap(uint16_t** grid, int width, int height, uint8_t wrap_rows, uint8_t wrap_columns,
                uint8_t water_random, int water, uint8_t heat_random, int heat,
                uint8_t masses_random, int masses, uint8_t wetness_random, int wetness,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 #include "platform/core/library.h"
@@ -21,7 +22,7 @@ class TerravaneLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::set_plugin_directory(QUORVALE_STAGE_DIR);
-    // Data names the library as on the original platform.
+    // Data names plug-ins with a .dll suffix; the loader maps it.
     lib = plat::load_library("Terravane.dll");
     ASSERT_NE(lib, nullptr) << plat::library_error();
     for (int i = 0; i < 16; ++i) {
@@ -129,4 +130,17 @@ TEST_F(TerravaneLibrary, GeneratesAMapCitiesOwnersAndUnitsThroughItsExports) {
   EXPECT_EQ(stored_owned, 4);
   EXPECT_EQ(stored_capitals, 2);
   EXPECT_EQ(number_of_units(), static_cast<int>(cities.size()));
+}
+
+// The sixteen names are the plug-in's whole interface: the shared builder code it
+// links stays hidden, so that its globals cannot clash with the program's.
+TEST_F(TerravaneLibrary, ExportsOnlyTheSixteenNames) {
+  std::set<void*> distinct(std::begin(symbols), std::end(symbols));
+  EXPECT_EQ(distinct.size(), 16u);
+  const char* const hidden[] = {
+      "_Z14create_builderv", "_Z9wb_randomi", "_Z9mt_randomj", "_Z7mt_seedj",
+      "_Z13generate_landRK9BuildGridRK12LandSettingsRK16ProgressReporter"
+      "RSt6vectorI15BuilderResourceSaIS9_EE",
+      "create_builder", "g_builder", "mt_random"};
+  for (const char* name : hidden) EXPECT_EQ(plat::library_symbol(lib, name), nullptr) << name;
 }
