@@ -11,6 +11,22 @@ void LocationUpdateEvent::add_square(MapLoc loc, uint16_t terrain, bool road, in
   m_wasteland.push_back(wasteland);
 }
 
+void LocationUpdateEvent::resize(std::size_t n) {
+  m_locs.resize(n);
+  m_terrain.resize(n);
+  m_road.resize(n);
+  m_resource.resize(n);
+  m_mine_known.resize(n);
+  m_mine.resize(n);
+  m_wasteland.resize(n);
+}
+
+bool LocationUpdateEvent::lists_in_step() const {
+  const std::size_t n = m_locs.size();
+  return m_terrain.size() == n && m_road.size() == n && m_resource.size() == n && m_mine_known.size() == n &&
+         m_mine.size() == n && m_wasteland.size() == n;
+}
+
 OrderPointEvent::OrderPointEvent(int32_t type, int32_t player, const OrderPoint* point)
     : GameEvent(type, player), m_order_point(point ? std::make_unique<OrderPoint>(*point) : nullptr) {}
 

@@ -20,6 +20,9 @@ class LocationUpdateEvent : public GameEvent {
   void add_square(MapLoc loc, uint16_t terrain, bool road, int32_t resource, bool mine_known,
                   bool mine, bool wasteland);
   std::size_t size() const { return m_locs.size(); }
+  // The seven lists run in step; readers size them together, writers check them.
+  void resize(std::size_t n);
+  bool lists_in_step() const;
 
   std::vector<MapLoc> m_locs;
   std::vector<uint16_t> m_terrain;

@@ -131,16 +131,9 @@ void transfer_location_update(Io& io, LocationUpdateEvent& e) {
   uint32_t n = io.count(e.m_locs.size());
   if constexpr (Io::kReading) {
     if (!io.fits(n, 9)) return;
-    e.m_locs.resize(n);
-    e.m_terrain.resize(n);
-    e.m_resource.resize(n);
-    e.m_road.resize(n);
-    e.m_mine_known.resize(n);
-    e.m_mine.resize(n);
-    e.m_wasteland.resize(n);
-  } else if (e.m_terrain.size() != n || e.m_resource.size() != n || e.m_road.size() != n ||
-             e.m_mine_known.size() != n || e.m_mine.size() != n || e.m_wasteland.size() != n) {
-    io.fail();  // the seven lists are kept in step
+    e.resize(n);
+  } else if (!e.lists_in_step()) {
+    io.fail();
     return;
   }
   for (uint32_t i = 0; i < n; ++i) io.loc(e.m_locs[i]);

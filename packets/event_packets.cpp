@@ -41,16 +41,9 @@ void transfer_location_update_body(Io& io, LocationUpdateEvent& e) {
   uint32_t s = io.count(e.m_locs.size());
   if constexpr (Io::kReading) {
     if (!io.fits(s, 16)) return;
-    e.m_locs.resize(s);
-    e.m_terrain.resize(s);
-    e.m_road.resize(s);
-    e.m_resource.resize(s);
-    e.m_mine_known.resize(s);
-    e.m_mine.resize(s);
-    e.m_wasteland.resize(s);
-  } else if (e.m_terrain.size() != s || e.m_road.size() != s || e.m_resource.size() != s ||
-             e.m_mine_known.size() != s || e.m_mine.size() != s || e.m_wasteland.size() != s) {
-    io.fail();  // the seven lists are kept in step
+    e.resize(s);
+  } else if (!e.lists_in_step()) {
+    io.fail();
     return;
   }
   for (uint32_t i = 0; i < s; ++i) {
