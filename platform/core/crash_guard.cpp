@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace plat {
@@ -23,6 +24,37 @@ std::atomic<bool> g_outer_installed{false};
 int g_exit_code = 3;
 CrashReporter g_reporter = nullptr;
 struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
+
+// A thread's alternate signal stack: a stack overflow faults with no room left
+// on the thread's own stack, so the handler runs on this one.
+class AltStack {
+ public:
+  AltStack() {
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;  // one is in place
+    m_memory = std::make_unique<char[]>(kSize);
+    stack_t ss;
+    std::memset(&ss, 0, sizeof ss);
+    ss.ss_sp = m_memory.get();
+    ss.ss_size = kSize;
+    if (sigaltstack(&ss, nullptr) != 0) m_memory.reset();
+  }
+  ~AltStack() {
+    if (!m_memory) return;
+    stack_t ss;
+    std::memset(&ss, 0, sizeof ss);
+    ss.ss_flags = SS_DISABLE;
+    sigaltstack(&ss, nullptr);
+  }
+  AltStack(const AltStack&) = delete;
+  AltStack& operator=(const AltStack&) = delete;
+
+ private:
+  static constexpr std::size_t kSize = 256 * 1024;  // room for the reporter as well
+  std::unique_ptr<char[]> m_memory;
+};
+
+void ensure_alt_stack() { thread_local AltStack stack; }
 
 void write_all(const char* s) {
   std::size_t n = std::strlen(s);
@@ -72,7 +104,7 @@ void install_handlers() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = handler;
-  sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
   sigemptyset(&sa.sa_mask);
   for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
 }
@@ -93,6 +125,8 @@ int crash_kind(int sig, int code) {
         case FPE_FLTOVF: return CRASH_FLT_OVERFLOW;
         case FPE_FLTUND: return CRASH_FLT_UNDERFLOW;
         case FPE_FLTINV: return CRASH_FLT_INVALID_OPERATION;
+        case FPE_FLTRES: return CRASH_FLT_INEXACT_RESULT;
+        case FPE_FLTSUB: return CRASH_ARRAY_BOUNDS_EXCEEDED;
         default: return CRASH_OTHER;
       }
     default: return CRASH_OTHER;
@@ -119,6 +153,7 @@ void print_crash_report(const CrashInfo& info, const char* build_kind, const cha
 void install_outer_guard(int exit_code) {
   g_exit_code = exit_code == 0 ? 3 : exit_code;  // a crash never ends with success
   g_outer_installed = true;
+  ensure_alt_stack();
   install_handlers();
 }
 
@@ -132,9 +167,16 @@ bool run_guarded(const std::function<void()>& fn, CrashInfo* info) {
     fn();
     return true;
   }
+  ensure_alt_stack();
   install_handlers();
   GuardFrame frame;
   frame.outer = t_frame;
+  // However fn leaves (return, exception, fault), this frame stops being the
+  // thread's: a later fault must never jump into it.
+  struct Restore {
+    GuardFrame* outer;
+    ~Restore() { t_frame = outer; }
+  } restore{frame.outer};
   if (sigsetjmp(frame.env, 1) != 0) {
     t_frame = frame.outer;
     if (info) *info = frame.info;
@@ -142,7 +184,6 @@ bool run_guarded(const std::function<void()>& fn, CrashInfo* info) {
   }
   t_frame = &frame;
   fn();
-  t_frame = frame.outer;
   return true;
 }
 

@@ -17,7 +17,9 @@ enum CrashKind : int {
   CRASH_BREAKPOINT = 2,
   CRASH_DATATYPE_MISALIGNMENT = 3,
   CRASH_SINGLE_STEP = 4,
+  CRASH_ARRAY_BOUNDS_EXCEEDED = 5,
   CRASH_FLT_DIVIDE_BY_ZERO = 7,
+  CRASH_FLT_INEXACT_RESULT = 8,
   CRASH_FLT_INVALID_OPERATION = 9,
   CRASH_FLT_OVERFLOW = 10,
   CRASH_FLT_UNDERFLOW = 12,
@@ -44,6 +46,8 @@ void set_crash_reporter(CrashReporter reporter);
 void print_crash_report(const CrashInfo& info, const char* build_kind, const char* build_date);
 
 // Installs the outer guard's handlers. After a report the process ends with exit_code.
+// The calling thread (and each thread entering run_guarded) gets an alternate
+// signal stack, so that a stack overflow still reaches the report.
 void install_outer_guard(int exit_code = 3);
 void remove_outer_guard();
 

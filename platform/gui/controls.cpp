@@ -179,8 +179,8 @@ QWidget* create_control(Hwnd h, const std::string& cls, const std::string&, unsi
     for (const char* name : {WC_BUTTON, WC_STATIC, WC_EDIT, WC_LISTBOX, WC_COMBOBOX, WC_SCROLLBAR, WC_LISTVIEW,
                              WC_TREEVIEW, WC_TABCONTROL, WC_TRACKBAR, WC_UPDOWN, WC_PROGRESS, WC_TOOLTIPS})
       if (same_class(cls, name)) h->class_name = name;
-    if (style & WS_TABSTOP) w->setFocusPolicy(Qt::StrongFocus);
-    else if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)) w->setFocusPolicy(Qt::ClickFocus);
+    // Tab stops only where the style asks; edits too take the focus by click alone otherwise.
+    w->setFocusPolicy(style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
   }
   return w;
 }
@@ -253,9 +253,10 @@ void apply_control_colors(Hwnd c) {
   dc.bk = 0xFFFFFF;
   LResult r = call_proc(c->parent, msg, reinterpret_cast<WParam>(&dc), reinterpret_cast<LParam>(c));
   if (!window_alive(c)) return;
-  auto* brush = reinterpret_cast<Hgdi>(r);
+  // Any answer that is not a live brush (0, 1, TRUE from a catch-all procedure) means "no colour".
+  const GdiObject* brush = live_gdi(reinterpret_cast<Hgdi>(r), GdiObject::Brush);
   QPalette pal = c->widget->palette();
-  if (brush && brush->kind == GdiObject::Brush && !brush->null_brush) {
+  if (brush && !brush->null_brush) {
     QColor back = to_qcolor(brush->color);
     pal.setColor(QPalette::Window, back);
     pal.setColor(QPalette::Base, back);

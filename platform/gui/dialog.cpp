@@ -1,6 +1,9 @@
 #include "platform/gui/dialog.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <QWidget>
 #include <map>
 
@@ -62,7 +65,8 @@ Hwnd make_dialog(const DialogTemplate& t, Hwnd parent, DlgProc proc, LParam init
     Hwnd ctl = create_window(c.class_name, c.caption ? c.caption : "", cs, px.left, px.top, px.width(), px.height(), d,
                              c.id);
     if (!ctl) continue;
-    if (!(c.style & WS_DISABLED) || true) show_window(ctl, SW_SHOW);
+    // Template controls are always shown: the tables do not carry WS_VISIBLE.
+    show_window(ctl, SW_SHOW);
     if (!first_tab && (c.style & WS_TABSTOP)) first_tab = ctl;
   }
   if (call_proc(d, WM_INITDIALOG, reinterpret_cast<WParam>(first_tab), init) && window_alive(d) && first_tab)
@@ -91,16 +95,22 @@ std::vector<const DialogTemplate*> registered_dialog_templates() {
 
 Size dialog_base_units(const char* font_name, int font_size) {
   init_window_system();
-  QFontMetrics fm(template_font(font_name, font_size));
+  QFont font = template_font(font_name, font_size);
+  QFontMetrics fm(font);
   // The average width of the letters, rounded, as the original platform measured it.
   int w = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return {(w / 26 + 1) / 2, fm.height()};
+  // The height is the line spacing rounded to the nearest pixel: the substitute
+  // faces' whole-pixel height falls a pixel short of the original cell (12
+  // instead of 13 for "MS Sans Serif" 8), which would shrink every dialog.
+  int h = static_cast<int>(std::lround(QFontMetricsF(font).lineSpacing()));
+  return {(w / 26 + 1) / 2, std::max(h, 1)};
 }
 
 Rect dialog_units_to_pixels(const DialogTemplate& t, const Rect& u) {
   Size base = dialog_base_units(t.font_name, t.font_size);
-  auto px_x = [&](int v) { return (v * base.cx) / 4; };
-  auto px_y = [&](int v) { return (v * base.cy) / 8; };
+  // Rounded to the nearest pixel, as the original converts.
+  auto px_x = [&](int v) { return (v * base.cx + 2) / 4; };
+  auto px_y = [&](int v) { return (v * base.cy + 4) / 8; };
   return {px_x(u.left), px_y(u.top), px_x(u.right), px_y(u.bottom)};
 }
 

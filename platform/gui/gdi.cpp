@@ -5,12 +5,57 @@
 #include <QPen>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gui/internal.h"
 #include "platform/gui/window.h"
 
 namespace plat {
+namespace {
+
+// Workers may make bitmaps of their own (they never touch windows), so the set is locked.
+std::mutex g_live_mutex;
+std::unordered_set<const GdiObject*>& live_objects() {
+  static std::unordered_set<const GdiObject*> s;
+  return s;
+}
+void note_live(const GdiObject* o, bool alive) {
+  std::lock_guard<std::mutex> lock(g_live_mutex);
+  if (alive) live_objects().insert(o);
+  else live_objects().erase(o);
+}
+
+}  // namespace
+
+GdiObject::GdiObject() { note_live(this, true); }
+GdiObject::GdiObject(const GdiObject& other)
+    : kind(other.kind),
+      stock(other.stock),
+      pen_style(other.pen_style),
+      width(other.width),
+      color(other.color),
+      null_brush(other.null_brush),
+      font(other.font),
+      image(other.image),
+      mono(other.mono),
+      bits(other.bits),
+      palette(other.palette) {
+  note_live(this, true);
+}
+GdiObject::~GdiObject() { note_live(this, false); }
+
+GdiObject* live_gdi(Hgdi h) {
+  if (!h) return nullptr;
+  std::lock_guard<std::mutex> lock(g_live_mutex);
+  return live_objects().count(h) ? h : nullptr;
+}
+GdiObject* live_gdi(Hgdi h, GdiObject::Kind kind) {
+  GdiObject* o = live_gdi(h);
+  return o && o->kind == kind ? o : nullptr;
+}
+
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -37,6 +82,9 @@ QImage& empty_target() {
 }
 
 Hgdi default_pen() { return stock_object(BLACK_PEN); }
+// Objects selected into a DC may have been deleted since.
+const GdiObject* dc_pen(const DeviceContext* dc) { return live_gdi(dc->pen, GdiObject::Pen); }
+const GdiObject* dc_brush(const DeviceContext* dc) { return live_gdi(dc->brush, GdiObject::Brush); }
 Hgdi default_brush() { return stock_object(WHITE_BRUSH); }
 
 QRgb mono_of(QRgb c) { return (c & 0xFFFFFF) ? kWhite : kBlack; }
@@ -102,15 +150,29 @@ QPen qt_pen(const DeviceContext* dc, const GdiObject* pen) {
 }
 
 bool rop_uses_source(std::uint32_t rop) { return rop != BLACKNESS && rop != WHITENESS; }
+bool rop_known(std::uint32_t rop) {
+  switch (rop) {
+    case SRCCOPY: case SRCPAINT: case SRCAND: case SRCINVERT: case SRCERASE:
+    case NOTSRCCOPY: case DSNA: case BLACKNESS: case WHITENESS: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
 QImage* DeviceContext::target() const {
   if (window) return window_alive(window) ? &window->surface : nullptr;
-  if (bitmap) return &bitmap->image;
+  if (bitmap) {
+    GdiObject* b = live_gdi(bitmap, GdiObject::Bitmap);
+    return b ? &b->image : nullptr;
+  }
   return &empty_target();
 }
-bool DeviceContext::mono() const { return !window && (!bitmap || bitmap->mono); }
+bool DeviceContext::mono() const {
+  if (window) return false;
+  const GdiObject* b = live_gdi(bitmap, GdiObject::Bitmap);
+  return !b || b->mono;
+}
 
 Hgdi make_gdi(GdiObject::Kind kind) {
   auto* o = new GdiObject;
@@ -203,7 +265,10 @@ Hgdi create_font(int height, int weight, const std::string& face, bool italic, b
   return o;
 }
 
-QFont font_of(Hgdi font) { return font && font->kind == GdiObject::Font ? font->font : default_font(); }
+QFont font_of(Hgdi font) {
+  const GdiObject* f = live_gdi(font, GdiObject::Font);
+  return f ? f->font : default_font();
+}
 
 Hgdi create_bitmap(int width, int height) {
   Hgdi b = make_gdi(GdiObject::Bitmap);
@@ -227,9 +292,10 @@ Hgdi copy_bitmap(Hgdi src) {
   return b;
 }
 void delete_object(Hgdi obj) {
-  if (obj && !obj->stock) delete obj;
+  // Deleting twice or deleting what was never made is ignored.
+  if (live_gdi(obj) && !obj->stock) delete obj;
 }
-bool is_bitmap(Hgdi obj) { return obj && obj->kind == GdiObject::Bitmap; }
+bool is_bitmap(Hgdi obj) { return live_gdi(obj, GdiObject::Bitmap) != nullptr; }
 Size bitmap_size(Hgdi b) { return is_bitmap(b) ? Size{b->image.width(), b->image.height()} : Size{}; }
 int bitmap_bits_per_pixel(Hgdi b) { return is_bitmap(b) ? b->bits : 0; }
 std::vector<ColorRef> bitmap_palette(Hgdi b) { return is_bitmap(b) ? b->palette : std::vector<ColorRef>{}; }
@@ -317,7 +383,7 @@ void end_paint(Hwnd w, const PaintStruct& ps) {
 }
 
 Hgdi select_object(Hdc dc, Hgdi obj) {
-  if (!dc || !obj) return nullptr;
+  if (!dc || !live_gdi(obj)) return nullptr;
   Hgdi old = nullptr;
   switch (obj->kind) {
     case GdiObject::Pen: old = dc->pen; dc->pen = obj; break;
@@ -368,17 +434,18 @@ void line_to(Hdc dc, int x, int y) {
   QImage* img = dc->target();
   Point from = dc->pos;
   dc->pos = {x, y};
-  if (!img || !dc->pen || dc->pen->pen_style == PS_NULL) return;
-  if (pen_is_plain(dc->pen)) {
-    plain_line(dc, *img, from.x, from.y, x, y, to_qrgb(dc->pen->color));
+  const GdiObject* dpen = dc_pen(dc);
+  if (!img || !dpen || dpen->pen_style == PS_NULL) return;
+  if (pen_is_plain(dpen)) {
+    plain_line(dc, *img, from.x, from.y, x, y, to_qrgb(dpen->color));
     return;
   }
   QPainter p(img);
   p.setRenderHint(QPainter::Antialiasing, false);
-  QPen pen = qt_pen(dc, dc->pen);
-  if (dc->bk_mode == OPAQUE && dc->pen->pen_style != PS_SOLID) {
+  QPen pen = qt_pen(dc, dpen);
+  if (dc->bk_mode == OPAQUE && dpen->pen_style != PS_SOLID) {
     QPen back(to_qcolor(dc->bk));
-    back.setWidth(std::max(dc->pen->width, 1));
+    back.setWidth(std::max(dpen->width, 1));
     back.setCapStyle(Qt::FlatCap);
     p.setPen(back);
     p.drawLine(from.x, from.y, x, y);
@@ -388,12 +455,14 @@ void line_to(Hdc dc, int x, int y) {
 }
 
 void fill_rect(Hdc dc, const Rect& r, Hgdi brush) {
+  brush = live_gdi(brush, GdiObject::Brush);
   if (!dc || !brush || brush->null_brush) return;
   QImage* img = dc->target();
   if (img) fill_solid(dc, *img, r.left, r.top, r.right, r.bottom, to_qrgb(brush->color));
 }
 
 void frame_rect(Hdc dc, const Rect& r, Hgdi brush) {
+  brush = live_gdi(brush, GdiObject::Brush);
   if (!dc || !brush || brush->null_brush || r.right <= r.left || r.bottom <= r.top) return;
   QImage* img = dc->target();
   if (!img) return;
@@ -408,13 +477,15 @@ void rectangle(Hdc dc, int l, int t, int r, int b) {
   if (!dc || r <= l || b <= t) return;
   QImage* img = dc->target();
   if (!img) return;
-  bool pen = dc->pen && dc->pen->pen_style != PS_NULL;
+  const GdiObject* dpen = dc_pen(dc);
+  const GdiObject* dbrush = dc_brush(dc);
+  bool pen = dpen && dpen->pen_style != PS_NULL;
   int inset = pen ? 1 : 0;
-  if (dc->brush && !dc->brush->null_brush)
-    fill_solid(dc, *img, l + inset, t + inset, r - inset, b - inset, to_qrgb(dc->brush->color));
+  if (dbrush && !dbrush->null_brush)
+    fill_solid(dc, *img, l + inset, t + inset, r - inset, b - inset, to_qrgb(dbrush->color));
   if (!pen) return;
-  if (pen_is_plain(dc->pen)) {
-    QRgb c = to_qrgb(dc->pen->color);
+  if (pen_is_plain(dpen)) {
+    QRgb c = to_qrgb(dpen->color);
     fill_solid(dc, *img, l, t, r, t + 1, c);
     fill_solid(dc, *img, l, b - 1, r, b, c);
     fill_solid(dc, *img, l, t, l + 1, b, c);
@@ -423,10 +494,10 @@ void rectangle(Hdc dc, int l, int t, int r, int b) {
   }
   QPainter p(img);
   p.setRenderHint(QPainter::Antialiasing, false);
-  QPen qp = qt_pen(dc, dc->pen);
+  QPen qp = qt_pen(dc, dpen);
   qp.setJoinStyle(Qt::MiterJoin);
   p.setPen(qp);
-  int half = std::max(dc->pen->width, 1) / 2;
+  int half = std::max(dpen->width, 1) / 2;
   p.drawRect(l + half, t + half, r - l - 1 - 2 * half, b - t - 1 - 2 * half);
 }
 
@@ -436,8 +507,9 @@ void ellipse(Hdc dc, int l, int t, int r, int b) {
   if (!img) return;
   QPainter p(img);
   p.setRenderHint(QPainter::Antialiasing, false);
-  if (dc->brush && !dc->brush->null_brush) p.setBrush(QColor::fromRgb(fit(dc, to_qrgb(dc->brush->color))));
-  p.setPen(qt_pen(dc, dc->pen));
+  const GdiObject* dbrush = dc_brush(dc);
+  if (dbrush && !dbrush->null_brush) p.setBrush(QColor::fromRgb(fit(dc, to_qrgb(dbrush->color))));
+  p.setPen(qt_pen(dc, dc_pen(dc)));
   p.drawEllipse(l, t, r - l - 1, b - t - 1);
 }
 
@@ -547,7 +619,7 @@ int draw_text(Hdc dc, const std::string& text, Rect& r, unsigned format) {
 }
 
 bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::uint32_t rop) {
-  if (!dst) return false;
+  if (!dst || !rop_known(rop)) return false;
   QImage* d = dst->target();
   if (!d) return false;
   bool uses = rop_uses_source(rop);
@@ -610,7 +682,7 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
       case DSNA: for (int c = 0; c < w; ++c) out[c] = out[c] & ~sv[c]; break;
       case BLACKNESS: for (int c = 0; c < w; ++c) out[c] = 0; break;
       case WHITENESS: for (int c = 0; c < w; ++c) out[c] = 0xFFFFFF; break;
-      default: for (int c = 0; c < w; ++c) out[c] = sv[c]; break;
+      default: break;  // refused before the loop
     }
     // Pixels keep an opaque alpha; a monochrome target keeps only black and white.
     if (dst_mono)
@@ -622,7 +694,7 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
 }
 
 bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, int sw, int sh, std::uint32_t rop) {
-  if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+  if (!rop_known(rop) || !dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
   if (w == sw && h == sh) return bit_blt(dst, x, y, w, h, src, sx, sy, rop);
   QImage* s = src->target();
   QImage* d = dst->target();

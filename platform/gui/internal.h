@@ -22,7 +22,13 @@ inline QColor to_qcolor(ColorRef c) { return QColor(red_of(c), green_of(c), blue
 inline ColorRef from_qrgb(QRgb c) { return rgb(qRed(c), qGreen(c), qBlue(c)); }
 inline QRgb to_qrgb(ColorRef c) { return qRgb(red_of(c), green_of(c), blue_of(c)); }
 
+// Every GdiObject, on the heap or on the stack, is known while it exists, so
+// that a handle from a procedure's answer or a deleted object is never read.
 struct GdiObject {
+  GdiObject();
+  GdiObject(const GdiObject& other);
+  GdiObject& operator=(const GdiObject& other) = default;
+  ~GdiObject();
   enum Kind { Pen, Brush, Font, Bitmap } kind = Pen;
   bool stock = false;
   int pen_style = 0;
@@ -133,10 +139,17 @@ int qt_key_from_vk(unsigned vk);
 enum : unsigned { WM_LAYER_DELETE_DROP = 0x03F0 };
 
 Hgdi make_gdi(GdiObject::Kind kind);
+// The object h names when it exists and is of that kind, else null. Nothing
+// behind h is read before the check.
+GdiObject* live_gdi(Hgdi h, GdiObject::Kind kind);
+GdiObject* live_gdi(Hgdi h);  // of any kind
 QFont font_of(Hgdi font);
 QFont default_font();
 
 void kill_window_timers(Hwnd w);
+// Removes a destroyed window's queued messages, so that none reaches a later
+// window made at the same address; WM_DROPFILES payloads are freed.
+void purge_window_messages(Hwnd w);
 Hwnd make_window_object(const std::string& class_name, const std::string& title, unsigned style, Hwnd parent,
                         int id, WndProc proc, DlgProc dlg_proc);
 Hgdi class_background(const std::string& class_name);

@@ -1,6 +1,7 @@
 // The real message box behind plat::message_box once the window system runs.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,10 +12,30 @@ namespace plat {
 
 namespace {
 
+// A yes-no box has no answer for Escape and stays open; Qt would take "No".
+class Box : public QMessageBox {
+ public:
+  Box(QWidget* parent, bool escape_answers) : QMessageBox(parent), m_escape_answers(escape_answers) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!m_escape_answers && e->matches(QKeySequence::Cancel)) {
+      e->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+
+ private:
+  bool m_escape_answers;
+};
+
 int show_box(void* owner, const std::string& text, const std::string& caption, unsigned flags) {
   Hwnd o = static_cast<Hwnd>(owner);
   QWidget* parent = window_alive(o) && o->frame ? o->frame->window() : nullptr;
-  QMessageBox box(parent);
+  unsigned kind = flags & 0xF;
+  bool has_cancel = kind == MB_OKCANCEL || kind == MB_YESNOCANCEL;
+  Box box(parent, kind != MB_YESNO);
   box.setText(QString::fromLatin1(text.c_str()).replace("\r\n", "\n"));
   box.setWindowTitle(QString::fromLatin1(caption.c_str()));
   switch (flags & 0xF0) {
@@ -34,8 +55,7 @@ int show_box(void* owner, const std::string& text, const std::string& caption, u
   }
   std::size_t def = (flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
   box.setDefaultButton(buttons[def].first);
-  // Escape answers Cancel where there is one, else the only or last button.
-  bool has_cancel = (flags & 0xF) == MB_OKCANCEL || (flags & 0xF) == MB_YESNOCANCEL;
+  // Escape answers Cancel where there is one, OK in an OK box; a yes-no box ignores it.
   box.setEscapeButton(has_cancel ? buttons.back().first : (buttons.size() == 1 ? buttons[0].first : nullptr));
   box.exec();  // a nested loop: posted messages and timers keep being dispatched
   QAbstractButton* clicked = box.clickedButton();
@@ -66,6 +86,16 @@ bool answer_message_box(int answer) {
   QAbstractButton* b = box->button(want);
   if (!b) return false;
   b->click();
+  return true;
+}
+
+bool press_escape_in_message_box() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box) return false;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(box, &press);
+  QApplication::sendEvent(box, &release);
   return true;
 }
 

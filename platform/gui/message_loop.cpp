@@ -76,6 +76,9 @@ class KeyFilter : public QObject {
     if (!qw) return false;
     Hwnd h = window_of(qw);
     if (!h) return false;
+    // A window of Qt's own (message box, file dialog, popup menu) parented to
+    // one of ours keeps its keys: they are not the owner's.
+    if (h->frame && h->frame->window() != qw->window()) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ke->key() == 0 || ke->key() == Qt::Key_unknown) return false;
     unsigned slot = g_held_next++ & 0xFF;
@@ -175,13 +178,33 @@ void translate_message(const Msg& m) {
   if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return;
   const HeldKey& k = g_held[(static_cast<std::uint32_t>(m.lparam) >> 16) & 0xFF];
   if (k.text.isEmpty()) return;
-  QByteArray bytes = k.text.toLatin1();
-  for (char c : bytes) {
-    if (c == 0) continue;
-    // The character follows the key-down at once, ahead of later messages.
-    std::lock_guard<std::mutex> lock(g_queue_mutex);
-    g_queue.push_front({m.hwnd, WM_CHAR, static_cast<WParam>(static_cast<unsigned char>(c)), m.lparam});
+  // The characters follow the key-down at once, in order, ahead of later
+  // messages. Characters outside the single-byte set have no WM_CHAR.
+  std::lock_guard<std::mutex> lock(g_queue_mutex);
+  std::size_t at = 0;
+  for (QChar c : k.text) {
+    char16_t u = c.unicode();
+    if (u == 0 || u > 0xFF) continue;
+    g_queue.insert(g_queue.begin() + static_cast<std::ptrdiff_t>(at++), Msg{m.hwnd, WM_CHAR, static_cast<WParam>(u), m.lparam});
   }
+}
+
+void purge_window_messages(Hwnd w) {
+  std::vector<Msg> dropped;
+  {
+    std::lock_guard<std::mutex> lock(g_queue_mutex);
+    for (auto it = g_queue.begin(); it != g_queue.end();) {
+      if (it->hwnd == w) {
+        dropped.push_back(*it);
+        it = g_queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // The layer's own payloads are freed; a private payload stays the sender's problem.
+  for (const Msg& m : dropped)
+    if (m.message == WM_DROPFILES) drag_finish(reinterpret_cast<Hdrop>(m.wparam));
 }
 
 LResult dispatch_message(const Msg& m) {

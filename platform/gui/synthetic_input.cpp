@@ -80,7 +80,7 @@ QString key_text(unsigned vk, unsigned mods) {
   }
 }
 
-void key_event(Hwnd w, unsigned vk, unsigned mods, bool down, bool repeat) {
+void key_event(Hwnd w, unsigned vk, unsigned mods, bool down, bool repeat, const QString* text = nullptr) {
   if (!window_alive(w) || !w->widget) return;
   int key = qt_key_from_vk(vk);
   if (vk == VK_CANCEL) {
@@ -98,7 +98,7 @@ void key_event(Hwnd w, unsigned vk, unsigned mods, bool down, bool repeat) {
         break;
       }
   }
-  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, key, q, key_text(vk, mods), repeat);
+  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, key, q, text ? *text : key_text(vk, mods), repeat);
   QApplication::sendEvent(target, &e);
 }
 
@@ -167,5 +167,10 @@ void simulate_typing(Hwnd w, const std::string& text) {
   }
 }
 void simulate_drop(Hwnd w, const std::vector<std::string>& files) { deliver_drop(w, files); }
+void simulate_key_text(Hwnd w, unsigned vk, const std::string& utf8_text) {
+  QString text = QString::fromUtf8(utf8_text.c_str());
+  key_event(w, vk, 0, true, false, &text);
+  key_event(w, vk, 0, false, false, &text);
+}
 
 }  // namespace plat

@@ -27,10 +27,15 @@ void simulate_key_down(Hwnd w, unsigned vk, unsigned modifiers = 0, bool repeat 
 void simulate_key_up(Hwnd w, unsigned vk, unsigned modifiers = 0);
 void simulate_key(Hwnd w, unsigned vk, unsigned modifiers = 0);  // down and up
 void simulate_typing(Hwnd w, const std::string& text);
+// One key press that carries a whole text (UTF-8), as a compose sequence or an
+// input method delivers it.
+void simulate_key_text(Hwnd w, unsigned vk, const std::string& utf8_text);
 void simulate_drop(Hwnd w, const std::vector<std::string>& files);
 
 // Answers the message box that is open (IDOK, IDCANCEL, IDYES, IDNO).
 bool answer_message_box(int answer);
+// Presses Escape in the message box that is open; false when none is.
+bool press_escape_in_message_box();
 std::string shown_message_box_text();
 int shown_message_box_default();
 // Chooses an item of the popup menu that is open; triggers an item of any menu.

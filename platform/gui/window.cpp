@@ -244,8 +244,10 @@ LResult default_window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
       Hgdi brush = w->background;
       if (w->is_dialog && w->dlg_proc) {
         // A dialog asks its procedure for the background first.
-        auto* answer = reinterpret_cast<Hgdi>(w->dlg_proc(w, WM_CTLCOLORDLG, wp, reinterpret_cast<LParam>(w)));
-        if (answer && answer->kind == GdiObject::Brush) brush = answer;
+        // Only a live brush counts; a procedure may answer 1 for every message.
+        Hgdi answer = live_gdi(reinterpret_cast<Hgdi>(w->dlg_proc(w, WM_CTLCOLORDLG, wp, reinterpret_cast<LParam>(w))),
+                               GdiObject::Brush);
+        if (answer) brush = answer;
       }
       if (!window_alive(w)) return 1;
       if (!brush && w->is_dialog) brush = stock_object(LTGRAY_BRUSH);
@@ -406,6 +408,7 @@ void destroy_window(Hwnd w) {
   if (g_capture == w) g_capture = nullptr;
   kill_window_timers(w);
   live_windows().erase(w);
+  purge_window_messages(w);
   QWidget* frame = w->frame;
   if (frame) {
     unregister_widget(frame);

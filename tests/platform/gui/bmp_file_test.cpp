@@ -115,4 +115,96 @@ TEST(BmpFile, TopDownFilesAreRead) {
   EXPECT_EQ(img->pixels[0], rgb(255, 0, 0));  // the first stored row is now the top
 }
 
+// The 40-byte information header of a bottom-up, uncompressed image with a full
+// colour table (colours used 0) and no resolution.
+std::vector<std::uint8_t> info_header(std::uint8_t w, std::uint8_t h, std::uint8_t bits, std::uint8_t image_size) {
+  return {40, 0, 0, 0, w, 0, 0, 0, h, 0, 0, 0, 1, 0, bits, 0, 0, 0, 0, 0, image_size, 0, 0, 0,
+          0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0};
+}
+// Table entry i of the 4- and 8-bit vectors: blue i, green 255 - i, red 7i.
+ColorRef table_colour(unsigned i) { return rgb((i * 7) & 0xFF, 255 - i, i); }
+std::vector<std::uint8_t> table(unsigned entries) {
+  std::vector<std::uint8_t> t;
+  for (unsigned i = 0; i < entries; ++i) {
+    ColorRef c = table_colour(i);
+    t.insert(t.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                       static_cast<std::uint8_t>(c), 0});
+  }
+  return t;
+}
+
+TEST(BmpFile, HandBuiltIndexedFilesDecodeAndEncodeExactly) {
+  struct Vector {
+    int bits;
+    std::vector<std::uint8_t> bytes;
+    std::vector<ColorRef> palette;
+    std::vector<ColorRef> pixels;  // top row first
+  };
+  std::vector<Vector> vectors;
+  {
+    // 1 bit, 3 x 2: entry 0 RGB(10, 20, 30), entry 1 RGB(200, 100, 50). Top row 1 0 1, bottom row 0 1 1.
+    std::vector<std::uint8_t> b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0};
+    auto info = info_header(3, 2, 1, 8);
+    b.insert(b.end(), info.begin(), info.end());
+    b.insert(b.end(), {30, 20, 10, 0, 50, 100, 200, 0});
+    b.insert(b.end(), {0x60, 0, 0, 0, 0xA0, 0, 0, 0});  // bottom row, then top row; each padded to 4
+    ColorRef p0 = rgb(10, 20, 30), p1 = rgb(200, 100, 50);
+    vectors.push_back({1, b, {p0, p1}, {p1, p0, p1, p0, p1, p1}});
+  }
+  {
+    // 4 bits, 3 x 2, 16 colours at 54, pixels at 118. Top row 1 15 7, bottom row 0 9 2.
+    std::vector<std::uint8_t> b = {'B', 'M', 126, 0, 0, 0, 0, 0, 0, 0, 118, 0, 0, 0};
+    auto info = info_header(3, 2, 4, 8);
+    auto t = table(16);
+    b.insert(b.end(), info.begin(), info.end());
+    b.insert(b.end(), t.begin(), t.end());
+    b.insert(b.end(), {0x09, 0x20, 0, 0, 0x1F, 0x70, 0, 0});
+    std::vector<ColorRef> pal;
+    for (unsigned i = 0; i < 16; ++i) pal.push_back(table_colour(i));
+    vectors.push_back({4, b, pal, {pal[1], pal[15], pal[7], pal[0], pal[9], pal[2]}});
+  }
+  {
+    // 8 bits, 2 x 2, 256 colours, pixels at 1078 (0x436), file 1086 (0x43E). Top row 255 1, bottom row 128 0.
+    std::vector<std::uint8_t> b = {'B', 'M', 0x3E, 0x04, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0};
+    auto info = info_header(2, 2, 8, 8);
+    auto t = table(256);
+    b.insert(b.end(), info.begin(), info.end());
+    b.insert(b.end(), t.begin(), t.end());
+    b.insert(b.end(), {128, 0, 0, 0, 255, 1, 0, 0});
+    std::vector<ColorRef> pal;
+    for (unsigned i = 0; i < 256; ++i) pal.push_back(table_colour(i));
+    vectors.push_back({8, b, pal, {pal[255], pal[1], pal[128], pal[0]}});
+  }
+  for (const Vector& v : vectors) {
+    std::string error;
+    auto img = decode_bmp(v.bytes, &error);
+    ASSERT_TRUE(img) << v.bits << ": " << error;
+    EXPECT_EQ(img->bits_per_pixel, v.bits);
+    EXPECT_EQ(img->palette, v.palette) << v.bits;
+    EXPECT_EQ(img->pixels, v.pixels) << v.bits;
+    EXPECT_EQ(encode_bmp(*img), v.bytes) << v.bits;
+  }
+}
+
+TEST(BmpFile, AShortColourTableIsReadAndWrittenBackInFull) {
+  // An 8-bit file whose table holds two colours (colours used 2); the written
+  // file carries all 256 entries, the rest black, and the same pixels.
+  std::vector<std::uint8_t> b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0};
+  auto info = info_header(2, 2, 8, 8);
+  info[32] = 2;
+  b.insert(b.end(), info.begin(), info.end());
+  b.insert(b.end(), {0, 0, 255, 0, 255, 0, 0, 0});  // red, blue
+  b.insert(b.end(), {1, 0, 0, 0, 0, 1, 0, 0});
+  auto img = decode_bmp(b);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->pixels, (std::vector<ColorRef>{rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 0, 255), rgb(255, 0, 0)}));
+  std::vector<std::uint8_t> out = encode_bmp(*img);
+  ASSERT_EQ(out.size(), 1086u);
+  EXPECT_EQ(out[46], 0);  // colours used: the full table
+  auto again = decode_bmp(out);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->pixels, img->pixels);
+}
+
 }  // namespace
+

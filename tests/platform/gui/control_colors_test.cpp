@@ -1,6 +1,9 @@
 // The colour messages and owner drawing decide what a dialog shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -66,4 +69,60 @@ TEST(ControlColors, DialogStaticReadOnlyEditAndOwnerButtonPaintAsTheProcedureSay
   delete_object(g_readonly_brush);
 }
 
+constexpr int ID_LIST = 601;
+constexpr DialogControl kListControls[] = {
+    {"SysListView32", ID_LIST, 0, 0, 100, 80, LVS_REPORT, ""},
+};
+constexpr DialogTemplate kStriped{9301, 100, 80, "MS Sans Serif", 8, WS_POPUP | WS_VISIBLE, "Striped", kListControls};
+const ColorRef kStripe = rgb(220, 230, 255), kCell = rgb(250, 200, 0);
+
+// Odd rows striped at the item stage; one cell coloured at the sub-item stage.
+LResult striped_proc(Hwnd d, unsigned msg, WParam, LParam lp) {
+  if (msg == WM_INITDIALOG) {
+    Hwnd lv = dialog_item(d, ID_LIST);
+    list_view_insert_column(lv, 0, "A", 60);
+    list_view_insert_column(lv, 1, "B", 60);
+    for (int i = 0; i < 3; ++i) list_view_insert_item(lv, i, "");
+    return 1;
+  }
+  if (msg != WM_NOTIFY || reinterpret_cast<NotifyHeader*>(lp)->code != NM_CUSTOMDRAW) return 0;
+  auto* cd = reinterpret_cast<NotifyListViewCustomDraw*>(lp);
+  if (cd->draw_stage == CDDS_ITEMPREPAINT) {
+    if (cd->item % 2) cd->back_color = kStripe;
+    return CDRF_NOTIFYSUBITEMDRAW;
+  }
+  if (cd->draw_stage == CDDS_SUBITEMPREPAINT && cd->item == 2 && cd->subitem == 1) cd->back_color = kCell;
+  return CDRF_DODEFAULT;
+}
+
+// The colours met going down one pixel column, each run once.
+std::vector<ColorRef> runs_down(Hwnd w, int x) {
+  std::vector<ColorRef> out;
+  for (int y = 0; y < client_rect(w).height(); ++y) {
+    ColorRef c = window_pixel(w, x, y);
+    if (out.empty() || out.back() != c) out.push_back(c);
+  }
+  return out;
+}
+bool holds_in_order(const std::vector<ColorRef>& runs, const std::vector<ColorRef>& wanted) {
+  std::size_t at = 0;
+  for (ColorRef c : runs)
+    if (at < wanted.size() && c == wanted[at]) ++at;
+  return at == wanted.size();
+}
+
+TEST(ControlColors, ListViewRowsAndCellsTakeTheCustomDrawColours) {
+  Hwnd d = create_dialog(kStriped, nullptr, striped_proc, 0);
+  ASSERT_NE(d, nullptr);
+  pump_pending();
+  Hwnd lv = dialog_item(d, ID_LIST);
+  std::vector<ColorRef> first = runs_down(lv, 20), second = runs_down(lv, 80);
+  // Column A: white row 0, striped row 1, white row 2; column B: the cell of row 2 below the stripe.
+  EXPECT_TRUE(holds_in_order(first, {0xFFFFFF, kStripe, 0xFFFFFF}));
+  EXPECT_TRUE(std::find(first.begin(), first.end(), kCell) == first.end());
+  EXPECT_TRUE(holds_in_order(second, {kStripe, kCell}));
+  destroy_window(d);
+}
+
 }  // namespace
+

@@ -258,10 +258,31 @@ TEST_F(GalleryTest, ControlsStandAtTheirDialogUnitGeometry) {
   Rect size = dialog_units_to_pixels(kGallery, {0, 0, kGallery.cx, kGallery.cy});
   EXPECT_EQ(client.width(), size.width());
   EXPECT_EQ(client.height(), size.height());
-  // Dialog units follow the font's average width and height.
+  // 250 x 230 units at base units 6 x 13, rounded to the nearest pixel.
+  EXPECT_EQ(size.width(), 375);
+  EXPECT_EQ(size.height(), 374);
+}
+
+TEST(DialogUnits, BaseUnitsAndRoundingMatchTheOriginal) {
   Size base = dialog_base_units("MS Sans Serif", 8);
-  EXPECT_EQ(size.width(), kGallery.cx * base.cx / 4);
-  EXPECT_EQ(size.height(), kGallery.cy * base.cy / 8);
+  EXPECT_EQ(base.cx, 6);
+  EXPECT_EQ(base.cy, 13);
+  // Hand-computed: x = (v * 6 + 2) / 4, y = (v * 13 + 4) / 8; truncation would be a pixel short in each.
+  struct Row {
+    Rect units, pixels;
+  } rows[] = {
+      {{7, 9, 47, 17}, {11, 15, 71, 28}},
+      {{1, 1, 3, 3}, {2, 2, 5, 5}},
+      {{0, 0, 142, 135}, {0, 0, 213, 219}},
+      {{50, 7, 80, 19}, {75, 11, 120, 31}},
+  };
+  for (const Row& r : rows) {
+    Rect got = dialog_units_to_pixels(kGallery, r.units);
+    EXPECT_EQ(got.left, r.pixels.left) << r.units.left;
+    EXPECT_EQ(got.top, r.pixels.top) << r.units.top;
+    EXPECT_EQ(got.right, r.pixels.right) << r.units.right;
+    EXPECT_EQ(got.bottom, r.pixels.bottom) << r.units.bottom;
+  }
 }
 
 TEST_F(GalleryTest, StateSetByTheProcedureShowsInTheControls) {

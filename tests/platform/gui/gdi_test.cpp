@@ -54,6 +54,17 @@ TEST(Gdi, EveryRasterOperationCombinesPixelsExactly) {
   }
 }
 
+TEST(Gdi, AnUnknownRasterOperationIsRefusedAndChangesNothing) {
+  Canvas dst(4, 4), src(4, 4);
+  dst.fill(kDest);
+  src.fill(kSource);
+  for (std::uint32_t rop : {0x00000000u, 0x00AA0029u /* destination only */, 0x12345678u}) {
+    EXPECT_FALSE(bit_blt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, rop)) << std::hex << rop;
+    EXPECT_FALSE(stretch_blt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, 2, 2, rop)) << std::hex << rop;
+    EXPECT_EQ(dst.at(1, 1), kDest) << std::hex << rop;
+  }
+}
+
 TEST(Gdi, BlitsClipToBothBitmaps) {
   Canvas dst(4, 4), src(2, 2);
   dst.fill(kDest);

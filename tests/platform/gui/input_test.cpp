@@ -278,6 +278,33 @@ TEST(ModelessDialog, TabEnterAndEscapeNavigate) {
   destroy_window(d);
 }
 
+constexpr int ID_NO_STOP = 403;
+constexpr DialogControl kSkipControls[] = {
+    {"Edit", ID_FIRST, 5, 5, 60, 12, WS_TABSTOP, ""},
+    {"Edit", ID_NO_STOP, 5, 20, 60, 12, 0, ""},
+    {"Edit", ID_SECOND, 5, 35, 60, 12, WS_TABSTOP, ""},
+};
+constexpr DialogTemplate kSkip{9201, 100, 60, "MS Sans Serif", 8, WS_POPUP | WS_VISIBLE, "Skip", kSkipControls};
+
+TEST(ModelessDialog, TabSkipsAnEditWithoutATabStop) {
+  Hwnd d = create_dialog(kSkip, nullptr, nav_proc, 0);
+  ASSERT_NE(d, nullptr);
+  Hwnd first = dialog_item(d, ID_FIRST), skipped = dialog_item(d, ID_NO_STOP), second = dialog_item(d, ID_SECOND);
+  set_focus(first);
+  serve(d);
+  simulate_key(first, VK_TAB);
+  serve(d);
+  EXPECT_EQ(focus_window(), second);
+  // It still takes the focus when given it, and takes typing.
+  set_focus(skipped);
+  serve(d);
+  EXPECT_EQ(focus_window(), skipped);
+  simulate_typing(skipped, "x");
+  serve(d);
+  EXPECT_EQ(window_text(skipped), "x");
+  destroy_window(d);
+}
+
 std::vector<std::string> g_dropped;
 LResult drop_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   if (msg == WM_DROPFILES) {

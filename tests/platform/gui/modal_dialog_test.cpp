@@ -119,8 +119,8 @@ TEST(ModalDialog, KeepsDispatchingPostsAndTimersAndItsMessageBoxAnswers) {
   g_state = nullptr;
 }
 
-TEST(ModalDialog, MessageBoxDefaultButtonAndEscape) {
-  // Each row: flags, key pressed or answer given, the expected result.
+TEST(ModalDialog, MessageBoxDefaultButton) {
+  // Each row: flags and the default button, which a timer then answers.
   struct Row {
     unsigned flags;
     int expected_default;
@@ -154,6 +154,55 @@ TEST(ModalDialog, MessageBoxDefaultButtonAndEscape) {
     EXPECT_EQ(answer, r.expected_default) << r.flags;
   }
   destroy_window(w);
+}
+
+// Escape answers Cancel where the box has one and OK in an OK box; a yes-no box
+// has no answer for it and stays open.
+struct EscapeRow {
+  unsigned flags;
+  int expected;  // 0: the box stays open
+};
+EscapeRow* g_escape_row = nullptr;
+bool g_escape_left_open = false;
+int g_escape_ticks = 0;
+LResult escape_answerer(Hwnd, unsigned msg, WParam, LParam) {
+  if (msg != WM_TIMER) return 0;
+  ++g_escape_ticks;
+  if (g_escape_ticks == 1) {
+    press_escape_in_message_box();
+  } else if (g_escape_ticks == 3) {
+    // Still open two ticks later: close it through its default button.
+    g_escape_left_open = true;
+    answer_message_box(shown_message_box_default());
+  }
+  return 0;
+}
+
+TEST(ModalDialog, MessageBoxEscapeAnswersCancelOrOkOrNothing) {
+  EscapeRow rows[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, 0}};
+  WindowClass wc;
+  wc.name = "BoxEscaper";
+  wc.proc = escape_answerer;
+  register_window_class(wc);
+  Hwnd w = guitest::make_recording_window();
+  for (EscapeRow& r : rows) {
+    g_escape_row = &r;
+    g_escape_left_open = false;
+    g_escape_ticks = 0;
+    Hwnd a = create_window("BoxEscaper", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr);
+    set_timer(a, 1, 20);
+    int answer = message_box(w, "Text", "Caption", r.flags);
+    destroy_window(a);
+    if (r.expected) {
+      EXPECT_FALSE(g_escape_left_open) << r.flags;
+      EXPECT_EQ(answer, r.expected) << r.flags;
+    } else {
+      EXPECT_TRUE(g_escape_left_open) << r.flags;
+      EXPECT_EQ(answer, IDYES) << r.flags;
+    }
+  }
+  destroy_window(w);
+  g_escape_row = nullptr;
 }
 
 TEST(ModalDialog, EndDialogFromInitDialogReturnsAtOnceAndMissingTemplateFails) {
