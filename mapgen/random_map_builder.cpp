@@ -9,7 +9,7 @@
 #include "mapgen/city_placement.h"
 #include "mapgen/land_generation.h"
 #include "mapgen/land_masses.h"
-#include "mapgen/special_regions.h"
+#include "mapgen/objective_regions.h"
 #include "mapgen/terrain_letters.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "mapgen/special_regions.h"
+#include "mapgen/objective_regions.h"
 #include "tests/mapgen/mapgen_fixture.h"
 
 using namespace mapgentest;

@@ -1,4 +1,4 @@
-#include "mapgen/special_regions.h"
+#include "mapgen/objective_regions.h"
 
 #include <algorithm>
 
