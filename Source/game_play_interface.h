@@ -215,6 +215,9 @@ class GamePlayInterface {
   std::set<int32_t> m_koth_region;
   bool m_track_drain = true;
   int32_t m_unexplored = 0;
+  // A game state has been loaded: the next one clears it first, even when its
+  // map was empty.
+  bool m_state_loaded = false;
   PathCallbacks m_path_callbacks;
   // The supply links this model made for m_drain, which only points at them.
   std::vector<std::unique_ptr<AllySupplyLink>> m_supply_links;

@@ -154,7 +154,8 @@ void GamePlayInterface::load_weather(const std::vector<WeatherRecord>& weather,
 void GamePlayInterface::load_game_state(const GameSnapshot& state) {
   m_rules = state.m_rules;
   drain_switch = state.m_rules.m_def_prod_drain ? 1 : 0;
-  if (!m_terrain.empty()) clear();
+  if (m_state_loaded) clear();
+  m_state_loaded = true;
 
   m_drain.m_links.clear();
   m_supply_links.clear();
@@ -183,7 +184,9 @@ void GamePlayInterface::load_game_state(const GameSnapshot& state) {
       if (static_cast<std::size_t>(x) < state.m_terrain.size() &&
           static_cast<std::size_t>(y) < state.m_terrain[x].size())
         m_terrain[x][y] = state.m_terrain[x][y];
-      if (m_terrain[x][y] == unknown) ++m_unexplored;
+      // Counted by the same test as the updates use, so that a number no
+      // category owns is not counted known here and then dropped again.
+      if (!is_known_square(MapLoc(x, y))) ++m_unexplored;
     }
   }
   m_wrap_y = state.m_wrap_y;

@@ -97,6 +97,7 @@ TEST_F(ModelEvents, ScriptedStream) {
   fuel->m_fuel = 9;
   report.m_updates.push(std::move(fuel));
   report.m_alerted_ids = {13, 888};
+  model_->find_unit(14)->m_alerted = true;  // last turn's alert is reset
   report.m_cost = 40;
   report.m_supply_links = {{2, 6}};
   UnitPairList produced, constructed;
@@ -252,6 +253,82 @@ TEST_F(ModelEvents, RandomSequencesKeepTheIndexesFlagsAndDrainInStep) {
         EXPECT_EQ(occupied(sq), filed) << x << "," << y;
       }
     EXPECT_EQ(running(), recompute()) << "round " << round;
+  }
+}
+
+// Units of several owners, owner changes and games without drain tracking: the
+// drain counts a unit when it arrives as this player's (tracking on) and takes it
+// off when it leaves as this player's, whatever happened in between.
+TEST_F(ModelEvents, RandomOwnersAndTrackingKeepTheDrainInStep) {
+  std::mt19937 rng(91);
+  const char* types[] = {"IN", "AR", "CI", "MI"};
+  auto contribution = [&](const GameUnit& u) {
+    Totals t;
+    const UnitType* type = unit_db_.find_type(u.m_type);
+    if (!type) return t;
+    const bool idle = u.m_orders.empty() || u.m_cur_order < 0;
+    t.cost = type->supply_cost;
+    if (type->is_producer) {
+      t.prod = type->producing_value;
+      if (idle) t.idle = type->idle_value;
+    }
+    return t;
+  };
+  auto add = [](Totals& a, const Totals& b, int sign) {
+    a.cost += sign * b.cost;
+    a.prod += sign * b.prod;
+    a.idle += sign * b.idle;
+    a.exploit += sign * b.exploit;
+  };
+  for (int round = 0; round < 20; ++round) {
+    const bool track = round % 3 != 2;
+    auto s = state(6, 5);
+    s->m_track_drain = track;
+    int next_id = 1;
+    for (int i = 0; i < 5; ++i)
+      s->m_units.push_back(own(next_id++, types[rng() % 4], MapLoc(rng() % 6, rng() % 5),
+                               LEVEL_GROUND, static_cast<int>(rng() % 3)));
+    load_consistent(*s);
+    Totals expect = running();
+    auto counted = [&](const GameUnit& u) { return track && u.m_owner == model_->m_player_position; };
+
+    for (int step = 0; step < 100; ++step) {
+      std::vector<int> ids;
+      for (const auto& [id, u] : model_->m_units) ids.push_back(id);
+      const int pick = ids.empty() ? -1 : ids[rng() % ids.size()];
+      switch (rng() % 4) {
+        case 0: {
+          auto u = own(next_id++, types[rng() % 4], MapLoc(rng() % 6, rng() % 5), LEVEL_GROUND,
+                       static_cast<int>(rng() % 3));
+          if (counted(*u)) add(expect, contribution(*u), 1);
+          model_->add_unit(std::move(u));
+          break;
+        }
+        case 1:
+          if (pick < 0) break;
+          if (counted(*model_->find_unit(pick))) add(expect, contribution(*model_->find_unit(pick)), -1);
+          model_->remove_unit(pick, DEATH_DISBANDED, 1);
+          break;
+        case 2: {
+          if (pick < 0) break;
+          auto e = update(pick, UPDATE_OWNER);
+          e->m_owner = static_cast<int>(rng() % 3);
+          model_->update_unit(*e);
+          break;
+        }
+        case 3: {
+          if (pick < 0) break;
+          GameUnit& u = *model_->find_unit(pick);
+          if (counted(u)) add(expect, contribution(u), -1);
+          auto e = update(pick, UPDATE_TYPE);
+          e->m_type = BasicId(types[rng() % 4]);
+          model_->update_unit(*e);
+          if (counted(u)) add(expect, contribution(u), 1);
+          break;
+        }
+      }
+      ASSERT_EQ(running(), expect) << "round " << round << " step " << step;
+    }
   }
 }
 
@@ -478,6 +555,17 @@ TEST_F(ModelEvents, RemovalReasonsAndKills) {
     EXPECT_EQ((model_->m_stats.get()->*c.count)(BasicId("IN")), 1) << c.reason;
     EXPECT_EQ(model_->m_stats->held_count(BasicId("IN")), 0) << c.reason;
   }
+  // Given away (10) counts as transferred; captured (5) as lost to the captor.
+  for (int reason : {DEATH_GIVEN_AWAY, DEATH_CAPTURED}) {
+    auto s = state();
+    s->m_units.push_back(own(1, "IN", MapLoc(1, 1)));
+    model_->load_game_state(*s);
+    model_->remove_unit(1, reason, 2);
+    PlayerStats& st = *model_->m_stats;
+    EXPECT_EQ(st.m_transferred[BasicId("IN").Value()], reason == DEATH_GIVEN_AWAY ? 1 : 0) << reason;
+    EXPECT_EQ(st.lost_to_count(2, BasicId("IN")), reason == DEATH_CAPTURED ? 1 : 0) << reason;
+    EXPECT_EQ(st.held_count(BasicId("IN")), 0) << reason;
+  }
   // A reason above 12 still removes the record but counts no loss.
   auto s = state();
   s->m_units.push_back(own(1, "IN", MapLoc(1, 1)));
@@ -566,4 +654,91 @@ TEST_F(ModelEvents, TurnsPlayersScoresAndRelations) {
   EXPECT_EQ(model_->m_drain.m_supply_bonus, 12);
   model_->update_relations(RelationsEvent(EVENT_RELATIONS, 0, {{0, 2}, {1}}));
   EXPECT_EQ(model_->m_teams, (TeamLists{{0, 2}, {1}}));
+}
+
+// Load and updates count unknown squares by one rule: a square is known when its
+// terrain number belongs to a category other than blank.
+TEST_F(ModelEvents, UnexploredCountUsesOneRule) {
+  const uint16_t kStray = 9;  // a terrain number no category owns
+  auto s = state(4, 3, {MapLoc(0, 0), MapLoc(1, 0)});
+  s->m_terrain[2][0] = kStray;
+  model_->load_game_state(*s);
+  EXPECT_EQ(model_->m_unexplored, 3);
+
+  struct Step {
+    MapLoc loc;
+    uint16_t terrain;
+    int expect;
+  };
+  const Step steps[] = {
+      {MapLoc(0, 0), T_BLANK, 3},  // blank stays blank
+      {MapLoc(2, 0), kStray, 3},   // still not known
+      {MapLoc(2, 0), T_GRASS, 2},  // the stray square becomes known
+      {MapLoc(1, 0), T_FOREST, 1},
+      {MapLoc(1, 0), T_GRASS, 1},  // known stays known
+      {MapLoc(3, 2), T_BLANK, 1},  // a known square shown blank is not counted again
+      {MapLoc(0, 0), T_WATER, 0},
+  };
+  for (const Step& st : steps) {
+    LocationUpdateEvent e(0);
+    e.add_square(st.loc, st.terrain, false, 0, false, false, false);
+    model_->update_squares(e);
+    EXPECT_EQ(model_->m_unexplored, st.expect) << st.loc.x << "," << st.loc.y << " -> " << st.terrain;
+  }
+}
+
+// A state with an empty map is still a state: the next one replaces it.
+TEST_F(ModelEvents, StateAfterAnEmptyMapStartsAfresh) {
+  auto empty = state(0, 0);
+  empty->m_units.push_back(own(1, "IN", MapLoc(0, 0)));
+  empty->m_sightings.push_back(seen(2, "AR", MapLoc(0, 0)));
+  model_->load_game_state(*empty);
+  EXPECT_TRUE(model_->m_terrain.empty());
+
+  auto next = state(5, 4);
+  next->m_units.push_back(own(7, "AR", MapLoc(3, 3)));
+  model_->load_game_state(*next);
+  EXPECT_EQ(model_->find_unit(1), nullptr);
+  EXPECT_TRUE(model_->m_sightings.empty());
+  EXPECT_EQ(model_->m_units.size(), 1u);
+  EXPECT_EQ(model_->m_players.size(), 3u);
+  EXPECT_EQ(model_->m_stats->held_count(BasicId("IN")), 0);
+  EXPECT_EQ(model_->m_surface_index.size(), 1u);
+}
+
+// Flag 21: the own unit's statistics and drain follow the new type; another
+// player's unit changes neither; without drain tracking only the statistics move.
+TEST_F(ModelEvents, TypeChangeFollowsStatisticsAndDrain) {
+  struct Case {
+    int owner;
+    bool track;
+    int held_in, held_ci;  // after IN becomes CI
+    bool drain_moves;
+  };
+  const Case cases[] = {{0, true, 0, 1, true}, {1, true, 1, 0, false}, {0, false, 0, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owner " << c.owner << " track " << c.track);
+    auto s = state();
+    s->m_units.push_back(own(1, "IN", MapLoc(1, 1), LEVEL_GROUND, c.owner));
+    s->m_units.push_back(own(2, "AR", MapLoc(2, 1)));
+    s->m_track_drain = c.track;
+    load_consistent(*s);
+    const Totals before = running();
+    auto e = update(1, UPDATE_TYPE);
+    e->m_type = BasicId("CI");
+    model_->update_unit(*e);
+    EXPECT_EQ(model_->find_unit(1)->m_type_rec, unit_db_.find_type(BasicId("CI")));
+    // held counts every unit of the state; the change moves one IN to CI when own.
+    EXPECT_EQ(model_->m_stats->held_count(BasicId("IN")), c.held_in);
+    EXPECT_EQ(model_->m_stats->held_count(BasicId("CI")), c.held_ci);
+    const UnitType* in = unit_db_.find_type(BasicId("IN"));
+    const UnitType* ci = unit_db_.find_type(BasicId("CI"));
+    Totals expect = before;
+    if (c.drain_moves) {
+      expect.cost += ci->supply_cost - in->supply_cost;
+      expect.prod += ci->producing_value;
+      expect.idle += ci->idle_value;  // no orders: idle
+    }
+    EXPECT_EQ(running(), expect);
+  }
 }

@@ -274,3 +274,53 @@ TEST_F(ModelQueries, FitOrderToGame) {
   model_->fit_order_to_game(skip);
   EXPECT_EQ(skip.m_value, 4);
 }
+
+// A ranged unit at ground level has its fuel as extra moves, not as turns of speed.
+TEST_F(ModelQueries, GroundLevelRangedUnits) {
+  UnitType* jp = pathtest::new_type("JP", UC_LAND_ONLY, 3);
+  jp->range = 3;
+  jp->move_costs = pathtest::land_costs(1, 1, 1);
+  unit_db_.add_type(jp);
+  unit_db_.find_type(BasicId("CI"))->can_carry.push_back({BasicId("JP")});
+  set_default_move_costs(1, 1, 3);
+  auto load = [&](int base_x, int moves, int fuel, int unit_x = 0) {
+    auto s = state(12, 1);
+    for (int x = 8; x < 12; ++x) s->m_terrain[x][0] = T_WATER;
+    auto u = own(1, "JP", MapLoc(unit_x, 0));
+    u->m_moves = moves;
+    u->m_fuel = fuel;
+    s->m_units.push_back(std::move(u));
+    s->m_units.push_back(own(2, "CI", MapLoc(base_x, 0)));
+    model_->load_game_state(*s);
+    return model_->find_unit(1);
+  };
+  // 2 moves and 2 fuel reach 4 squares (not 2 + 2 * 3).
+  GameUnit* u = load(4, 2, 2);
+  EXPECT_EQ(model_->find_nearest_base_for_unit(*u, u->m_loc, false, false), MapLoc(4, 0));
+  EXPECT_TRUE(model_->at_range_limit(*u));
+  u = load(6, 2, 2);
+  EXPECT_TRUE(model_->find_nearest_base_for_unit(*u, u->m_loc, false, false).is_none());
+  u = load(3, 2, 2);
+  EXPECT_TRUE(model_->at_range_limit(*u));  // 4 left, base 3 away
+  u = load(2, 2, 2);
+  EXPECT_FALSE(model_->at_range_limit(*u));
+
+  // A target it cannot reach: the step onto it is charged the ground default (3)
+  // on top of the 2 squares home.
+  u = load(0, 3, 3, 2);
+  // Water at 8 and beyond: the target at 9 cannot be reached.
+  EXPECT_TRUE(model_->out_of_range_after_move(*u, 4, MapLoc(9, 0)));
+  EXPECT_FALSE(model_->out_of_range_after_move(*u, 5, MapLoc(9, 0)));
+}
+
+// The step of an adjacent path ignores the weather, even a storm.
+TEST_F(ModelQueries, AdjacentStepIgnoresWeather) {
+  auto s = state(6, 3);
+  s->m_units.push_back(own(1, "IN", MapLoc(1, 1)));
+  s->m_weather = {{MapLoc(2, 1), -1, WEATHER_HEAVY_STORMS, 0}};
+  model_->load_game_state(*s);
+  const GameUnit& in = *model_->find_unit(1);
+  std::vector<MapLoc> path;
+  int32_t cost = 0;
+  EXPECT_TRUE(model_->path_cost(in, MapLoc(1, 1), MapLoc(2, 1), path, cost, false));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <queue>
 #include <random>
@@ -381,8 +382,18 @@ TEST(StepCost, Cases) {
     std::function<void(World&)> setup;
     bool skip_weather;
     int32_t expected;
+    const char* carrier = nullptr;  // the outermost carrier's type
   };
   const MapLoc from(2, 2);
+  // An infantry on water in another player's city, with a move-attack letter
+  // against cities.
+  auto foreign_city = [](char letter) {
+    return [letter](World& w) {
+      w.set(MapLoc(2, 2), T_WATER);
+      w.put(3, MapLoc(2, 2), "CI", 1, 80);
+      w.unit_db.find_type(BasicId("IN"))->move_attacks = {UnitAttack(letter, BasicId("CI"), 5)};
+    };
+  };
   const Case cases[] = {
       {"grass", "IN", 3, MapLoc(3, 2), [](World&) {}, false, 1},
       {"two apart", "IN", 3, MapLoc(4, 2), [](World&) {}, false, IMPOSSIBLE_COST},
@@ -434,6 +445,20 @@ TEST(StepCost, Cases) {
       {"sub type at sub level", "SU", 4, MapLoc(3, 2), [](World& w) { w.set(MapLoc(3, 2), T_WATER); },
        false, 1},
       {"ground type at sub level", "IN", 4, MapLoc(3, 2), [](World&) {}, false, IMPOSSIBLE_COST},
+      {"leaving a foreign city it captures ('C')", "IN", 3, MapLoc(3, 2), foreign_city('C'), false, 1},
+      {"leaving a foreign city it captures ('s')", "IN", 3, MapLoc(3, 2), foreign_city('s'), false, 1},
+      {"stuck in a foreign city it only attacks", "IN", 3, MapLoc(3, 2), foreign_city('A'), false,
+       IMPOSSIBLE_COST},
+      {"on water aboard a terrain-overriding carrier", "IN", 3, MapLoc(3, 2),
+       [](World& w) { w.set(MapLoc(2, 2), T_WATER); }, false, 1, "LS"},
+      {"on water aboard a carrier that does not override", "IN", 3, MapLoc(3, 2),
+       [](World& w) { w.set(MapLoc(2, 2), T_WATER); }, false, IMPOSSIBLE_COST, "TR"},
+      {"off a road onto open ground, aboard a terrain-overriding carrier", "IN", 3, MapLoc(3, 2),
+       [](World& w) {
+         w.set(MapLoc(2, 2), T_WATER);
+         w.roads = {MapLoc(2, 2).key(), MapLoc(1, 2).key()};
+       },
+       false, 1, "LS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,7 +466,8 @@ TEST(StepCost, Cases) {
     c.setup(w);
     const int32_t id = 1;
     const int32_t owner = 0;
-    EXPECT_EQ(step_cost(&id, &owner, w.type(c.type), nullptr, c.level, from, c.to, *w.cb,
+    EXPECT_EQ(step_cost(&id, &owner, w.type(c.type), c.carrier ? w.type(c.carrier) : nullptr,
+                        c.level, from, c.to, *w.cb,
                         c.skip_weather),
               c.expected);
   }
@@ -456,4 +482,34 @@ TEST(FindNearestBase, UnitThatCannotMoveOnItsCarrier) {
   w.put(3, MapLoc(2, 0), "CV", 0, 70);
   // Charging the carrier's speed divides by the unit's speed, which is 0 here.
   EXPECT_EQ(find_nearest_base(u, 3, 1, MapLoc(2, 0), false, true, *w.cb), MapLoc(2, 0));
+}
+
+// Ties between a diagonal and a straight parent go to the straight one, so
+// neighbour order (random) never turns a path onto a diagonal it need not take.
+TEST(FindPath, TiesGoToTheStraightParentOnAMixedMap) {
+  using Path = std::vector<MapLoc>;
+  struct Case {
+    MapLoc goal;
+    int32_t cost;
+    std::vector<Path> allowed;
+  };
+  const Case cases[] = {
+      {MapLoc(2, 3), 3, {{MapLoc(1, 1), MapLoc(1, 2), MapLoc(2, 3)}}},
+      // (3, 0) is never entered diagonally from (2, 1): (2, 0) costs the same.
+      {MapLoc(4, 1), 4,
+       {{MapLoc(1, 1), MapLoc(2, 1), MapLoc(3, 2), MapLoc(4, 1)},
+        {MapLoc(1, 1), MapLoc(2, 0), MapLoc(3, 0), MapLoc(4, 1)}}},
+  };
+  for (const Case& c : cases)
+    for (unsigned seed = 0; seed < 10; ++seed) {
+      std::srand(seed);
+      World w(6, 6);
+      for (MapLoc f : {MapLoc(1, 0), MapLoc(2, 2), MapLoc(3, 1)}) w.set(f, T_FOREST);
+      PathUnit in = w.mover("IN");
+      Found f = search(w, in, MapLoc(0, 0), c.goal);
+      ASSERT_TRUE(f.ok);
+      EXPECT_EQ(f.cost, c.cost);
+      EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), f.path), c.allowed.end())
+          << "goal " << c.goal.x << "," << c.goal.y << " seed " << seed;
+    }
 }
