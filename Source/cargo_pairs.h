@@ -1,6 +1,6 @@
-// The one body for the {type, count} pairs of Load/Unload orders, shared by the
-// library's CargoOrder and the engine's own Load/Unload order: a type is held at
-// most once, and adding it again moves it to the end with its new count.
+// The body for the {type, count} pairs of the library's Load/Unload orders: a
+// type is held at most once, and adding it again moves it to the end with its new
+// count. (The engine's own order keeps its pairs as they arrive.)
 #pragma once
 #include <cstdint>
 #include <deque>
