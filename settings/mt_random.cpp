@@ -1,5 +1,6 @@
 #include "settings/mt_random.h"
 
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -56,9 +57,22 @@ uint32_t MersenneTwister::next() {
   return y;
 }
 
+bool seed_from_environment(uint32_t& seed) {
+  const char* text = std::getenv("QUORVALE_SEED");
+  if (!text || !*text) return false;
+  uint64_t value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = (value * 10 + static_cast<uint64_t>(*p - '0')) & 0xFFFFFFFFu;
+  }
+  seed = static_cast<uint32_t>(value);
+  return true;
+}
+
 void MersenneTwister::seed_from_time() {
   m_seeded = true;
-  seed(clock_seed());
+  uint32_t s = 0;
+  seed(seed_from_environment(s) ? s + m_seed_offset : clock_seed());
 }
 
 void MersenneTwister::clear_seeded() { m_seeded = false; }
@@ -89,7 +103,11 @@ MersenneTwister& mt_main_instance() {
 }
 
 MersenneTwister& mt_second_instance() {
-  static MersenneTwister instance;
+  static MersenneTwister instance = [] {
+    MersenneTwister m;
+    m.set_seed_offset(1);  // never the main generator's sequence
+    return m;
+  }();
   return instance;
 }
 

@@ -12,7 +12,10 @@ class MersenneTwister {
   uint32_t random(uint32_t n);       // 0 for n == 0; seeds from the clock first if not seeded
   void seed(uint32_t s);             // does not change the seeded flag
   uint32_t next();
+  // From the clock, or from QUORVALE_SEED plus this instance's offset when that
+  // variable holds a decimal number (reproducible runs).
   void seed_from_time();
+  void set_seed_offset(uint32_t offset) { m_seed_offset = offset; }
   void clear_seeded();
   bool seeded() const { return m_seeded; }
   // A new[] block of 2500 bytes: index then the 624 words, big-endian.
@@ -24,7 +27,11 @@ class MersenneTwister {
   uint32_t m_words[kWords] = {};
   int32_t m_index = 625;  // 625: never initialised
   bool m_seeded = false;
+  uint32_t m_seed_offset = 0;
 };
+
+// The seed QUORVALE_SEED names, when it holds a decimal number.
+bool seed_from_environment(uint32_t& seed);
 
 // The main instance.
 uint32_t mt_random(uint32_t n);

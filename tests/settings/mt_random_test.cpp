@@ -186,3 +186,28 @@ TEST(MersenneTwister, MainInstanceExportImport) {
 }
 
 }  // namespace
+
+TEST(MersenneTwister, EnvironmentSeedMakesClockSeedingReproducible) {
+  struct Restore {
+    ~Restore() { unsetenv("QUORVALE_SEED"); }
+  } restore;
+  setenv("QUORVALE_SEED", "1234", 1);
+  MersenneTwister expected_main, expected_second;
+  expected_main.seed(1234);
+  expected_second.seed(1235);
+  mt_seed_from_time();
+  mt_seed_from_time2();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(mt_next(), expected_main.next());
+    EXPECT_EQ(mt_next2(), expected_second.next());
+  }
+  // Anything but a decimal number leaves the clock in charge.
+  uint32_t seed = 0;
+  for (const char* bad : {"", "12x", "-3", " 7"}) {
+    setenv("QUORVALE_SEED", bad, 1);
+    EXPECT_FALSE(seed_from_environment(seed)) << '"' << bad << '"';
+  }
+  setenv("QUORVALE_SEED", "4294967297", 1);  // wraps to 32 bits
+  ASSERT_TRUE(seed_from_environment(seed));
+  EXPECT_EQ(seed, 1u);
+}
