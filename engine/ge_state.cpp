@@ -12,6 +12,7 @@ void reset_game_globals() {
   set_next_object_id(0);
   free_unit_names();
   set_current_unit_db(nullptr);
+  reset_weather_intensity();
 }
 
 GE::GE(GameConfig& config) : m_gsi(config) {
@@ -24,6 +25,7 @@ GE::GE(GameConfig& config) : m_gsi(config) {
   m_path_callbacks->terr_db = &m_terr_db;
   m_path_callbacks->unit_db = &m_unit_db;
   m_path_callbacks->context = this;
+  install_path_callbacks();
 }
 
 GE::~GE() {
