@@ -29,6 +29,7 @@
 #include "engine/game_map.h"
 #include "engine/weather_tables.h"
 #include "engine/relation_matrix.h"
+#include "engine/record_spill_file.h"
 #include "engine/step_outcome.h"
 #include "engine/unit_death_reason.h"
 #include "packets/archive_records.h"
@@ -402,11 +403,6 @@ class GE {
   int32_t count_unexplored_around(int32_t radius, int32_t player, MapLoc centre) const;
   bool out_of_fuel(const EngineUnit& unit) const;
   void crash_unit(EngineUnit* unit, EventQueue& sink);
-  // True when a mine on the unit's square destroyed it.
-  bool check_mine_on_arrival(EngineUnit* unit, EventQueue& sink);
-  // The mine on the unit's square strikes: 49 the unit survived, 57 it was
-  // destroyed, 0 its type disables mines.
-  int32_t mine_explosion(EngineUnit* unit, MapMine* mine, EventQueue& sink);
   // A non-nuclear explosion at the square, for the player.
   void send_explosion(int32_t player, MapLoc loc, EventQueue& sink);
   // Carries out a step the move check allowed: 0 moved, 57 destroyed or
@@ -589,6 +585,13 @@ class GE {
   // How many turns the next cycle counts at once before the players can meet
   // (1..30); finding contact sets m_in_contact.
   int32_t estimate_contact_turns();
+  // m_type_speed: each type's best speed over what it can turn into (once).
+  void compute_type_speeds();
+  // Turns until the two units could meet.
+  int32_t pair_contact_turns(const EngineUnit& a, const EngineUnit& b);
+  // The fewest turns to make a mobile unit and cover the distance with it, and
+  // its type; INT_MAX when the producer makes none.
+  int32_t production_contact_turns(const EngineUnit& producer, int32_t half_distance, BasicId& type);
   // The regicide units go into each capital after city selection: 0, or 18
   // when some did not fit.
   int32_t place_regicide_units(EventQueue& events);
@@ -701,8 +704,8 @@ class GE {
   // A capture fight (letters C and s): a won fight hands the defender and the
   // cargo the captor may take to the captor's owner, and absorbs the capturer.
   int32_t capture_attack(char letter, EngineUnit* attacker, EngineUnit* defender, bool advance, EventQueue& events);
-  // The unit's cargo (at any depth), and with it the unit itself, that the
-  // captor cannot capture dies; true when the unit itself died.
+  // Every unit of the tree that the captor cannot capture dies, cargo first
+  // (nested: as lost cargo); true when the unit itself died.
   bool kill_uncapturable_cargo(EngineUnit* captor, EngineUnit* unit, bool nested, EventQueue& events);
   // The unit and the cargo not yet the captor's owner's change hands to it.
   void capture_unit(EngineUnit* captor, EngineUnit* unit, EventQueue& events);
@@ -738,6 +741,21 @@ class GE {
   // ---- end of bombing, bombardment, range fire and nuclear explosions
 
   // ---- defensive fire and mines
+  // Answers of defensive fire.
+  static constexpr int32_t DEFFIRE_NONE = 0;       // nobody fired
+  static constexpr int32_t DEFFIRE_SURVIVED = 1;   // somebody fired, the target lives
+  static constexpr int32_t DEFFIRE_DESTROYED = 2;  // the target was destroyed
+  // Every enemy firer that has the unit in range and in sight and has not
+  // acted fires at it once; each that fired leaves the index for the turn.
+  int32_t defensive_fire(EngineUnit* target, EventQueue& events);
+  // The firers of one index (LOC_ORBIT_DEFFIRE, LOC_DEFFIRE or LOC_SUB_DEFFIRE),
+  // rows from the largest dy down, columns from the smallest dx up.
+  int32_t defensive_fire_class(EngineUnit* target, int32_t fire_class, EventQueue& events);
+  // True when a mine on the unit's square destroyed it.
+  bool check_mine_on_arrival(EngineUnit* unit, EventQueue& sink);
+  // The mine on the unit's square strikes: 49 the unit survived, 57 it was
+  // destroyed, 0 its type disables mines.
+  int32_t mine_explosion(EngineUnit* unit, MapMine* mine, EventQueue& sink);
   // ---- end of defensive fire and mines
 
   // ---- victory and loss conditions
@@ -770,10 +788,81 @@ class GE {
   // ---- end of victory and loss conditions
 
   // ---- adding a player
+  // The successor of the abdicating player (source) takes a new last slot,
+  // whose seat the controller has appended: every per-player table grows by
+  // one, the successor starts from the source's explored area, statistics,
+  // score, spots, gifts, proposals and units, and every player is told.
+  void add_player(int32_t source, EventQueue& sink);
+  // Every entry of the source map goes into the target under its key (an equal
+  // key replaced), lowest key first; the values are moved, and the source ends
+  // empty.
+  template <class Map>
+  static void move_map_entries(Map& source, Map& target) {
+    while (!source.empty()) {
+      auto node = source.extract(source.begin());
+      target.insert_or_assign(node.key(), std::move(node.mapped()));
+    }
+  }
   // ---- end of adding a player
 
   // ---- game recording
+  // With the game's recording switch on, every dispatched batch is kept as
+  // archive records in m_records; past the queue limit they go to the spill
+  // file, which saved games copy and the viewer reads back after the game.
+  void record_events(const EventQueue& batch);
+  // Every queued record to the spill file (made first when there is none); the
+  // queue is emptied. False, the records staying queued, when the file cannot
+  // be made or written.
+  bool spill_records();
+  // The saved game's recording section: a u32 count and that many bytes, a copy
+  // of the whole spill file (0 and nothing without one). False on a write or
+  // read error.
+  bool copy_record_file(std::FILE* out);
+  // The replay starts again from the first record.
+  void rewind_records();
+  // The next records of the spill file into the queue, at most the limit; how
+  // many (0: nothing more, no file, a damaged record or a wrong version).
+  int32_t read_record_batch();
+  // Every queued record back as an event onto the queue.
+  void replay_records(EventQueue& events);
+  void delete_record_file();
+  // The most records kept in memory: the record limit setting (500), read once.
+  static int32_t record_queue_limit();
+  RecordSpillFile m_record_file;
   // ---- end of game recording
+
+  // ---- new-game set-up and map initialisation
+  // ---- end of new-game set-up and map initialisation
+
+  // ---- contact estimate
+  // ---- end of contact estimate
+
+  // ---- world builder bridge
+  // ---- end of world builder bridge
+
+  // ---- terrain variant selection
+  // ---- end of terrain variant selection
+
+  // ---- start placement
+  // ---- end of start placement
+
+  // ---- unit-following and patrol orders
+  // ---- end of unit-following and patrol orders
+
+  // ---- path work orders
+  // ---- end of path work orders
+
+  // ---- explore order
+  // ---- end of explore order
+
+  // ---- level-change orders
+  // ---- end of level-change orders
+
+  // ---- transport orders
+  // ---- end of transport orders
+
+  // ---- unit action orders
+  // ---- end of unit action orders
 
   // ---- state (declaration order of the game's design; see the saved-game writer)
   GameConfig& m_gsi;

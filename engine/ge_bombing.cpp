@@ -152,7 +152,7 @@ int32_t GE::bomb_attack(EngineUnit* attacker, EngineUnit* defender, bool suicide
     crash_unit(attacker, events);
     return COMBAT_ATTACKER_GONE;
   }
-  if (defensive_fire(attacker, events) == 2) return COMBAT_ATTACKER_GONE;
+  if (defensive_fire(attacker, events) == DEFFIRE_DESTROYED) return COMBAT_ATTACKER_GONE;
   return COMBAT_ATTACKER_LIVES;
 }
 
@@ -209,7 +209,9 @@ int32_t GE::bombard_attack(char letter, EngineUnit* attacker, EngineUnit* defend
   scan_from(attacker->m_type, attacker->m_level, att_owner, def_loc, events);
 
   if (att_hits == 0) {
-    winner_bookkeeping(*this, *defender, def_hits, int64_t{attacker_before} - att_hits, true, events);
+    // A host under siege keeps its hits: they only stood for the garrison.
+    winner_bookkeeping(*this, *defender, siege_defender ? defender_before : def_hits,
+                       int64_t{attacker_before} - att_hits, true, events);
     kill_unit(attacker, UnitDeathReason::DEATH_KILLED_ATTACKING, defender, events);
     scan_square(att_loc, events);
     return COMBAT_ATTACKER_GONE;
@@ -224,11 +226,10 @@ int32_t GE::bombard_attack(char letter, EngineUnit* attacker, EngineUnit* defend
     lose_efficiency(*this, *defender, entry.damage);
     kill_uncapturable_cargo(attacker, defender, false, events);
     capture_unit(attacker, defender, events);
-    if (find_unit(def_id) != defender) {
-      QASSERT(!"def == olddef");
-    } else {
+    if (find_unit(def_id) == defender)
       scan_after_move(defender, events);
-    }
+    else if (assert_switch_on())
+      show_assertion("def == olddef", __FILE__, __LINE__);
   } else {
     QASSERT(!"bombardment letter without an effect");
   }
@@ -248,7 +249,7 @@ int32_t GE::bombard_attack(char letter, EngineUnit* attacker, EngineUnit* defend
     crash_unit(attacker, events);
     return COMBAT_ATTACKER_GONE;
   }
-  if (defensive_fire(attacker, events) == 2) return COMBAT_ATTACKER_GONE;
+  if (defensive_fire(attacker, events) == DEFFIRE_DESTROYED) return COMBAT_ATTACKER_GONE;
   return COMBAT_ATTACKER_LIVES;
 }
 

@@ -172,13 +172,14 @@ int32_t GE::capture_attack(char letter, EngineUnit* attacker, EngineUnit* defend
   lose_efficiency(*this, *defender, entry.damage);
   kill_uncapturable_cargo(attacker, defender, false, events);
   capture_unit(attacker, defender, events);
-  if (find_unit(def_id) != defender) {
-    QASSERT(!"def == olddef");
-  }
+  // The transfer never deletes the prize; should it be gone all the same,
+  // nothing below may touch it.
+  const bool prize_kept = find_unit(def_id) == defender;
+  if (!prize_kept && assert_switch_on()) show_assertion("def == olddef", __FILE__, __LINE__);
 
   // The former owner last saw the capturer where it stood; now it knows where
   // its unit went.
-  if (valid_player(def_owner)) {
+  if (prize_kept && valid_player(def_owner)) {
     const bool pass_on = ally_spot_on();
     HardSpot* seen = spot_at_level(att_level, att_loc, def_owner);
     if (seen && seen->m_unit_id == attacker->id())
@@ -194,8 +195,9 @@ int32_t GE::capture_attack(char letter, EngineUnit* attacker, EngineUnit* defend
   OwnedString kept_name;
   if (has_unit_names(attacker->m_type_info)) kept_name = attacker->m_name;
 
-  kill_unit(attacker, UnitDeathReason::DEATH_CONSUMED, defender, events);
+  kill_unit(attacker, UnitDeathReason::DEATH_CONSUMED, prize_kept ? defender : nullptr, events);
   scan_square(att_loc, events);
+  if (!prize_kept) return COMBAT_ATTACKER_GONE;
 
   if (entry.change_into && keep_change && can_take_type(*defender, entry.change_type)) {
     OwnedString name = kept_name.is_null() ? new_unit_name(entry.change_type) : kept_name;

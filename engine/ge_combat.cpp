@@ -289,7 +289,10 @@ int32_t GE::kill_attack(char letter, EngineUnit* attacker, EngineUnit* defender,
   append_events(local, events);
 
   if (att_hits == 0) {
-    winner_bookkeeping(*this, *defender, def_hits, clamp32(int64_t{attacker_before} - att_hits), true, events);
+    // A host under siege keeps its hits even when the garrison held: they only
+    // stood for the garrison in the fight.
+    winner_bookkeeping(*this, *defender, siege_defender ? defender_before : def_hits,
+                       clamp32(int64_t{attacker_before} - att_hits), true, events);
     kill_unit(attacker, UnitDeathReason::DEATH_KILLED_ATTACKING, defender, events);
     scan_square(att_loc, events);
     return COMBAT_ATTACKER_GONE;
@@ -369,8 +372,7 @@ int32_t GE::kill_attack(char letter, EngineUnit* attacker, EngineUnit* defender,
     crash_unit(attacker, events);
     return COMBAT_ATTACKER_GONE;
   }
-  // Defensive fire against the attacker comes here once the firing rules
-  // exist (a destroyed attacker then answers 57); until then nobody fires.
+  if (defensive_fire(attacker, events) == DEFFIRE_DESTROYED) return COMBAT_ATTACKER_GONE;
   return COMBAT_ATTACKER_LIVES;
 }
 

@@ -1,6 +1,6 @@
 // Movement helpers on top of the path library: geometry with the map's wraps,
 // the engine's path and base searches with their flag words, fuel and range
-// checks, crashes, mines on arrival, and carrying out one allowed step.
+// checks, crashes, and carrying out one allowed step.
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
@@ -32,8 +32,6 @@ constexpr uint16_t kBoardingPath = 0x1038;
 constexpr uint16_t kBoardingPathExtra = 0x11B8;
 constexpr uint16_t kBoardingPathNear = 0x240;
 constexpr uint16_t kSingleStep = PATH_STEP_FIRST | PATH_STEP_LAST;
-
-constexpr int32_t kExploreAllVisible = 4;
 
 // Reports another unit in the middle of the mover's own changes: the mover's
 // pending fields wait on the dirty stack meanwhile.
@@ -218,98 +216,6 @@ void GE::send_explosion(int32_t player, MapLoc loc, EventQueue& sink) {
   queue_event(std::make_unique<DetonationEvent>(player, loc, false), sink);
 }
 
-namespace {
-
-void send_square(GE& ge, int32_t player, MapLoc loc, bool mine, EventQueue& sink) {
-  const GameMap& map = *ge.m_map;
-  auto update = std::make_unique<LocationUpdateEvent>(player);
-  update->add_square(loc, map.terrain_at(loc), map.has_road(loc), map.resource_amount(loc), true, mine,
-                     map.is_wasteland(loc));
-  ge.queue_event(std::move(update), sink);
-}
-
-}  // namespace
-
-int32_t GE::mine_explosion(EngineUnit* unit, MapMine* mine, EventQueue& sink) {
-  const UnitType* type = unit->m_type_info;
-  if (!type || type->disables_mines) return 0;
-  const MapLoc loc = unit->m_loc;
-  if (!valid_loc(loc) || m_map->mine_at(loc) != mine) {
-    QASSERT(0);
-    return 0;
-  }
-  const int32_t owner = unit->m_owner;
-  const bool all_visible = m_gsi.m_rules.m_def_exp_mode == kExploreAllVisible;
-
-  // The mine scores until it misses once: its one nominal hit is all it has.
-  int32_t mine_hits = 1;
-  int32_t hits = unit->m_hits;
-  std::vector<CombatRound> rounds;
-  exchange_hits(mine_hits, hits, 1, type->damage, m_unit_db.mine, 0, 100, combat_handicap(owner), false, 100, 0,
-                false, false, rounds);
-  const bool mine_won = hits <= 0;
-
-  send_square(*this, owner, loc, true, sink);
-  send_explosion(owner, loc, sink);
-  if (mine_won) {
-    if (!all_visible && valid_player(owner) && static_cast<std::size_t>(owner) < m_view_grids.size() &&
-        m_view_grids[static_cast<std::size_t>(owner)])
-      m_view_grids[static_cast<std::size_t>(owner)]->set(loc, VIEW_MINE_KNOWN);
-    send_square(*this, owner, loc, true, sink);
-    kill_unit(unit, UnitDeathReason::DEATH_MINE, nullptr, sink);
-  } else {
-    if (hits != unit->m_hits) {
-      std::vector<BasicId> lost;
-      lose_cargo_to_damage(unit, hits, nullptr, lost, sink);
-      unit->m_hits = hits;
-      mark_dirty(UPDATE_HITS);
-    }
-    if (add_experience(unit, 1)) mark_dirty(UPDATE_EXP_LEVEL);
-    mark_dirty(UPDATE_EXP_POINTS);
-    if (m_gsi.m_rules.m_def_combat_ueff && unit->m_readiness > 0) {
-      --unit->m_readiness;
-      mark_dirty(UPDATE_COMBAT_EFF);
-    }
-    emit_unit_update(*unit, owner, sink);
-    send_square(*this, owner, loc, false, sink);
-  }
-
-  --mine->m_charges;
-  if (!mine_won || mine->m_charges <= 0) {
-    m_map->remove_mine(loc);
-    if (all_visible) {
-      for (int32_t p = 0; p < m_total_players; ++p) send_square(*this, p, loc, false, sink);
-    } else {
-      scan_square(loc, sink);
-    }
-  }
-  return mine_won ? kStepDestroyed : COMBAT_ATTACKER_LIVES;
-}
-
-bool GE::check_mine_on_arrival(EngineUnit* unit, EventQueue& sink) {
-  const UnitType* type = unit->m_type_info;
-  if (!type) return false;
-  // Mines lie on the ground: airborne and orbital units pass over them.
-  if (!type->is_ground_level() && !type->is_sub_level() && !unit->m_landed) return false;
-  const MapLoc loc = unit->m_loc;
-  if (!valid_loc(loc)) return false;
-  if (MapMine* mine = m_map->mine_at(loc)) return mine_explosion(unit, mine, sink) == kStepDestroyed;
-
-  // No mine here: an owner who still thinks there is one learns otherwise.
-  const int32_t owner = unit->m_owner;
-  PlayerViewGrid* grid = valid_player(owner) && static_cast<std::size_t>(owner) < m_view_grids.size()
-                             ? m_view_grids[static_cast<std::size_t>(owner)].get()
-                             : nullptr;
-  if (grid) {
-    if (!grid->test(loc, VIEW_MINE_KNOWN)) return false;
-    grid->clear(loc, VIEW_MINE_KNOWN);
-  } else if (m_gsi.m_rules.m_def_exp_mode != kExploreAllVisible) {
-    return false;
-  }
-  send_square(*this, owner, loc, false, sink);
-  return false;
-}
-
 int32_t GE::execute_step(EngineUnit* unit, int32_t cost, int32_t direction, MapLoc dest, MapLoc left,
                          const StepOutcome& outcome, EventQueue& sink) {
   const UnitType* type = unit ? unit->m_type_info : nullptr;
@@ -452,11 +358,11 @@ int32_t GE::execute_step(EngineUnit* unit, int32_t cost, int32_t direction, MapL
     return kStepDestroyed;
   }
 
-  // Defensive fire against the mover comes here once the firing rules exist;
-  // until then nobody fires (result 0).
-  const int32_t fire = 0;
+  // Enemy firers on watch shoot at the mover first; a mine strikes what is left.
+  const int32_t fire = defensive_fire(unit, sink);
+  if (fire == DEFFIRE_DESTROYED) return kStepDestroyed;
   if (check_mine_on_arrival(unit, sink)) return kStepDestroyed;
-  if (fire == 1) return kStepStoppedByFire;
+  if (fire == DEFFIRE_SURVIVED) return kStepStoppedByFire;
   if (unit->m_moves <= 0) return kStepNoMovesLeft;
   return 0;
 }

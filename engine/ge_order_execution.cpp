@@ -2,6 +2,7 @@
 // through its kind's handler and, while the handler says to go on, the next
 // one. Long-running work (production, building, repair, rest, skipping) is the
 // start of turn's; here such orders only hold the unit.
+#include <cstddef>
 #include <cstdint>
 
 #include "Source/unit_update_event.h"

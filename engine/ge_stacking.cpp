@@ -90,7 +90,13 @@ int32_t GE::transfer_unit(EngineUnit* unit, EngineUnit* present, EngineUnit* car
 
   // The present host must be the one the unit is in (none for an unhosted unit).
   if (unit->m_my_host != present) return ENGINE_MISSING;
-  if (present) unload_unit(unit);
+  // A refused transfer puts the unit back where it was in its host's list.
+  std::size_t position = 0;
+  if (present) {
+    position = static_cast<std::size_t>(
+        std::find(present->m_cargo.begin(), present->m_cargo.end(), unit) - present->m_cargo.begin());
+    unload_unit(unit);
+  }
   const bool same_top = !present || outermost_host(present) == outermost_host(carrier);
   if (same_top && load_unit(unit, carrier, moving)) {
     if (present) {
@@ -111,7 +117,11 @@ int32_t GE::transfer_unit(EngineUnit* unit, EngineUnit* present, EngineUnit* car
     }
     return ENGINE_OK;
   }
-  if (present && !load_unit(unit, present, false)) QASSERT(0);
+  if (present) {
+    auto& list = present->m_cargo;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), unit);
+    unit->m_my_host = present;
+  }
   return ENGINE_MISSING;
 }
 

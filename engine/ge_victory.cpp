@@ -40,7 +40,7 @@ bool is_human_seat(const PlayerConfig* seat) {
                   seat->m_seat_type == SEAT_REMOTE_HUMAN);
 }
 
-// a >= b, for a share x 100 / total that cannot overflow or divide by zero.
+// part x 100 / total reaches the percent; never for an empty total.
 bool share_reaches(int64_t part, int64_t total, int32_t percent) {
   return total > 0 && part * 100 / total >= percent;
 }

@@ -471,9 +471,8 @@ TEST_F(CombatTest, LostKillAttack) {
 }
 
 TEST_F(CombatTest, AttackThatCannotEnter) {
-  // An armour unit cannot enter the sea: K is refused; D would bombard instead,
-  // which is refused too while no bombardment rules exist. Either way nothing
-  // changes and nothing is drawn.
+  // An armour unit cannot enter the sea: K is refused, nothing changes and
+  // nothing is drawn; D and l bombard from where the attacker stands instead.
   for (char letter : {'K', 'D', 'l'}) {
     SCOPED_TRACE(std::string(1, letter));
     fresh();
@@ -485,7 +484,18 @@ TEST_F(CombatTest, AttackThatCannotEnter) {
     ASSERT_EQ(m_engine->step_cost(*a, d->m_loc), INT_MAX);
     m_events.clear();
     mt_seed(31);
-    EXPECT_EQ(m_engine->kill_attack(letter, a, d, true, false, false, m_events), GE::COMBAT_NOT_POSSIBLE);
+    const int32_t aid = a->id();
+    const int32_t result = m_engine->kill_attack(letter, a, d, true, false, false, m_events);
+    if (letter != 'K') {
+      EXPECT_NE(result, GE::COMBAT_NOT_POSSIBLE);
+      ASSERT_FALSE(reports().empty());
+      EXPECT_EQ(reports()[0]->m_attack_type, letter);
+      if (alive(aid)) {
+        EXPECT_EQ(a->m_loc, MapLoc(3, 3));
+      }
+      continue;
+    }
+    EXPECT_EQ(result, GE::COMBAT_NOT_POSSIBLE);
     expect_no_draw(31);
     EXPECT_TRUE(m_events.empty());
     EXPECT_EQ(a->m_moves, 4);
@@ -756,6 +766,19 @@ TEST_F(CombatTest, SiegeKillsOneGarrisonUnitAndSparesTheCity) {
   EXPECT_FALSE(m_engine->any_dirty());
 }
 
+TEST_F(CombatTest, HeldSiegeLeavesTheCitysHitsAsTheyWere) {
+  give_attack("AR", "CI", 'S', 1);
+  type("CI")->damage = 9;
+  EngineUnit* a = place("AR", 0, MapLoc(3, 3));
+  EngineUnit* city = place("CI", 1, MapLoc(4, 3));
+  place_in("IN", city);
+  a->m_moves = 4;
+  mt_seed(5);
+  EXPECT_EQ(m_engine->resolve_attack(a, city, true, m_events), GE::COMBAT_ATTACKER_GONE);
+  EXPECT_EQ(city->m_hits, 4) << "the garrison held; the city's hits only stood for it";
+  EXPECT_EQ(city->m_cargo.size(), 1u);
+}
+
 TEST_F(CombatTest, SiegeDefenderValueAndDigInBonus) {
   rules().m_def_combat_digin = true;
   give_attack("AR", "CI", 'S', 80);
@@ -967,9 +990,10 @@ TEST_F(CombatTest, DetonationAgainstATarget) {
 }
 
 TEST_F(CombatTest, DispatchRefusesWhatItCannotResolve) {
-  // Capture, bomb runs and bombardments are not resolved here; "Can't" and
-  // unknown letters never are.
-  for (char letter : {'C', 's', 'B', 'M', 'c', 'k', 'm', 'X', '0', 'Q'}) {
+  // Range-fire letters, "Can't" and unknown letters are no move attack.
+  // (Capture, bomb and bombard letters reach their own rules; their tests
+  // check the dispatch.)
+  for (char letter : {'X', '0', 'Q'}) {
     SCOPED_TRACE(std::string(1, letter));
     fresh();
     if (letter != '0') give_attack("AR", "CI", letter, 99);

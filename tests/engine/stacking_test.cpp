@@ -91,10 +91,12 @@ TEST_F(StackingTest, TransferBetweenSeparateCarriersAndItsReports) {
   EngineUnit* a = place("TR", 0, sq);
   EngineUnit* b = place("TR", 0, sq);
   EngineUnit* in = place_in("IN", a);
+  EngineUnit* second = place_in("IN", a);
   // Two ships on one square are not inside the same outermost unit.
   EXPECT_EQ(m_engine->transfer_unit(in, a, b, false, m_events), 19);
   EXPECT_EQ(in->m_my_host, a) << "a failed transfer restores the previous host";
-  EXPECT_EQ(a->m_cargo, std::vector<EngineUnit*>{in});
+  EXPECT_EQ(a->m_cargo, (std::vector<EngineUnit*>{in, second})) << "and the unit's place in its list";
+  m_engine->unload_unit(second);
   EXPECT_EQ(m_engine->transfer_unit(in, b, a, false, m_events), 19) << "not the unit's host";
 
   // An unhosted unit may board any carrier on its square; the reports name the

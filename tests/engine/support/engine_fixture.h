@@ -53,13 +53,12 @@ struct SeatSpec {
   const char* name = "Player";
 };
 
-// The engine state and rules without the phase machine and the clock, which the
-// tests drive themselves.
-class TestEngine : public GE {
+// The round-robin engine as a game runs it. Tests that drive the turns
+// themselves never call play or clock_tick; the turn commands run the phase
+// machine as they do in a game.
+class TestEngine : public RRGE {
  public:
-  explicit TestEngine(GameConfig& config) : GE(config) {}
-  void play(EventQueue&) override {}
-  void clock_tick(EventQueue&) override {}
+  explicit TestEngine(GameConfig& config) : RRGE(config) {}
 };
 
 class EngineFixture : public ::testing::Test {
