@@ -654,35 +654,8 @@ class GE {
   int32_t order_move(EngineUnit* unit, MoveEngineOrder& order, int32_t& out, EventQueue& sink);
   // Handlers of order families not built yet: each refuses as its own first
   // check does (status 1 with that family's out code), so the queue goes on.
-  // unit-following and patrol orders
-  int32_t order_follow_unit(EngineUnit* unit, int32_t target_id, bool keep_position, int32_t dx, int32_t dy,
-                            int32_t& out, EventQueue& sink);
-  int32_t order_escort(EngineUnit* unit, int32_t target_id, int32_t& out, EventQueue& sink);
-  int32_t order_patrol_location(EngineUnit* unit, MapLoc centre, int32_t& out, EventQueue& sink);
-  int32_t order_patrol_path(EngineUnit* unit, PatrolPathEngineOrder& order, int32_t& out, EventQueue& sink);
-  // path work orders
-  int32_t order_sweep_mines(EngineUnit* unit, PathEngineOrder& order, int32_t& out, EventQueue& sink);
-  int32_t order_lay_mines(EngineUnit* unit, PathEngineOrder& order, int32_t& out, EventQueue& sink);
-  int32_t order_build_road_path(EngineUnit* unit, PathEngineOrder& order, int32_t& out, EventQueue& sink);
-  // explore
-  int32_t order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  // level changes
-  int32_t order_launch(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_reenter(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_land(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_takeoff(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_dive(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_rise(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  // transport orders the end of turn does not run
-  int32_t order_drop(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_pickup(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  // unit actions
-  int32_t order_range_fire(EngineUnit* unit, MapLoc target, int32_t& out, EventQueue& sink);
-  int32_t order_dig(EngineUnit* unit, int32_t mode, int32_t& out, EventQueue& sink);
-  int32_t order_destroy_road(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_change(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_detonate(EngineUnit* unit, int32_t& out, EventQueue& sink);
-  int32_t order_supply(EngineUnit* unit, bool to_drain, int32_t& out, EventQueue& sink);
+  // The status of an order whose work was one single step with this result.
+  static int32_t step_status(int32_t out);
   // ---- end of order execution
 
   // ---- path movement, Move To and Go Home
@@ -847,21 +820,63 @@ class GE {
   // ---- end of start placement
 
   // ---- unit-following and patrol orders
+  // 40 (offset 0, 0) and 42 (keep_position, the order's offset): follow a unit of the same owner.
+  int32_t order_follow_unit(EngineUnit* unit, int32_t target_id, bool keep_position, int32_t dx, int32_t dy,
+                            int32_t& out, EventQueue& sink);
+  // 41: stay near the target, wandering round it.
+  int32_t order_escort(EngineUnit* unit, int32_t target_id, int32_t& out, EventQueue& sink);
+  // 34: wander round a fixed square; never finishes.
+  int32_t order_patrol_location(EngineUnit* unit, MapLoc centre, int32_t& out, EventQueue& sink);
+  // 33: visit squares given relative to a base unit and come back to it; never finishes.
+  int32_t order_patrol_path(EngineUnit* unit, PatrolPathEngineOrder& order, int32_t& out, EventQueue& sink);
+  // The on-map squares at Chebyshev distance 1..3 from the centre, in a random order.
+  std::vector<MapLoc> neighbour_rings(MapLoc centre);
   // ---- end of unit-following and patrol orders
 
   // ---- path work orders
+  // 32, 36 and 35: walk a list of squares, putting a work order in front where work is due.
+  int32_t order_sweep_mines(EngineUnit* unit, PathEngineOrder& order, int32_t& out, EventQueue& sink);
+  int32_t order_lay_mines(EngineUnit* unit, PathEngineOrder& order, int32_t& out, EventQueue& sink);
+  int32_t order_build_road_path(EngineUnit* unit, PathEngineOrder& order, int32_t& out, EventQueue& sink);
+  // The shared walk; kind is 32, 36 or 35.
+  int32_t order_path_work(EngineUnit* unit, PathEngineOrder& order, int32_t kind, int32_t& out, EventQueue& sink);
   // ---- end of path work orders
 
   // ---- explore order
+  // 17: head for squares the owner has not explored; never finishes.
+  int32_t order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink);
   // ---- end of explore order
 
   // ---- level-change orders
+  // Each moves the unit between the levels of its square in one step, or
+  // refuses with the statuses and out codes of order execution.
+  int32_t order_launch(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  int32_t order_reenter(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  int32_t order_land(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  // Also run by the moving orders for a landed unit.
+  int32_t order_takeoff(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  int32_t order_dive(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  int32_t order_rise(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  // The steps after a successful change: the update to the owner, the other
+  // players' in-sight flags cleared, the unit's own scans and the square's.
+  void finish_level_change(EngineUnit* unit, EventQueue& sink);
   // ---- end of level-change orders
 
   // ---- transport orders
+  // The unload and load handlers are with the end of turn, which runs them too.
+  int32_t order_drop(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  int32_t order_pickup(EngineUnit* unit, int32_t& out, EventQueue& sink);
   // ---- end of transport orders
 
   // ---- unit action orders
+  // One target square per execution (the driver steps through the order's squares).
+  int32_t order_range_fire(EngineUnit* unit, MapLoc target, int32_t& out, EventQueue& sink);
+  int32_t order_dig(EngineUnit* unit, int32_t mode, int32_t& out, EventQueue& sink);
+  int32_t order_destroy_road(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  int32_t order_change(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  int32_t order_detonate(EngineUnit* unit, int32_t& out, EventQueue& sink);
+  // A carried unit gives itself up for its producer host.
+  int32_t order_supply(EngineUnit* unit, bool to_drain, int32_t& out, EventQueue& sink);
   // ---- end of unit action orders
 
   // ---- state (declaration order of the game's design; see the saved-game writer)

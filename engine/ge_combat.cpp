@@ -12,6 +12,7 @@
 #include "Source/unit_update_event.h"
 #include "control/game_config.h"
 #include "control/player_config.h"
+#include "engine/combat_steps.h"
 #include "engine/ge.h"
 #include "settings/mt_random.h"
 #include "settings/terrain_db.h"
@@ -20,45 +21,12 @@
 
 namespace {
 
-int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+using combat_steps::append_events;
+using combat_steps::clamp32;
+using combat_steps::loser_lists;
+using combat_steps::winner_bookkeeping;
 
 bool is_siege_letter(char letter) { return letter == 'S' || letter == 's'; }
-
-// Hands the events of a private list on to the caller's, oldest first. They
-// were queued (and logged) already.
-void append_events(EventQueue& from, EventQueue& to) {
-  while (std::unique_ptr<GameEvent> e = from.pop()) to.push(std::move(e));
-}
-
-// The bookkeeping of the unit that survived a fight: its new hits, experience
-// for the hits it inflicted, readiness; with emit, the update to its owner.
-void winner_bookkeeping(GE& ge, EngineUnit& unit, int32_t hits_left, int32_t inflicted, bool emit,
-                        EventQueue& events) {
-  if (unit.m_hits != hits_left) {
-    unit.m_hits = hits_left;
-    ge.mark_dirty(UPDATE_HITS);
-  }
-  if (ge.add_experience(&unit, inflicted)) ge.mark_dirty(UPDATE_EXP_LEVEL);
-  ge.mark_dirty(UPDATE_EXP_POINTS);
-  if (ge.m_gsi.m_rules.m_def_combat_ueff && unit.m_readiness > 0) {
-    --unit.m_readiness;
-    ge.mark_dirty(UPDATE_COMBAT_EFF);
-  }
-  if (emit) ge.emit_unit_update(unit, unit.m_owner, events);
-}
-
-// Who lost what after the exchange of a move attack. Cargo dropped by a
-// damaged winner dies into `local`, which the caller hands on after the report.
-void loser_lists(GE& ge, EngineUnit& attacker, int32_t attacker_hits, EngineUnit& defender, int32_t defender_hits,
-                 std::vector<BasicId>& attacker_lost, std::vector<BasicId>& defender_lost, EventQueue& local) {
-  if (attacker_hits != 0) {
-    ge.lose_cargo_to_damage(&attacker, attacker_hits, &defender, attacker_lost, local);
-    ge.collect_cargo_types(defender, defender_lost);
-  } else {
-    ge.collect_cargo_types(attacker, attacker_lost);
-    ge.lose_cargo_to_damage(&defender, defender_hits, &attacker, defender_lost, local);
-  }
-}
 
 }  // namespace
 

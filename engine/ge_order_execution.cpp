@@ -339,6 +339,10 @@ int32_t GE::order_move(EngineUnit* unit, MoveEngineOrder& order, int32_t& out, E
     if (takeoff != ORDER_FINISHED) return ORDER_GO_ON;
   }
   out = move_step(unit, order.m_direction, order.m_force ? 1 : 0, sink);
+  return step_status(out);
+}
+
+int32_t GE::step_status(int32_t out) {
   switch (out) {
     case OUT_DESTROYED:
       return ORDER_UNIT_GONE;
@@ -351,99 +355,4 @@ int32_t GE::order_move(EngineUnit* unit, MoveEngineOrder& order, int32_t& out, E
     default:
       return ORDER_GO_ON;
   }
-}
-
-// ---- handlers of order families not built yet
-// Each refuses as its own first check does, so the driver goes on to the next
-// order with that family's out code.
-
-int32_t GE::order_follow_unit(EngineUnit*, int32_t, bool, int32_t, int32_t, int32_t&, EventQueue&) {
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_escort(EngineUnit*, int32_t, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_patrol_location(EngineUnit*, MapLoc, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_patrol_path(EngineUnit*, PatrolPathEngineOrder&, int32_t&, EventQueue&) { return ORDER_GO_ON; }
-
-int32_t GE::order_sweep_mines(EngineUnit*, PathEngineOrder&, int32_t&, EventQueue&) { return ORDER_GO_ON; }
-
-int32_t GE::order_lay_mines(EngineUnit*, PathEngineOrder&, int32_t&, EventQueue&) { return ORDER_GO_ON; }
-
-int32_t GE::order_build_road_path(EngineUnit*, PathEngineOrder&, int32_t&, EventQueue&) { return ORDER_GO_ON; }
-
-int32_t GE::order_explore(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_launch(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_NOT_HERE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_reenter(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_NOT_HERE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_land(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_NOT_HERE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_takeoff(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_NOT_HERE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_dive(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_rise(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_drop(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_pickup(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_range_fire(EngineUnit*, MapLoc, int32_t& out, EventQueue&) {
-  out = OUT_FIRE_NOTHING;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_dig(EngineUnit*, int32_t, int32_t& out, EventQueue&) {
-  out = OUT_IMPOSSIBLE;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_destroy_road(EngineUnit*, int32_t& out, EventQueue&) {
-  out = OUT_NOT_ALLOWED;
-  return ORDER_GO_ON;
-}
-
-int32_t GE::order_change(EngineUnit*, int32_t&, EventQueue&) { return ORDER_GO_ON; }
-
-int32_t GE::order_detonate(EngineUnit*, int32_t&, EventQueue&) { return ORDER_GO_ON; }
-
-int32_t GE::order_supply(EngineUnit*, bool, int32_t& out, EventQueue&) {
-  out = OUT_NOT_ALLOWED;
-  return ORDER_GO_ON;
 }

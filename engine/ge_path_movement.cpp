@@ -39,7 +39,7 @@ int32_t GE::move_along_path(EngineUnit* unit, MapLoc target, bool avoid_revisits
   if (!unit || !unit->m_type_info) return OUT_IMPOSSIBLE;
   const UnitType& type = *unit->m_type_info;
   if (type.speed == 0 || !level_fits_class(*unit)) return OUT_IMPOSSIBLE;
-  // The target comes from an order; the unit's square from the map.
+  // The target comes from an order, and the map does not check squares.
   if (!valid_loc(target) || !valid_loc(unit->m_loc)) return OUT_IMPOSSIBLE;
 
   const int32_t id = unit->id();
@@ -182,17 +182,8 @@ int32_t GE::order_move_to_step(EngineUnit* unit, MapLoc target, int32_t& out, Ev
   // No path: a neighbouring target may still be stepped at (and attacked).
   if (distance(unit->m_loc, target) != 1) return ORDER_GO_ON;
   out = move_step(unit, direction_to(unit->m_loc, target), 0, sink);
-  if (out == OUT_DESTROYED || find_unit(id) != unit) return ORDER_UNIT_GONE;
-  switch (out) {
-    case OUT_BLOCKED:
-      return ORDER_BLOCKED;
-    case 0:
-    case OUT_NO_MOVES:
-    case COMBAT_ATTACKER_LIVES:
-      return ORDER_FINISHED;
-    default:
-      return ORDER_GO_ON;
-  }
+  if (find_unit(id) != unit) return ORDER_UNIT_GONE;
+  return step_status(out);
 }
 
 int32_t GE::order_go_home(EngineUnit* unit, int32_t& out, EventQueue& sink) {

@@ -8,6 +8,7 @@
 #include "Source/game_unit.h"
 #include "control/game_config.h"
 #include "control/player_config.h"
+#include "engine/drain_figures.h"
 #include "engine/ge.h"
 #include "engine/relation_matrix.h"
 #include "settings/terrain_db.h"
@@ -172,19 +173,7 @@ std::unique_ptr<GameSnapshot> GE::build_game_snapshot(int32_t player) {
 
   if (p < m_dcalc.size() && m_dcalc[p]) {
     balance_supply_links(player);
-    const DrainCalculator& calc = *m_dcalc[p];
-    s->m_cost = calc.m_start_cost;
-    s->m_production = calc.m_start_prod;
-    s->m_idle = calc.m_start_idle;
-    s->m_exploit = calc.m_start_exploit;
-    s->m_ally_share = calc.m_ally_share;
-    for (const AllySupplyLink* link : calc.m_links) {
-      if (!link) continue;
-      if (link->m_player_a == player)
-        s->m_supply_links.push_back(SupplyLinkShare{link->m_player_b, link->m_share_a});
-      else
-        s->m_supply_links.push_back(SupplyLinkShare{link->m_player_a, link->m_share_b});
-    }
+    copy_drain_figures(*m_dcalc[p], player, *s);
   }
 
   if (p < m_order_points.size())

@@ -17,6 +17,7 @@
 #include "Source/unit_update_event.h"
 #include "control/game_config.h"
 #include "control/player_config.h"
+#include "engine/drain_figures.h"
 #include "engine/ge.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
@@ -494,19 +495,7 @@ std::unique_ptr<TurnReportEvent> GE::start_of_turn(int32_t player, EventQueue& s
   work.sort_units();
 
   balance_supply_links(player);
-  const DrainCalculator& calc = *m_dcalc[p];
-  report->m_cost = calc.m_start_cost;
-  report->m_production = calc.m_start_prod;
-  report->m_idle = calc.m_start_idle;
-  report->m_exploit = calc.m_start_exploit;
-  report->m_ally_share = calc.m_ally_share;
-  for (const AllySupplyLink* link : calc.m_links) {
-    if (!link) continue;
-    if (link->m_player_a == player)
-      report->m_supply_links.push_back({link->m_player_b, link->m_share_a});
-    else
-      report->m_supply_links.push_back({link->m_player_a, link->m_share_b});
-  }
+  copy_drain_figures(*m_dcalc[p], player, *report);
 
   // The first turn only hands over; work starts with the second.
   if (m_turn > 1) work.work_lists();
