@@ -860,6 +860,9 @@ class GE {
   // The steps after a successful change: the update to the owner, the other
   // players' in-sight flags cleared, the unit's own scans and the square's.
   void finish_level_change(EngineUnit* unit, EventQueue& sink);
+  // The category of the square's terrain, null for a square or terrain unknown.
+  const TerrainCategory* square_category(MapLoc loc) const;
+  bool type_may_enter(const UnitType& type, MapLoc loc) const;
   // ---- end of level-change orders
 
   // ---- transport orders

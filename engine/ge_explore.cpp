@@ -82,9 +82,11 @@ int32_t GE::order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink) {
 
   int32_t retries = 0;
   // Each round either moves the unit or ends the call; unreachable targets
-  // end it after Speed retries.
-  for (;;) {
-    if (unit->m_moves <= 0) return ORDER_LATER;
+  // end it after Speed retries. Steps that cost nothing could go on for ever:
+  // the bound stops them for this execution.
+  const int32_t max_rounds = m_map->width() * m_map->height() + type.speed + 2;
+  for (int32_t rounds = 0;; ++rounds) {
+    if (unit->m_moves <= 0 || rounds >= max_rounds) return ORDER_LATER;
 
     MapLoc target = kNoLoc;
     if (valid_loc(unit->m_explore_target)) {

@@ -9,6 +9,7 @@
 #include "control/game_config.h"
 #include "engine/ge.h"
 #include "engine/relation_matrix.h"
+#include "settings/terrain_db.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
 
@@ -21,6 +22,15 @@ bool storm_at(const GameMap& map, MapLoc loc) {
 }
 
 }  // namespace
+
+const TerrainCategory* GE::square_category(MapLoc loc) const {
+  return valid_loc(loc) ? m_terr_db.category_of_terrain(m_map->terrain_at(loc)) : nullptr;
+}
+
+bool GE::type_may_enter(const UnitType& type, MapLoc loc) const {
+  const TerrainCategory* category = square_category(loc);
+  return category && type.can_enter(category->id);
+}
 
 void GE::finish_level_change(EngineUnit* unit, EventQueue& sink) {
   emit_unit_update(*unit, unit->m_owner, sink);
@@ -85,7 +95,7 @@ int32_t GE::order_land(EngineUnit* unit, int32_t& out, EventQueue& sink) {
     allowed = can_take_unit(*host, *unit, false) &&
               (type->is_air() || (host->m_type_info && host->m_type_info->can_launch));
   } else if (allowed) {
-    allowed = m_unit_db.can_land_on(unit->m_type, m_map->terrain_at(loc));
+    allowed = square_category(loc) && m_unit_db.can_land_on(unit->m_type, square_category(loc)->id);
   }
   if (!allowed) {
     out = OUT_NOT_HERE;
@@ -264,7 +274,8 @@ int32_t GE::order_rise(EngineUnit* unit, int32_t& out, EventQueue& sink) {
       above = flyer;
   }
   if (above) {
-    respot_unit(above, unit->m_owner, sink);
+    // The owner already knows its own units; only a stranger is shown.
+    if (above->m_owner != unit->m_owner) respot_unit(above, unit->m_owner, sink);
     return ORDER_GO_ON;
   }
   set_ground_level(unit, sink);

@@ -54,7 +54,7 @@ int32_t GE::order_drop(EngineUnit* unit, int32_t& out, EventQueue& sink) {
     return ORDER_FINISHED;
   }
   const MapLoc loc = host->m_loc;
-  if (host_type->cannot_drop_units || !dropped->m_type_info->can_enter(m_map->terrain_at(loc))) {
+  if (host_type->cannot_drop_units || !type_may_enter(*dropped->m_type_info, loc)) {
     out = OUT_IMPOSSIBLE;
     return ORDER_GO_ON;
   }

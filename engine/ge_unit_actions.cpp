@@ -93,11 +93,9 @@ int32_t GE::order_range_fire(EngineUnit* unit, MapLoc target, int32_t& out, Even
       return ORDER_FINISHED;
     }
     if (current_spot(ground_spot_at(target, owner))) {
+      // At the last level a seen shot's result is the out code; the order still finishes.
       const int32_t result = range_fire(unit, true, ground, sink);
-      if (result != 0) {
-        out = result;
-        return find_unit(id) == unit ? ORDER_GO_ON : ORDER_UNIT_GONE;
-      }
+      if (result != 0) out = result;
     } else if (range_fire(unit, false, ground, sink) != 0 && find_unit(id) == unit) {
       shot_at_nothing(unit, target, false, sink);
     }
@@ -113,7 +111,7 @@ int32_t GE::order_range_fire(EngineUnit* unit, MapLoc target, int32_t& out, Even
 int32_t GE::order_dig(EngineUnit* unit, int32_t mode, int32_t& out, EventQueue& sink) {
   const UnitType* type = unit ? unit->m_type_info : nullptr;
   if (!type || !valid_loc(unit->m_loc) || !type->is_ground_level() || !type->can_dig_in || unit->m_my_host ||
-      !unit->on_ground() || !type->can_enter(m_map->terrain_at(unit->m_loc)) || !m_gsi.m_rules.m_def_combat_digin) {
+      !unit->on_ground() || !type_may_enter(*type, unit->m_loc) || !m_gsi.m_rules.m_def_combat_digin) {
     out = OUT_IMPOSSIBLE;
     return ORDER_GO_ON;
   }
@@ -122,8 +120,10 @@ int32_t GE::order_dig(EngineUnit* unit, int32_t mode, int32_t& out, EventQueue& 
       out = OUT_ALREADY_ACTED;
       return ORDER_BLOCKED;
     }
-    // The start of turn digs the unit in while the order holds.
-    return mode == 0 ? ORDER_LATER : ORDER_FINISHED;
+    // The start of turn digs the unit in while the order holds. Order
+    // execution is the only caller (mode 0); no other mode has a rule of its own.
+    (void)mode;
+    return ORDER_LATER;
   }
   if (unit->m_acted) {
     out = OUT_ALREADY_ACTED;
@@ -175,7 +175,7 @@ int32_t GE::order_change(EngineUnit* unit, int32_t& out, EventQueue& sink) {
     out = OUT_ALREADY_ACTED;
     return ORDER_BLOCKED;
   }
-  if (!unit->m_my_host && (!valid_loc(unit->m_loc) || !morph->can_enter(m_map->terrain_at(unit->m_loc))))
+  if (!unit->m_my_host && (!valid_loc(unit->m_loc) || !type_may_enter(*morph, unit->m_loc)))
     return ORDER_GO_ON;
   change_unit_type(unit, morph->basic_id, type->morph_changes_name, true, sink);
   scan_after_move(unit, sink);
@@ -211,7 +211,7 @@ int32_t GE::order_supply(EngineUnit* unit, bool to_drain, int32_t& out, EventQue
     const int32_t player = host->m_owner;
     if (valid_player(player) && static_cast<std::size_t>(player) < m_dcalc.size() && m_dcalc[player]) {
       DrainCalculator& calc = *m_dcalc[static_cast<std::size_t>(player)];
-      calc.m_supply_bonus = clamp32(int64_t{calc.m_supply_bonus} + type->supply_value);
+      calc.m_supply_bonus = combat_steps::clamp32(int64_t{calc.m_supply_bonus} + type->supply_value);
       queue_event(std::make_unique<ValueEvent>(EVENT_SUPPLY_BONUS, player, calc.m_supply_bonus), sink);
     }
   } else {
@@ -219,7 +219,7 @@ int32_t GE::order_supply(EngineUnit* unit, bool to_drain, int32_t& out, EventQue
     if (current && current->m_kind == ORDER_PRODUCING) {
       if (auto* production = dynamic_cast<ProductionEngineOrder*>(current)) {
         const int64_t left = int64_t{production->m_turns_left} - type->supply_value;
-        production->m_turns_left = left < 1 ? 1 : clamp32(left);
+        production->m_turns_left = left < 1 ? 1 : combat_steps::clamp32(left);
         push_dirty();
         clear_dirty();
         mark_dirty(UPDATE_ORDERS);
@@ -230,6 +230,6 @@ int32_t GE::order_supply(EngineUnit* unit, bool to_drain, int32_t& out, EventQue
       ++host->m_idle_turns;
     }
   }
-  kill_unit(unit, DEATH_CONSUMED, nullptr, sink);
+  kill_unit(unit, UnitDeathReason::DEATH_CONSUMED, nullptr, sink);
   return ORDER_UNIT_GONE;
 }
