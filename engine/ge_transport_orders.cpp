@@ -1,6 +1,7 @@
 // Dropping a unit from a hovering carrier and picking one up from the ground.
 // The load and unload orders live with the end of turn, which runs them too.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "Source/unit_update_event.h"
