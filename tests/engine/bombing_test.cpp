@@ -19,48 +19,13 @@
 #include "settings/mt_random.h"
 #include "settings/unit_type.h"
 #include "tests/engine/support/engine_fixture.h"
+#include "tests/engine/support/fight_replay.h"
 
 namespace enginetest {
 namespace {
 
-int32_t roll() { return static_cast<int32_t>(mt_random(100)) + 1; }
-
-struct Fight {
-  std::vector<CombatRound> rounds;
-  int32_t attacker_hits = 0;
-  int32_t defender_hits = 0;
-};
-
-// The fight the rules give at this chance, continuing the generator as it is.
 Fight replay(int32_t chance, int32_t ah, int32_t dh, int32_t ad, int32_t dd) {
-  Fight f;
-  while (ah > 0 && dh > 0) {
-    if (roll() <= chance) {
-      f.rounds.push_back({0, ad});
-      dh = std::max(0, dh - ad);
-    } else {
-      f.rounds.push_back({1, dd});
-      ah = std::max(0, ah - dd);
-    }
-  }
-  f.attacker_hits = ah;
-  f.defender_hits = dh;
-  return f;
-}
-
-uint32_t find_seed(const std::function<bool()>& trial) {
-  for (uint32_t seed = 1; seed < 200000; ++seed) {
-    mt_seed(seed);
-    if (trial()) return seed;
-  }
-  ADD_FAILURE() << "no seed found";
-  return 1;
-}
-
-void expect_no_draw(uint32_t seed) {
-  const uint32_t next = mt_next();
-  mt_seed(seed);
-  EXPECT_EQ(next, mt_next()) << "the generator was drawn from";
+  return replay_fight(chance, ah, dh, ad, dd);
 }
 
 class BombingTest : public EngineFixture {

@@ -19,33 +19,15 @@
 #include "settings/mt_random.h"
 #include "settings/unit_type.h"
 #include "tests/engine/support/engine_fixture.h"
+#include "tests/engine/support/fight_replay.h"
 
 namespace enginetest {
 namespace {
 
-struct Replay {
-  std::vector<CombatRound> rounds;
-  int32_t attacker_hits = 0;
-  int32_t defender_hits = 0;
-};
+using Replay = Fight;
 
-// The fight the rules give at this chance, continuing the generator as it is.
-Replay replay_rounds(int32_t chance, int32_t attacker_hits, int32_t defender_hits, int32_t attacker_damage,
-                     int32_t defender_damage) {
-  Replay r;
-  while (attacker_hits > 0 && defender_hits > 0) {
-    const int32_t roll = static_cast<int32_t>(mt_random(100)) + 1;
-    if (roll <= chance) {
-      r.rounds.push_back({0, attacker_damage});
-      defender_hits = std::max(0, defender_hits - attacker_damage);
-    } else {
-      r.rounds.push_back({1, defender_damage});
-      attacker_hits = std::max(0, attacker_hits - defender_damage);
-    }
-  }
-  r.attacker_hits = attacker_hits;
-  r.defender_hits = defender_hits;
-  return r;
+Replay replay_rounds(int32_t chance, int32_t ah, int32_t dh, int32_t ad, int32_t dd) {
+  return replay_fight(chance, ah, dh, ad, dd);
 }
 
 Replay replay_from_seed(uint32_t seed, int32_t chance, int32_t ah, int32_t dh, int32_t ad, int32_t dd) {
@@ -81,12 +63,6 @@ uint32_t seed_where(const std::vector<std::function<bool(int32_t)>>& rolls) {
   return 1;
 }
 
-// The generator was not drawn from since it was seeded with `seed`.
-void expect_no_draw(uint32_t seed) {
-  const uint32_t next = mt_next();
-  mt_seed(seed);
-  EXPECT_EQ(next, mt_next()) << "the generator was drawn from";
-}
 
 class CombatTest : public EngineFixture {
  protected:
