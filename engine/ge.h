@@ -652,8 +652,6 @@ class GE {
   int32_t order_build_road_here(EngineUnit* unit, int32_t& out, EventQueue& sink);
   int32_t order_place_clear_mine(EngineUnit* unit, int32_t& out, EventQueue& sink);
   int32_t order_move(EngineUnit* unit, MoveEngineOrder& order, int32_t& out, EventQueue& sink);
-  // Handlers of order families not built yet: each refuses as its own first
-  // check does (status 1 with that family's out code), so the queue goes on.
   // The status of an order whose work was one single step with this result.
   static int32_t step_status(int32_t out);
   // ---- end of order execution
