@@ -172,41 +172,20 @@ void GE::update_hard_spot(int32_t player, HardSpot* spot, EngineUnit* unit, Even
   bool changed = false;
   spot->m_current = true;
   if (spot->m_unit_id != unit->id()) spot->m_unit_id = unit->id();
-  if (spot->m_type != unit->m_type) {
-    spot->m_type = unit->m_type;
-    mark_dirty(UPDATE_TYPE);
+  // Each field the unit shows that differs is copied and flagged.
+  auto sync = [&](auto& field, const auto& value, int flag) {
+    if (field == value) return;
+    field = value;
+    mark_dirty(flag);
     changed = true;
-  }
-  if (spot->m_turn_seen != m_turn) {
-    spot->m_turn_seen = m_turn;
-    mark_dirty(UPDATE_SEEN_TURN);
-    changed = true;
-  }
-  if (spot->m_owner != unit->m_owner) {
-    spot->m_owner = unit->m_owner;
-    mark_dirty(UPDATE_OWNER);
-    changed = true;
-  }
-  if (spot->m_prod_eff != unit->m_prod_eff) {
-    spot->m_prod_eff = unit->m_prod_eff;
-    mark_dirty(UPDATE_PROD_EFF);
-    changed = true;
-  }
-  if (spot->m_specialty != unit->m_specialty) {
-    spot->m_specialty = unit->m_specialty;
-    mark_dirty(UPDATE_SPECIALTY);
-    changed = true;
-  }
-  if (spot->m_capital != unit->m_capital) {
-    spot->m_capital = unit->m_capital;
-    mark_dirty(UPDATE_CAPITAL);
-    changed = true;
-  }
-  if (spot->m_dug_in != unit->m_dug_in) {
-    spot->m_dug_in = unit->m_dug_in;
-    mark_dirty(UPDATE_DUG_IN);
-    changed = true;
-  }
+  };
+  sync(spot->m_type, unit->m_type, UPDATE_TYPE);
+  sync(spot->m_turn_seen, m_turn, UPDATE_SEEN_TURN);
+  sync(spot->m_owner, unit->m_owner, UPDATE_OWNER);
+  sync(spot->m_prod_eff, unit->m_prod_eff, UPDATE_PROD_EFF);
+  sync(spot->m_specialty, unit->m_specialty, UPDATE_SPECIALTY);
+  sync(spot->m_capital, unit->m_capital, UPDATE_CAPITAL);
+  sync(spot->m_dug_in, unit->m_dug_in, UPDATE_DUG_IN);
   OwnedString text = unit->production_text(m_unit_db);
   if (!(text == spot->m_prod_text)) {
     spot->m_prod_text = std::move(text);

@@ -47,17 +47,6 @@ class CaptureTest : public EngineFixture {
   RulesRecord& rules() { return m_config.m_rules; }
   bool alive(int32_t id) const { return m_engine->find_unit(id) != nullptr; }
 
-  std::vector<const UnitDeathEvent*> deaths() const {
-    std::vector<const UnitDeathEvent*> out;
-    for (const GameEvent* e : of_type(m_events, EVENT_UNIT_DEATH))
-      out.push_back(static_cast<const UnitDeathEvent*>(e));
-    return out;
-  }
-  const UnitDeathEvent* death_of(int32_t id) const {
-    for (const UnitDeathEvent* d : deaths())
-      if (d->m_unit_id == id) return d;
-    return nullptr;
-  }
   std::vector<const NewUnitEvent*> arrivals() const {
     std::vector<const NewUnitEvent*> out;
     for (const GameEvent* e : of_type(m_events, EVENT_NEW_UNIT)) out.push_back(static_cast<const NewUnitEvent*>(e));

@@ -88,17 +88,6 @@ class CombatTest : public EngineFixture {
     for (const GameEvent* e : of_type(m_events, EVENT_COMBAT)) out.push_back(static_cast<const CombatEvent*>(e));
     return out;
   }
-  std::vector<const UnitDeathEvent*> deaths() const {
-    std::vector<const UnitDeathEvent*> out;
-    for (const GameEvent* e : of_type(m_events, EVENT_UNIT_DEATH))
-      out.push_back(static_cast<const UnitDeathEvent*>(e));
-    return out;
-  }
-  const UnitDeathEvent* death_of(int32_t id) const {
-    for (const UnitDeathEvent* d : deaths())
-      if (d->m_unit_id == id) return d;
-    return nullptr;
-  }
   // Index of the first event of the type in the queue, -1 when none.
   int index_of(int32_t type, int32_t start = 0) const {
     for (int i = start; i < static_cast<int>(m_events.m_events.size()); ++i)

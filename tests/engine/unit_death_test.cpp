@@ -28,11 +28,6 @@ class UnitDeathTest : public EngineFixture {
   UnitType* type(const char* id) { return m_engine->m_unit_db.find_type(BasicId(id)); }
   PlayerStats& stats(int32_t player) { return m_engine->m_stats[static_cast<std::size_t>(player)]; }
   DrainCalculator& drain(int32_t player) { return *m_engine->m_dcalc[static_cast<std::size_t>(player)]; }
-  std::vector<const UnitDeathEvent*> deaths() const {
-    std::vector<const UnitDeathEvent*> out;
-    for (const GameEvent* e : of_type(m_events, EVENT_UNIT_DEATH)) out.push_back(static_cast<const UnitDeathEvent*>(e));
-    return out;
-  }
   std::vector<const UnitUpdateEvent*> updates() const {
     std::vector<const UnitUpdateEvent*> out;
     for (const GameEvent* e : of_type(m_events, EVENT_UNIT_UPDATE))

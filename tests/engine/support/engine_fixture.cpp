@@ -157,4 +157,16 @@ std::vector<const GameEvent*> EngineFixture::of_type(const EventQueue& queue, in
   return out;
 }
 
+std::vector<const UnitDeathEvent*> EngineFixture::deaths() const {
+  std::vector<const UnitDeathEvent*> out;
+  for (const GameEvent* e : of_type(m_events, EVENT_UNIT_DEATH)) out.push_back(static_cast<const UnitDeathEvent*>(e));
+  return out;
+}
+
+const UnitDeathEvent* EngineFixture::death_of(int32_t id) const {
+  for (const UnitDeathEvent* d : deaths())
+    if (d->m_unit_id == id) return d;
+  return nullptr;
+}
+
 }  // namespace enginetest

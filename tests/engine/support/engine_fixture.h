@@ -10,6 +10,7 @@
 
 #include "Source/event_queue.h"
 #include "Source/game_event.h"
+#include "Source/unit_events.h"
 #include "control/game_config.h"
 #include "engine/ge.h"
 #include "engine/screen_services.h"
@@ -80,6 +81,9 @@ class EngineFixture : public ::testing::Test {
 
   // The events of one type in a queue, oldest first (the queue keeps them).
   static std::vector<const GameEvent*> of_type(const EventQueue& queue, int32_t type);
+  // The unit deaths in m_events, oldest first, and the one of a unit (or null).
+  std::vector<const UnitDeathEvent*> deaths() const;
+  const UnitDeathEvent* death_of(int32_t id) const;
 
   GameConfig m_config;
   std::unique_ptr<TestEngine> m_engine;
