@@ -37,6 +37,11 @@
 #include "settings/unit_db.h"
 
 struct GameConfig;
+struct MapBody;
+struct BuilderCity;
+struct BuilderMine;
+struct BuilderSquare;
+struct BuilderUnit;
 class Command;
 class GameUnit;
 struct PlayerConfig;
@@ -595,6 +600,9 @@ class GE {
   // The regicide units go into each capital after city selection: 0, or 18
   // when some did not fit.
   int32_t place_regicide_units(EventQueue& events);
+  // One new regicide unit of the seat on the capital's square, loaded into the
+  // capital; null when it would not go in (it then stays on the square outside).
+  EngineUnit* new_regicide_unit(EngineUnit* capital, int32_t player);
   // Installed by the game controller: run when a new turn begins (auto-save).
   std::function<void()> m_turn_hook;
   // The last player not seated as an AI plug-in whose turn began; -1 before the
@@ -803,18 +811,111 @@ class GE {
   // ---- end of game recording
 
   // ---- new-game set-up and map initialisation
+  // The seat tables, databases and alliance table of a new game; always 0.
+  int32_t setup_game();
+  // setup_game, then initialize_map: 0 or the first error met.
+  int32_t start_game();
+  // The map of PROP_STYLE (random, map file, scenario) with its overlays and
+  // units, the terrain pictures and every seat's view; 0 or an error code.
+  int32_t initialize_map();
+  // Spots of every uncarried unit (cities only, anonymous, when asked) for the
+  // seats in play that do not own it.
+  void reveal_units_at_start(bool cities_only);
+  // Places new units: uncarried ones first (the first on a square and level
+  // wins), then carried ones outside-in; units that cannot be placed are dropped.
+  void drop_units(std::vector<std::unique_ptr<EngineUnit>>& units, const std::map<int32_t, int32_t>& hosts);
+  void recount_drain();
+  static constexpr int32_t INIT_FILE_NOT_FOUND = 1;
+  static constexpr int32_t INIT_NO_CAPITALS = 8;
+  static constexpr int32_t INIT_NO_CTF_SPAWNS = 9;
+  static constexpr int32_t INIT_NO_KOTH_REGION = 11;
+  static constexpr int32_t INIT_MAP_LOAD_ERROR = 16;
+
+ protected:
+  int32_t initialize_scenario();
+  // complete: the map is whole and the result is to be reported after the views.
+  int32_t initialize_from_map_file(bool& complete);
+  int32_t initialize_random_map();
+  int32_t read_map_source(bool scenario, MapBody& body, std::vector<TreatyRecord>& treaties);
+  void apply_file_overlays(const MapBody& body);
+  void make_stored_units(MapBody& body, bool owner_from_file, bool keep_capitals,
+                         std::vector<std::unique_ptr<EngineUnit>>& units, std::map<int32_t, int32_t>& hosts);
+  // The terrain pictures of the whole map from its category letters; 0 or 16.
+  int32_t choose_terrain_pictures();
+
+ public:
   // ---- end of new-game set-up and map initialisation
 
   // ---- contact estimate
   // ---- end of contact estimate
 
   // ---- world builder bridge
+  // Loads the builder of PROP_DEF_WB_DLL (PROP_DEF_UP_DLL) and hands it the
+  // game's databases: 0, 23 (24) when it does not load, or its refusal 25 to 27.
+  int32_t load_world_builder_plugin();
+  int32_t load_unit_placer_plugin();
+  static constexpr int32_t INIT_NO_WORLD_BUILDER = 23;
+  static constexpr int32_t INIT_NO_UNIT_PLACER = 24;
   // ---- end of world builder bridge
 
   // ---- terrain variant selection
   // ---- end of terrain variant selection
 
   // ---- start placement
+  // Results of start placement (beside 0, 24 and the builder's refusals).
+  static constexpr int32_t START_NO_CAPITALS = 12;         // capitals required and a seat got none
+  static constexpr int32_t START_NO_CTF_SPAWNS = 13;       // capture the flag on, no spawn square on the map
+  static constexpr int32_t START_NO_IMPORTANT_CITIES = 14; // important cities on and none placed
+  static constexpr int32_t START_NO_KOTH_REGION = 15;      // king of the hill on, no region square on the map
+  static constexpr int32_t START_REGICIDE_MISFIT = 18;     // a capital cannot take a regicide unit
+  static constexpr int32_t START_NO_CITY_TYPES = 42;       // no City Type unit to give an owner
+  // The arguments of the unit placer's make-units call that the rules give.
+  struct UnitPlacementRequest {
+    int32_t cities = 0;
+    int32_t base_efficiency = 0;
+    int32_t efficiency_spread = 0;
+    int32_t specialty_share = 0;
+    bool nearest_cities = false;
+    int32_t players = 0;
+    bool mines = false;
+    bool capitals = false;
+    bool important_cities = false;
+    int32_t important_count = 0;
+    bool ctf = false;
+    int32_t ctf_spawns = 0;
+    bool koth = false;
+    int32_t koth_size = 0;
+  };
+  // Cities, starting units, mines and special squares from the unit placer.
+  // from_file: the map came from a file, which gave the mines and special
+  // squares. 0, 12 to 15, 18 or a loading failure; the placer is unloaded.
+  int32_t make_units_and_mines(GameConfig& config, bool from_file);
+  // Owners (and capitals) for the City Type units already on the map: 0, 12,
+  // 18, 42 or a loading failure.
+  int32_t assign_owners_to_cities(GameConfig& config);
+  // Every unit the unit carries, and their cargo in turn, takes its owner.
+  static void set_cargo_owner(EngineUnit* unit);
+  // Capture the flag, king of the hill or a capital victory needs capitals.
+  static bool capitals_required(const GameConfig& config);
+  UnitPlacementRequest unit_placement_request(const GameConfig& config, bool from_file) const;
+  // A builder's record count, bounded before anything is allocated for it: 0
+  // for a count below 1 or above four records a square of the map (such a list
+  // is not fetched at all, since the fetch would write all of it).
+  static std::size_t builder_count(int count, const GameMap& map);
+  // The builder's unit records into the engine, then the checks of important
+  // cities and capitals and the regicide units: 0, 12, 14 or 18.
+  int32_t take_builder_units(const GameConfig& config, const std::vector<BuilderUnit>& records);
+  // A mine of nobody on each square of the map that has none yet.
+  void take_builder_mines(const std::vector<BuilderMine>& records);
+  // The squares of the map, in order, appended to the list.
+  void take_builder_squares(const std::vector<BuilderSquare>& records, std::vector<MapLoc>& into) const;
+  // Every City Type unit (ascending id) and its record for the builder; had_capital:
+  // one of them is a capital already.
+  void collect_cities(std::vector<EngineUnit*>& cities, std::vector<BuilderCity>& records, bool& had_capital) const;
+  // The builder's answers for those cities taken back, then the capitals check
+  // and the regicide units: 0, 12 or 18.
+  int32_t take_city_owners(const GameConfig& config, const std::vector<EngineUnit*>& cities,
+                           const std::vector<BuilderCity>& records, bool had_capital);
   // ---- end of start placement
 
   // ---- unit-following and patrol orders

@@ -404,6 +404,17 @@ int32_t GE::production_contact_turns(const EngineUnit& producer, int32_t half_di
   return static_cast<int32_t>(std::min<int64_t>(best, INT_MAX));
 }
 
+EngineUnit* GE::new_regicide_unit(EngineUnit* capital, int32_t player) {
+  const BasicId type = m_gsi.m_rules.m_def_regi_vc_id;
+  OwnedString name = new_unit_name(type);
+  auto made = std::make_unique<EngineUnit>(m_unit_db, type, player, name.get());
+  made->m_level = capital->m_level;
+  EngineUnit* unit = register_unit(std::move(made));
+  EventQueue discarded;
+  set_unit_location(true, unit, capital->m_loc, discarded);
+  return load_unit(unit, capital, false) ? unit : nullptr;
+}
+
 int32_t GE::place_regicide_units(EventQueue& events) {
   const RulesRecord& rules = m_gsi.m_rules;
   const auto n = static_cast<std::size_t>(m_total_players);
@@ -420,14 +431,9 @@ int32_t GE::place_regicide_units(EventQueue& events) {
       continue;
     }
     for (int32_t i = 0; i < rules.m_def_regi_vc_num; ++i) {
-      OwnedString name = new_unit_name(rules.m_def_regi_vc_id);
-      auto made = std::make_unique<EngineUnit>(m_unit_db, rules.m_def_regi_vc_id, p, name.get());
-      made->m_level = city->m_level;
-      EngineUnit* unit = register_unit(std::move(made));
-      EventQueue discarded;
-      set_unit_location(true, unit, city->m_loc, discarded);
-      if (!load_unit(unit, city, false)) {
-        result = kRegicideMisfit;  // it stays on the square outside
+      EngineUnit* unit = new_regicide_unit(city, p);
+      if (!unit) {
+        result = kRegicideMisfit;
         continue;
       }
       emit_new_unit(*unit, NEW_UNIT_PLACED, 0, p, events, events);

@@ -4,6 +4,7 @@
 #include "Source/game_unit.h"
 #include "control/game_config.h"
 #include "engine/ge.h"
+#include "engine/world_builder_bridge.h"
 #include "settings/mt_random.h"
 #include "settings/unit_names.h"
 #include "settings/util.h"
@@ -29,6 +30,8 @@ GE::GE(GameConfig& config) : m_gsi(config) {
 }
 
 GE::~GE() {
+  // The bridge must not keep pointing at this game's terrain database.
+  if (wb_current_terrain_db() == &m_terr_db) wb_reset_current_terrain_db();
   // The tables below point into m_units; drop them before the units go.
   m_flag_unit = nullptr;
   m_gifts_sent.clear();

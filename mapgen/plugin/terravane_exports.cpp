@@ -2,6 +2,7 @@
 // that the library creates when it is loaded. Everything else stays hidden, so the
 // library's databases and random generator are its own.
 #include "mapgen/random_map_builder.h"
+#include "settings/mt_random.h"
 
 #define TERRAVANE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -9,7 +10,11 @@ namespace {
 
 MapBuilder* g_builder = nullptr;
 
-__attribute__((constructor)) void create_library_builder() { g_builder = create_builder(); }
+__attribute__((constructor)) void create_library_builder() {
+  // A seeded run must not replay the game's own sequence inside the library.
+  mt_main_instance().set_seed_offset(2);
+  g_builder = create_builder();
+}
 __attribute__((destructor)) void delete_library_builder() {
   delete g_builder;
   g_builder = nullptr;
