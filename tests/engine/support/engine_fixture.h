@@ -46,6 +46,32 @@ class RecordingScreenServices : public ScreenServices {
   void message_box(const char* title, const char* text) override {
     lines.push_back(std::string("box: ") + (title ? title : "") + ": " + (text ? text : ""));
   }
+  // Deliveries keep one line each ("deliver 1526: 21/0": type/player); the events are deleted.
+  void deliver_engine_event(std::unique_ptr<GameEvent> e) override { delivered("1526", e.get()); }
+  void deliver_events_async(std::unique_ptr<GameEvent> e) override { delivered("1525", e.get()); }
+  void deliver_turn_start_async() override { lines.push_back("deliver 1529"); }
+  void deliver_command_sink(SendCommandFunc) override { lines.push_back("deliver 1530"); }
+  void deliver_unit_db(const UnitDB&) override { lines.push_back("deliver 1528"); }
+  void deliver_terrain_db(const TerrDB&) override { lines.push_back("deliver 1527"); }
+  void post_buy_request(std::unique_ptr<GameEvent> e) override { delivered("1532", e.get()); }
+  void post_place_request(std::unique_ptr<GameEvent> e) override { delivered("1533", e.get()); }
+  void post_select_request(std::unique_ptr<GameEvent> e) override { delivered("1534", e.get()); }
+  void post_event_queue(std::unique_ptr<EventQueue> q) override {
+    lines.push_back("deliver 1536: " + std::to_string(q ? q->size() : 0));
+  }
+  bool ask_player_password(const PlayerConfig&, const char* t) override {
+    lines.push_back(std::string("password: ") + (t ? t : ""));
+    return password_answer;
+  }
+  bool ask_ready_to_send(const char* t, bool) override {
+    lines.push_back(std::string("ready to send: ") + (t ? t : ""));
+    return false;
+  }
+  void delivered(const char* message, const GameEvent* e) {
+    lines.push_back(std::string("deliver ") + message + ": " + std::to_string(e ? e->m_event_type : -1) + "/" +
+                    std::to_string(e ? e->m_player : -1));
+  }
+  bool password_answer = false;
   std::vector<std::string> lines;
 };
 

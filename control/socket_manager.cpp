@@ -1,0 +1,700 @@
+#include "control/socket_manager.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/core/files.h"
+#include "platform/core/registry.h"
+
+namespace {
+
+constexpr uint8_t kMarker[4] = {'-', 'E', 'X', '!'};
+constexpr std::size_t kMaxDebugDirLength = 2000;
+
+uint32_t get_be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         static_cast<uint32_t>(p[3]);
+}
+
+void put_be32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+bool is_unkept_type(char type) { return type == NET_ACK || type == NET_KEEP_ALIVE; }
+bool bypasses_flow_limit(char type) { return is_unkept_type(type) || type == NET_RESEND_REQUEST; }
+
+// A fault of the peer that closes its connection is also worth a line outside the debug log.
+void report_fault(Socket socket, const char* reason) {
+  std::fprintf(stderr, "transport: closing connection %d: %s\n", socket, reason);
+}
+
+// Marks the connection for closing on the receive thread's next pass; the owner
+// is in the middle of its own work on it now.
+void fault_connection(SocketManager& manager, SocketEntry& entry, const char* reason) {
+  if (!entry.m_fault.empty()) return;
+  entry.m_fault = reason;
+  manager.log("%u : Socket  %d fault: %s\n", tick_count(), entry.m_socket, reason);
+  report_fault(entry.m_socket, reason);
+}
+
+}  // namespace
+
+namespace {
+
+// Dividing by the polynomial a byte at a time: the byte shifted out at the top
+// contributes its value times x^16, reduced, which the table holds.
+constexpr std::array<uint16_t, 256> make_crc_table() {
+  std::array<uint16_t, 256> table{};
+  for (unsigned i = 0; i < 256; ++i) {
+    uint16_t reg = static_cast<uint16_t>(i << 8);
+    for (int bit = 0; bit < 8; ++bit) reg = static_cast<uint16_t>(reg & 0x8000 ? (reg << 1) ^ 0x1021 : reg << 1);
+    table[i] = reg;
+  }
+  return table;
+}
+constexpr std::array<uint16_t, 256> kCrcTable = make_crc_table();
+
+}  // namespace
+
+uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
+  uint16_t reg = 0;
+  for (std::size_t i = 0; i < length; ++i) reg = static_cast<uint16_t>((reg << 8 | bytes[i]) ^ kCrcTable[reg >> 8]);
+  return reg;
+}
+
+void encode_fragment_header(const FragmentHeader& h, uint8_t* out) {
+  std::memset(out, 0, FRAGMENT_HEADER_SIZE);
+  std::memcpy(out, kMarker, 4);
+  out[4] = static_cast<uint8_t>(h.m_crc >> 8);
+  out[5] = static_cast<uint8_t>(h.m_crc);
+  out[6] = h.m_resend;
+  put_be32(out + 8, h.m_sequence);
+  put_be32(out + 12, h.m_first);
+  put_be32(out + 16, h.m_last);
+  out[20] = static_cast<uint8_t>(h.m_type);
+  put_be32(out + 24, static_cast<uint32_t>(h.m_sender_socket));
+  put_be32(out + 28, h.m_length);
+}
+
+FragmentHeader decode_fragment_header(const uint8_t* p) {
+  FragmentHeader h;
+  h.m_crc = static_cast<uint16_t>(p[4] << 8 | p[5]);
+  h.m_resend = p[6];
+  h.m_sequence = get_be32(p + 8);
+  h.m_first = get_be32(p + 12);
+  h.m_last = get_be32(p + 16);
+  h.m_type = static_cast<char>(p[20]);
+  h.m_sender_socket = static_cast<int32_t>(get_be32(p + 24));
+  h.m_length = get_be32(p + 28);
+  return h;
+}
+
+FragmentCheck check_fragment(const uint8_t* bytes, std::size_t available, FragmentHeader& header, std::size_t& size) {
+  if (available < 4) return FragmentCheck::incomplete;
+  if (std::memcmp(bytes, kMarker, 4) != 0) return FragmentCheck::bad_marker;
+  if (available < FRAGMENT_HEADER_SIZE) return FragmentCheck::incomplete;
+  const FragmentHeader h = decode_fragment_header(bytes);
+  if (h.m_length > FRAGMENT_MAX_DATA) return FragmentCheck::too_long;
+  const std::size_t whole = FRAGMENT_HEADER_SIZE + h.m_length;
+  if (available < whole) return FragmentCheck::incomplete;
+  if (transport_crc16(bytes + 8, whole - 8) != h.m_crc) return FragmentCheck::bad_crc;
+  header = h;
+  size = whole;
+  return FragmentCheck::ok;
+}
+
+std::unique_ptr<Fragment> Fragment::build(const FragmentHeader& header, const uint8_t* data, std::size_t length) {
+  std::vector<uint8_t> bytes(FRAGMENT_HEADER_SIZE + length);
+  FragmentHeader h = header;
+  h.m_length = static_cast<uint32_t>(length);
+  encode_fragment_header(h, bytes.data());
+  if (length) std::memcpy(bytes.data() + FRAGMENT_HEADER_SIZE, data, length);
+  const uint16_t crc = transport_crc16(bytes.data() + 8, bytes.size() - 8);
+  bytes[4] = static_cast<uint8_t>(crc >> 8);
+  bytes[5] = static_cast<uint8_t>(crc);
+  return std::make_unique<Fragment>(std::move(bytes));
+}
+
+uint32_t Fragment::sequence() const { return get_be32(m_bytes.data() + 8); }
+uint32_t Fragment::first() const { return get_be32(m_bytes.data() + 12); }
+uint32_t Fragment::last() const { return get_be32(m_bytes.data() + 16); }
+int32_t Fragment::sender_socket() const { return static_cast<int32_t>(get_be32(m_bytes.data() + 24)); }
+uint32_t Fragment::length() const { return get_be32(m_bytes.data() + 28); }
+
+void store_fragment(FragmentStore& store, std::unique_ptr<Fragment> fragment) {
+  if (!fragment) return;
+  const uint32_t n = fragment->sequence();
+  store[n] = std::move(fragment);
+}
+
+// ---------------------------------------------------------------------------
+
+SocketManager::SocketManager() {
+  const auto dir = plat::registry_get(plat::kProductKey, "NTW_DBG_DIR");
+  if (dir && !dir->empty() && dir->size() <= kMaxDebugDirLength) {
+    char name[kMaxDebugDirLength + 32];
+    std::snprintf(name, sizeof name, "%s\\SM_%u.txt", dir->c_str(), static_cast<unsigned>(std::time(nullptr)));
+    // Appending: two managers started in the same second share the file and
+    // neither wipes the other's lines.
+    m_log = plat::open_file(name, "a");
+    if (m_log) m_log_path = plat::resolve_path(name);
+  }
+  m_mutex.create("SR_RCV");
+}
+
+SocketManager::~SocketManager() {
+  m_thread.stop_and_join();
+  NamedMutexLock lock(m_mutex);
+  log("%u : time to die\n", tick_count());
+  for (auto& [socket, entry] : m_table) {
+    socket_close(socket);
+    entry->m_socket = INVALID_SOCKET;  // so that the owner's close_socket_entry closes nothing twice
+  }
+  m_table.clear();
+  if (m_log) std::fclose(m_log);
+  m_log = nullptr;
+}
+
+void SocketManager::log(const char* format, ...) {
+  if (!m_log) return;
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  NamedMutexLock lock(m_mutex);
+  if (!m_log) return;
+  // A text file of this program ends its lines with CR LF.
+  for (const char* c = line; *c; ++c) {
+    if (*c == '\n') std::fputc('\r', m_log);
+    std::fputc(*c, m_log);
+  }
+  std::fflush(m_log);
+}
+
+SocketEntry* SocketManager::find(Socket socket) {
+  const auto it = m_table.find(socket);
+  return it == m_table.end() ? nullptr : it->second;
+}
+
+void SocketManager::add_socket(SocketEntry* entry) {
+  if (!entry) return;
+  NamedMutexLock lock(m_mutex);
+  socket_set_nonblocking(entry->m_socket);
+  entry->m_activity = tick_count() + TRANSPORT_KEEP_ALIVE_MS;
+  m_table[entry->m_socket] = entry;
+  log("%u : add %d\n", tick_count(), entry->m_socket);
+}
+
+SocketEntry* SocketManager::remove_socket(Socket socket) {
+  NamedMutexLock lock(m_mutex);
+  log("%u : remove %d\n", tick_count(), socket);
+  const auto it = m_table.find(socket);
+  if (it == m_table.end()) return nullptr;
+  SocketEntry* entry = it->second;
+  m_table.erase(it);
+  return entry;
+}
+
+void SocketManager::remove_all_sockets() {
+  NamedMutexLock lock(m_mutex);
+  log("%u : remove all \n", tick_count());
+  m_table.clear();
+}
+
+std::size_t SocketManager::socket_count() {
+  NamedMutexLock lock(m_mutex);
+  return m_table.size();
+}
+
+void SocketManager::start_receiving() {
+  if (std::this_thread::get_id() == m_receive_thread_id.load()) {
+    m_thread.cancel_stop();  // asked from its own pass: it simply goes on
+    return;
+  }
+  std::lock_guard control(m_thread_control);
+  if (m_thread.exists()) {
+    if (!m_thread.stop_requested()) return;
+    m_thread.stop_and_join();  // a thread still finishing its last pass
+  }
+  if (m_thread.create_suspended("SR_RCV receive", [this](const std::atomic<bool>& stop) { receive_loop(stop); }))
+    m_thread.resume();
+}
+
+void SocketManager::stop_receiving() {
+  if (std::this_thread::get_id() == m_receive_thread_id.load()) {
+    m_thread.request_stop();
+    return;
+  }
+  std::lock_guard control(m_thread_control);
+  if (!m_thread.exists()) return;
+  log("%u : rcv thread end\n", tick_count());
+  // The thread gives up waiting for the lock once its flag is set, so this
+  // also ends when the caller holds the lock.
+  m_thread.stop();
+}
+
+bool SocketManager::is_receiving() {
+  std::lock_guard control(m_thread_control);
+  return m_thread.exists() && !m_thread.stop_requested();
+}
+
+void SocketManager::set_error_callback(ErrorFunction function) {
+  NamedMutexLock lock(m_mutex);
+  m_error = std::move(function);
+}
+
+// --- sending ---------------------------------------------------------------
+
+bool SocketManager::flush_unsent(SocketEntry& e) {
+  while (e.m_unsent_done < e.m_unsent.size()) {
+    const std::size_t left = e.m_unsent.size() - e.m_unsent_done;
+    const int n = socket_send(e.m_socket, e.m_unsent.data() + e.m_unsent_done,
+                              static_cast<int>(std::min<std::size_t>(left, 1u << 30)));
+    if (n > 0) {
+      e.m_unsent_done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && (wsa_get_last_error() == WSAEWOULDBLOCK || wsa_get_last_error() == WSAEINTR)) return true;
+    return false;
+  }
+  e.m_unsent.clear();
+  e.m_unsent_done = 0;
+  return true;
+}
+
+bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
+  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(fragment.size()), fragment.sequence());
+  const uint8_t* bytes = fragment.bytes().data();
+  std::size_t done = 0;
+  bool ok = true;
+  // Bytes queued earlier go first, or the stream would be out of order.
+  if (e.m_unsent_done == e.m_unsent.size()) {
+    while (done < fragment.size()) {
+      const int n = socket_send(e.m_socket, bytes + done, static_cast<int>(fragment.size() - done));
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && (wsa_get_last_error() == WSAEWOULDBLOCK || wsa_get_last_error() == WSAEINTR)) {
+        break;
+      } else {
+        ok = false;
+        break;
+      }
+    }
+  }
+  if (ok && done < fragment.size()) {
+    if (e.m_unsent_done > 0 && e.m_unsent_done == e.m_unsent.size()) {
+      e.m_unsent.clear();
+      e.m_unsent_done = 0;
+    }
+    e.m_unsent.insert(e.m_unsent.end(), bytes + done, bytes + fragment.size());
+    if (e.m_unsent.size() - e.m_unsent_done > TRANSPORT_UNSENT_CAP) {
+      wsa_set_last_error(WSAENOBUFS);
+      ok = false;
+    }
+  }
+  if (!ok) {
+    log("%u : Send Error\n", tick_count());
+    return false;
+  }
+  log("Send Request Done: soc %d\n", e.m_socket);
+  return true;
+}
+
+void SocketManager::enter_sent(SocketEntry& e, std::unique_ptr<Fragment> fragment) {
+  const uint32_t n = fragment->sequence();
+  if (is_unkept_type(fragment->type())) {
+    e.m_kept[n] = nullptr;
+  } else {
+    e.m_outstanding += static_cast<int32_t>(fragment->size());
+    e.m_kept[n] = std::move(fragment);
+  }
+}
+
+void SocketManager::fail_socket(Socket socket) {
+  log("%u : Socket  %d disaster\n", tick_count(), socket);
+  drop_connection(socket, "send or receive failed");
+}
+
+void SocketManager::drop_connection(Socket socket, const char* reason) {
+  const auto it = m_table.find(socket);
+  if (it == m_table.end()) return;
+  m_table.erase(it);
+  ::shutdown(socket, SHUT_RDWR);
+  log("%u : Socket  %d dropped: %s\n", tick_count(), socket, reason);
+  if (m_error) {
+    const ErrorFunction error = m_error;  // the callback may replace it
+    error(socket);
+  }
+}
+
+bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes, std::size_t length) {
+  NamedMutexLock lock(m_mutex);
+  SocketEntry* e = find(socket);
+  if (!e) return true;
+  if (!bytes || length == 0) return true;
+  const std::size_t pieces = (length + FRAGMENT_MAX_DATA - 1) / FRAGMENT_MAX_DATA;
+  if (pieces > TRANSPORT_SEQUENCE_WINDOW) {
+    // The peer could never take it in.
+    log("%u : Socket  %d message of %zu bytes too long\n", tick_count(), socket, length);
+    return false;
+  }
+  FragmentHeader h;
+  h.m_first = e->m_next_send;
+  h.m_last = h.m_first + static_cast<uint32_t>(pieces) - 1;
+  h.m_type = type;
+  h.m_sender_socket = socket;
+  const bool bypass = bypasses_flow_limit(type);
+  for (std::size_t offset = 0; offset < length; offset += FRAGMENT_MAX_DATA) {
+    const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
+    h.m_sequence = e->m_next_send++;
+    auto fragment = Fragment::build(h, bytes + offset, piece);
+    // Nothing overtakes fragments already held, so messages leave in order.
+    if (bypass || (e->m_outstanding <= TRANSPORT_FLOW_LIMIT && e->m_held.empty())) {
+      log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
+      const bool ok = write_fragment(*e, *fragment);
+      enter_sent(*e, std::move(fragment));
+      if (!ok) {
+        fail_socket(socket);
+        return false;
+      }
+    } else {
+      e->m_held.push_back(std::move(fragment));
+    }
+  }
+  return true;
+}
+
+bool SocketManager::send_status(Socket socket, const std::vector<uint8_t>& packet) {
+  return send_message(socket, NET_STATUS, packet.data(), packet.size());
+}
+
+bool SocketManager::send_chat(Socket socket, const std::vector<uint8_t>& packet) {
+  return send_message(socket, NET_CHAT, packet.data(), packet.size());
+}
+
+bool SocketManager::send_ack(Socket socket, uint32_t sequence, int32_t sender_socket) {
+  uint8_t body[8];
+  put_be32(body, sequence);
+  put_be32(body + 4, static_cast<uint32_t>(sender_socket));
+  return send_message(socket, NET_ACK, body, sizeof body);
+}
+
+bool SocketManager::send_keep_alive(SocketEntry& entry) {
+  uint8_t body[4];
+  put_be32(body, entry.m_next_expected);
+  return send_message(entry.m_socket, NET_KEEP_ALIVE, body, sizeof body);
+}
+
+bool SocketManager::send_resend_request(Socket socket, uint32_t sequence) {
+  uint8_t body[4];
+  put_be32(body, sequence);
+  return send_message(socket, NET_RESEND_REQUEST, body, sizeof body);
+}
+
+// --- the owner's transport messages ----------------------------------------
+
+void SocketManager::handle_keep_alive(Socket socket, const Fragment& message) {
+  NamedMutexLock lock(m_mutex);
+  SocketEntry* e = find(socket);
+  if (!e) return;
+  if (message.length() < 4) return fault_connection(*this, *e, "short keep-alive");
+  // The peer expects N next, so N itself is the first it may lack.
+  const uint32_t n = get_be32(message.data());
+  if (n >= e->m_next_send) return;
+  for (auto it = e->m_kept.lower_bound(n); it != e->m_kept.end() && it->first < e->m_next_send; ++it) {
+    if (!it->second) continue;
+    it->second->set_resend_flag();
+    log("%u : Socket  %d Resend %c\n", tick_count(), socket, it->second->type());
+    if (!write_fragment(*e, *it->second)) fail_socket(socket);
+    return;
+  }
+}
+
+void SocketManager::handle_resend_request(Socket socket, const Fragment& message) {
+  NamedMutexLock lock(m_mutex);
+  SocketEntry* e = find(socket);
+  if (!e) return;
+  if (message.length() < 4) return fault_connection(*this, *e, "short resend request");
+  const uint32_t s = get_be32(message.data());
+  if (s < e->m_oldest_unacknowledged || s >= e->m_next_send) return;
+  const auto it = e->m_kept.find(s);
+  if (it == e->m_kept.end() || !it->second) return;
+  it->second->set_resend_flag();
+  log("%u : Socket  %d proc resend %c\n", tick_count(), socket, it->second->type());
+  if (!write_fragment(*e, *it->second)) fail_socket(socket);
+}
+
+void SocketManager::handle_ack(Socket socket, const Fragment& message) {
+  log("%u : Socket  %d seq respose\n", tick_count(), socket);
+  NamedMutexLock lock(m_mutex);
+  log("%u : Socket  %d seq respose\n", tick_count(), socket);
+  // Matched on the connection it came in on: the socket number inside is the
+  // peer's word and could name another player's connection.
+  SocketEntry* e = find(socket);
+  if (!e) return;
+  if (message.length() < 8) return fault_connection(*this, *e, "short acknowledgement");
+  const uint32_t q = get_be32(message.data());
+  const auto acked = e->m_kept.find(q);
+  if (acked != e->m_kept.end() && acked->second) {
+    e->m_outstanding -= static_cast<int32_t>(acked->second->size());
+    acked->second.reset();
+  }
+  // Never past the numbers sent, whatever the peer claims.
+  while (e->m_oldest_unacknowledged <= q && e->m_oldest_unacknowledged < e->m_next_send) {
+    const auto k = e->m_kept.find(e->m_oldest_unacknowledged);
+    if (k != e->m_kept.end() && k->second) break;
+    ++e->m_oldest_unacknowledged;
+  }
+  while (!e->m_held.empty() && e->m_outstanding < TRANSPORT_FLOW_LIMIT) {
+    std::unique_ptr<Fragment> fragment = std::move(e->m_held.front());
+    e->m_held.pop_front();
+    const bool ok = write_fragment(*e, *fragment);
+    log("%u : Socket  %d proc resp %c\n", tick_count(), socket, fragment->type());
+    enter_sent(*e, std::move(fragment));
+    if (!ok) return fail_socket(socket);
+  }
+  if (e->m_kept.size() > 199) std::erase_if(e->m_kept, [](const auto& kv) { return kv.second == nullptr; });
+  log("%u : Socket  %d seq response Done\n", tick_count(), socket);
+}
+
+// --- the receive thread ----------------------------------------------------
+
+bool SocketManager::take_lock(const std::atomic<bool>& stop) {
+  while (!stop.load())
+    if (m_mutex.wait(10) == WAIT_OBJECT_0) return true;
+  return false;
+}
+
+void SocketManager::receive_loop(const std::atomic<bool>& stop) {
+  m_receive_thread_id.store(std::this_thread::get_id());
+  std::vector<pollfd> fds;
+  std::vector<int> ready;
+  std::vector<short> events;
+  while (!stop.load()) {
+    if (!take_lock(stop)) break;
+    fds.clear();
+    for (const auto& [socket, entry] : m_table) {
+      short wanted = POLLIN;
+      if (entry->m_unsent_done < entry->m_unsent.size()) wanted |= POLLOUT;
+      fds.push_back(pollfd{socket, wanted, 0});
+    }
+    m_mutex.release();
+    // The wait outside the lock is the pass's millisecond: senders and owners
+    // are never kept waiting for a peer.
+    if (fds.empty() || ::poll(fds.data(), fds.size(), 1) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (stop.load() || !take_lock(stop)) break;
+    ready.clear();
+    events.clear();
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      ready.push_back(p.fd);
+      events.push_back(p.revents);
+    }
+    pass(ready, events);
+    m_mutex.release();
+  }
+  m_receive_thread_id.store(std::thread::id());
+  if (m_log) {
+    NamedMutexLock lock(m_mutex);
+    if (m_log) std::fflush(m_log);
+  }
+}
+
+void SocketManager::pass(const std::vector<int>& ready_sockets, const std::vector<short>& ready_events) {
+  const uint32_t tick = tick_count();
+
+  std::vector<Socket> due;
+  for (const auto& [socket, entry] : m_table)
+    if (static_cast<int32_t>(tick - (entry->m_activity + TRANSPORT_KEEP_ALIVE_MS)) > 0) due.push_back(socket);
+  for (Socket socket : due) {
+    SocketEntry* e = find(socket);  // an earlier failure may have dropped it
+    if (!e) continue;
+    e->m_activity = tick;
+    send_keep_alive(*e);
+  }
+
+  std::vector<std::pair<Socket, std::string>> faulted;
+  for (const auto& [socket, entry] : m_table)
+    if (!entry->m_fault.empty()) faulted.emplace_back(socket, entry->m_fault);
+  for (const auto& [socket, reason] : faulted) drop_connection(socket, reason.c_str());
+
+  for (std::size_t i = 0; i < ready_sockets.size(); ++i) {
+    const Socket socket = ready_sockets[i];
+    SocketEntry* e = find(socket);
+    if (!e) continue;
+    if ((ready_events[i] & POLLOUT) && !flush_unsent(*e)) {
+      fail_socket(socket);
+      continue;
+    }
+    if (ready_events[i] & (POLLIN | POLLHUP | POLLERR)) read_socket(socket, tick);
+  }
+}
+
+void SocketManager::read_socket(Socket socket, uint32_t tick) {
+  SocketEntry* e = find(socket);
+  if (!e) return;
+  // Room for one pass's bytes behind what is left of a partial fragment.
+  constexpr std::size_t capacity = TRANSPORT_RECEIVE_CHUNK + FRAGMENT_HEADER_SIZE + FRAGMENT_MAX_DATA;
+  if (e->m_unread.size() != capacity) e->m_unread.resize(capacity);
+  if (e->m_unread_used > 0) {
+    std::memmove(e->m_unread.data(), e->m_unread.data() + e->m_unread_used, e->m_unread_end - e->m_unread_used);
+    e->m_unread_end -= e->m_unread_used;
+    e->m_unread_used = 0;
+  }
+  // Straight into the buffer: zeroing 150000 bytes for every few received would
+  // cost more than the transfer.
+  const ssize_t n = ::recv(socket, e->m_unread.data() + e->m_unread_end,
+                           std::min(TRANSPORT_RECEIVE_CHUNK, capacity - e->m_unread_end), 0);
+  if (n == 0) {
+    log("%u : (%s) Socket  %d Closed Other End\n", tick, "X", socket);
+    drop_connection(socket, "closed by the peer");
+    return;
+  }
+  if (n < 0) {
+    wsa_set_last_error(wsa_code_from_errno(errno));
+    if (wsa_get_last_error() == WSAEWOULDBLOCK || wsa_get_last_error() == WSAEINTR) return;
+    fail_socket(socket);
+    return;
+  }
+  e->m_unread_end += static_cast<std::size_t>(n);
+  log("%u : (%s) Socket  %d Pulled %d bytes\n", tick, "X", socket, static_cast<int>(n));
+  parse_fragments(socket, tick);
+}
+
+void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
+  for (;;) {
+    SocketEntry* e = find(socket);
+    if (!e) return;
+    const std::size_t total = e->m_unread_end;
+    const std::size_t position = e->m_unread_used;
+    const uint8_t* p = e->m_unread.data() + position;
+    FragmentHeader h;
+    std::size_t size = 0;
+    const FragmentCheck check = check_fragment(p, total - position, h, size);
+    if (check == FragmentCheck::incomplete) {
+      if (position < total) {
+        log("%u : Mismatched length len: %d  used: %d\n", tick, static_cast<int>(total), static_cast<int>(position));
+        log("%u : Socket  %d Flow Length %d\n", tick, socket, static_cast<int>(total - position));
+      }
+      return;
+    }
+    if (check == FragmentCheck::bad_marker) {
+      log("%u : (%s) Corrupted Data!(%d / %d)\n", tick, "X", static_cast<int>(position), static_cast<int>(total));
+      report_fault(socket, "bad fragment marker");
+      drop_connection(socket, "bad fragment marker");
+      return;
+    }
+    if (check == FragmentCheck::too_long) {
+      log("%u : (%s) Fragment Too Long!(%d / %d / %u)\n", tick, "X", static_cast<int>(position),
+          static_cast<int>(total), h.m_length);
+      report_fault(socket, "fragment length over 4096");
+      drop_connection(socket, "fragment length over 4096");
+      return;
+    }
+    if (check == FragmentCheck::bad_crc) {
+      const FragmentHeader bad = decode_fragment_header(p);
+      log("%u : (%s) Bad CRC Data!(%d / %d / %d)\n", tick, "X", static_cast<int>(position), static_cast<int>(total),
+          static_cast<int>(FRAGMENT_HEADER_SIZE + bad.m_length));
+      report_fault(socket, "bad fragment CRC");
+      drop_connection(socket, "bad fragment CRC");
+      return;
+    }
+    // Numbers that cannot belong to this connection would grow the owner's store
+    // without bound, or make a message no one could reassemble.
+    const int64_t ahead = static_cast<int64_t>(h.m_sequence) - static_cast<int64_t>(e->m_next_expected);
+    if (h.m_first > h.m_sequence || h.m_sequence > h.m_last || h.m_last - h.m_first >= TRANSPORT_SEQUENCE_WINDOW ||
+        ahead >= static_cast<int64_t>(TRANSPORT_SEQUENCE_WINDOW)) {
+      log("%u : (%s) Socket  %d Bad Sequence %u [%u .. %u]\n", tick, "X", socket, h.m_sequence, h.m_first, h.m_last);
+      report_fault(socket, "fragment numbers out of range");
+      drop_connection(socket, "fragment numbers out of range");
+      return;
+    }
+    auto fragment = std::make_unique<Fragment>(std::vector<uint8_t>(p, p + size));
+    e->m_unread_used += size;
+    if (!is_unkept_type(h.m_type)) {
+      if (!send_ack(socket, h.m_sequence, h.m_sender_socket)) return;  // the connection is gone
+      if (find(socket) != e) return;
+      e->m_activity = tick;
+    }
+    if (ahead < 0) {
+      // A copy sent again of a fragment already taken out.
+      log("%u : (%s) Socket  %d Stale %u\n", tick, "X", socket, h.m_sequence);
+      continue;
+    }
+    log("%u : Storing Packet %c # %d[%u + %u]\n", tick, h.m_type, static_cast<int>(h.m_sequence),
+        static_cast<unsigned>(FRAGMENT_HEADER_SIZE), h.m_length);
+    if (e->m_receive) e->m_receive(socket, std::move(fragment));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEntry& connection, FragmentStore& store,
+                                               uint32_t* missing, Socket resend_socket) {
+  NamedMutexLock lock(manager.m_mutex);
+  const auto head = store.find(connection.m_next_expected);
+  if (head == store.end() || !head->second) {
+    if (!store.empty() && missing) *missing = connection.m_next_expected;
+    return nullptr;
+  }
+  const Fragment& start = *head->second;
+  const uint32_t first = start.first();
+  const uint32_t last = start.last();
+  if (first != start.sequence() || last < first || last - first >= TRANSPORT_SEQUENCE_WINDOW) {
+    fault_connection(manager, connection, "message does not start at its first fragment");
+    return nullptr;
+  }
+  if (first == last) {
+    std::unique_ptr<Fragment> message = std::move(head->second);
+    store.erase(head);
+    ++connection.m_next_expected;
+    return message;
+  }
+  std::vector<FragmentStore::iterator> parts{head};
+  std::size_t total = start.length();
+  for (uint32_t n = first + 1;; ++n) {
+    const auto part = store.find(n);
+    if (part == store.end() || !part->second) {
+      if (store.rbegin()->first > last) manager.send_resend_request(resend_socket, n);
+      return nullptr;
+    }
+    const Fragment& f = *part->second;
+    if (f.first() != first || f.last() != last || f.type() != start.type()) {
+      fault_connection(manager, connection, "fragments of one message disagree");
+      return nullptr;
+    }
+    total += f.length();
+    parts.push_back(part);
+    if (n == last) break;
+  }
+  std::vector<uint8_t> bytes;
+  bytes.reserve(FRAGMENT_HEADER_SIZE + total);
+  bytes.insert(bytes.end(), start.bytes().begin(), start.bytes().begin() + FRAGMENT_HEADER_SIZE);
+  put_be32(bytes.data() + 28, static_cast<uint32_t>(total));
+  for (const auto& part : parts)
+    bytes.insert(bytes.end(), part->second->bytes().begin() + FRAGMENT_HEADER_SIZE, part->second->bytes().end());
+  for (const auto& part : parts) store.erase(part);
+  connection.m_next_expected += static_cast<uint32_t>(parts.size());
+  return std::make_unique<Fragment>(std::move(bytes));
+}
+
+void close_socket_entry(SocketEntry& entry) {
+  socket_close(entry.m_socket);
+  entry.m_socket = INVALID_SOCKET;
+  entry.m_kept.clear();
+  entry.m_held.clear();
+  entry.m_outstanding = 0;
+  entry.m_unsent.clear();
+  entry.m_unsent_done = 0;
+}

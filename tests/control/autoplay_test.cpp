@@ -1,0 +1,111 @@
+// The headless game runner on the staged installation's default configuration:
+// it plays the turns asked for, prints a line per seat and turn and a result, and
+// a seeded run repeats exactly. Wrong seats and options get a clear refusal.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_install.h"
+
+namespace {
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+class AutoplayTest : public ::testing::Test {
+ protected:
+  // Runs the tool on the staged AllDefault.qcf with the arguments.
+  ToolRun run(const std::string& arguments, const std::string& config = "") const {
+    const std::string stage = QUORVALE_STAGE_DIR;
+    const std::string qcf = config.empty() ? stage + "/Data/configs/AllDefault.qcf" : config;
+    const std::string err_file = m_dir.file("stderr.txt");
+    const std::string command = "env QUORVALE_INSTALL_DIR='" + stage + "' XDG_CONFIG_HOME='" + m_dir.path() +
+                                "/config' XDG_STATE_HOME='" + m_dir.path() + "/state' '" + QUORVALE_BINARY_DIR +
+                                "/bin/quorvale_autoplay' '" + qcf + "' " + arguments + " 2>'" + err_file + "'";
+    ToolRun result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = testsupport::read_file(err_file);
+    return result;
+  }
+
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return out;
+  }
+
+  testsupport::TempDir m_dir;
+};
+
+TEST_F(AutoplayTest, SeededRunOfTheDefaultConfigurationPlaysTheTurnsAndRepeats) {
+  const std::string args = "--seat 0=pass --seat 1=pass --turns 5 --seed 7";
+  const ToolRun first = run(args);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  const std::vector<std::string> out = lines(first.out);
+  ASSERT_EQ(out.size(), 11u) << first.out;
+  for (int turn = 1; turn <= 5; ++turn)
+    for (int seat = 0; seat < 2; ++seat)
+      EXPECT_EQ(out[static_cast<std::size_t>(2 * (turn - 1) + seat)]
+                    .rfind("turn " + std::to_string(turn) + " seat " + std::to_string(seat) + ": units ", 0),
+                0u)
+          << first.out;
+  EXPECT_EQ(out.back(), "result: turns 5, phase 80, winner none");
+
+  const ToolRun second = run(args);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+}
+
+TEST_F(AutoplayTest, AClosedOpponentLeavesTheOtherSeatTheWinner) {
+  const ToolRun r = run("--seat 0=pass --seat 1=closed --turns 5 --seed 7");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().rfind("result: turns ", 0), 0u);
+  EXPECT_NE(out.back().find("phase 80, winner 0"), std::string::npos) << r.out;
+}
+
+TEST_F(AutoplayTest, RefusesWhatItCannotRun) {
+  struct Case {
+    std::string arguments;
+    std::string config;
+    int exit_code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--seat 1=closed", "", 1, "seat 0 is for a human at this machine; replace it with --seat 0=pass"},
+      {"--seat 0=pass --seat 1=closed --save out.qsg", "", 2, "saving is not available yet"},
+      {"--seat 0=pass --seat 5=closed", "", 2, "--seat 5: the game has 2 seats"},
+      {"--seat 0=open", "", 2, "--seat needs I=closed or I=pass"},
+      {"--turns 0", "", 2, "--turns needs a number"},
+      {"--seed seven", "", 2, "--seed needs a number"},
+      {"--seat 0=pass", m_dir.file("missing.qcf"), 1, "no configuration file"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = run(c.arguments, c.config);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.arguments << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
+    EXPECT_EQ(r.out.find("result:"), std::string::npos) << c.arguments;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,540 @@
+// The fragment transport over loopback: two managers talking, and managers fed
+// by hand-built (and hostile) bytes.
+#include "control/socket_manager.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <numeric>
+
+#include "tests/control/transport_test_support.h"
+#include "tests/support/temp_install.h"
+
+namespace {
+
+using namespace transport_test;
+
+class Transport : public ::testing::Test {
+ protected:
+  // A registry of its own, so that no debug log setting of the machine applies.
+  Transport() { ::unsetenv("QUORVALE_NTW_DBG_DIR"); }
+  testsupport::TempInstall m_install{false};
+};
+
+std::vector<uint8_t> pattern(std::size_t n) {
+  std::vector<uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 31 + i / 256);
+  return v;
+}
+
+// Two managers joined by one loopback connection.
+struct Link {
+  explicit Link(bool a_pumps = true) : a(a_pumps) {
+    auto [x, y] = tcp_pair();
+    sa = x;
+    sb = y;
+    a.add(sa);
+    b.add(sb);
+    a.manager.start_receiving();
+    b.manager.start_receiving();
+  }
+  Owner a;
+  Owner b{true};
+  Socket sa = INVALID_SOCKET, sb = INVALID_SOCKET;
+};
+
+TEST_F(Transport, MessagesAreCutIntoFragmentsOfAtMost4096Bytes) {
+  Link link;
+  const auto two = pattern(8192);
+  const auto three = pattern(8193);
+  ASSERT_TRUE(link.a.manager.send_message(link.sa, 'M', two.data(), two.size()));
+  ASSERT_TRUE(link.a.manager.send_message(link.sa, 'N', three.data(), three.size()));
+  ASSERT_TRUE(wait_until([&] { return link.b.count_taken(link.sb, 'N') == 1; }));
+
+  link.b.with_lock([&] {
+    const auto& c = *link.b.connections.at(link.sb);
+    std::vector<FragmentHeader> data;
+    for (const auto& h : c.fragments)
+      if (h.m_type == 'M' || h.m_type == 'N') data.push_back(h);
+    ASSERT_EQ(data.size(), 5u);
+    EXPECT_EQ(data[0].m_first, 1u);
+    EXPECT_EQ(data[0].m_last, 2u);
+    EXPECT_EQ(data[0].m_length, 4096u);
+    EXPECT_EQ(data[1].m_sequence, 2u);
+    EXPECT_EQ(data[2].m_first, 3u);
+    EXPECT_EQ(data[2].m_last, 5u);
+    EXPECT_EQ(data[4].m_length, 1u);
+    EXPECT_EQ(data[0].m_sender_socket, link.sa);
+
+    std::vector<Taken> messages;
+    for (const auto& t : c.taken)
+      if (t.type == 'M' || t.type == 'N') messages.push_back(t);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].data, two);
+    EXPECT_EQ(messages[1].data, three);
+    EXPECT_EQ(messages[1].first, 3u);
+    EXPECT_EQ(messages[1].last, 5u);
+  });
+  // The acknowledgements free everything the sender kept.
+  EXPECT_TRUE(wait_until(
+      [&] { return link.a.with_lock([&] { return link.a.connections.at(link.sa)->entry.m_outstanding == 0; }); }));
+  // Nothing to send: length 0 sends nothing; an unknown socket is not an error.
+  EXPECT_TRUE(link.a.manager.send_message(link.sa, 'M', two.data(), 0));
+  EXPECT_TRUE(link.a.manager.send_message(9999, 'M', two.data(), 10));
+}
+
+TEST_F(Transport, OutputIsHeldAboveTheFlowLimitAndSentInOrderAfterAcks) {
+  Link link(false);  // a takes its acknowledgements out only when told
+  const auto big = pattern(30 * 4096);
+  const uint8_t small[] = {7};
+  ASSERT_TRUE(link.a.manager.send_message(link.sa, 'S', big.data(), big.size()));
+  ASSERT_TRUE(link.a.manager.send_message(link.sa, 'z', small, 1));
+  link.a.with_lock([&] {
+    const SocketEntry& e = link.a.connections.at(link.sa)->entry;
+    // The 25th fragment left at 99072 bytes; from then on everything waits.
+    EXPECT_EQ(e.m_outstanding, 25 * 4128);
+    EXPECT_EQ(e.m_held.size(), 6u);
+    EXPECT_EQ(e.m_next_send, 32u);
+  });
+  ASSERT_TRUE(wait_until([&] {
+    return link.b.with_lock([&] {
+      int n = 0;
+      for (const auto& h : link.b.connections.at(link.sb)->fragments) n += h.m_type == 'S';
+      return n == 25;
+    });
+  }));
+  EXPECT_EQ(link.b.count_taken(link.sb, 'S'), 0u);
+
+  ASSERT_TRUE(wait_until([&] {
+    link.a.pump(link.sa);
+    return link.b.count_taken(link.sb, 'z') == 1;
+  }));
+  link.b.with_lock([&] {
+    const auto& taken = link.b.connections.at(link.sb)->taken;
+    std::vector<char> order;
+    for (const auto& t : taken)
+      if (t.type == 'S' || t.type == 'z') order.push_back(t.type);
+    EXPECT_EQ(order, (std::vector<char>{'S', 'z'}));
+    for (const auto& t : taken)
+      if (t.type == 'S') {
+        EXPECT_EQ(t.data, big);
+      }
+  });
+  ASSERT_TRUE(wait_until([&] {
+    link.a.pump(link.sa);
+    return link.a.with_lock([&] {
+      const SocketEntry& e = link.a.connections.at(link.sa)->entry;
+      return e.m_outstanding == 0 && e.m_held.empty();
+    });
+  }));
+}
+
+// A manager on one end, the test writing bytes on the other.
+struct RawLink {
+  RawLink() {
+    auto [x, y] = tcp_pair();
+    peer = std::make_unique<RawPeer>(x);
+    s = y;
+    owner.add(s);
+    owner.manager.start_receiving();
+  }
+  Owner owner;
+  Socket s = INVALID_SOCKET;
+  std::unique_ptr<RawPeer> peer;
+};
+
+TEST_F(Transport, FragmentSplitOverTwoReadsIsDeliveredWhole) {
+  testsupport::TempDir logs;
+  ::setenv("QUORVALE_NTW_DBG_DIR", logs.path().c_str(), 1);
+  RawLink link;
+  ASSERT_FALSE(link.owner.manager.debug_log_path().empty());
+  const auto data = pattern(3000);
+  const auto bytes = fragment_bytes(1, 'M', data);
+  link.peer->write(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20));
+  // Only once the first part was read does the rest follow.
+  ASSERT_TRUE(wait_until([&] {
+    return testsupport::read_file(link.owner.manager.debug_log_path()).find("Pulled 20 bytes") != std::string::npos;
+  }));
+  link.peer->write(std::vector<uint8_t>(bytes.begin() + 20, bytes.end()));
+  ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, 'M') == 1; }));
+
+  // Two fragments in one write are both delivered.
+  auto two = fragment_bytes(2, '1', {1, 2, 3});
+  const auto next = fragment_bytes(3, '1', {4});
+  two.insert(two.end(), next.begin(), next.end());
+  link.peer->write(two);
+  ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, '1') == 2; }));
+  link.owner.with_lock([&] {
+    const auto& taken = link.owner.connections.at(link.s)->taken;
+    EXPECT_EQ(taken[0].data, data);
+    EXPECT_EQ(taken.back().data, std::vector<uint8_t>{4});
+  });
+
+  const std::string log = testsupport::read_file(link.owner.manager.debug_log_path());
+  EXPECT_NE(log.find(" : add " + std::to_string(link.s) + "\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Storing Packet M # 1[32 + 3000]\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Socket  " + std::to_string(link.s) + " send_pkt 4\r\n"), std::string::npos);
+  ::unsetenv("QUORVALE_NTW_DBG_DIR");
+}
+
+TEST_F(Transport, AcksEchoTheSenderSocketFieldAndKeepAlivesFollowSilence) {
+  RawLink link;
+  const auto sent_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(link.peer->send('1', {9, 9}, 0x0BADF00D));
+
+  auto ack = link.peer->read_type(NET_ACK);
+  ASSERT_NE(ack, nullptr);
+  FragmentHeader h;
+  std::size_t size = 0;
+  ASSERT_EQ(check_fragment(ack->bytes().data(), ack->size(), h, size), FragmentCheck::ok);
+  EXPECT_EQ(h.m_sequence, 1u);
+  EXPECT_EQ(h.m_first, 1u);
+  EXPECT_EQ(h.m_last, 1u);
+  EXPECT_EQ(h.m_sender_socket, link.s);  // the manager's own socket
+  ASSERT_EQ(h.m_length, 8u);
+  EXPECT_EQ(read_be32(ack->data()), 1u);               // the acknowledged number
+  EXPECT_EQ(read_be32(ack->data() + 4), 0x0BADF00Du);  // echoed as it came
+
+  auto keep_alive = link.peer->read_type(NET_KEEP_ALIVE);
+  ASSERT_NE(keep_alive, nullptr);
+  EXPECT_GE(std::chrono::steady_clock::now() - sent_at, std::chrono::milliseconds(1000));
+  ASSERT_EQ(keep_alive->length(), 4u);
+  EXPECT_EQ(read_be32(keep_alive->data()), 2u);  // the owner took message 1 out
+  EXPECT_EQ(keep_alive->sequence(), 2u);
+
+  // Acknowledgements and keep-alives are never acknowledged in turn.
+  ASSERT_TRUE(link.peer->send(NET_KEEP_ALIVE, be32(1)));
+  ASSERT_TRUE(link.peer->send('1', {1}));
+  auto next_ack = link.peer->read_type(NET_ACK);
+  ASSERT_NE(next_ack, nullptr);
+  EXPECT_EQ(read_be32(next_ack->data()), 3u);
+}
+
+TEST_F(Transport, KeepAliveResendsTheFirstUnacknowledgedFragmentFromNItself) {
+  RawLink link;
+  const uint8_t body[] = {1, 2, 3};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(link.owner.manager.send_message(link.s, 'M', body, 3));
+  for (uint32_t n = 1; n <= 3; ++n) {
+    auto f = link.peer->read_type('M');
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->sequence(), n);
+    EXPECT_FALSE(f->resend_flag());
+  }
+  // The peer expects 1 next: 1 itself is the one to send again.
+  ASSERT_TRUE(link.peer->send(NET_KEEP_ALIVE, be32(1)));
+  auto again = link.peer->read_type('M');
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->sequence(), 1u);
+  EXPECT_TRUE(again->resend_flag());
+  FragmentHeader h;
+  std::size_t size = 0;
+  EXPECT_EQ(check_fragment(again->bytes().data(), again->size(), h, size), FragmentCheck::ok);
+
+  // After 1 is acknowledged, 2 is the oldest unacknowledged; asking for exactly it is answered.
+  ASSERT_TRUE(link.peer->send(NET_ACK, be32x2(1, 12345)));
+  ASSERT_TRUE(wait_until([&] {
+    return link.owner.with_lock([&] { return link.owner.connections.at(link.s)->entry.m_oldest_unacknowledged == 2; });
+  }));
+  ASSERT_TRUE(link.peer->send(NET_RESEND_REQUEST, be32(2)));
+  auto two = link.peer->read_type('M');
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->sequence(), 2u);
+  EXPECT_TRUE(two->resend_flag());
+  // A request below the oldest or for an acknowledged number is not answered.
+  ASSERT_TRUE(link.peer->send(NET_RESEND_REQUEST, be32(1)));
+  ASSERT_TRUE(link.peer->send(NET_KEEP_ALIVE, be32(50)));
+  ASSERT_TRUE(link.peer->send('1', {0}));  // number 6: its ack follows any answer to 4 and 5
+  int resent = 0;
+  for (;;) {
+    auto f = link.peer->read([](const Fragment& f) { return f.type() == 'M' || f.type() == NET_ACK; });
+    ASSERT_NE(f, nullptr);
+    if (f->type() == 'M') ++resent;
+    if (f->type() == NET_ACK && read_be32(f->data()) == 6) break;
+  }
+  EXPECT_EQ(resent, 0);
+}
+
+TEST_F(Transport, AckIsMatchedOnTheConnectionItArrivedOn) {
+  Owner owner;
+  auto [c1, s1] = tcp_pair();
+  auto [c2, s2] = tcp_pair();
+  RawPeer p1(c1), p2(c2);
+  owner.add(s1);
+  owner.add(s2);
+  owner.manager.start_receiving();
+  const uint8_t body[] = {5, 5, 5, 5};
+  ASSERT_TRUE(owner.manager.send_message(s1, 'M', body, 4));
+  ASSERT_NE(p1.read_type('M'), nullptr);
+  const auto outstanding = [&](Socket s) {
+    return owner.with_lock([&] { return owner.connections.at(s)->entry.m_outstanding; });
+  };
+  EXPECT_EQ(outstanding(s1), 36);
+
+  // The second peer claims to acknowledge the first connection's fragment 1.
+  ASSERT_TRUE(p2.send(NET_ACK, be32x2(1, static_cast<uint32_t>(s1)), s2));
+  ASSERT_TRUE(p2.send('1', {0}));
+  ASSERT_TRUE(wait_until([&] { return owner.count_taken(s2, '1') == 1; }));
+  EXPECT_EQ(outstanding(s1), 36);
+
+  // The first peer's own acknowledgement counts, whatever socket it names.
+  ASSERT_TRUE(p1.send(NET_ACK, be32x2(1, 4242)));
+  ASSERT_TRUE(wait_until([&] { return outstanding(s1) == 0; }));
+  // A hostile number far past anything sent does not run the oldest number away.
+  ASSERT_TRUE(p1.send(NET_ACK, be32x2(0xFFFFFFF0u, 0)));
+  ASSERT_TRUE(p1.send('1', {0}));
+  ASSERT_TRUE(wait_until([&] { return owner.count_taken(s1, '1') == 1; }));
+  owner.with_lock([&] {
+    const SocketEntry& e = owner.connections.at(s1)->entry;
+    EXPECT_LE(e.m_oldest_unacknowledged, e.m_next_send);
+  });
+}
+
+struct Malformed {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<Malformed> malformed_cases() {
+  std::vector<Malformed> cases;
+  auto bad_marker = fragment_bytes(1, 'M', {1, 2, 3});
+  bad_marker[2] = 'Y';
+  cases.push_back({"bad marker", bad_marker});
+  auto bad_crc = fragment_bytes(1, 'M', {1, 2, 3});
+  bad_crc.back() ^= 0x40;
+  cases.push_back({"bad CRC", bad_crc});
+  auto too_long = fragment_bytes(1, 'M', {});
+  too_long[30] = 0x10, too_long[31] = 0x01;  // 4097, and no data follows
+  cases.push_back({"length 4097", too_long});
+  auto huge = fragment_bytes(1, 'M', {});
+  huge[28] = 0x7F;
+  cases.push_back({"length 2^31", huge});
+  cases.push_back({"far ahead", fragment_bytes(1 + TRANSPORT_SEQUENCE_WINDOW, 'M', {1})});
+  cases.push_back({"before its first", fragment_bytes(1, 'M', {1}, 77, 2, 3)});
+  cases.push_back({"after its last", fragment_bytes(3, 'M', {1}, 77, 1, 2)});
+  cases.push_back({"message too long", fragment_bytes(1, 'M', {1}, 77, 1, 1 + TRANSPORT_SEQUENCE_WINDOW)});
+  // Well framed, but the message cannot be taken out: closed on the next pass.
+  cases.push_back({"short acknowledgement", fragment_bytes(1, NET_ACK, {1, 2})});
+  cases.push_back({"short keep-alive", fragment_bytes(1, NET_KEEP_ALIVE, {})});
+  return cases;
+}
+
+TEST_F(Transport, MalformedInputClosesOnlyItsOwnConnection) {
+  for (const Malformed& m : malformed_cases()) {
+    SCOPED_TRACE(m.name);
+    Owner owner;
+    auto [c1, s1] = tcp_pair();
+    auto [c2, s2] = tcp_pair();
+    RawPeer bad(c1), good(c2);
+    owner.add(s1);
+    owner.add(s2);
+    owner.manager.start_receiving();
+
+    ASSERT_TRUE(bad.write(m.bytes));
+    ASSERT_TRUE(good.send('1', {4, 2}));
+    EXPECT_TRUE(bad.sees_end());  // shut down by the manager
+    ASSERT_TRUE(wait_until([&] { return owner.failures(s1) == 1; }));
+    EXPECT_EQ(owner.manager.socket_count(), 1u);
+    EXPECT_EQ(owner.failures(s2), 0u);
+
+    // The other connection carries on both ways.
+    ASSERT_TRUE(wait_until([&] { return owner.count_taken(s2, '1') == 1; }));
+    ASSERT_NE(good.read_type(NET_ACK), nullptr);
+    ASSERT_TRUE(good.send('1', {1}));
+    ASSERT_TRUE(wait_until([&] { return owner.count_taken(s2, '1') == 2; }));
+    const uint8_t reply[] = {3};
+    ASSERT_TRUE(owner.manager.send_message(s2, 'z', reply, 1));
+    ASSERT_NE(good.read_type('z'), nullptr);
+    // No fragment of the broken connection reached its owner.
+    owner.with_lock([&] { EXPECT_TRUE(owner.connections.at(s1)->taken.empty() || m.bytes[20] != 'M'); });
+  }
+}
+
+TEST_F(Transport, ClosedPeerIsUnregisteredAndTheOwnerTold) {
+  RawLink link;
+  link.peer->close();
+  ASSERT_TRUE(wait_until([&] { return link.owner.failures(link.s) == 1; }));
+  EXPECT_EQ(link.owner.manager.socket_count(), 0u);
+  const uint8_t body[] = {1};
+  EXPECT_TRUE(link.owner.manager.send_message(link.s, 'M', body, 1));  // no longer registered: nothing sent
+}
+
+TEST_F(Transport, StaleCopyIsAcknowledgedButNotDeliveredTwice) {
+  RawLink link;
+  const auto copy = fragment_bytes(1, 'M', {8});
+  ASSERT_TRUE(link.peer->write(copy));
+  ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, 'M') == 1; }));
+  ASSERT_TRUE(link.peer->write(copy));
+  ASSERT_TRUE(link.peer->write(fragment_bytes(2, '1', {0})));
+  ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, '1') == 1; }));
+  EXPECT_EQ(link.owner.count_taken(link.s, 'M'), 1u);
+  int acks = 0;
+  while (auto a = link.peer->read_type(NET_ACK, 300)) ++acks;
+  EXPECT_EQ(acks, 3);
+}
+
+TEST_F(Transport, ManyConnectionsAreAllPolled) {
+  Owner owner;
+  std::vector<std::unique_ptr<RawPeer>> peers;
+  std::vector<Socket> sockets;
+  for (int i = 0; i < 70; ++i) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+    peers.push_back(std::make_unique<RawPeer>(pair[0]));
+    sockets.push_back(pair[1]);
+    owner.add(pair[1]);
+  }
+  owner.manager.start_receiving();
+  for (auto& p : peers) ASSERT_TRUE(p->send('1', {1}));
+  for (Socket s : sockets) ASSERT_TRUE(wait_until([&] { return owner.count_taken(s, '1') == 1; })) << s;
+}
+
+TEST_F(Transport, MoreThan199KeptNumbersArePrunedAtTheNextAck) {
+  RawLink link;
+  for (int i = 0; i < 210; ++i) ASSERT_TRUE(link.peer->send('1', {0}));
+  ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, '1') == 210; }));
+  const uint8_t body[] = {1};
+  ASSERT_TRUE(link.owner.manager.send_message(link.s, 'M', body, 1));
+  link.owner.with_lock([&] { EXPECT_GE(link.owner.connections.at(link.s)->entry.m_kept.size(), 211u); });
+  auto m = link.peer->read_type('M');
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(link.peer->send(NET_ACK, be32x2(m->sequence(), 0)));
+  ASSERT_TRUE(wait_until(
+      [&] { return link.owner.with_lock([&] { return link.owner.connections.at(link.s)->entry.m_kept.empty(); }); }));
+}
+
+// next_received_packet on a store filled by hand.
+class Reassembly : public Transport {
+ protected:
+  Reassembly() {
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair);
+    far = std::make_unique<RawPeer>(pair[0]);
+    entry.m_socket = pair[1];
+    entry.m_next_expected = 4;
+    manager.add_socket(&entry);
+  }
+  ~Reassembly() override {
+    manager.remove_socket(entry.m_socket);
+    close_socket_entry(entry);
+  }
+  void put(uint32_t sequence, uint32_t first, uint32_t last, std::vector<uint8_t> data = {1}) {
+    store_fragment(store, std::make_unique<Fragment>(fragment_bytes(sequence, 'M', data, 7, first, last)));
+  }
+  std::unique_ptr<Fragment> next(uint32_t* missing = nullptr) {
+    return next_received_packet(manager, entry, store, missing, entry.m_socket);
+  }
+
+  SocketEntry entry;
+  FragmentStore store;
+  SocketManager manager;
+  std::unique_ptr<RawPeer> far;
+};
+
+TEST_F(Reassembly, GapAsksForAResendOnlyWhenLaterFragmentsArrived) {
+  put(4, 4, 6);
+  put(6, 4, 6);
+  EXPECT_EQ(next(), nullptr);
+  EXPECT_EQ(far->read(nullptr, 50), nullptr);  // 7 has not come: nothing asked
+
+  put(7, 7, 7);
+  EXPECT_EQ(next(), nullptr);
+  auto request = far->read(nullptr, 1000);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->type(), NET_RESEND_REQUEST);
+  EXPECT_EQ(read_be32(request->data()), 5u);
+
+  put(5, 4, 6, {2, 3});
+  auto message = next();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->sequence(), 4u);
+  EXPECT_EQ(message->first(), 4u);
+  EXPECT_EQ(message->last(), 6u);
+  EXPECT_EQ(message->length(), 4u);
+  EXPECT_EQ(message->size(), FRAGMENT_HEADER_SIZE + 4);
+  EXPECT_EQ(std::vector<uint8_t>(message->data(), message->data() + 4), (std::vector<uint8_t>{1, 2, 3, 1}));
+  EXPECT_EQ(entry.m_next_expected, 7u);
+  auto single = next();
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->sequence(), 7u);
+  EXPECT_TRUE(store.empty());
+  EXPECT_EQ(entry.m_next_expected, 8u);
+}
+
+TEST_F(Reassembly, MissingHeadIsReported) {
+  uint32_t missing = 0;
+  EXPECT_EQ(next(&missing), nullptr);
+  EXPECT_EQ(missing, 0u);  // nothing stored: nothing missing
+  put(5, 5, 5);
+  EXPECT_EQ(next(&missing), nullptr);
+  EXPECT_EQ(missing, 4u);
+}
+
+TEST_F(Reassembly, InconsistentFragmentsFaultTheConnection) {
+  put(4, 3, 4);  // claims a start that was already taken out
+  EXPECT_EQ(next(), nullptr);
+  EXPECT_FALSE(entry.m_fault.empty());
+  entry.m_fault.clear();
+  store.clear();
+  put(4, 4, 5);
+  store_fragment(store, std::make_unique<Fragment>(fragment_bytes(5, 'N', {1}, 7, 4, 5)));  // another type
+  EXPECT_EQ(next(), nullptr);
+  EXPECT_FALSE(entry.m_fault.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Transport, PartialWritesAreFinishedLaterWithoutBlocking) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+  const int small = 4096;
+  ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  RawPeer far(pair[0]);
+  Owner owner;
+  owner.add(pair[1]);
+  const auto big = pattern(60000);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(owner.manager.send_message(pair[1], 'S', big.data(), big.size()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // it did not wait for the peer
+  owner.with_lock([&] {
+    const SocketEntry& e = owner.connections.at(pair[1])->entry;
+    EXPECT_GT(e.m_unsent.size(), e.m_unsent_done);  // the socket took only part
+  });
+  owner.manager.start_receiving();
+  std::vector<uint8_t> data;
+  for (uint32_t n = 1; n <= 15; ++n) {
+    auto f = far.read_type('S');
+    ASSERT_NE(f, nullptr) << n;
+    FragmentHeader h;
+    std::size_t size = 0;
+    ASSERT_EQ(check_fragment(f->bytes().data(), f->size(), h, size), FragmentCheck::ok);
+    EXPECT_EQ(h.m_sequence, n);
+    data.insert(data.end(), f->data(), f->data() + f->length());
+  }
+  EXPECT_EQ(data, big);
+}
+
+TEST_F(Transport, StoppingWhileHoldingTheLockDoesNotDeadlock) {
+  RawLink link;
+  {
+    NamedMutexLock lock(link.owner.manager.mutex());
+    link.owner.manager.stop_receiving();
+    EXPECT_FALSE(link.owner.manager.is_receiving());
+  }
+  ASSERT_TRUE(link.peer->send('1', {1}));
+  link.owner.manager.start_receiving();
+  EXPECT_TRUE(link.owner.manager.is_receiving());
+  ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, '1') == 1; }));
+}
+
+TEST_F(Transport, MessageTheReceiverCouldNeverHoldIsRefused) {
+  RawLink link;
+  const std::vector<uint8_t> huge(std::size_t{TRANSPORT_SEQUENCE_WINDOW} * FRAGMENT_MAX_DATA + 1);
+  EXPECT_FALSE(link.owner.manager.send_message(link.s, 'S', huge.data(), huge.size()));
+  link.owner.with_lock([&] { EXPECT_EQ(link.owner.connections.at(link.s)->entry.m_next_send, 1u); });
+  EXPECT_EQ(link.owner.failures(link.s), 0u);  // the connection itself is fine
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// quorvale_autoplay: runs a configured game with no window, for tests and soak
+// runs. Computer seats play through their plug-ins, closed seats pass, and a seat
+// given as "pass" ends each of its turns at once. It prints one line per seat
+// when each turn begins and a result line at the end.
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Source/game_event.h"
+#include "Source/player_events.h"
+#include "control/config_file.h"
+#include "control/game_controller.h"
+#include "engine/ge.h"
+#include "platform/core/files.h"
+#include "platform/core/library.h"
+#include "settings/ai_registry.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "settings/settings_loader.h"
+#include "settings/texts.h"
+#include "settings/unit_type.h"
+#include "tools/autoplay/passing_player.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorvale_autoplay <config.qcf> [--turns N] [--seed N] [--seat I=closed|pass]... [--save FILE]\n"
+    "\n"
+    "Runs the configured game without windows until it ends or N turns (default 100)\n"
+    "have begun. Computer seats play through their plug-ins; a seat given as closed\n"
+    "sits out, one given as pass ends each of its turns at once. Seats for humans\n"
+    "(at this machine, by e-mail or over the network) must be replaced with --seat.\n"
+    "--seed N makes the run repeat exactly (it sets QUORVALE_SEED). --save is not\n"
+    "available yet. The installation folder is found as the game finds it\n"
+    "(QUORVALE_INSTALL_DIR overrides it).\n"
+    "\n"
+    "Output, on standard output:\n"
+    "  turn T seat S: units U cities C playing|out    one line per seat as turn T begins\n"
+    "  result: turns T, phase P, winner W             once, at the end\n"
+    "T is the last turn that began (at most N), P the engine phase at the end (80: game\n"
+    "over), W the seats that won, separated by commas, or none when the turn limit\n"
+    "ended the game. Seats are numbered from 0. Exit code 0 when the game ran, 1 when\n"
+    "it could not be started or stalled, 2 for wrong arguments.\n";
+
+// A computer call or a human seat could keep the game waiting for ever.
+constexpr auto kStallLimit = std::chrono::seconds(120);
+
+enum class SeatOverride { CLOSED, PASS };
+
+struct Options {
+  std::string config;
+  int32_t turns = 100;
+  std::map<int32_t, SeatOverride> seats;
+};
+
+int usage_error(const char* what, const char* value) {
+  std::fprintf(stderr, "quorvale_autoplay: %s%s%s\n%s", what, value ? ": " : "", value ? value : "", kUsage);
+  return 2;
+}
+
+// A whole decimal number within [low, high].
+bool parse_number(const char* text, long long low, long long high, long long& value) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+// 0 to go on, otherwise the exit code.
+int parse_arguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    long long n = 0;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    } else if (arg == "--turns") {
+      if (!parse_number(value, 1, 1000000, n)) return usage_error("--turns needs a number from 1 to 1000000", value);
+      options.turns = static_cast<int32_t>(n);
+      ++i;
+    } else if (arg == "--seed") {
+      if (!parse_number(value, 0, 4294967295LL, n)) return usage_error("--seed needs a number from 0 to 4294967295", value);
+      // Before anything seeds a generator.
+      setenv("QUORVALE_SEED", value, 1);
+      ++i;
+    } else if (arg == "--seat") {
+      const char* eq = value ? std::strchr(value, '=') : nullptr;
+      if (!eq) return usage_error("--seat needs I=closed or I=pass", value);
+      const std::string index(value, eq);
+      const std::string kind(eq + 1);
+      if (!parse_number(index.c_str(), 0, 1000, n) || (kind != "closed" && kind != "pass"))
+        return usage_error("--seat needs I=closed or I=pass", value);
+      options.seats[static_cast<int32_t>(n)] = kind == "closed" ? SeatOverride::CLOSED : SeatOverride::PASS;
+      ++i;
+    } else if (arg == "--save") {
+      std::fprintf(stderr, "quorvale_autoplay: saving is not available yet\n");
+      return 2;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usage_error("unknown option", argv[i]);
+    } else if (options.config.empty()) {
+      options.config = arg;
+    } else {
+      return usage_error("more than one configuration file", argv[i]);
+    }
+  }
+  if (options.config.empty()) return usage_error("no configuration file given", nullptr);
+  return 0;
+}
+
+const char* seat_kind_name(SeatType type) {
+  switch (type) {
+    case SEAT_LOCAL_HUMAN: return "a human at this machine";
+    case SEAT_PBEM_HUMAN: return "a human playing by e-mail";
+    case SEAT_REMOTE_HUMAN: return "a human over the network";
+    default: return "a human";
+  }
+}
+
+void print_error(const char* what, ErrorCode code) {
+  const char* text = get_error_text(code);
+  std::fprintf(stderr, "quorvale_autoplay: %s: %d %s\n", what, static_cast<int>(code), text ? text : "");
+}
+
+// What the run watches, written from the dispatching thread under the game mutex.
+struct Watch {
+  std::mutex lock;
+  std::condition_variable changed;
+  int32_t last_turn = 0;  // the last turn that began and was printed
+  bool limit_reached = false;
+  bool game_over = false;
+  std::set<int32_t> winners;
+  std::chrono::steady_clock::time_point last_batch = std::chrono::steady_clock::now();
+};
+
+void print_turn(const GE& engine, int32_t turn) {
+  std::map<int32_t, int32_t> cities;
+  for (const auto& [id, unit] : engine.m_units)
+    if (unit && unit->m_type_info && unit->m_type_info->is_city_type && engine.valid_player(unit->m_owner))
+      ++cities[unit->m_owner];
+  for (int32_t seat = 0; seat < engine.m_total_players; ++seat) {
+    const bool playing = static_cast<std::size_t>(seat) < engine.m_in_play.size() && engine.m_in_play[seat] != 0;
+    std::printf("turn %d seat %d: units %d cities %d %s\n", static_cast<int>(turn), static_cast<int>(seat),
+                static_cast<int>(engine.count_units(seat)), static_cast<int>(cities[seat]),
+                playing ? "playing" : "out");
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const int code = parse_arguments(argc, argv, options); code != 0) return code < 0 ? 0 : code;
+
+  load_texts();
+  if (load_properties() != PROPERTIES_LOADED) {
+    std::fprintf(stderr,
+                 "quorvale_autoplay: the installation's settings cannot be read (is QUORVALE_INSTALL_DIR the "
+                 "folder that holds Data/Properties.ini?)\n");
+    return 1;
+  }
+  // Computer players load from the installation, where the game keeps them.
+  plat::set_plugin_directory(get_string_property(PROP_1));
+
+  std::atomic<bool> halt{false};
+  Watch watch;
+  int exit_code = 0;
+  {
+    GameController controller;
+    GameConfig& config = controller.m_config;
+    const char* ai_folder = get_string_property(PROP_AI_DATABASE_FILE_PATH);
+    const std::string ai_file = plat::join_path(ai_folder ? ai_folder : "", "AI.ini");
+    if (read_ai_registry(ai_file.c_str(), config.m_ai_registry) != 0)
+      std::fprintf(stderr, "quorvale_autoplay: the AI registry %s is missing or damaged\n", ai_file.c_str());
+
+    std::vector<BasicId> excludes;
+    std::vector<std::unique_ptr<PlayerConfig>> seats;
+    const ConfigLoadResult loaded = load_config(options.config, config, excludes, seats);
+    if (!loaded.found) {
+      std::fprintf(stderr, "quorvale_autoplay: no configuration file %s\n", options.config.c_str());
+      return 1;
+    }
+    if (!loaded.errors.empty()) {
+      for (ErrorCode code : loaded.errors) print_error(options.config.c_str(), code);
+      return 1;
+    }
+    if (config.m_unit_db.types.empty() || config.m_terr_db.categories.empty()) {
+      std::fprintf(stderr, "quorvale_autoplay: the configuration's %s database could not be loaded\n",
+                   config.m_unit_db.types.empty() ? "unit" : "terrain");
+      return 1;
+    }
+    config.m_players = std::move(seats);
+
+    for (const auto& [index, kind] : options.seats) {
+      if (static_cast<std::size_t>(index) >= config.m_players.size()) {
+        std::fprintf(stderr, "quorvale_autoplay: --seat %d: the game has %zu seats (0 to %zu)\n",
+                     static_cast<int>(index), config.m_players.size(), config.m_players.size() - 1);
+        return 2;
+      }
+      if (kind == SeatOverride::CLOSED) config.m_players[static_cast<std::size_t>(index)]->m_seat_type = SEAT_CLOSED;
+    }
+    for (const auto& seat : config.m_players) {
+      const SeatType type = seat->m_seat_type;
+      if (options.seats.count(seat->m_seat_index) || type == SEAT_AI || type == SEAT_CLOSED) continue;
+      std::fprintf(stderr, "quorvale_autoplay: seat %d is for %s; replace it with --seat %d=pass or --seat %d=closed\n",
+                   static_cast<int>(seat->m_seat_index), seat_kind_name(type), static_cast<int>(seat->m_seat_index),
+                   static_cast<int>(seat->m_seat_index));
+      return 1;
+    }
+
+    const std::map<int32_t, SeatOverride> overrides = options.seats;
+    controller.set_seat_factory([&overrides, &halt](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
+      auto it = overrides.find(seat.m_seat_index);
+      if (it == overrides.end() || it->second != SeatOverride::PASS) return nullptr;
+      return std::make_unique<PassingPlayer>(seat.m_seat_index, halt);
+    });
+
+    if (const int32_t result = controller.start_game(); result != 0) {
+      print_error("the game did not start", result);
+      return 1;
+    }
+    const GE* engine = controller.m_engine.get();
+    const int32_t limit = options.turns;
+    controller.set_event_observer([&watch, &halt, engine, limit](const EventQueue& batch) {
+      std::lock_guard<std::mutex> g(watch.lock);
+      watch.last_batch = std::chrono::steady_clock::now();
+      for (const auto& event : batch.m_events)
+        if (event && event->m_event_type == EVENT_PLAYER_WON)
+          if (const auto* won = dynamic_cast<const ValueEvent*>(event.get())) watch.winners.insert(won->m_value);
+      if (engine->m_phase >= PHASE_PLAYING && engine->m_turn > watch.last_turn && !watch.limit_reached) {
+        if (engine->m_turn > limit) {
+          // The seats stop here; the run ends the game.
+          watch.limit_reached = true;
+          halt.store(true);
+        } else {
+          watch.last_turn = engine->m_turn;
+          print_turn(*engine, engine->m_turn);
+        }
+      }
+      watch.changed.notify_all();
+    });
+    controller.begin_play();
+
+    bool stalled = false;
+    {
+      std::unique_lock<std::mutex> g(watch.lock);
+      for (;;) {
+        // Not under the watch's lock: the observer takes it with the game mutex held.
+        g.unlock();
+        const bool over = controller.is_game_over();
+        g.lock();
+        watch.game_over = over;
+        if (watch.game_over || watch.limit_reached) break;
+        if (std::chrono::steady_clock::now() - watch.last_batch > kStallLimit) {
+          stalled = true;
+          break;
+        }
+        watch.changed.wait_for(g, std::chrono::milliseconds(100));
+      }
+    }
+    halt.store(true);
+
+    const bool ended_itself = controller.is_game_over();
+    if (!ended_itself) controller.end_game();
+
+    int32_t phase = 0;
+    {
+      NamedMutexLock game(controller.m_player_manager->game_mutex());
+      phase = controller.m_engine->m_phase;
+    }
+    std::string winners;
+    {
+      std::lock_guard<std::mutex> g(watch.lock);
+      if (ended_itself)
+        for (int32_t seat : watch.winners) winners += (winners.empty() ? "" : ",") + std::to_string(seat);
+      std::printf("result: turns %d, phase %d, winner %s\n", static_cast<int>(watch.last_turn),
+                  static_cast<int>(phase), winners.empty() ? "none" : winners.c_str());
+      std::fflush(stdout);
+    }
+    if (stalled) {
+      std::fprintf(stderr, "quorvale_autoplay: the game stalled: nothing happened for %lld seconds\n",
+                   static_cast<long long>(kStallLimit.count()));
+      exit_code = 1;
+    }
+    controller.shut_down_game(true);
+  }
+  free_properties();
+  free_texts();
+  return exit_code;
+}
