@@ -492,6 +492,11 @@ class GE {
                           const std::vector<BasicId>& attacker_lost, const EngineUnit& defender,
                           int32_t defender_hits, const std::vector<BasicId>& defender_lost,
                           std::vector<CombatRound>& rounds, EventQueue& events);
+  // One attack's exchange of hits, the losers' cargo lists and the report to both
+  // owners; the hits left come back in att_hits and def_hits.
+  void exchange_and_report(char letter, EngineUnit& attacker, EngineUnit& defender, EngineUnit* siege_defender,
+                           int64_t probability, int64_t bonus, bool crippled_before, bool dug_in,
+                           int32_t& att_hits, int32_t& def_hits, EventQueue& events);
   // A uniformly chosen unit of the host's direct cargo (null for an empty host).
   EngineUnit* pick_siege_defender(const EngineUnit& host);
   // The garrison unit dies; the host gains experience for the attacker's losses.

@@ -186,26 +186,14 @@ int32_t GE::bombard_attack(char letter, EngineUnit* attacker, EngineUnit* defend
   const int32_t attacker_before = attacker->m_hits;
   const int32_t defender_before = defender->m_hits;
   const int32_t att_owner = attacker->m_owner;
-  const int32_t def_owner = defender->m_owner;
   const MapLoc att_loc = attacker->m_loc;
   const MapLoc def_loc = defender->m_loc;
   const int32_t def_id = defender->id();
   const bool crippled_before = attacker->is_crippled();
-  int32_t att_hits = attacker->m_hits;
-  int32_t def_hits = defender->m_hits;
-  std::vector<CombatRound> rounds;
-  exchange_hits(att_hits, def_hits, att_type.damage, def_type.damage, clamp32(probability), clamp32(bonus),
-                combat_handicap(att_owner), combat_handicap(def_owner), def_owner == -1, neutral_handicap(att_owner),
-                clamp32(int64_t{attacker->m_readiness} - defender->m_readiness),
-                m_gsi.m_rules.m_def_combat_crippled && crippled_before, dug_in, rounds);
-
-  std::vector<BasicId> att_lost;
-  std::vector<BasicId> def_lost;
-  EventQueue local;
-  loser_lists(*this, *attacker, att_hits, *defender, def_hits, att_lost, def_lost, local);
-  send_combat_report(true, letter, *attacker, att_hits, att_lost, siege_defender ? *siege_defender : *defender,
-                     def_hits, def_lost, rounds, events);
-  append_events(local, events);
+  int32_t att_hits = 0;
+  int32_t def_hits = 0;
+  exchange_and_report(letter, *attacker, *defender, siege_defender, probability, bonus, crippled_before, dug_in,
+                      att_hits, def_hits, events);
   scan_from(attacker->m_type, attacker->m_level, att_owner, def_loc, events);
 
   if (att_hits == 0) {

@@ -240,21 +240,10 @@ int32_t GE::kill_attack(char letter, EngineUnit* attacker, EngineUnit* defender,
   const int32_t def_owner = defender->m_owner;
   const MapLoc att_loc = attacker->m_loc;
   const MapLoc def_loc = defender->m_loc;
-  int32_t att_hits = attacker->m_hits;
-  int32_t def_hits = defender->m_hits;
-  std::vector<CombatRound> rounds;
-  exchange_hits(att_hits, def_hits, att_type.damage, def_type.damage, clamp32(probability), clamp32(bonus),
-                combat_handicap(att_owner), combat_handicap(def_owner), def_owner == -1, neutral_handicap(att_owner),
-                clamp32(int64_t{attacker->m_readiness} - defender->m_readiness),
-                m_gsi.m_rules.m_def_combat_crippled && crippled_before, dug_in, rounds);
-
-  std::vector<BasicId> att_lost;
-  std::vector<BasicId> def_lost;
-  EventQueue local;
-  loser_lists(*this, *attacker, att_hits, *defender, def_hits, att_lost, def_lost, local);
-  send_combat_report(true, letter, *attacker, att_hits, att_lost, siege_defender ? *siege_defender : *defender,
-                     def_hits, def_lost, rounds, events);
-  append_events(local, events);
+  int32_t att_hits = 0;
+  int32_t def_hits = 0;
+  exchange_and_report(letter, *attacker, *defender, siege_defender, probability, bonus, crippled_before, dug_in,
+                      att_hits, def_hits, events);
 
   if (att_hits == 0) {
     // A host under siege keeps its hits even when the garrison held: they only
@@ -412,4 +401,26 @@ int32_t GE::detonate(EngineUnit* unit, EngineUnit* target, EventQueue& events) {
   if (letter == ATT_CANT) return COMBAT_NOT_POSSIBLE;
   if (letter == 'B') return bomb_attack(unit, target, true, nuclear, events);
   return kill_attack(letter == 'S' ? 'S' : 'K', unit, target, false, true, nuclear, events);
+}
+
+void GE::exchange_and_report(char letter, EngineUnit& attacker, EngineUnit& defender, EngineUnit* siege_defender,
+                             int64_t probability, int64_t bonus, bool crippled_before, bool dug_in,
+                             int32_t& att_hits, int32_t& def_hits, EventQueue& events) {
+  const int32_t att_owner = attacker.m_owner;
+  const int32_t def_owner = defender.m_owner;
+  att_hits = attacker.m_hits;
+  def_hits = defender.m_hits;
+  std::vector<CombatRound> rounds;
+  exchange_hits(att_hits, def_hits, attacker.m_type_info->damage, defender.m_type_info->damage, clamp32(probability),
+                clamp32(bonus), combat_handicap(att_owner), combat_handicap(def_owner), def_owner == -1,
+                neutral_handicap(att_owner), clamp32(int64_t{attacker.m_readiness} - defender.m_readiness),
+                m_gsi.m_rules.m_def_combat_crippled && crippled_before, dug_in, rounds);
+
+  std::vector<BasicId> att_lost;
+  std::vector<BasicId> def_lost;
+  EventQueue local;
+  loser_lists(*this, attacker, att_hits, defender, def_hits, att_lost, def_lost, local);
+  send_combat_report(true, letter, attacker, att_hits, att_lost, siege_defender ? *siege_defender : defender,
+                     def_hits, def_lost, rounds, events);
+  append_events(local, events);
 }
