@@ -1,0 +1,217 @@
+// One computer player: its own model of the game, fed by the events it is
+// handed, the bookkeeping its turn stages plan with, and the turn driver that
+// runs the stages and answers the set-up requests with commands.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Source/game_play_interface.h"
+#include "ai/ai_records.h"
+#include "ai/ai_script.h"
+#include "ai/land_masses.h"
+#include "ai/saved_data_buffer.h"
+
+class GameEvent;
+class TerrDB;
+class UnitDB;
+struct AISavedState;
+
+// The operations the plug-in's per-player exports reach.
+class AIPlayerInterface {
+ public:
+  explicit AIPlayerInterface(int32_t player) : m_player(player) {}
+  AIPlayerInterface(const AIPlayerInterface&) = delete;
+  AIPlayerInterface& operator=(const AIPlayerInterface&) = delete;
+  virtual ~AIPlayerInterface() = default;
+
+  virtual void SetGameEvent(GameEvent* event) = 0;
+  virtual void StartYourTurn(GameEvent* event) = 0;
+  virtual void DoBuypoints(GameEvent* event) = 0;
+  virtual void DoPlacement(GameEvent* event) = 0;
+  virtual void DoSelection(GameEvent* event) = 0;
+  virtual void ContYourTurn() = 0;
+  virtual int32_t PrepSavedData() = 0;
+  virtual const uint8_t* GetSavedData() = 0;
+  virtual void ReleaseSavedData() = 0;
+  virtual void LoadSavedData(int32_t length, const uint8_t* data) = 0;
+  virtual const char* GetPlayerName() = 0;
+
+  int32_t m_player;
+};
+
+using AIUnitMap = std::map<int32_t, AIUnit*>;  // unit id -> unit of the model
+
+// A stage answers done, or again when a command changed what it walks.
+enum StageResult : bool { STAGE_AGAIN = false, STAGE_DONE = true };
+
+class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
+ public:
+  // A repeated stage that never reports done is cut off after this many calls,
+  // so that a turn always ends.
+  static constexpr int kMaxStageCalls = 10000;
+
+  PluginAIPlayer(int32_t player, const char* script_path, const UnitDB* units, const TerrDB* terrain);
+  ~PluginAIPlayer() override;
+
+  // ---- player operations ----
+  void SetGameEvent(GameEvent* event) override;
+  void StartYourTurn(GameEvent* event) override;
+  void DoBuypoints(GameEvent* event) override;
+  void DoPlacement(GameEvent* event) override;
+  void DoSelection(GameEvent* event) override;
+  void ContYourTurn() override { StartYourTurn(nullptr); }
+  int32_t PrepSavedData() override;
+  const uint8_t* GetSavedData() override { return m_saved_data.bytes(); }
+  void ReleaseSavedData() override { m_saved_data.clear(); }
+  void LoadSavedData(int32_t length, const uint8_t* data) override { m_saved_data.load(length, data); }
+  const char* GetPlayerName() override;
+
+  // ---- model operations it hooks ----
+  void add_unit(std::unique_ptr<GameUnit> unit) override;
+  void add_sighting(std::unique_ptr<GameUnit> unit) override;
+  std::unique_ptr<GameUnit> remove_unit(int32_t unit_id, int32_t reason, int32_t actor) override;
+  std::unique_ptr<GameUnit> remove_sighting(int32_t unit_id, int32_t reason, int32_t actor) override;
+  void load_game_state(const GameSnapshot& state) override;
+  void update_unit(const UnitUpdateEvent& update) override;
+  void update_squares(const LocationUpdateEvent& event) override;
+
+  // ---- queries the stages use ----
+  uint32_t random_below(uint32_t n) const;
+  bool is_ally(int32_t player) const;
+  bool is_own_city_square(MapLoc loc) const;
+  static MapLoc nearest_square(const GamePlayInterface& model, MapLoc from, const std::vector<MapLoc>& squares);
+  bool group_shares_target(const AIUnit& group) const;
+  void update_home_square();
+  AIUnit* own_unit(int32_t unit_id) const;
+  AISighting* sighting(int32_t unit_id) const;
+  // The player number commands carry: the model's seat once known.
+  int32_t command_player() const { return m_player_position >= 0 ? m_player_position : m_player; }
+
+  // ---- the turn pipeline: 25 calls over 21 stages ----
+  struct StageCall {
+    const char* name;
+    bool repeat;  // until done; else once
+    StageResult (PluginAIPlayer::*run)();
+  };
+  static constexpr int kStageCallCount = 25;
+  static const StageCall kPipeline[kStageCallCount];
+  // Runs every stage call in order; hands back how often each was called.
+  std::vector<int> run_pipeline();
+
+  StageResult stage_early_phase();
+  StageResult stage_retake_cities();
+  StageResult assess_threats();
+  StageResult support_fire_stage();
+  StageResult react_to_threats(int32_t which);
+  StageResult react_to_all_threats() { return react_to_threats(-1); }
+  StageResult react_to_late_threats() { return react_to_threats(-2); }
+  StageResult plan_turn();
+  StageResult stage_satellites();
+  StageResult run_explorers();
+  StageResult run_submarines();
+  StageResult run_ctf();
+  StageResult stage_koth();
+  StageResult stage_regicide_units();
+  StageResult stage_enemy_missions();
+  StageResult stage_neutral_missions();
+  StageResult rank_threatened_cities();
+  StageResult stage_idle_units();
+  StageResult stage_carriers();
+  StageResult stage_engineers();
+  StageResult stage_rockets_and_nukes();
+  StageResult stage_resources_and_supply();
+  StageResult manage_production();
+
+  // ---- hooks of the stage Parts that events and the driver call ----
+  void review_finished_production(int32_t producer_id);
+  void add_city(AIUnit& city);
+  void remove_city(AIUnit& city);
+  void assess_sighting(AISighting& sighting);
+  void refresh_ctf_plan();
+  void set_up_ctf_square(MapLoc square);
+  void break_up_carrier_group(AIUnit& carrier);
+  void koth_planner_drop(AIUnit& unit);
+  void replan_mission(CaptureMission& mission);
+  void replan_after_losses(CaptureMission& mission);
+
+  // ---- saved state ----
+  // The whole state as plain values (ids, squares), and back.
+  void capture_state(AISavedState& out) const;
+  void apply_state(const AISavedState& state);
+  // Reads m_saved_data when it holds a block; true when a land mass or a sea was
+  // restored. A block that does not parse is refused whole; the buffer is
+  // cleared either way.
+  bool read_saved_state();
+
+  void log_line(const std::string& text) const;
+
+  // ---- members, in the order of the player's record ----
+  std::vector<AIUnit*> m_cities;
+  int32_t m_air_explorer_count = 0;
+  int32_t m_land_explorer_count = 0;
+  int32_t m_ground_explorer_count = 0;
+  int32_t m_sea_explorer_count = 0;
+  AIUnitMap m_explorers;
+  AIUnitMap m_satellites;
+  uint8_t m_home_expansion_done = 0;
+  uint8_t m_mission_demand = 0;
+  uint8_t m_early_phase_done = 0;
+  uint8_t m_early_transport_pending = 0;
+  MissionMap m_neutral_missions;
+  MissionMap m_enemy_missions;
+  std::deque<MapLoc> m_threatened_cities;
+  LandMassMap m_regions;  // m_land_masses, m_seas, both grids and the ready flag
+  std::map<int32_t, int32_t> m_producer_priority;
+  uint8_t m_spare_byte = 0;
+  uint8_t m_missions_changed = 0;
+  AIUnitMap m_threatened_units;
+  AIUnitMap m_engineers;
+  std::vector<RoadPlan> m_road_plans;
+  std::set<int32_t> m_mined_squares;
+  std::set<int32_t> m_blocked_squares;
+  AIUnitMap m_res_facs, m_supply_units, m_bases, m_ports, m_rockets, m_nukes, m_forts, m_carriers, m_subs;
+  std::map<int32_t, std::unique_ptr<CtfSpawnMission>> m_ctf_spawns;
+  AIUnitMap m_flag_units;
+  MapLoc m_home_square;
+  CtfPlan m_ctf_plan;
+  std::map<int32_t, AIUnit*> m_koth_squares;  // square key -> holder, may be null
+  uint8_t m_koth_explored = 0;
+  std::vector<std::unique_ptr<KothMission>> m_koth_missions;
+  int32_t m_koth_a = -1;
+  int32_t m_koth_b = -1;
+  AIUnitMap m_regicide_units;
+  uint8_t m_next_cap_prod_byte = 0;
+  uint8_t m_next_imp_prod_byte = 0;
+  uint8_t m_buypoint_byte = 0;
+  SavedDataBuffer m_saved_data;
+  uint8_t m_missions_dirty = 1;
+  int32_t m_mission_review = 1;
+  AIScriptSettings m_script;  // settings, rotations, type lists and rules of engagement
+  int32_t m_unused_int = 1;
+  AIScriptReport m_script_report;
+
+ private:
+  // The unit-pointer containers, for the sweeps below.
+  std::vector<AIUnitMap*> unit_maps();
+  // Takes a unit out of every container that may point at it.
+  void forget_unit(const GameUnit* unit);
+  // Drops everything that points into the model (before a new game state).
+  void forget_all_units();
+  void drop_missions_targeting(int32_t unit_id);
+  void undo_task(AIUnit& unit);
+  void place_new_city(AIUnit& city);
+  void assign_task_group(AIUnit& unit);
+  void place_sighted_city(AISighting& city);
+  void release_explorers(const std::vector<LandMass*>& completed);
+  bool type_in_list(BasicId type, int list) const;
+  const UnitType* type_of(BasicId type) const;
+  void write_turn_report_log();
+};
+
+// "[%d # %d]": the turn and the player number.
+std::string ai_log_prefix(const PluginAIPlayer& ai);
