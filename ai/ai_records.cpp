@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/unit_type.h"
+
 CaptureMission::CaptureMission(GameUnit* target, int32_t home_land_mass)
     : m_home_land_mass(home_land_mass) {
   if (target) {
@@ -49,4 +51,12 @@ bool CaptureMission::drop_unit(const GameUnit* unit) {
     }
   }
   return found;
+}
+
+int32_t CaptureMission::sea_transport_count() const {
+  int32_t count = 0;
+  for (const AIUnitList* l : {&m_att_tr, &m_stg_tr})
+    for (const AIUnit* unit : *l)
+      if (unit && unit->m_type_rec && unit->m_type_rec->is_sea_only()) ++count;
+  return count;
 }

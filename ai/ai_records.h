@@ -64,6 +64,8 @@ class CaptureMission {
   int32_t land_support_count() const;
   int32_t transport_count() const;
   int32_t total_count() const;
+  // The transports of m_att_tr, then of m_stg_tr, that are Sea Only.
+  int32_t sea_transport_count() const;
   // The lists in the order the saved state writes them.
   AIUnitList* list(int i);
   const AIUnitList* list(int i) const;

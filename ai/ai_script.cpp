@@ -5,6 +5,7 @@
 
 #include "Source/game_play_interface.h"
 #include "Source/game_unit.h"
+#include "ai/debug_log.h"
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
 #include "settings/unit_db.h"
@@ -117,14 +118,17 @@ const std::string_view* field(const Fields& fields, size_t n) {
 }
 
 // The line without its line feed, carriage returns dropped. False at the end
-// of the file: a last line without a line feed is not read.
+// of the file. A last line without a line feed is read too: an editor that
+// saves no final newline must not cost the script its last setting.
 bool read_line(std::FILE* file, std::string& line) {
   line.clear();
+  bool any = false;
   for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
     if (c == '\n') return true;
+    any = true;
     if (c != '\r') line.push_back(static_cast<char>(c));
   }
-  return false;
+  return any;
 }
 
 enum class NumberResult { kOk, kOutOfRange };
@@ -393,8 +397,6 @@ class ScriptReader {
     if (!attacker || !is_two_letters(*attacker)) return;
     if (!action_text || !parse_action(*action_text, action)) return;
     if (!conditions_text) return;
-    RoeSet& set = m_settings.m_roe[type_of(*attacker).Value()];
-
     const Fields sub = split_fields(*conditions_text, '(', ')');
     RoeRule rule;
     rule.action = action;
@@ -406,16 +408,19 @@ class ScriptReader {
       condition.op = parse_operator(sub[i + 1]);
       if (!condition.attribute || !condition.op ||
           !parse_condition_value(condition.attribute, sub[i + 2], condition.value)) {
+        // A rule cut short here would hold more often than its author meant
+        // (with no condition left it would always hold), so it is dropped.
         bad_line(line);
-        break;
+        return;
       }
       rule.conditions->list.push_back(condition);
     }
-    set.rules.push_back(std::move(rule));
+    m_settings.m_roe[type_of(*attacker).Value()].rules.push_back(std::move(rule));
   }
 
   void bad_line(const std::string& line) {
     problem("Bad AI Script Data");
+    debug_log("AI script line " + std::to_string(m_report.lines) + ": Bad AI Script Data, rule dropped: " + line);
     plat::message_box(nullptr, line, "Bad AI Script Data", plat::MB_OK);
   }
 

@@ -26,21 +26,8 @@ StageResult PluginAIPlayer::stage_carriers() { return STAGE_DONE; }
 StageResult PluginAIPlayer::stage_engineers() { return STAGE_DONE; }
 StageResult PluginAIPlayer::stage_rockets_and_nukes() { return STAGE_DONE; }
 StageResult PluginAIPlayer::stage_resources_and_supply() { return STAGE_DONE; }
-StageResult PluginAIPlayer::manage_production() { return STAGE_DONE; }
 
-// Filled by the stage issues: the hooks do nothing yet beyond the bookkeeping
-// that the turn report and the saved state need.
-void PluginAIPlayer::review_finished_production(int32_t) {}
-
-void PluginAIPlayer::add_city(AIUnit& city) {
-  city.m_task = 45;
-  if (std::find(m_cities.begin(), m_cities.end(), &city) == m_cities.end()) m_cities.push_back(&city);
-}
-
-void PluginAIPlayer::remove_city(AIUnit& city) {
-  m_cities.erase(std::remove(m_cities.begin(), m_cities.end(), &city), m_cities.end());
-}
-
+// Filled by the stage issues: the hooks do nothing yet.
 void PluginAIPlayer::assess_sighting(AISighting&) {}
 void PluginAIPlayer::refresh_ctf_plan() {}
 void PluginAIPlayer::set_up_ctf_square(MapLoc) {}

@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 #include "ai/ai_library.h"
 #include "platform/core/files.h"
 
 namespace {
 
+// Two seats of one library play their turns on two threads at once; the open
+// file and its path are shared by both.
+std::mutex g_log_mutex;
 std::FILE* g_log = nullptr;
 
 std::string& log_path() {
@@ -50,6 +54,7 @@ std::string debug_log_folder(const std::string& setting) {
 
 void debug_log(const std::string& text) {
   const AILibraryState& lib = ai_library();
+  const std::lock_guard<std::mutex> lock(g_log_mutex);
   if (!g_log) {
     if (lib.debug_flag < 0 || lib.debug_dir.empty()) return;
     const std::string folder = debug_log_folder(lib.debug_dir);
@@ -71,6 +76,7 @@ void debug_log(const std::string& text) {
 }
 
 void close_debug_log() {
+  const std::lock_guard<std::mutex> lock(g_log_mutex);
   if (!g_log) return;
   std::fputs("File Closed\n", g_log);
   std::fclose(g_log);
@@ -78,4 +84,7 @@ void close_debug_log() {
   log_path().clear();
 }
 
-std::string debug_log_path() { return log_path(); }
+std::string debug_log_path() {
+  const std::lock_guard<std::mutex> lock(g_log_mutex);
+  return log_path();
+}

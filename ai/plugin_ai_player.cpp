@@ -191,6 +191,8 @@ void PluginAIPlayer::StartYourTurn(GameEvent* event) {
     UnitPairList produced, constructed;
     turn_report(*report, produced, constructed);
     for (const auto& [producer, unit] : produced) review_finished_production(producer);
+    // Nothing is done with constructed units yet beyond finding them.
+    for (const auto& [builder, unit] : constructed) static_cast<void>(unit_by_id(unit));
   } else {
     set_active_self();
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Source/game_play_interface.h"
+#include "Source/unit_order.h"
 #include "ai/ai_records.h"
 #include "ai/ai_script.h"
 #include "ai/land_masses.h"
@@ -45,6 +46,18 @@ class AIPlayerInterface {
 };
 
 using AIUnitMap = std::map<int32_t, AIUnit*>;  // unit id -> unit of the model
+
+// The engine's answers to a command that runs a unit (types 6 and 10) that the
+// stages act on; any other code means go on with the next unit.
+enum AICommandResult : int {
+  RESULT_UNIT_GONE = 57,      // stop using the unit; a stage whose container changed returns again
+  RESULT_NOT_POSSIBLE = 58,   // release the unit from its task or clear its orders
+  RESULT_ENEMY_SIGHTED = 59,  // react to threats for the unit until done, then return again
+  RESULT_ALREADY_ACTED = 60,  // done with the unit for the turn
+  RESULT_NO_MOVES = 61,       // done with the unit for the turn
+  RESULT_LOW_FUEL = 62,       // send it home and run it now; a following 59 runs it again
+  RESULT_BLOCKED = 63,        // retry later in the stage, or release it
+};
 
 // A stage answers done, or again when a command changed what it walks.
 enum StageResult : bool { STAGE_AGAIN = false, STAGE_DONE = true };
@@ -138,6 +151,64 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   void koth_planner_drop(AIUnit& unit);
   void replan_mission(CaptureMission& mission);
   void replan_after_losses(CaptureMission& mission);
+
+  // ---- commands: each is built on the heap, sent once and deleted ----
+  // Every sender answers the sink's result code (20 without a sink).
+  int send_orders(OrderList& orders, int32_t cur_order, int32_t unit_id, bool run);
+  int send_order(std::unique_ptr<UnitOrder> order, int32_t unit_id, bool run);
+  int run_unit(int32_t unit_id);
+  int clear_orders(int32_t unit_id);
+  int disband_unit(const AIUnit& unit);
+  int order_move_to(int32_t unit_id, MapLoc square, bool run);
+  int order_drop_and_move(int32_t unit_id, MapLoc square, bool run);
+  int order_go_home(int32_t unit_id, bool run);
+  int order_explore(int32_t unit_id, bool run);
+  int order_move_then_explore(int32_t unit_id, MapLoc square, bool run);
+  int order_escort(int32_t unit_id, int32_t escorted_id, bool run);
+  int order_range_fire(int32_t unit_id, MapLoc square, bool run);
+  int order_patrol(int32_t unit_id, MapLoc square, bool run);
+  int order_go_home_then_move(int32_t unit_id, MapLoc square, bool run);
+  int order_launch(int32_t unit_id, bool run);
+  int order_exploit(int32_t unit_id, bool run);
+  int order_build_road_at(int32_t unit_id, MapLoc square);
+  int order_mine_at(int32_t unit_id, MapLoc square);
+  int order_supply(int32_t unit_id, bool drain, bool run);
+  int order_reenter(int32_t unit_id, bool run);
+  int order_detonate(int32_t unit_id, bool run);
+  int order_change(int32_t unit_id, bool run);
+  int order_rise(int32_t unit_id, bool run);
+  int order_dive(int32_t unit_id, bool run);
+  int order_dig_in(int32_t unit_id, bool run);
+  int insert_go_home(const AIUnit& unit, bool run);
+  // 20 when no type of the list can stand on the target square.
+  int order_build_at(int32_t unit_id, int list, MapLoc target);
+
+  // ---- unit finders ----
+  // out_code: 1 no idle unit at all, 2 none fits, 3 found.
+  AIUnit* find_free_unit(BasicId type, bool is_land, int32_t region_id, bool strict, MapLoc near,
+                         int& out_code, const std::set<int32_t>& skip) const;
+  AIUnit* find_idle_cargo(const CaptureMission& mission, const std::vector<BasicId>& types) const;
+  MapLoc evade_destination(const AIUnit& unit, MapLoc threat) const;
+  void collect_approach_squares(const LandMass& a, const LandMass& b, std::vector<MapLoc>& out);
+  void choose_landing_zone(const LandMass& sea, const LandMass& target, MapLoc q, MapLoc& out, MapLoc r);
+  void choose_landing_pair(const LandMass& sea, const LandMass& target, MapLoc q, MapLoc& out_a,
+                           const LandMass& home, MapLoc& out_b);
+  // Strict less-than orderings for the stages' sorts.
+  bool mission_nearer_home(const CaptureMission& a, const CaptureMission& b) const;
+  bool unit_nearer_home(const GameUnit& a, const GameUnit& b) const;
+  bool mission_less_travel(const CaptureMission& a, const CaptureMission& b) const;
+  // Whether the unit waits aboard its host to be repaired; no stage keeps units
+  // aboard for repair yet.
+  bool stays_for_repair(const AIUnit&) const { return false; }
+
+  // ---- production manager ----
+  static bool may_take_producer(int32_t requested, int32_t held);
+  int32_t count_producing(BasicId type, bool is_land, int32_t region_id, int32_t priority) const;
+  // 1 none allowed or unknown type, 2 no city can make it there, 3 chosen.
+  int request_production(BasicId type, bool is_land, int32_t region_id, MapLoc near, bool strict,
+                         int32_t priority);
+  void set_city_production(BasicId type, AIUnit& city, int32_t priority);
+  AIUnit* unit_by_id(int32_t unit_id) const { return own_unit(unit_id); }
 
   // ---- saved state ----
   // The whole state as plain values (ids, squares), and back.

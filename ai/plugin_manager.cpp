@@ -10,7 +10,6 @@
 AIPluginManager::~AIPluginManager() {
   ai_library().player_names.clear();
   m_players.clear();  // each player closes the debug log
-  m_replaced.clear();
   ai_library().debug_dir.clear();
 }
 
@@ -22,9 +21,9 @@ PluginAIPlayer* AIPluginManager::find(int player) const {
 bool AIPluginManager::build_new_ai(int player, const char* script_path) {
   std::unique_ptr<PluginAIPlayer> ai = build_player(player, script_path);
   if (!ai) return false;
-  auto& slot = m_players[player];
-  if (slot) m_replaced.push_back(std::move(slot));
-  slot = std::move(ai);
+  // The host builds its players while it builds the game, before any turn
+  // thread runs, so no call can be inside the player replaced here.
+  m_players[player] = std::move(ai);
   return true;
 }
 

@@ -30,14 +30,12 @@ class AIPluginManager {
   virtual void load_saved_data(int player, int length, const uint8_t* data);
   virtual const char* player_name(int player);
 
-  // build_player and, on success, the player serves the number from then on.
+  // build_player and, on success, the player serves the number from then on;
+  // a player it replaces is destroyed.
   bool build_new_ai(int player, const char* script_path);
   PluginAIPlayer* find(int player) const;
 
   std::map<int, std::unique_ptr<PluginAIPlayer>> m_players;
-  // Players a second build for their number replaced: kept until the manager
-  // goes, since a call of the host may still be running in one.
-  std::vector<std::unique_ptr<PluginAIPlayer>> m_replaced;
 };
 
 // The build with the default script, found through the installation folder.

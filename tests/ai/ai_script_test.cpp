@@ -117,6 +117,41 @@ TEST(AIScriptShipped, BothScriptsAreUnderstoodCompletely) {
   }
 }
 
+TEST(AIScriptShipped, TheDefaultScriptFillsEveryListTheShippedTypesCanFill) {
+  UnitDB units;
+  ASSERT_EQ(load_unit_db(QUORVALE_SOURCE_DIR "/Data/DB/Unit/Veldmark/UnitDB.ini", units), UnitDbLoad::complete);
+  AIScriptSettings settings;
+  std::vector<std::string> names;
+  const AIScriptReport report =
+      read_ai_script(QUORVALE_SOURCE_DIR "/Data/AIScripts/Brannock.qai", settings, &units, &names);
+  ASSERT_TRUE(report.opened);
+  // The shipped database has no port, air base, fort or deep-diving type, so
+  // these lists have nothing to name.
+  const std::set<int> no_such_type = {TL_PORTS, TL_BASE, TL_FORT, TL_SUB_DEEP};
+  for (int n = 0; n < TYPE_LIST_COUNT; ++n) {
+    SCOPED_TRACE(type_list_name(n));
+    EXPECT_EQ(settings.m_type_lists[static_cast<size_t>(n)].empty(), no_such_type.count(n) == 1);
+  }
+  EXPECT_FALSE(settings.m_spare_types.empty());
+  EXPECT_FALSE(settings.m_next_cap_prod.empty());
+  EXPECT_FALSE(settings.m_next_imp_prod.empty());
+  EXPECT_FALSE(settings.m_buypoint_types.empty());
+  EXPECT_FALSE(settings.m_evade_dist.empty());
+  EXPECT_FALSE(settings.m_needs_repair.empty());
+  EXPECT_FALSE(settings.m_preserve_prod.empty());
+  EXPECT_FALSE(names.empty());
+  // Every integer setting is written out, not left to the stand-in value.
+  const std::string text = slurp(QUORVALE_SOURCE_DIR "/Data/AIScripts/Brannock.qai");
+  for (const AIScriptIntSetting& setting : kAIScriptIntSettings)
+    EXPECT_NE(text.find("\n[" + std::string(setting.keyword) + "]["), std::string::npos) << setting.keyword;
+  // Every fighting type of the database has rules of engagement.
+  for (const char* type : {"IN", "AR", "LA", "HA", "AA", "DD", "CR", "BB", "PB", "SB", "SS", "FI", "BO", "RK"}) {
+    ASSERT_EQ(settings.m_roe.count(value_of(type)), 1u) << type;
+    const RoeSet& set = settings.m_roe.at(value_of(type));
+    EXPECT_TRUE(set.default_action != ROE_NA || !set.rules.empty()) << type;
+  }
+}
+
 TEST(AIScriptShipped, ANullPathOrAMissingFileKeepsEveryDefault) {
   World world;
   AIScriptSettings settings;
@@ -179,7 +214,8 @@ TEST(AIScriptIntSettings, LinesAreReadAsTheFormatSays) {
       {"[BRN_DRAIN_LIMIT][99999999999999999999999]\n", 1, 1, 0},
       {"[BRN_DRAIN_LIMIT][5\n", 1, 0, 0},                     // the field never closes
       {"[BRN_DRAIN_LIMIT][5]\r\n", 5, 0, 0},                  // carriage returns are dropped
-      {"[BRN_DRAIN_LIMIT][5]", 1, 0, 0},                      // a last line without line feed is lost
+      {"[BRN_DRAIN_LIMIT][5]", 5, 0, 0},                      // a last line without line feed is read
+      {"[BRN_EVAL_START][2]\n[BRN_DRAIN_LIMIT][6]\r", 6, 0, 0},
       {" [BRN_DRAIN_LIMIT][5]\n", 1, 0, 0},                   // not "[" first: a comment
       {"[brn_drain_limit][5]\n", 1, 0, 1},                    // keywords match exactly
       {"[BRN_DRAIN_LIMIT ][5]\n", 1, 0, 1},
@@ -302,7 +338,7 @@ TEST(AIScriptRoe, RuleLinesAsTheFormatSays) {
   };
   const Case cases[] = {
       {"[BRN_ROE][SU][(A)(DIS)(LE)(3)(LVL)(EQ)(SB)][FE]", true, ROE_FE, 1, {C{2, 3, 3}, C{1, 1, 4}}, false},
-      {"[BRN_ROE][SU][(A)(DIS)(XX)(3)(LVL)(EQ)(SB)][FE]", true, ROE_FE, 1, {}, true},
+      {"[BRN_ROE][SU][(A)(DIS)(XX)(3)(LVL)(EQ)(SB)][FE]", false, 0, 0, {}, true},
       {"[BRN_ROE][SU][][EV]", true, ROE_EV, 0, {}, false},
       {"[BRN_ROE][SU][(O)(DIS)(LE)][ME]", true, ROE_ME, 0, {}, false},  // incomplete triple dropped
       {"[BRN_ROE][SU][(Any)(TYPE)(EQ)(BB)(TYPE)(NE)(CR)][NA]", true, ROE_NA, 1,
@@ -313,13 +349,12 @@ TEST(AIScriptRoe, RuleLinesAsTheFormatSays) {
        {C{6, 1, 1}, C{7, 6, 0}, C{5, 3, 1}}, false},
       {"[BRN_ROE][SU][(A)(PEFF)(GE)(50)(HIT)(LT)(-2)(LVL)(NE)(OB)][ME]", true, ROE_ME, 1,
        {C{8, 5, 50}, C{9, 4, -2}, C{1, 2, 0}}, false},
-      {"[BRN_ROE][SU][(A)(TYPE)(EQ)(BB)(LVL)(EQ)(XX)(DIS)(LE)(1)][ME]", true, ROE_ME, 1,
-       {C{4, 1, value_of("BB")}}, true},
-      {"[BRN_ROE][SU][(A)(PLY)(EQ)(HUMAN)][ME]", true, ROE_ME, 1, {}, true},
-      {"[BRN_ROE][SU][(A)(TYPE)(EQ)(BBB)][ME]", true, ROE_ME, 1, {}, true},
-      {"[BRN_ROE][SU][(A)(RNG)(EQ)(3)][ME]", true, ROE_ME, 1, {}, true},
-      {"[BRN_ROE][SU][(A)(COST)(EQ)(3)][ME]", true, ROE_ME, 1, {}, true},
-      {"[BRN_ROE][SU][(A)(DIS)(LE)(99999999999)][ME]", true, ROE_ME, 1, {}, true},
+      {"[BRN_ROE][SU][(A)(TYPE)(EQ)(BB)(LVL)(EQ)(XX)(DIS)(LE)(1)][ME]", false, 0, 0, {}, true},
+      {"[BRN_ROE][SU][(A)(PLY)(EQ)(HUMAN)][ME]", false, 0, 0, {}, true},
+      {"[BRN_ROE][SU][(A)(TYPE)(EQ)(BBB)][ME]", false, 0, 0, {}, true},
+      {"[BRN_ROE][SU][(A)(RNG)(EQ)(3)][ME]", false, 0, 0, {}, true},
+      {"[BRN_ROE][SU][(A)(COST)(EQ)(3)][ME]", false, 0, 0, {}, true},
+      {"[BRN_ROE][SU][(A)(DIS)(LE)(99999999999)][ME]", false, 0, 0, {}, true},
       {"[BRN_ROE][SU][(A)(DIS)(LE)(3)]", false, 0, 0, {}, false},      // no action field
       {"[BRN_ROE][SU][(A)(DIS)(LE)(3)][XX]", false, 0, 0, {}, false},  // unknown action
       {"[BRN_ROE][SUB][(A)][EV]", false, 0, 0, {}, false},             // attacker not two letters
@@ -331,6 +366,18 @@ TEST(AIScriptRoe, RuleLinesAsTheFormatSays) {
     AIScriptSettings settings;
     const AIScriptReport report = read_text(std::string(c.line) + "\n", settings, nullptr);
     EXPECT_EQ(report.keyword_lines, 1);
+    if (c.box) {
+      // A bad condition drops the whole rule: it must never hold more often
+      // than written, least of all always.
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0], c.line);
+      EXPECT_EQ(boxes.captions[0], "Bad AI Script Data");
+      EXPECT_EQ(report.problem_count, 1);
+      ASSERT_EQ(report.problems.size(), 1u);
+      EXPECT_EQ(report.problems[0], "line 1: Bad AI Script Data");
+    } else {
+      EXPECT_TRUE(boxes.texts.empty());
+    }
     if (!c.adds_rule) {
       EXPECT_TRUE(settings.m_roe.empty());
       continue;
@@ -344,14 +391,6 @@ TEST(AIScriptRoe, RuleLinesAsTheFormatSays) {
     EXPECT_EQ(set.rules[0].conditions->mode, c.mode);
     EXPECT_EQ(set.rules[0].conditions->list, c.conditions);
     EXPECT_EQ(set.default_action, ROE_NA);
-    if (c.box) {
-      ASSERT_EQ(boxes.texts.size(), 1u);
-      EXPECT_EQ(boxes.texts[0], c.line);
-      EXPECT_EQ(boxes.captions[0], "Bad AI Script Data");
-      EXPECT_EQ(report.problem_count, 1);
-    } else {
-      EXPECT_TRUE(boxes.texts.empty());
-    }
   }
 }
 
@@ -460,7 +499,7 @@ TEST_F(RoeEvaluation, ConditionsDecideAsTheirAttributesSay) {
       // PEFF against a type that produces nothing fails the rule, whatever the mode.
       {"(O)(PEFF)(GE)(0)(TYPE)(EQ)(IN)", neutral, false},
       {"(O)(TYPE)(EQ)(IN)(PEFF)(GE)(0)", neutral, true},
-      {"(A)(XX)(EQ)(1)", sub_near, true},  // a bad condition leaves an empty list
+      {"(A)(XX)(EQ)(1)", sub_near, false},  // a bad condition drops the rule: never always true
   };
   BoxRecorder boxes;
   for (const Case& c : cases) {
@@ -552,7 +591,7 @@ TEST(AIScriptUntrusted, MutatedScriptsNeverBreakTheReader) {
     AIScriptSettings settings;
     std::vector<std::string> names;
     const AIScriptReport report = read_text(text, settings, &units, &names);
-    EXPECT_EQ(report.lines, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(report.lines, std::count(text.begin(), text.end(), '\n') + (!text.empty() && text.back() != '\n'));
     for (const auto& list : settings.m_type_lists)
       for (BasicId type : list) ASSERT_NE(units.find_type(type), nullptr);
     for (const auto& entry : settings.m_roe)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -234,18 +235,44 @@ TEST_F(PluginBoundary, InitializeReadsTheDebugSettingsOfTheInstallation) {
   EXPECT_EQ(text.substr(text.size() - 12), "File Closed\n");
 }
 
-TEST_F(PluginBoundary, ManagerForwardsByPlayerAndKeepsReplacedPlayersUntilItGoes) {
+namespace {
+
+// Counts the players alive, so that a test can see when one is destroyed.
+int g_live_players = 0;
+class CountedPlayer : public PluginAIPlayer {
+ public:
+  using PluginAIPlayer::PluginAIPlayer;
+  static std::unique_ptr<PluginAIPlayer> make(int player, const char* path) {
+    auto ai = std::make_unique<CountedPlayer>(player, path, ai_library().units, ai_library().terrain);
+    ++g_live_players;
+    return ai;
+  }
+  ~CountedPlayer() override { --g_live_players; }
+};
+class CountingManager : public OskelundManager {
+ public:
+  std::unique_ptr<PluginAIPlayer> build_player(int player, const char* script_path) override {
+    return CountedPlayer::make(player, script_path);
+  }
+};
+
+}  // namespace
+
+TEST_F(PluginBoundary, ManagerForwardsByPlayerAndDestroysAReplacedPlayer) {
   testsupport::TempDir dir;
   testsupport::write_file(dir.file("a.qai"), "[BRN_PLAYER_NAMES][One][Two][Three]\n");
   ai_library().units = &unit_db();
   ai_library().terrain = &terrain_db();
+  g_live_players = 0;
   {
-    OskelundManager manager;
+    CountingManager manager;
     ASSERT_TRUE(manager.build_new_ai(4, dir.file("a.qai").c_str()));
     PluginAIPlayer* first = manager.find(4);
+    EXPECT_EQ(g_live_players, 1);
     ASSERT_TRUE(manager.build_new_ai(4, dir.file("a.qai").c_str()));
     EXPECT_NE(manager.find(4), first);
-    EXPECT_EQ(manager.m_replaced.size(), 1u);
+    EXPECT_EQ(g_live_players, 1);  // the first player of seat 4 is gone
+    EXPECT_EQ(manager.find(4)->m_player, 4);
     // Player 5 of a three-name list: the third name.
     ASSERT_TRUE(manager.build_new_ai(5, dir.file("a.qai").c_str()));
     EXPECT_EQ(std::string(manager.player_name(5)), "Three");
@@ -253,6 +280,7 @@ TEST_F(PluginBoundary, ManagerForwardsByPlayerAndKeepsReplacedPlayersUntilItGoes
     EXPECT_EQ(manager.prep_saved_data(6), 0);
     manager.load_saved_data(6, 3, reinterpret_cast<const uint8_t*>("abc"));
   }
+  EXPECT_EQ(g_live_players, 0);
   EXPECT_TRUE(ai_library().player_names.empty());
   ai_library().units = nullptr;
   ai_library().terrain = nullptr;

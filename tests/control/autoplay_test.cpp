@@ -75,6 +75,29 @@ TEST_F(AutoplayTest, SeededRunOfTheDefaultConfigurationPlaysTheTurnsAndRepeats) 
   EXPECT_EQ(second.out, first.out);
 }
 
+TEST_F(AutoplayTest, TwoComputerSeatsPlayASeededGameThatRepeats) {
+  // The default configuration with seat 0 given to the default plug-in as well.
+  std::string qcf = testsupport::read_file(std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf");
+  const std::size_t seat0 = qcf.find("PROP_PLAYER_0=");
+  ASSERT_NE(seat0, std::string::npos);
+  const std::size_t end = qcf.find_first_of("\r\n", seat0);
+  qcf.replace(seat0, end - seat0,
+              "PROP_PLAYER_0=[4][NULL][Brannock.dll][NULL][NULL][(224)(32)(32)][(96)(0)(0)][100][100][50][0][1][]");
+  const std::string config = m_dir.file("TwoAI.qcf");
+  testsupport::write_file(config, qcf);
+
+  const ToolRun first = run("--turns 3 --seed 5", config);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  const std::vector<std::string> out = lines(first.out);
+  ASSERT_EQ(out.size(), 7u) << first.out;
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NE(out[i].find(" playing"), std::string::npos) << first.out;
+  EXPECT_EQ(out.back(), "result: turns 3, phase 80, winner none");
+
+  const ToolRun second = run("--turns 3 --seed 5", config);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+}
+
 TEST_F(AutoplayTest, AClosedOpponentLeavesTheOtherSeatTheWinner) {
   const ToolRun r = run("--seat 0=pass --seat 1=closed --turns 5 --seed 7");
   ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -1,0 +1,58 @@
+// A small game on the shipped databases, as the engine and controller tests
+// start it: a random map of the given size with the given number of cities,
+// every world-builder parameter at 50, nothing explored, cities handed out.
+#pragma once
+#include <cstdlib>
+#include <string>
+
+#include "control/game_config.h"
+#include "settings/terrain_db_file.h"
+#include "settings/unit_db_file.h"
+#include "tests/support/temp_install.h"
+
+namespace testsupport {
+
+// False when a shipped database does not load.
+inline bool configure_small_game(GameConfig& config, int width, int height, int cities) {
+  const std::string data = std::string(QUORVALE_SOURCE_DIR) + "/Data/DB/";
+  if (load_terr_db((data + "Terr/Veldmark/TerrDB.ini").c_str(), config.m_terr_db) != TerrDbLoad::complete) return false;
+  if (load_unit_db((data + "Unit/Veldmark/UnitDB.ini").c_str(), config.m_unit_db) != UnitDbLoad::complete) return false;
+  config.m_def_map_width = width;
+  config.m_def_map_height = height;
+  config.m_def_num_cities = cities;
+  config.m_def_city_base_eff = 100;
+  for (auto* v : {&config.m_def_wb_lw, &config.m_def_wb_ch, &config.m_def_wb_ci, &config.m_def_wb_dw,
+                  &config.m_def_wb_fm, &config.m_def_wb_pr})
+    *v = 50;
+  config.m_rules.m_def_exp_mode = 1;
+  config.m_rules.m_def_city_sel_process = 1;
+  return true;
+}
+
+// XDG_STATE_HOME in a folder of the test's own (the recording's spill file and
+// other per-user state), put back as it was afterwards.
+class StateHome {
+ public:
+  StateHome() {
+    if (const char* old = std::getenv("XDG_STATE_HOME")) {
+      m_had = true;
+      m_old = old;
+    }
+    setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
+  }
+  ~StateHome() {
+    if (m_had)
+      setenv("XDG_STATE_HOME", m_old.c_str(), 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+  }
+  StateHome(const StateHome&) = delete;
+  StateHome& operator=(const StateHome&) = delete;
+
+ private:
+  TempDir m_dir;
+  std::string m_old;
+  bool m_had = false;
+};
+
+}  // namespace testsupport
