@@ -29,12 +29,6 @@ bool lacks_text(const OwnedString& s) { return s.is_null() || s.get()[0] == '\0'
 
 bool is_human(SeatType type) { return type == SEAT_LOCAL_HUMAN || type == SEAT_PBEM_HUMAN; }
 
-// The saved-game writer fills these in; until then a game simply is not saved.
-void auto_save_turn_hook() {}
-void final_save() {
-  std::fprintf(stderr, "quorvale: the finished game is not saved (saving is not available yet)\n");
-}
-
 // Holds a lock for a scope once the wait succeeded; releases only what was taken.
 class HeldLock {
  public:
@@ -66,7 +60,7 @@ OwnedString game_summary_hook() {
 
 GameController::GameController() : m_socket_manager(std::make_unique<SocketManager>()) {
   m_advertising_lock.create("GC_ADV_LOCK");
-  set_final_save_hook(&final_save);
+  set_final_save_hook(&GameController::run_final_save);
   // The host's fault boxes go through the screens, which show them without
   // blocking the turn thread that reports them.
   set_ai_message_box([](const char* caption, const char* text) { screen_services().message_box(caption, text); });
@@ -79,7 +73,7 @@ GameController::~GameController() {
   shut_down_game(true);
   shut_down_hosting();
   m_socket_manager.reset();
-  if (final_save_hook() == &final_save) set_final_save_hook(nullptr);
+  if (final_save_hook() == &GameController::run_final_save) set_final_save_hook(nullptr);
   GameController* self = this;
   g_controller.compare_exchange_strong(self, nullptr);
 }
@@ -114,7 +108,7 @@ int32_t GameController::start_game() {
   m_engine->m_abdicate_hook = [](int32_t player) {
     if (GameController* controller = game_controller()) controller->add_successor(player);
   };
-  m_engine->m_turn_hook = &auto_save_turn_hook;
+  m_engine->m_turn_hook = &GameController::auto_save_hook;
   m_engine->m_summary_hook = &game_summary_hook;
 
   if (const int32_t result = start_engine(); result != 0) return fail_start(result, true);
@@ -404,20 +398,7 @@ bool GameController::ask_seat_credentials(int32_t player, const char* text) {
   return screen_services().ask_player_password(*seat, message);
 }
 
-void GameController::hand_off_pbem_game(int32_t player) {
-  std::fprintf(stderr, "quorvale: the game is not handed to player %d (saving is not available yet)\n",
-               static_cast<int>(player + 1));
-}
-
 // ---- successors, clock and hosting
-
-void GameController::add_successor(int32_t player) {
-  std::fprintf(stderr, "quorvale: player %d abdicated; no successor seat is added\n", static_cast<int>(player + 1));
-}
-
-// The clock thread comes with the turn clock; the calls are in place already.
-void GameController::start_clock() {}
-void GameController::stop_clock() {}
 
 // Nothing is hosted yet.
 void GameController::shut_down_hosting() {}

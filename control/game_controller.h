@@ -93,6 +93,90 @@ class GameController : public PbemHost {
 
   void set_seat_factory(SeatFactory factory) { m_seat_factory = std::move(factory); }
 
+  // ---- configuration validation
+  // Clears the error list, runs every check in order, pushes one code per failed
+  // check and returns the ok flag.
+  bool validate_config();
+  // The squares a random map of this size can place cities on: the edge rows and
+  // columns that do not wrap are left out.
+  static int64_t usable_squares(int32_t height, int32_t width, bool wrap_rows, bool wrap_columns);
+  // ---- end of configuration validation
+
+  // ---- turn clock
+  // The engine's clock switch, called with the game mutex held: on at the start
+  // of a timed turn, off at its end.
+  void clock_on();
+  void clock_off();
+  bool clock_running() const { return m_clock_thread != nullptr; }
+  // Ticks the player manager while the clock is on, until the thread is asked to stop.
+  void run_clock(const std::atomic<bool>& stop);
+
+ private:
+  // Wakes the clock thread's sleep at once when it is asked to stop.
+  struct ClockWake {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+  };
+  std::unique_ptr<WorkerThread> m_clock_thread;
+  std::shared_ptr<ClockWake> m_clock_wake;
+
+ public:
+  // ---- end of turn clock
+
+  // ---- saved games and auto-save
+  // Writes the running game into folder\name (a .qsg file): 0, or 20 when there
+  // is no game or any part failed to be written; the previous file of that name
+  // stays as it was unless the new one was written completely.
+  int32_t save_game(const char* folder, const char* name);
+  // Replaces the configuration, engine and seats with the saved game at the
+  // path: 0, or a SAVE_* code when the file cannot be read or is malformed, in
+  // which case the controller keeps what it had.
+  int32_t load_game(const char* path);
+  // One auto-save after a completed turn, run by the engine's turn hook under
+  // the game mutex.
+  void auto_save();
+  static void auto_save_hook();
+  // Switch auto-save into numbered slots, or into one file per turn; at most
+  // one of the two stays on.
+  void toggle_auto_save();
+  void toggle_auto_save_by_turn();
+  // ---- end of saved games and auto-save
+
+  // ---- play-by-e-mail hand-off, successors and saving as a map
+  // The windows the hand-off needs beside the screen services. Each one left
+  // empty answers as a run without windows does: no file chosen, nothing to leave.
+  struct PbemWindows {
+    // The save-file dialog: the folder (ending with its separator) and the name
+    // the user chose; false when he cancelled.
+    std::function<bool(const char* title, const char* filter, const char* extension, const char* start_folder,
+                       OwnedString& folder, OwnedString& name)>
+        choose_file;
+    // The play client shuts the game down and returns to the main menu (1539).
+    std::function<void()> leave_game;
+  };
+  void set_pbem_windows(PbemWindows windows) { m_pbem_windows = std::move(windows); }
+  // The last save of a finished game: 0 when the user chose no file, else the
+  // save's result.
+  int32_t final_save();
+  // The player manager's final-save hook: final_save on the global controller.
+  static void run_final_save();
+
+  // The running game's map with its cities unowned (.qmp), or the whole situation
+  // (.qsn): 0, 20 when there is no engine or no map, or the writer's result.
+  int32_t save_as_map(const char* folder, const char* name);
+  int32_t save_as_scenario(const char* folder, const char* name);
+
+ private:
+  // The save-file dialog for a saved game: false when no file was chosen.
+  bool ask_save_file(OwnedString& folder, OwnedString& name);
+  // Back to the main menu (1539).
+  void leave_pbem_game();
+  PbemWindows m_pbem_windows;
+
+ public:
+  // ---- end of play-by-e-mail hand-off, successors and saving as a map
+
   GameConfig m_config;  // the engine keeps a reference to it: declared before the engine
   std::unique_ptr<RRGE> m_engine;
   std::unique_ptr<RRobinPlayerManager> m_player_manager;

@@ -25,53 +25,20 @@
 #include "tests/control/support/scripted_player.h"
 #include "tests/engine/support/engine_fixture.h"
 #include "tests/support/temp_install.h"
+#include "tests/support/small_game.h"
 
 namespace {
 
 using controltest::ScriptedPlayer;
 
-// XDG_STATE_HOME in a folder of the test's own, for the recording's spill file.
-class StateHome {
- public:
-  StateHome() {
-    if (const char* old = std::getenv("XDG_STATE_HOME")) {
-      m_had = true;
-      m_old = old;
-    }
-    setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
-  }
-  ~StateHome() {
-    if (m_had)
-      setenv("XDG_STATE_HOME", m_old.c_str(), 1);
-    else
-      unsetenv("XDG_STATE_HOME");
-  }
-  StateHome(const StateHome&) = delete;
-  StateHome& operator=(const StateHome&) = delete;
-
- private:
-  testsupport::TempDir m_dir;
-  std::string m_old;
-  bool m_had = false;
-};
+using testsupport::StateHome;
 
 class GameControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     set_screen_services(&m_screen);
     GameConfig& config = m_controller.m_config;
-    const std::string data = std::string(QUORVALE_SOURCE_DIR) + "/Data/DB/";
-    ASSERT_EQ(load_terr_db((data + "Terr/Veldmark/TerrDB.ini").c_str(), config.m_terr_db), TerrDbLoad::complete);
-    ASSERT_EQ(load_unit_db((data + "Unit/Veldmark/UnitDB.ini").c_str(), config.m_unit_db), UnitDbLoad::complete);
-    config.m_def_map_width = 30;
-    config.m_def_map_height = 20;
-    config.m_def_num_cities = 8;
-    config.m_def_city_base_eff = 100;
-    for (auto* v : {&config.m_def_wb_lw, &config.m_def_wb_ch, &config.m_def_wb_ci, &config.m_def_wb_dw,
-                    &config.m_def_wb_fm, &config.m_def_wb_pr})
-      *v = 50;
-    config.m_rules.m_def_exp_mode = 1;
-    config.m_rules.m_def_city_sel_process = 1;
+    ASSERT_TRUE(testsupport::configure_small_game(config, 30, 20, 8));
     config.m_rules.m_def_anihilation_vc = true;
     seats({SEAT_LOCAL_HUMAN, SEAT_LOCAL_HUMAN});
     m_controller.set_seat_factory([this](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {

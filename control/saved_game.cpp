@@ -1,0 +1,316 @@
+// Writing and reading saved-game files, and auto-save.
+#include "control/saved_game.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Source/engine_object.h"
+#include "Source/game_unit.h"
+#include "control/ai_host.h"
+#include "control/game_controller.h"
+#include "engine/ge.h"
+#include "engine/terrain_variants.h"
+#include "engine/weather_tables.h"
+#include "engine/world_builder_bridge.h"
+#include "platform/core/files.h"
+#include "settings/mt_random.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "settings/util.h"
+
+namespace {
+
+constexpr std::size_t kChunk = 16384;
+
+void log_save(const char* what, const std::string& path, int error) {
+  std::fprintf(stderr, "saved game: %s %s: %s\n", what, path.c_str(), std::strerror(error));
+}
+
+// The game mutex for the span of a save or load, when a game runs; it is
+// recursive, so the auto-save that already holds it takes it again.
+class GameMutexHold {
+ public:
+  explicit GameMutexHold(RRobinPlayerManager* manager)
+      : m_mutex(manager ? &manager->game_mutex() : nullptr),
+        m_held(m_mutex && m_mutex->wait(INFINITE) == WAIT_OBJECT_0) {}
+  GameMutexHold(const GameMutexHold&) = delete;
+  GameMutexHold& operator=(const GameMutexHold&) = delete;
+  ~GameMutexHold() {
+    if (m_held) m_mutex->release();
+  }
+
+ private:
+  NamedMutex* m_mutex;
+  bool m_held;
+};
+
+// The process-wide values a failed load must leave as they were: the engine
+// it makes resets them for itself.
+class GlobalsKeeper {
+ public:
+  GlobalsKeeper() : m_next_id(next_object_id), m_db(current_unit_db), m_intensity(weather_intensity()),
+                    m_drain(drain_switch) {
+    int size = 0;
+    unsigned char* state = mt_export_state(size);
+    if (state && size > 0) m_random.assign(state, state + size);
+    delete[] state;
+  }
+  GlobalsKeeper(const GlobalsKeeper&) = delete;
+  GlobalsKeeper& operator=(const GlobalsKeeper&) = delete;
+  void restore() const {
+    set_next_object_id(m_next_id);
+    set_current_unit_db(m_db);
+    set_weather_intensity(m_intensity);
+    drain_switch = m_drain;
+    if (!m_random.empty()) mt_import_state(m_random.data(), static_cast<int>(m_random.size()));
+  }
+
+ private:
+  uint32_t m_next_id;
+  const UnitDB* m_db;
+  int32_t m_intensity;
+  uint8_t m_drain;
+  std::vector<uint8_t> m_random;
+};
+
+// The compressed stream into a new owner-only file beside the target, renamed
+// over it only once every byte is on disk.
+int32_t write_file_atomically(const std::string& target, const std::vector<uint8_t>& stream) {
+  const std::string resolved = plat::resolve_path(target);
+  const std::size_t slash = resolved.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : resolved.substr(0, slash);
+  std::string temp = plat::join_path(folder, ".qsg-XXXXXX");
+  const int fd = ::mkstemp(temp.data());  // mode 0600: the file holds seat passwords
+  if (fd < 0) {
+    log_save("cannot create a file in", folder, errno);
+    return 20;
+  }
+  std::FILE* out = ::fdopen(fd, "wb");
+  std::FILE* source = out ? ::fmemopen(const_cast<uint8_t*>(stream.data()), stream.size(), "rb") : nullptr;
+  bool ok = out && source && compress_file(source, out) && std::fflush(out) == 0 && ::fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (source) std::fclose(source);
+  if (out) {
+    if (std::fclose(out) != 0 && ok) {
+      ok = false;
+      error = errno;
+    }
+  } else {
+    ::close(fd);
+  }
+  if (ok && ::rename(temp.c_str(), resolved.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    log_save("cannot write", resolved, error);
+    ::unlink(temp.c_str());
+    return 20;
+  }
+  // The rename itself is made durable with the folder.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int deflate_file(std::FILE* source, std::FILE* target, int level) {
+  z_stream strm{};
+  int ret = deflateInit2(&strm, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+  if (ret != Z_OK) return ret;
+  std::vector<unsigned char> in(kChunk), out(kChunk);
+  int flush = Z_NO_FLUSH;
+  do {
+    strm.avail_in = static_cast<uInt>(std::fread(in.data(), 1, kChunk, source));
+    if (std::ferror(source)) {
+      deflateEnd(&strm);
+      return -1;
+    }
+    flush = std::feof(source) ? Z_FINISH : Z_NO_FLUSH;
+    strm.next_in = in.data();
+    do {
+      strm.avail_out = kChunk;
+      strm.next_out = out.data();
+      deflate(&strm, flush);
+      const std::size_t have = kChunk - strm.avail_out;
+      if (std::fwrite(out.data(), 1, have, target) != have || std::ferror(target)) {
+        deflateEnd(&strm);
+        return -1;
+      }
+    } while (strm.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&strm);
+  return 0;
+}
+
+bool compress_file(std::FILE* source, std::FILE* target) { return deflate_file(source, target, -1) == 0; }
+
+bool inflate_file(std::FILE* source, std::vector<uint8_t>& result, std::size_t cap) {
+  z_stream strm{};
+  if (inflateInit(&strm) != Z_OK) return false;
+  std::vector<unsigned char> in(kChunk), out(kChunk);
+  std::vector<uint8_t> bytes;
+  int ret = Z_OK;
+  while (ret != Z_STREAM_END) {
+    strm.avail_in = static_cast<uInt>(std::fread(in.data(), 1, kChunk, source));
+    if (std::ferror(source) || strm.avail_in == 0) break;
+    strm.next_in = in.data();
+    do {
+      strm.avail_out = kChunk;
+      strm.next_out = out.data();
+      ret = inflate(&strm, Z_NO_FLUSH);
+      if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
+        inflateEnd(&strm);
+        return false;
+      }
+      const std::size_t have = kChunk - strm.avail_out;
+      if (bytes.size() + have > cap) {
+        inflateEnd(&strm);
+        return false;
+      }
+      bytes.insert(bytes.end(), out.data(), out.data() + have);
+    } while (strm.avail_out == 0 && ret != Z_STREAM_END);
+  }
+  inflateEnd(&strm);
+  if (ret != Z_STREAM_END) return false;
+  result = std::move(bytes);
+  return true;
+}
+
+// ---- the controller's side
+
+int32_t GameController::save_game(const char* folder, const char* name) {
+  if (!m_engine || !folder || !name) return 20;
+  std::vector<uint8_t> stream;
+  {
+    GameMutexHold hold(m_player_manager.get());
+    if (!encode_saved_game_stream(*this, stream)) return 20;
+  }
+  return write_file_atomically(std::string(folder) + "\\" + name, stream);
+}
+
+int32_t GameController::load_game(const char* path) {
+  if (!path) return SAVED_GAME_UNREADABLE;
+  std::vector<uint8_t> stream;
+  {
+    std::FILE* file = plat::open_file(path, "rb");
+    if (!file) return SAVED_GAME_UNREADABLE;
+    const bool inflated = inflate_file(file, stream);
+    std::fclose(file);
+    if (!inflated) return SAVED_GAME_UNREADABLE;
+  }
+
+  // A trial read into objects of its own: the running game stays untouched
+  // unless the whole file reads back.
+  {
+    GlobalsKeeper globals;
+    auto trial_config = std::make_unique<GameConfig>();
+    DecodedSavedGame trial;
+    const int32_t result = decode_saved_game_stream(stream.data(), stream.size(), m_config.m_ai_registry, *trial_config, trial);
+    trial.engine.reset();
+    globals.restore();
+    if (result != 0) return result;
+  }
+
+  shut_down_game(true);
+  // The per-game values a new game starts afresh (the engine resets the rest).
+  wb_reset_current_terrain_db();
+  reset_edge_choice();
+  DecodedSavedGame loaded;
+  const int32_t result = decode_saved_game_stream(stream.data(), stream.size(), m_config.m_ai_registry, m_config, loaded);
+  if (result != 0) return result;  // the trial read the same bytes: not reached
+  m_engine = std::move(loaded.engine);
+  m_engine->m_abdicate_hook = [](int32_t player) {
+    if (GameController* controller = game_controller()) controller->add_successor(player);
+  };
+  m_engine->m_turn_hook = &GameController::auto_save_hook;
+  m_engine->m_summary_hook = &game_summary_hook;
+
+  set_ai_databases(&m_config.m_unit_db, &m_config.m_terr_db);
+  if (const int32_t seats = build_seats(); seats != 0) return fail_start(seats, seats != GC_START_REFUSED);
+  for (std::size_t seat = 0; seat < m_players.size() && seat < loaded.ai_data.size(); ++seat) {
+    const auto& data = loaded.ai_data[seat];
+    if (m_players[seat] && !data.empty()) m_players[seat]->load_saved_data(data.data(), static_cast<int>(data.size()));
+  }
+  std::vector<PlayerInterface*> objects;
+  objects.reserve(m_players.size());
+  for (const auto& object : m_players) objects.push_back(object.get());
+  m_player_manager = std::make_unique<RRobinPlayerManager>(m_engine.get(), std::move(objects));
+  start_clock();
+  return 0;
+}
+
+void GameController::auto_save_hook() {
+  if (GameController* controller = game_controller()) controller->auto_save();
+}
+
+void GameController::auto_save() {
+  const bool by_turn = get_bool_property(PROP_ASAVE_BY_TURN);
+  const bool by_number = get_bool_property(PROP_ASAVE_BY_NUMBER);
+  if ((!by_turn && !by_number) || !m_engine) return;
+
+  // This runs under the game mutex; the controller lock ranks before it, so it
+  // is only tried. When the user interface holds it (a switch or a pause under
+  // way), this turn's auto-save is left out rather than racing the switches.
+  NamedMutex* lock = m_player_manager ? &m_player_manager->controller_lock() : nullptr;
+  if (lock && lock->wait(0) != WAIT_OBJECT_0) {
+    std::fprintf(stderr, "saved game: auto-save of turn %d skipped, the controller is busy\n", m_engine->m_turn);
+    return;
+  }
+  char name[64];
+  const char* sub = nullptr;
+  if (get_bool_property(PROP_ASAVE_BY_TURN)) {
+    std::snprintf(name, sizeof name, "asave__turn_%d.qsg", m_engine->m_turn);
+    sub = "AutoSaveByTurn";
+  } else {
+    int32_t n = get_int_property(PROP_CUR_ASAVE_NUMBER) + 1;
+    if (n > get_int_property(PROP_MAX_ASAVE_NUMBER)) n = 0;
+    set_int_property(PROP_CUR_ASAVE_NUMBER, n);
+    save_int_property(PROP_CUR_ASAVE_NUMBER);
+    std::snprintf(name, sizeof name, "asave_%d.qsg", n);
+    sub = "AutoSaveNormal";
+  }
+  const char* base = get_string_property(PROP_QSG_FILE_PATH);
+  const std::string folder = std::string(base ? base : "") + "\\" + sub;
+  // A fresh installation has no auto-save folders yet.
+  plat::make_directories(plat::resolve_path(folder));
+  save_game(folder.c_str(), name);
+  if (lock) lock->release();
+}
+
+namespace {
+
+// Flips one auto-save switch; turning it on turns the other off.
+void flip_auto_save(RRobinPlayerManager* manager, PropertyId own, PropertyId other) {
+  NamedMutex* lock = manager ? &manager->controller_lock() : nullptr;
+  const bool held = lock && lock->wait(INFINITE) == WAIT_OBJECT_0;
+  const bool on = !get_bool_property(own);
+  set_bool_property(own, on);
+  save_bool_property(own);
+  if (on) {
+    set_bool_property(other, false);
+    save_bool_property(other);
+  }
+  if (held) lock->release();
+}
+
+}  // namespace
+
+void GameController::toggle_auto_save() {
+  flip_auto_save(m_player_manager.get(), PROP_ASAVE_BY_NUMBER, PROP_ASAVE_BY_TURN);
+}
+
+void GameController::toggle_auto_save_by_turn() {
+  flip_auto_save(m_player_manager.get(), PROP_ASAVE_BY_TURN, PROP_ASAVE_BY_NUMBER);
+}

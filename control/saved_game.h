@@ -1,0 +1,48 @@
+// The saved-game file (.qsg): the databases, the game set-up, the whole engine
+// state, the game record and each AI seat's own data as one big-endian stream,
+// compressed with zlib. The writer and the reader go through the same sections
+// in the same order; the reader trusts nothing of what it reads (saved games
+// travel by mail).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+class AIRegistry;
+class GameController;
+struct GameConfig;
+class RRGE;
+
+// load_game's answers besides 0.
+constexpr int32_t SAVED_GAME_UNREADABLE = 20;     // no such file, or not a zlib stream
+constexpr int32_t SAVED_GAME_WRONG_VERSION = 21;  // another format version
+constexpr int32_t SAVED_GAME_MALFORMED = 78;      // a section that does not read back
+
+// The largest stream a saved game may inflate to.
+constexpr std::size_t SAVED_GAME_MAX_STREAM = std::size_t{256} << 20;
+
+// zlib deflate of one open file into another, 16 KiB at a time: 0, a zlib
+// initialisation error as it came, or -1 on a read or write error.
+int deflate_file(std::FILE* source, std::FILE* target, int level);
+// deflate_file with the default level; true on success.
+bool compress_file(std::FILE* source, std::FILE* target);
+// The whole stream of a zlib file; false for a broken stream, one that does not
+// end, or one over the cap.
+bool inflate_file(std::FILE* source, std::vector<uint8_t>& out, std::size_t cap = SAVED_GAME_MAX_STREAM);
+
+// The uncompressed stream of the controller's running game: false when there is
+// no game or a section could not be made.
+bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& out);
+
+// What the stream gives back: the configuration is filled in place (it must be
+// fresh), the engine is made on it, and each seat's AI data is kept for its
+// player object. 0 or one of the codes above.
+struct DecodedSavedGame {
+  std::unique_ptr<RRGE> engine;
+  std::vector<std::vector<uint8_t>> ai_data;  // by seat index; empty: none
+};
+// Seats' AI plug-ins are found by name in registry.
+int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIRegistry& registry, GameConfig& config,
+                                 DecodedSavedGame& out);

@@ -1,0 +1,619 @@
+// Saved games: the stream the file inflates to, a game saved, loaded and saved
+// again, the same fight after loading, refused files that change nothing,
+// failed saves that keep the previous file, and auto-save.
+#include "control/saved_game.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control/game_controller.h"
+#include "control/saved_game_sections.h"
+#include "engine/ge.h"
+#include "packets/pregame_packets.h"
+#include "platform/core/files.h"
+#include "platform/core/library.h"
+#include "settings/ai_registry.h"
+#include "settings/mt_random.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "settings/terrain_db_file.h"
+#include "settings/unit_db_file.h"
+#include "settings/util.h"
+#include "tests/control/support/scripted_player.h"
+#include "tests/control/support/test_ai_plugin_handle.h"
+#include "tests/engine/support/engine_fixture.h"
+#include "tests/support/temp_install.h"
+#include "tests/support/small_game.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// zlib's own one-shot inflater, independent of the reader under test.
+Bytes inflate_all(const Bytes& file) {
+  Bytes out(std::size_t{64} << 20);
+  uLongf size = static_cast<uLongf>(out.size());
+  EXPECT_EQ(uncompress(out.data(), &size, file.data(), static_cast<uLong>(file.size())), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+Bytes deflate_all(const Bytes& stream) {
+  Bytes out(compressBound(static_cast<uLong>(stream.size())));
+  uLongf size = static_cast<uLongf>(out.size());
+  EXPECT_EQ(compress(out.data(), &size, stream.data(), static_cast<uLong>(stream.size())), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+uint32_t be32(const Bytes& b, std::size_t at) {
+  return (static_cast<uint32_t>(b[at]) << 24) | (static_cast<uint32_t>(b[at + 1]) << 16) |
+         (static_cast<uint32_t>(b[at + 2]) << 8) | b[at + 3];
+}
+
+// Walks the stream's first sections as the table lays them out.
+struct StreamWalk {
+  const Bytes& s;
+  std::size_t at = 0;
+  Bytes block() {
+    const uint32_t n = be32(s, at);
+    Bytes body(s.begin() + static_cast<std::ptrdiff_t>(at + 4), s.begin() + static_cast<std::ptrdiff_t>(at + 4 + n));
+    at += 4 + n;
+    return body;
+  }
+  uint32_t u32() {
+    at += 4;
+    return be32(s, at - 4);
+  }
+};
+
+using testsupport::StateHome;
+
+class SavedGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_screen_services(&m_screen);
+    GameConfig& config = m_controller.m_config;
+    ASSERT_TRUE(testsupport::configure_small_game(config, 30, 20, 8));
+    config.m_rules.m_def_anihilation_vc = true;
+    for (int i = 0; i < 2; ++i) {
+      auto seat = std::make_unique<PlayerConfig>();
+      seat->m_seat_index = i;
+      seat->m_seat_type = SEAT_LOCAL_HUMAN;
+      seat->m_name = ("Player " + std::to_string(i + 1)).c_str();
+      seat->m_start_cities = 2;
+      config.m_players.push_back(std::move(seat));
+    }
+    m_controller.set_seat_factory([](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
+      return std::make_unique<controltest::ScriptedPlayer>(seat.m_seat_index);
+    });
+    mt_seed(4711);
+    ASSERT_EQ(m_controller.start_game(), 0);
+    m_folder = m_dir.path();
+  }
+  void TearDown() override {
+    m_controller.shut_down_game(true);
+    set_screen_services(nullptr);
+  }
+
+  // Every kind of state the sections carry, so that each reader meets its writer.
+  void enrich(int32_t& own_id, MapLoc& seen) {
+    GE& e = *m_controller.m_engine;
+    EngineUnit* own = nullptr;
+    EngineUnit* foreign = nullptr;
+    for (const auto& [id, unit] : e.m_units) {
+      if (unit->m_owner == 0 && !own) own = unit.get();
+      if (unit->m_owner == 1 && !foreign) foreign = unit.get();
+    }
+    ASSERT_TRUE(own && foreign);
+    const MapLoc here = own->m_loc;
+    own_id = own->id();
+
+    OrderQueue& q = own->m_orders;
+    q.append(std::make_unique<ProductionEngineOrder>(ORDER_PRODUCING, BasicId("IN"), 3, 1, 5, 2));
+    q.append(std::make_unique<PatrolPathEngineOrder>(
+        ORDER_PATROL_PATH, foreign->id(), std::vector<PatrolPathEngineOrder::Offset>{{1, 2}, {-1, 0}}, 1));
+    auto cargo = std::make_unique<CargoEngineOrder>(ORDER_LOAD, 4);
+    cargo->add_pair(5, 2);
+    cargo->add_pair(7, 3);
+    q.append(std::move(cargo));
+    q.append(std::make_unique<ValueEngineOrder>(ORDER_MINE, 3));
+    q.append(std::make_unique<PathEngineOrder>(ORDER_BUILD_ROAD_PATH, std::vector<MapLoc>{here, MapLoc(1, 1)}, 0));
+    q.m_cursor = 1;
+
+    auto spot = std::make_unique<HardSpot>(*foreign, e.m_turn, e.m_gsi.m_rules.m_def_sight_rule, e.m_unit_db);
+    seen = spot->m_loc;
+    e.m_hardspot_maps[0][seen.key()] = std::move(spot);
+    e.m_terrain_notes[0][here.key()] = std::make_unique<MapNote>(0, here, "Ford");
+    e.m_order_points[1].push_back(std::make_unique<OrderPoint>(77, 1, here, "Rally"));
+    e.m_relations->m_spot_rule = 1;
+    EXPECT_TRUE(e.m_relations->add_treaty(0, 1, TREATY_SPOT));
+    auto link = std::make_unique<AllySupplyLink>(0, 1);
+    link->m_share_a = 12;
+    e.m_dcalc[0]->m_links.push_back(link.get());
+    e.m_dcalc[1]->m_links.push_back(link.get());
+    e.m_supply_pairs.push_back(std::move(link));
+    e.m_gifts_sent[0].push_back(own);
+    e.m_gifts_offered[1].push_back(own);
+    e.m_map_labels[here.key()] = "Crossing";
+    e.m_ctf_spawns.push_back(here);
+    e.m_koth_region.push_back(MapLoc(2, 2));
+    e.m_flag_unit = foreign;
+    e.m_time_bank[1] = 90;
+    e.m_victory_votes[1] = 1;
+    e.m_treaty_proposals[0].push_back({0, -1, TREATY_SPOT});
+    e.m_new_combats[1].push_back({1, 2, 3});
+    e.m_reported_sightings[0].push_back({});
+    e.m_countdowns.push_back(std::make_unique<VictoryCountdown>(VictoryCountdown{1, 3, 9, -1}));
+    e.m_to_place[0].push_back(BasicId("IN"));
+    e.m_map->set_resource(40, MapLoc(3, 4));
+    e.m_map->put_mine(std::make_unique<MapMine>(1, MapLoc(5, 6).key(), 2), MapLoc(5, 6));
+    e.init_weather_table();
+    auto system = std::make_unique<WeatherSystem>(3);
+    system->m_centre = MapLoc(4, 4);
+    system->cell(1, 1) = {WEATHER_RAIN, 2};
+    system->m_queue = {1, 2};
+    e.m_weather_systems.push_back(std::move(system));
+    WeatherRecord record;
+    record.m_loc = MapLoc(4, 4);
+    record.m_current = WEATHER_FOG;
+    e.m_weather_by_turn[2].push_back(record);
+  }
+
+  std::string file(const char* name) const { return m_folder + "/" + name; }
+  Bytes stream() {
+    Bytes out;
+    EXPECT_TRUE(encode_saved_game_stream(m_controller, out));
+    return out;
+  }
+
+  testsupport::TempInstall m_install;
+  StateHome m_state;
+  testsupport::TempDir m_dir;
+  std::string m_folder;
+  enginetest::RecordingScreenServices m_screen;
+  GameController m_controller;
+};
+
+// ---- the stream
+
+TEST_F(SavedGameTest, FileInflatesToTheStreamWithTheSectionsInOrder) {
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "a.qsg"), 0);
+  const Bytes packed = read_bytes(file("a.qsg"));
+  ASSERT_GE(packed.size(), 2u);
+  EXPECT_EQ(packed[0], 0x78);  // a zlib header
+  const Bytes s = inflate_all(packed);
+  EXPECT_EQ(s, stream());
+
+  const GE& e = *m_controller.m_engine;
+  StreamWalk w{s};
+  EXPECT_EQ(w.u32(), 392u);
+  EXPECT_EQ(w.block(), encode_unit_db_header(e.m_unit_db));
+  ASSERT_EQ(w.u32(), e.m_unit_db.icon_sets.size());
+  for (const auto& [key, set] : e.m_unit_db.icon_sets) EXPECT_EQ(w.block(), encode_icon_set(*set));
+  ASSERT_EQ(w.u32(), e.m_unit_db.types.size());
+  EXPECT_EQ(w.block(), encode_unit_type(*e.m_unit_db.types.front()));
+  for (std::size_t i = 1; i < e.m_unit_db.types.size(); ++i) w.block();
+  EXPECT_EQ(w.block(), encode_terrain_db_header(e.m_terr_db));
+  ASSERT_EQ(w.u32(), e.m_terr_db.categories.size());
+  for (const TerrainCategory* c : e.m_terr_db.categories) EXPECT_EQ(w.block(), encode_terrain_category(*c));
+
+  // 7: the set-up's fixed part, then the two seats.
+  const Bytes config = w.block();
+  ASSERT_GE(config.size(), GAME_CONFIG_FIXED_SIZE + 2 * SEAT_ENTRY_FIXED_SIZE);
+  EXPECT_EQ(be32(config, 220), 30u);  // map width
+  EXPECT_EQ(be32(config, 224), 20u);
+  EXPECT_EQ(be32(config, 252), 8u);   // cities
+  EXPECT_EQ(be32(config, 352), 2u);   // seats
+  EXPECT_EQ(be32(config, 388), 0u);   // first seat's index and type
+  EXPECT_EQ(be32(config, 392), 1u);
+  EXPECT_EQ(be32(config, 388 + 36), 0xFFFFFFFFu);  // no AI: -1, -1
+  EXPECT_EQ(be32(config, 388 + 44), 9u);           // "Player 1" and its NUL
+  EXPECT_EQ(be32(config, 388 + 48), 0u);           // no password, no block
+
+  // 8: the map; 9: no grids in this exploration mode or one per player.
+  const Bytes map = w.block();
+  EXPECT_EQ(be32(map, 0), static_cast<uint32_t>(e.m_map->width()));
+  EXPECT_EQ(be32(map, 4), static_cast<uint32_t>(e.m_map->height()));
+  EXPECT_EQ(map.size(), GAME_MAP_FIXED_SIZE + 8 * be32(map, 12) + 8 * be32(map, 16) + 12 * be32(map, 20) +
+                            3u * static_cast<uint32_t>(e.m_map->width() * e.m_map->height()));
+  const uint32_t grids = w.u32();
+  EXPECT_EQ(grids, e.m_view_grids.empty() ? 0u : 2u);
+  for (uint32_t g = 0; g < grids; ++g) w.block();
+  EXPECT_EQ(w.u32(), next_object_id);
+  ASSERT_EQ(w.u32(), e.m_units.size());
+  EXPECT_EQ(w.block(), encode_unit_record(*e.m_units.begin()->second));
+}
+
+TEST_F(SavedGameTest, SavedLoadedAndSavedAgainGivesTheSameStream) {
+  m_controller.m_config.m_players[0]->m_password = "hunter2";
+  const Bytes first = stream();
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "a.qsg"), 0);
+  // The file holds a seat password, if scrambled: owner only, and never in clear.
+  struct stat st {};
+  ASSERT_EQ(::stat(file("a.qsg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string text(first.begin(), first.end());
+  EXPECT_EQ(text.find("hunter2"), std::string::npos);
+
+  ASSERT_EQ(m_controller.load_game(file("a.qsg").c_str()), 0);
+  ASSERT_NE(m_controller.m_engine, nullptr);
+  ASSERT_NE(m_controller.m_player_manager, nullptr);
+  EXPECT_STREQ(m_controller.m_config.m_players[0]->m_password.get(), "hunter2");
+  const Bytes second = stream();
+  ASSERT_EQ(first.size(), second.size());
+
+  // Only the filler of the scrambled block may differ: find it and blank it.
+  StreamWalk w{first};
+  w.u32();
+  w.block();
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t n = w.u32();
+    for (uint32_t k = 0; k < n; ++k) w.block();
+  }
+  w.block();
+  const uint32_t n = w.u32();
+  for (uint32_t k = 0; k < n; ++k) w.block();
+  const std::size_t seat = w.at + 4 + GAME_CONFIG_FIXED_SIZE;
+  const uint32_t name_len = be32(first, seat + 44), scrambled = be32(first, seat + 48);
+  EXPECT_GT(scrambled, 7u);
+  Bytes a = first, b = second;
+  const std::size_t from = seat + SEAT_ENTRY_FIXED_SIZE + name_len;
+  for (std::size_t i = from; i < from + scrambled; ++i) a[i] = b[i] = 0;
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(SavedGameTest, RichStateReadsBackToTheSameStream) {
+  int32_t own_id = -1;
+  MapLoc seen;
+  enrich(own_id, seen);
+  ASSERT_GE(own_id, 0);
+
+  const Bytes first = stream();
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "rich.qsg"), 0);
+  ASSERT_EQ(m_controller.load_game(file("rich.qsg").c_str()), 0);
+  EXPECT_EQ(stream(), first);
+
+  const GE& loaded = *m_controller.m_engine;
+  const EngineUnit* back = loaded.find_unit(own_id);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->m_orders.size(), 5);
+  EXPECT_EQ(back->m_orders.m_cursor, 1);
+  const auto* production = dynamic_cast<const ProductionEngineOrder*>(back->m_orders.m_list[0].get());
+  ASSERT_NE(production, nullptr);
+  EXPECT_EQ(production->m_turns_left, 3);
+  EXPECT_EQ(production->m_start_turn, 1);
+  EXPECT_EQ(production->m_count, 5);
+  EXPECT_EQ(production->m_made, 2);
+  EXPECT_EQ(loaded.m_gifts_sent[0].front(), back);
+  EXPECT_EQ(loaded.m_dcalc[0]->m_links.size(), 1u);
+  EXPECT_TRUE(loaded.m_relations->treaty_listed(0, 1, TREATY_SPOT));
+  EXPECT_NE(loaded.square_categories(seen) & HS_GROUND, 0);
+}
+
+TEST_F(SavedGameTest, LoadedGameFightsTheSameFight) {
+  GE& before = *m_controller.m_engine;
+  // Two infantry on empty squares: a melee needs no terrain or movement.
+  std::vector<MapLoc> empty;
+  for (int x = 0; x < before.m_map->width() && empty.size() < 2; ++x)
+    if (!before.ground_unit_at(MapLoc(x, 5))) empty.push_back(MapLoc(x, 5));
+  ASSERT_EQ(empty.size(), 2u);
+  EventQueue placed;
+  EngineUnit* units[2] = {};
+  for (int32_t owner = 0; owner < 2; ++owner) {
+    auto unit = std::make_unique<EngineUnit>(before.m_unit_db, BasicId("IN"), owner, "Infantry");
+    units[owner] = before.register_unit(std::move(unit));
+    before.set_unit_location(true, units[owner], empty[static_cast<std::size_t>(owner)], placed);
+  }
+  EngineUnit* attacker = units[0];
+  EngineUnit* defender = units[1];
+  ASSERT_NE(attacker->m_type_info, nullptr);
+  const int32_t attacker_id = attacker->id(), defender_id = defender->id();
+  const int32_t attacker_hits = attacker->m_hits, defender_hits = defender->m_hits;
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "fight.qsg"), 0);
+
+  auto fight = [&](GE& e) {
+    EventQueue events;
+    EngineUnit* a = e.find_unit(attacker_id);
+    EngineUnit* d = e.find_unit(defender_id);
+    EXPECT_TRUE(a && d);
+    const int32_t result = e.melee_attack(a, d, events);
+    std::vector<int32_t> outcome{result, mt_next() == 0 ? 0 : 1};
+    for (int32_t id : {attacker_id, defender_id}) {
+      const EngineUnit* u = e.find_unit(id);
+      outcome.push_back(u ? u->m_hits : -1);
+      outcome.push_back(u ? u->m_owner : -2);
+    }
+    outcome.push_back(static_cast<int32_t>(mt_next()));
+    return outcome;
+  };
+  const std::vector<int32_t> original = fight(before);
+  // A fight happened: somebody lost hits.
+  EXPECT_TRUE(original[2] < attacker_hits || original[4] < defender_hits || original[2] < 0 || original[4] < 0);
+
+  ASSERT_EQ(m_controller.load_game(file("fight.qsg").c_str()), 0);
+  EXPECT_EQ(fight(*m_controller.m_engine), original);
+}
+
+// Each AI seat that began a turn hands its plug-in's data to the file, and the
+// loaded game gives it back.
+TEST_F(SavedGameTest, AISeatsDataTravelsWithTheGame) {
+  m_controller.shut_down_game(false);
+  plat::set_plugin_directory(QUORVALE_TEST_AI_PLUGIN_DIR);
+  controltest::TestPlugin plugin("TestAiComplete.dll");
+  ASSERT_TRUE(plugin.loaded());
+  GameConfig& config = m_controller.m_config;
+  auto* entry = new AIRegistryEntry;
+  replace_string(entry->dll_name, "TestAiComplete.dll");
+  replace_string(entry->ai_name, "Tester");
+  config.m_ai_registry.entries.push_back(entry);
+  config.m_players[1]->m_seat_type = SEAT_AI;
+  config.m_players[1]->m_ai_index = 0;
+  m_controller.set_seat_factory([](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
+    if (seat.m_seat_type != SEAT_LOCAL_HUMAN) return nullptr;
+    return std::make_unique<controltest::ScriptedPlayer>(seat.m_seat_index);
+  });
+  ASSERT_EQ(m_controller.start_game(), 0);
+
+  // Not begun yet: nothing from the plug-in.
+  Bytes s = stream();
+  EXPECT_EQ(Bytes(s.end() - 8, s.end()), Bytes(8, 0));
+  m_controller.m_engine->m_turn_started[1] = 1;
+  s = stream();
+  EXPECT_EQ(Bytes(s.end() - 12, s.end()), (Bytes{0, 0, 0, 0, 0, 0, 0, 4, 7, 8, 9, 10}));
+
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "ai.qsg"), 0);
+  ASSERT_EQ(m_controller.load_game(file("ai.qsg").c_str()), 0);
+  EXPECT_EQ(m_controller.m_config.m_players[1]->m_ai_index, 0);
+  EXPECT_EQ(plugin.counts().load_length, 4);
+  EXPECT_EQ(plugin.counts().load_first_byte, 7);
+  m_controller.shut_down_game(true);
+  plat::set_plugin_directory("");
+}
+
+// ---- untrusted files
+
+TEST_F(SavedGameTest, TruncatedAndMutatedFilesAreRefusedAndChangeNothing) {
+  int32_t own_id = -1;
+  MapLoc seen;
+  enrich(own_id, seen);
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "good.qsg"), 0);
+  const Bytes good = inflate_all(read_bytes(file("good.qsg")));
+  const std::string bad = file("bad.qsg");
+
+  const GE* engine = m_controller.m_engine.get();
+  const Bytes reference = stream();
+  auto expect_unchanged = [&] {
+    EXPECT_EQ(m_controller.m_engine.get(), engine);
+    EXPECT_EQ(stream(), reference);
+  };
+
+  // Not a zlib stream at all, an empty file, a missing file, another version.
+  write_bytes(bad, Bytes{'n', 'o', 't', ' ', 'z'});
+  EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_UNREADABLE);
+  write_bytes(bad, Bytes{});
+  EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_UNREADABLE);
+  EXPECT_EQ(m_controller.load_game(file("none.qsg").c_str()), SAVED_GAME_UNREADABLE);
+  Bytes other = good;
+  other[3] = 0x89;
+  write_bytes(bad, deflate_all(other));
+  EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_WRONG_VERSION);
+  // A compressed file cut short.
+  const Bytes packed = read_bytes(file("good.qsg"));
+  write_bytes(bad, Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2)));
+  EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_UNREADABLE);
+  expect_unchanged();
+
+  // The stream cut at every length up to its first sections, then spread out.
+  for (std::size_t cut = 0; cut < good.size(); cut += cut < 600 ? 1 : 1 + good.size() / 150) {
+    write_bytes(bad, deflate_all(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))));
+    EXPECT_NE(m_controller.load_game(bad.c_str()), 0) << "cut at " << cut;
+  }
+  // One byte over.
+  Bytes longer = good;
+  longer.push_back(0);
+  write_bytes(bad, deflate_all(longer));
+  EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_MALFORMED);
+  expect_unchanged();
+
+  // Counts and lengths turned huge, and single bytes flipped all over: either
+  // refused, leaving the game, or read as some other valid game.
+  uint32_t seed = 99;
+  for (int round = 0; round < 150; ++round) {
+    seed = seed * 1103515245u + 12345u;
+    Bytes mutated = good;
+    const std::size_t at = 4 + (seed >> 4) % (good.size() - 8);
+    if (round % 2 == 0) {
+      for (std::size_t k = 0; k < 4; ++k) mutated[at + k] = 0xFF;
+    } else {
+      mutated[at] = static_cast<uint8_t>(mutated[at] ^ (1u << (seed % 8)));
+    }
+    write_bytes(bad, deflate_all(mutated));
+    const GE* held = m_controller.m_engine.get();
+    const Bytes held_stream = stream();
+    if (m_controller.load_game(bad.c_str()) != 0) {
+      EXPECT_EQ(m_controller.m_engine.get(), held);
+      EXPECT_EQ(stream(), held_stream) << "mutated at " << at;
+    } else {
+      ASSERT_EQ(m_controller.load_game(file("good.qsg").c_str()), 0);
+    }
+  }
+}
+
+// ---- failed saves
+
+TEST_F(SavedGameTest, FailedSaveKeepsThePreviousFile) {
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "keep.qsg"), 0);
+  const Bytes previous = read_bytes(file("keep.qsg"));
+  m_controller.m_engine->m_turn = 7;  // the next save would differ
+
+  // A folder that is not there.
+  EXPECT_EQ(m_controller.save_game((m_folder + "/missing").c_str(), "keep.qsg"), 20);
+
+  // A write that fails part-way: the file size limit cuts it off.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = previous.size() / 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int32_t result = m_controller.save_game(m_folder.c_str(), "keep.qsg");
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(result, 20);
+
+  EXPECT_EQ(read_bytes(file("keep.qsg")), previous);
+  EXPECT_EQ(plat::list_directory(m_folder), std::vector<std::string>{"keep.qsg"});  // no temporary left
+  EXPECT_EQ(m_controller.save_game(nullptr, "x.qsg"), 20);
+}
+
+// A child saving over an existing file in a loop is killed at random moments:
+// the file left always loads.
+TEST_F(SavedGameTest, KilledSaveLeavesALoadableFile) {
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "k.qsg"), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+  uint32_t seed = 7;
+  int kills = 0;
+  for (; kills < 100 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) m_controller.save_game(m_folder.c_str(), "k.qsg");
+    }
+    seed = seed * 1103515245u + 12345u;
+    usleep(200 + (seed >> 8) % 20000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::FILE* f = std::fopen(file("k.qsg").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    Bytes s;
+    EXPECT_TRUE(inflate_file(f, s)) << "after kill " << kills;
+    std::fclose(f);
+  }
+  EXPECT_GT(kills, 10);
+  ASSERT_EQ(m_controller.load_game(file("k.qsg").c_str()), 0);
+}
+
+// ---- auto-save
+
+TEST_F(SavedGameTest, AutoSaveBySlotAndByTurn) {
+  const char* old_folder = get_string_property(PROP_QSG_FILE_PATH);
+  const std::string saved_folder = old_folder ? old_folder : "";
+  set_string_property(PROP_QSG_FILE_PATH, m_folder.c_str());
+  set_bool_property(PROP_ASAVE_BY_NUMBER, false);
+  set_bool_property(PROP_ASAVE_BY_TURN, false);
+  m_controller.auto_save();
+  EXPECT_TRUE(plat::list_directory(m_folder).empty());
+
+  m_controller.toggle_auto_save();
+  EXPECT_TRUE(get_bool_property(PROP_ASAVE_BY_NUMBER));
+  set_int_property(PROP_MAX_ASAVE_NUMBER, 10);
+  set_int_property(PROP_CUR_ASAVE_NUMBER, 10);
+  m_controller.auto_save();
+  EXPECT_EQ(get_int_property(PROP_CUR_ASAVE_NUMBER), 0);
+  m_controller.auto_save();
+  EXPECT_EQ(get_int_property(PROP_CUR_ASAVE_NUMBER), 1);
+  EXPECT_EQ(plat::list_directory(m_folder + "/AutoSaveNormal"),
+            (std::vector<std::string>{"asave_0.qsg", "asave_1.qsg"}));
+
+  m_controller.toggle_auto_save_by_turn();
+  EXPECT_TRUE(get_bool_property(PROP_ASAVE_BY_TURN));
+  EXPECT_FALSE(get_bool_property(PROP_ASAVE_BY_NUMBER));
+  m_controller.m_engine->m_turn = 3;
+  m_controller.auto_save();
+  EXPECT_EQ(plat::list_directory(m_folder + "/AutoSaveByTurn"), std::vector<std::string>{"asave__turn_3.qsg"});
+  EXPECT_EQ(m_controller.load_game((m_folder + "/AutoSaveByTurn/asave__turn_3.qsg").c_str()), 0);
+  EXPECT_EQ(m_controller.m_engine->m_turn, 3);
+
+  // The engine's turn hook runs it.
+  m_controller.m_engine->m_turn = 4;
+  ASSERT_TRUE(m_controller.m_engine->m_turn_hook);
+  m_controller.m_engine->m_turn_hook();
+  EXPECT_TRUE(plat::path_exists(m_folder + "/AutoSaveByTurn/asave__turn_4.qsg"));
+
+  // While another thread holds the controller lock the save is left out, not
+  // waited for: the game mutex ranks after that lock.
+  std::atomic<bool> held{false}, done{false};
+  NamedMutex& lock = m_controller.m_player_manager->controller_lock();
+  std::thread holder([&] {
+    lock.wait(INFINITE);
+    held = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lock.release();
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m_controller.m_engine->m_turn = 5;
+  m_controller.auto_save();
+  done = true;
+  holder.join();
+  EXPECT_FALSE(plat::path_exists(m_folder + "/AutoSaveByTurn/asave__turn_5.qsg"));
+
+  m_controller.toggle_auto_save();
+  EXPECT_TRUE(get_bool_property(PROP_ASAVE_BY_NUMBER));
+  EXPECT_FALSE(get_bool_property(PROP_ASAVE_BY_TURN));
+  m_controller.toggle_auto_save();
+  EXPECT_FALSE(get_bool_property(PROP_ASAVE_BY_NUMBER));
+  set_string_property(PROP_QSG_FILE_PATH, old_folder ? saved_folder.c_str() : nullptr);
+}
+
+// ---- section bodies the table fixes
+
+TEST(SavedGameSections, SmallBodiesByHand) {
+  EXPECT_EQ(encode_game_map(nullptr, false), Bytes(24, 0));
+
+  GameMap map(2, 3, false, false);
+  map.terrain_at_xy(1, 2) = 0x0102;
+  map.set_road(MapLoc(1, 0));
+  const Bytes body = encode_game_map(&map, false);
+  ASSERT_EQ(body.size(), 42u);
+  EXPECT_EQ(body[24 + 2 * 5], 0x01);  // (1, 2) is the sixth terrain id, column after column
+  EXPECT_EQ(body[24 + 2 * 5 + 1], 0x02);
+  EXPECT_EQ(body[36 + 1], SQ_ROAD);  // (1, 0) is the second flag byte, row after row
+  std::unique_ptr<GameMap> back;
+  ASSERT_TRUE(decode_game_map(body.data(), body.size(), back));
+  EXPECT_EQ(encode_game_map(back.get(), false), body);
+  Bytes over = body;
+  over.push_back(0);
+  EXPECT_FALSE(decode_game_map(over.data(), over.size(), back));
+
+  RelationMatrix none(true, false, false, false, false, false, true);
+  const Bytes table = encode_alliance_table(none);
+  ASSERT_EQ(table.size(), 32u);
+  EXPECT_EQ(table[0], 1);
+  EXPECT_EQ(table[6], 1);
+
+  AIRegistry registry;
+  PlayerConfig seat;
+  seat.m_seat_type = SEAT_LOCAL_HUMAN;
+  seat.m_name = "Ann";
+  EXPECT_EQ(size_player_config(registry, seat), 64u);
+}
+
+}  // namespace
