@@ -209,21 +209,58 @@ bool GE::copy_record_file(std::FILE* out) {
   // Records the spill could not take are logged there; the section still holds
   // every record the file has.
   spill_records();
-  if (!m_record_file.is_open()) return file_write_u32(0, out);
-  std::FILE* f = m_record_file.stream();
-  const int64_t length = stream_length(f);
-  if (length < 0 || length > INT64_C(0xFFFFFFFF)) {
-    log_recording("cannot measure", m_record_file.path(), errno);
+  // Records still queued (the spill file could not be made or written) go into
+  // the section after the file's own, so a save never loses the recording.
+  char* tail = nullptr;
+  std::size_t tail_size = 0;
+  if (!m_records.empty()) {
+    std::FILE* mem = ::open_memstream(&tail, &tail_size);
+    bool written = mem != nullptr;
+    if (written && !m_record_file.is_open()) written = write_archive_record(mem, record_file_header());
+    for (auto it = m_records.begin(); written && it != m_records.end(); ++it) written = write_archive_record(mem, *it);
+    if (mem && std::fclose(mem) != 0) written = false;
+    if (!written) {
+      std::free(tail);
+      log_recording("cannot keep", m_record_file.path(), errno);
+      return false;
+    }
+  }
+  const auto free_tail = [&] { std::free(tail); };
+  int64_t length = 0;
+  std::FILE* f = m_record_file.is_open() ? m_record_file.stream() : nullptr;
+  if (f) {
+    length = stream_length(f);
+    if (length < 0) {
+      log_recording("cannot measure", m_record_file.path(), errno);
+      free_tail();
+      return false;
+    }
+  }
+  if (length + static_cast<int64_t>(tail_size) > INT64_C(0xFFFFFFFF)) {
+    log_recording("too long", m_record_file.path(), 0);
+    free_tail();
     return false;
   }
-  if (!file_write_u32(static_cast<int>(static_cast<uint32_t>(length)), out)) return false;
-  bool ok = ::fseeko(f, 0, SEEK_SET) == 0;
-  std::vector<uint8_t> chunk(kCopyChunk);
-  int64_t left = length;
-  while (ok && left > 0) {
-    const std::size_t n = left < static_cast<int64_t>(kCopyChunk) ? static_cast<std::size_t>(left) : kCopyChunk;
-    ok = std::fread(chunk.data(), 1, n, f) == n && std::fwrite(chunk.data(), 1, n, out) == n;
-    left -= static_cast<int64_t>(n);
+  if (!file_write_u32(static_cast<int>(static_cast<uint32_t>(length + static_cast<int64_t>(tail_size))), out)) {
+    free_tail();
+    return false;
+  }
+  bool ok = true;
+  if (f) {
+    ok = ::fseeko(f, 0, SEEK_SET) == 0;
+    std::vector<uint8_t> chunk(kCopyChunk);
+    int64_t left = length;
+    while (ok && left > 0) {
+      const std::size_t n = left < static_cast<int64_t>(kCopyChunk) ? static_cast<std::size_t>(left) : kCopyChunk;
+      ok = std::fread(chunk.data(), 1, n, f) == n && std::fwrite(chunk.data(), 1, n, out) == n;
+      left -= static_cast<int64_t>(n);
+    }
+  }
+  if (ok && tail_size) ok = std::fwrite(tail, 1, tail_size, out) == tail_size;
+  free_tail();
+  if (!f) {
+    if (!ok) log_recording("cannot copy", m_record_file.path(), errno);
+    return ok;
   }
   if (!ok) log_recording("cannot copy", m_record_file.path(), errno);
   std::clearerr(f);

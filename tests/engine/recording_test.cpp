@@ -212,14 +212,24 @@ TEST_F(RecordingTest, AnEmptyRecordingIsSavedAsTheHeaderAlone) {
   std::fclose(out);
 }
 
-TEST_F(RecordingTest, WithoutASpillFileTheSectionIsAZeroCount) {
+// A spill file that cannot be made must not cost the saved game its recording:
+// the queued records go into the section as the file would have held them.
+TEST_F(RecordingTest, WithoutASpillFileTheQueuedRecordsStillReachTheSection) {
   testsupport::write_file(m_state_home, "not a folder");
   record(0, 3);
   std::FILE* out = std::tmpfile();
   ASSERT_TRUE(out);
   ASSERT_TRUE(m_engine->copy_record_file(out));
-  EXPECT_EQ(std::ftell(out), 4);
+  const long length = static_cast<long>(9 + 3 * record_bytes());
+  EXPECT_EQ(std::ftell(out), 4 + length);
+  std::rewind(out);
+  std::vector<unsigned char> section(static_cast<std::size_t>(4 + length));
+  ASSERT_EQ(std::fread(section.data(), 1, section.size(), out), section.size());
   std::fclose(out);
+  EXPECT_EQ(section[3], length);
+  EXPECT_EQ(section[4], REC_FILE_HEADER);
+  EXPECT_EQ(section[4 + 9], REC_SUPPLY_BONUS);
+  EXPECT_EQ(m_engine->m_records.size(), 3u);  // still queued for a later spill
   EXPECT_EQ(m_engine->read_record_batch(), 0);
 }
 
