@@ -116,12 +116,16 @@ int32_t GameController::start_game() {
   set_ai_databases(&m_config.m_unit_db, &m_config.m_terr_db);
   if (const int32_t result = build_seats(); result != 0) return fail_start(result, result != GC_START_REFUSED);
 
+  start_player_manager();
+  return 0;
+}
+
+void GameController::start_player_manager() {
   std::vector<PlayerInterface*> objects;
   objects.reserve(m_players.size());
   for (const auto& object : m_players) objects.push_back(object.get());
   m_player_manager = std::make_unique<RRobinPlayerManager>(m_engine.get(), std::move(objects));
   start_clock();
-  return 0;
 }
 
 int32_t GameController::start_engine() {

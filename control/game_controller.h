@@ -202,6 +202,8 @@ class GameController : public PbemHost {
   int32_t start_engine();
   // The seats' objects by type: 0, or the code that ends the start.
   int32_t build_seats();
+  // The player manager over the seats' objects, then the clock.
+  void start_player_manager();
   // Undoes a start that failed with the code: no engine, manager or seat objects stay.
   int32_t fail_start(ErrorCode code, bool push);
   // Puts the object into the seat for the controller and the manager; the old one

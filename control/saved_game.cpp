@@ -243,11 +243,7 @@ int32_t GameController::load_game(const char* path) {
     const auto& data = loaded.ai_data[seat];
     if (m_players[seat] && !data.empty()) m_players[seat]->load_saved_data(data.data(), static_cast<int>(data.size()));
   }
-  std::vector<PlayerInterface*> objects;
-  objects.reserve(m_players.size());
-  for (const auto& object : m_players) objects.push_back(object.get());
-  m_player_manager = std::make_unique<RRobinPlayerManager>(m_engine.get(), std::move(objects));
-  start_clock();
+  start_player_manager();
   return 0;
 }
 

@@ -23,31 +23,11 @@
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "tests/engine/support/engine_fixture.h"
+#include "tests/support/small_game.h"
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_had = true;
-      m_old = old;
-    }
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name.c_str(), m_old.c_str(), 1);
-    else
-      unsetenv(m_name.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string m_name, m_old;
-  bool m_had = false;
-};
+using testsupport::ScopedEnv;
 
 // What the plug-in sent, as far as the test looks at it.
 struct Sent {

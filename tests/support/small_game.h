@@ -29,30 +29,36 @@ inline bool configure_small_game(GameConfig& config, int width, int height, int 
   return true;
 }
 
-// XDG_STATE_HOME in a folder of the test's own (the recording's spill file and
-// other per-user state), put back as it was afterwards.
-class StateHome {
+// An environment variable set for the life of the object, then put back.
+class ScopedEnv {
  public:
-  StateHome() {
-    if (const char* old = std::getenv("XDG_STATE_HOME")) {
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) {
       m_had = true;
       m_old = old;
     }
-    setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
+    setenv(name, value.c_str(), 1);
   }
-  ~StateHome() {
+  ~ScopedEnv() {
     if (m_had)
-      setenv("XDG_STATE_HOME", m_old.c_str(), 1);
+      setenv(m_name.c_str(), m_old.c_str(), 1);
     else
-      unsetenv("XDG_STATE_HOME");
+      unsetenv(m_name.c_str());
   }
-  StateHome(const StateHome&) = delete;
-  StateHome& operator=(const StateHome&) = delete;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
-  TempDir m_dir;
-  std::string m_old;
+  std::string m_name, m_old;
   bool m_had = false;
+};
+
+// XDG_STATE_HOME in a folder of the test's own (the recording's spill file and
+// other per-user state).
+class StateHome {
+ private:
+  TempDir m_dir;
+  ScopedEnv m_env{"XDG_STATE_HOME", m_dir.path()};
 };
 
 }  // namespace testsupport
