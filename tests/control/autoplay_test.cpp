@@ -107,6 +107,21 @@ TEST_F(AutoplayTest, AClosedOpponentLeavesTheOtherSeatTheWinner) {
   EXPECT_NE(out.back().find("phase 80, winner 0"), std::string::npos) << r.out;
 }
 
+TEST_F(AutoplayTest, TheGameIsSavedAtTheEndWhenAsked) {
+  const std::string file = m_dir.file("end.qsg");
+  const ToolRun r = run("--seat 0=pass --seat 1=pass --turns 2 --seed 3 --save " + file);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  const int first = std::fgetc(f);
+  std::fclose(f);
+  EXPECT_EQ(first, 0x78);  // a zlib stream
+
+  const ToolRun unwritable = run("--seat 0=pass --seat 1=pass --turns 2 --seed 3 --save /nonexistent-folder/out.qsg");
+  EXPECT_EQ(unwritable.exit_code, 1);
+  EXPECT_NE(unwritable.err.find("cannot save the game"), std::string::npos) << unwritable.err;
+}
+
 TEST_F(AutoplayTest, RefusesWhatItCannotRun) {
   struct Case {
     std::string arguments;
@@ -116,7 +131,7 @@ TEST_F(AutoplayTest, RefusesWhatItCannotRun) {
   };
   const std::vector<Case> cases = {
       {"--seat 1=closed", "", 1, "seat 0 is for a human at this machine; replace it with --seat 0=pass"},
-      {"--seat 0=pass --seat 1=closed --save out.qsg", "", 2, "saving is not available yet"},
+      {"--seat 0=pass --seat 1=closed --save", "", 2, "--save needs a file name"},
       {"--seat 0=pass --seat 5=closed", "", 2, "--seat 5: the game has 2 seats"},
       {"--seat 0=open", "", 2, "--seat needs I=closed or I=pass"},
       {"--turns 0", "", 2, "--turns needs a number"},

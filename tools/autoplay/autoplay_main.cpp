@@ -40,8 +40,8 @@ constexpr const char* kUsage =
     "have begun. Computer seats play through their plug-ins; a seat given as closed\n"
     "sits out, one given as pass ends each of its turns at once. Seats for humans\n"
     "(at this machine, by e-mail or over the network) must be replaced with --seat.\n"
-    "--seed N makes the run repeat exactly (it sets QUORVALE_SEED). --save is not\n"
-    "available yet. The installation folder is found as the game finds it\n"
+    "--seed N makes the run repeat exactly (it sets QUORVALE_SEED). --save FILE\n"
+    "writes the game as a saved game at the end. The installation folder is found as the game finds it\n"
     "(QUORVALE_INSTALL_DIR overrides it).\n"
     "\n"
     "Output, on standard output:\n"
@@ -61,6 +61,7 @@ struct Options {
   std::string config;
   int32_t turns = 100;
   std::map<int32_t, SeatOverride> seats;
+  std::string save;  // the saved game to write at the end; empty: none
 };
 
 int usage_error(const char* what, const char* value) {
@@ -107,8 +108,9 @@ int parse_arguments(int argc, char** argv, Options& options) {
       options.seats[static_cast<int32_t>(n)] = kind == "closed" ? SeatOverride::CLOSED : SeatOverride::PASS;
       ++i;
     } else if (arg == "--save") {
-      std::fprintf(stderr, "quorvale_autoplay: saving is not available yet\n");
-      return 2;
+      if (!value || !*value) return usage_error("--save needs a file name", value);
+      options.save = value;
+      ++i;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option", argv[i]);
     } else if (options.config.empty()) {
@@ -295,6 +297,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quorvale_autoplay: the game stalled: nothing happened for %lld seconds\n",
                    static_cast<long long>(kStallLimit.count()));
       exit_code = 1;
+    }
+    if (!options.save.empty()) {
+      const std::size_t slash = options.save.find_last_of('/');
+      const std::string folder = slash == std::string::npos ? "." : options.save.substr(0, slash);
+      const std::string name = slash == std::string::npos ? options.save : options.save.substr(slash + 1);
+      if (controller.save_game(folder.c_str(), name.c_str()) != 0) {
+        std::fprintf(stderr, "quorvale_autoplay: cannot save the game to %s\n", options.save.c_str());
+        exit_code = 1;
+      }
     }
     controller.shut_down_game(true);
   }
