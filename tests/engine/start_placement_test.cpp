@@ -40,9 +40,9 @@ BuilderUnit record(const char* type, int32_t owner, int32_t x, int32_t y, bool c
 class StartPlacement : public EngineFixture {
  protected:
   void seats(int n, int closed = -1) {
-    std::vector<SeatSpec> specs(static_cast<std::size_t>(n));
-    if (closed >= 0) specs[static_cast<std::size_t>(closed)].seat_type = SEAT_CLOSED;
-    make_engine(specs, 10, 10);
+    std::vector<SeatSpec> seat_list(static_cast<std::size_t>(n));
+    if (closed >= 0) seat_list[static_cast<std::size_t>(closed)].seat_type = SEAT_CLOSED;
+    make_engine(seat_list, 10, 10);
     m_engine->m_in_play.assign(static_cast<std::size_t>(n), 1);
   }
   RulesRecord& rules() { return m_config.m_rules; }
