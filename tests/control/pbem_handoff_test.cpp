@@ -51,15 +51,8 @@ class PbemHandOffTest : public ::testing::Test {
     GameConfig& config = m_controller.m_config;
     ASSERT_TRUE(testsupport::configure_small_game(config, 20, 16, 6));
     config.m_rules.m_def_anihilation_vc = true;
-    for (int i = 0; i < 2; ++i) {
-      auto seat = std::make_unique<PlayerConfig>();
-      seat->m_seat_index = i;
-      seat->m_seat_type = SEAT_LOCAL_HUMAN;
-      seat->m_name = ("Player " + std::to_string(i + 1)).c_str();
-      seat->m_password = "secret";
-      seat->m_start_cities = 2;
-      config.m_players.push_back(std::move(seat));
-    }
+    testsupport::add_local_seats(config, 2);
+    for (auto& seat : config.m_players) seat->m_password = "secret";
     set_bool_property(PROP_PBM_MAPI, true);
     set_string_property(PROP_QSG_FILE_PATH, m_games.path().c_str());
 

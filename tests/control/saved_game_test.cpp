@@ -102,14 +102,7 @@ class SavedGameTest : public ::testing::Test {
     GameConfig& config = m_controller.m_config;
     ASSERT_TRUE(testsupport::configure_small_game(config, 30, 20, 8));
     config.m_rules.m_def_anihilation_vc = true;
-    for (int i = 0; i < 2; ++i) {
-      auto seat = std::make_unique<PlayerConfig>();
-      seat->m_seat_index = i;
-      seat->m_seat_type = SEAT_LOCAL_HUMAN;
-      seat->m_name = ("Player " + std::to_string(i + 1)).c_str();
-      seat->m_start_cities = 2;
-      config.m_players.push_back(std::move(seat));
-    }
+    testsupport::add_local_seats(config, 2);
     m_controller.set_seat_factory([](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
       return std::make_unique<controltest::ScriptedPlayer>(seat.m_seat_index);
     });

@@ -41,14 +41,7 @@ class SuccessorSeatTest : public ::testing::Test {
     GameConfig& config = m_controller.m_config;
     ASSERT_TRUE(testsupport::configure_small_game(config, 30, 20, 9));
     config.m_rules.m_def_anihilation_vc = true;
-    for (int i = 0; i < 3; ++i) {
-      auto seat = std::make_unique<PlayerConfig>();
-      seat->m_seat_index = i;
-      seat->m_seat_type = SEAT_LOCAL_HUMAN;
-      seat->m_name = ("Player " + std::to_string(i + 1)).c_str();
-      seat->m_start_cities = 2;
-      config.m_players.push_back(std::move(seat));
-    }
+    testsupport::add_local_seats(config, 3);
     PlayerConfig& ann = *config.m_players[kAbdicating];
     ann.m_name = "Ann";
     ann.m_password = "hers";

@@ -3,6 +3,7 @@
 // every world-builder parameter at 50, nothing explored, cities handed out.
 #pragma once
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "control/game_config.h"
@@ -27,6 +28,19 @@ inline bool configure_small_game(GameConfig& config, int width, int height, int 
   config.m_rules.m_def_exp_mode = 1;
   config.m_rules.m_def_city_sel_process = 1;
   return true;
+}
+
+// Seats 0 .. n-1 for humans at this machine, named "Player 1" and on, two
+// starting cities each.
+inline void add_local_seats(GameConfig& config, int n) {
+  for (int i = 0; i < n; ++i) {
+    auto seat = std::make_unique<PlayerConfig>();
+    seat->m_seat_index = static_cast<int32_t>(config.m_players.size());
+    seat->m_seat_type = SEAT_LOCAL_HUMAN;
+    seat->m_name = ("Player " + std::to_string(seat->m_seat_index + 1)).c_str();
+    seat->m_start_cities = 2;
+    config.m_players.push_back(std::move(seat));
+  }
 }
 
 // An environment variable set for the life of the object, then put back.
