@@ -152,6 +152,15 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   void replan_mission(CaptureMission& mission);
   void replan_after_losses(CaptureMission& mission);
 
+  // ---- unit stages: satellites, carriers, idle units, resources, rockets, engineers, king of the hill, Regicide ----
+  // ---- end of unit stages ----
+
+  // ---- capture missions: planner, missions, execution, recruiting ----
+  // ---- end of capture missions ----
+
+  // ---- submarines, capture the flag, early phase, exploration and planning, threats ----
+  // ---- end of submarines ... threats ----
+
   // ---- commands: each is built on the heap, sent once and deleted ----
   // Every sender answers the sink's result code (20 without a sink).
   int send_orders(OrderList& orders, int32_t cur_order, int32_t unit_id, bool run);

@@ -404,5 +404,3 @@ bool GameController::ask_seat_credentials(int32_t player, const char* text) {
 
 // ---- successors, clock and hosting
 
-// Nothing is hosted yet.
-void GameController::shut_down_hosting() {}

@@ -177,6 +177,12 @@ class GameController : public PbemHost {
  public:
   // ---- end of play-by-e-mail hand-off, successors and saving as a map
 
+  // ---- hosting, login and the network pump
+  // ---- end of hosting, login and the network pump
+
+  // ---- advertising while hosting
+  // ---- end of advertising while hosting
+
   GameConfig m_config;  // the engine keeps a reference to it: declared before the engine
   std::unique_ptr<RRGE> m_engine;
   std::unique_ptr<RRobinPlayerManager> m_player_manager;

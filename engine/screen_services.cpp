@@ -1,6 +1,8 @@
 #include "engine/screen_services.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -63,4 +65,18 @@ bool ScreenServices::ask_player_password(const PlayerConfig&, const char* text) 
 bool ScreenServices::ask_ready_to_send(const char* text, bool) {
   log_line("ready to send (answered leave)", text);
   return false;
+}
+
+void ScreenServices::post_app_message(AppWindow window, AppMessage message) {
+  if (message.id == 1704) return;  // network activity: one per message, too many to log
+  std::fprintf(stderr, "quorvale: message %d to the %s window\n", message.id,
+               window == AppWindow::main ? "main" : "client");
+}
+
+void ScreenServices::play_sound(int32_t) {}
+void ScreenServices::set_screen_waiting(bool) {}
+
+bool ScreenServices::pump_message() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
 }

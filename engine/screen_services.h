@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Source/event_queue.h"
 #include "Source/game_event.h"
@@ -19,6 +20,19 @@ extern "C" {
 // The game's command sink (the same type as the plug-in interface's).
 typedef int (*SendCommandFunc)(Command* command);
 }
+
+// The windows a private message can be posted to.
+enum class AppWindow { main, client };
+
+// One private window message posted from any thread. The receiver owns the
+// payload: an event, a text, or nothing.
+struct AppMessage {
+  int32_t id = 0;
+  int64_t wparam = 0;
+  int64_t lparam = 0;
+  std::unique_ptr<GameEvent> event;
+  std::string text;
+};
 
 class ScreenServices {
  public:
@@ -61,6 +75,19 @@ class ScreenServices {
   // The "Ready To Send" dialog: true for "Stay And Look" (offered only when
   // allow_stay), false for "Leave Game". Headless: false.
   virtual bool ask_ready_to_send(const char* text, bool allow_stay);
+
+  // Posts the message to the window; it is handled later on the user-interface
+  // thread. Headless: one log line, the payload is deleted.
+  virtual void post_app_message(AppWindow window, AppMessage message);
+  // One of the built-in sounds by number; posted to the user-interface thread.
+  // Headless: nothing.
+  virtual void play_sound(int32_t sound);
+  // The current screen's waiting flag: set while a command waits for its answer.
+  virtual void set_screen_waiting(bool waiting);
+  // Lets the current screen fetch and dispatch one window message, waiting for
+  // one when none is there; false once the program is quitting. Headless: sleeps
+  // 1 ms and answers true.
+  virtual bool pump_message();
 };
 
 class HeadlessScreenServices : public ScreenServices {
