@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the game and starts the staged program.
+# Sets up the machine, builds the game and starts the staged program, which
+# opens its main window on the main menu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

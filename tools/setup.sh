@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev qt6-base-dev qt6-multimedia-dev libgl-dev fonts-liberation)
+          libbenchmark-dev qt6-base-dev qt6-multimedia-dev libgl-dev fonts-liberation
+          xvfb)  # xvfb-run: the start-up test in a real X session
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -213,7 +213,8 @@ LResult dispatch_message(const Msg& m) {
     return 0;
   }
   if (!window_alive(m.hwnd)) return 0;
-  if (m.hwnd->is_control) {
+  // A subclassed control sees its keys first (set_window_proc).
+  if (m.hwnd->is_control && !m.hwnd->proc) {
     if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP) {
       reinject_key(m.hwnd, m);
       return 0;

@@ -227,6 +227,39 @@ LResult call_proc(Hwnd h, unsigned msg, WParam wp, LParam lp) {
 
 LResult call_window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) { return call_proc(w, msg, wp, lp); }
 
+namespace {
+
+// What a built-in control does with a message when no procedure of the game
+// stands in front of it: keys go to the control itself, which also types the
+// characters.
+LResult builtin_control_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (!window_alive(w)) return 0;
+  if (w->is_control) {
+    if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) {
+      reinject_key(w, Msg{w, msg, wp, lp});
+      return 0;
+    }
+    if (msg == WM_CHAR) return 0;
+  }
+  return default_window_proc(w, msg, wp, lp);
+}
+
+}  // namespace
+
+WndProc set_window_proc(Hwnd w, WndProc proc) {
+  if (!window_alive(w) || !proc || w->dlg_proc || w->is_dialog) return nullptr;
+  WndProc previous = w->proc ? w->proc : (w->is_control ? builtin_control_proc : default_window_proc);
+  // Handing a control its own behaviour back removes the subclass.
+  w->proc = (w->is_control && proc == builtin_control_proc) ? nullptr : proc;
+  return previous;
+}
+
+LResult call_window_proc(WndProc previous, Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (!window_alive(w)) return 0;
+  if (!previous) return default_window_proc(w, msg, wp, lp);
+  return previous(w, msg, wp, lp);
+}
+
 LResult default_window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   if (!window_alive(w)) return 0;
   switch (msg) {

@@ -36,6 +36,15 @@ LResult default_window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp);
 // Calls a window's own procedure directly.
 LResult call_window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp);
 
+// Subclassing: replaces the procedure of a window or a built-in control and
+// returns the previous one, which the new procedure hands what it does not
+// handle through call_window_proc. A control's previous procedure is its built-in
+// behaviour (keys typed into it, text, colours); giving it back restores the
+// control as it was. Mouse input of a built-in control stays with the control.
+// Null (nothing changed) for a dialog, a window that is gone or a null procedure.
+WndProc set_window_proc(Hwnd w, WndProc proc);
+LResult call_window_proc(WndProc previous, Hwnd w, unsigned msg, WParam wp, LParam lp);
+
 std::string window_class_name(Hwnd w);
 Hwnd parent_window(Hwnd w);
 int control_id(Hwnd w);

@@ -1,0 +1,122 @@
+#include "shell/window_services.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "control/player_config.h"
+#include "platform/gui/message_loop.h"
+#include "settings/util.h"
+#include "shell/app_messages.h"
+#include "shell/client_base.h"
+#include "shell/program.h"
+#include "shell/progress_window.h"
+
+using namespace plat;
+
+WindowScreenServices::~WindowScreenServices() {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (m_running.load() > 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (m_running.load() > 0) std::fprintf(stderr, "quorvale: %d delivery threads still running at exit\n", m_running.load());
+}
+
+void WindowScreenServices::progress_begin() { ::progress_begin(nullptr); }
+void WindowScreenServices::progress_set_title(const char* text) { ::progress_set_title(text); }
+void WindowScreenServices::progress_set_line1(const char* text) { ::progress_set_line1(text); }
+void WindowScreenServices::progress_set_line2(const char* text) { ::progress_set_line2(text); }
+void WindowScreenServices::progress_set_position(int32_t position) { ::progress_set_position(position); }
+void WindowScreenServices::progress_show_soon() { ::progress_show_soon(); }
+void WindowScreenServices::progress_end() { ::progress_end(); }
+
+// Posted even from the UI thread, so that the caller (a turn thread or the
+// engine's report) never waits for the user.
+void WindowScreenServices::message_box(const char* title, const char* text) {
+  if (!g_main_window) {
+    std::fprintf(stderr, "quorvale: %s: %s\n", title ? title : "", text ? text : "");
+    return;
+  }
+  post_message(g_main_window, UM_SERVICE_MESSAGE_BOX, reinterpret_cast<WParam>(dup_string(title ? title : "")),
+               reinterpret_cast<LParam>(dup_string(text ? text : "")));
+}
+
+void WindowScreenServices::deliver_engine_event(std::unique_ptr<GameEvent> event) {
+  if (!g_current_screen) return;
+  g_current_screen->on_app_message(g_main_window, UM_GAME_EVENT, 0, reinterpret_cast<LParam>(event.release()));
+}
+
+void WindowScreenServices::deliver_on_thread(unsigned msg, GameEvent* event) {
+  ++m_running;
+  std::thread([this, msg, event] {
+    if (ClientBase* screen = g_current_screen) screen->on_app_message(g_main_window, msg, 0, reinterpret_cast<LParam>(event));
+    else delete event;
+    --m_running;
+  }).detach();
+}
+
+void WindowScreenServices::deliver_events_async(std::unique_ptr<GameEvent> event) {
+  deliver_on_thread(UM_TURN_START_EVENTS, event.release());
+}
+void WindowScreenServices::deliver_turn_start_async() { deliver_on_thread(UM_CONTINUE_TURN, nullptr); }
+
+void WindowScreenServices::deliver_command_sink(SendCommandFunc send) {
+  if (g_current_screen)
+    g_current_screen->on_app_message(g_main_window, UM_COMMAND_SINK, 0, reinterpret_cast<LParam>(send));
+}
+void WindowScreenServices::deliver_unit_db(const UnitDB& units) {
+  if (g_current_screen)
+    g_current_screen->on_app_message(g_main_window, UM_UNIT_DB, 0,
+                                     reinterpret_cast<LParam>(const_cast<UnitDB*>(&units)));
+}
+void WindowScreenServices::deliver_terrain_db(const TerrDB& terrain) {
+  if (g_current_screen)
+    g_current_screen->on_app_message(g_main_window, UM_TERRAIN_DB, 0,
+                                     reinterpret_cast<LParam>(const_cast<TerrDB*>(&terrain)));
+}
+
+namespace {
+void post_event(unsigned msg, std::unique_ptr<GameEvent> event) {
+  if (!g_main_window) return;  // nobody to take it: the event goes with the pointer
+  post_message(g_main_window, msg, 0, reinterpret_cast<LParam>(event.release()));
+}
+}  // namespace
+
+void WindowScreenServices::post_buy_request(std::unique_ptr<GameEvent> event) {
+  post_event(UM_BUY_POINTS_REQUEST, std::move(event));
+}
+void WindowScreenServices::post_place_request(std::unique_ptr<GameEvent> event) {
+  post_event(UM_PLACEMENT_REQUEST, std::move(event));
+}
+void WindowScreenServices::post_select_request(std::unique_ptr<GameEvent> event) {
+  post_event(UM_CITY_SELECTION_REQUEST, std::move(event));
+}
+void WindowScreenServices::post_event_queue(std::unique_ptr<EventQueue> queue) {
+  if (!g_main_window) return;
+  post_message(g_main_window, UM_EVENT_QUEUE, 0, reinterpret_cast<LParam>(queue.release()));
+}
+
+bool WindowScreenServices::ask_player_password(const PlayerConfig& seat, const char* text) {
+  // A dialog belongs to the UI thread; a worker cannot wait for one here.
+  if (!on_ui_thread() || !g_current_screen) return ScreenServices::ask_player_password(seat, text);
+  PlayerConfig copy = seat;
+  return g_current_screen->ask_player_password(copy, text);
+}
+
+void WindowScreenServices::post_app_message(AppWindow, AppMessage message) {
+  // The screens take their messages through the main window's procedure.
+  if (!g_main_window) return ScreenServices::post_app_message(AppWindow::main, std::move(message));
+  LParam lp = static_cast<LParam>(message.lparam);
+  if (message.event) lp = reinterpret_cast<LParam>(message.event.release());
+  else if (!message.text.empty()) lp = reinterpret_cast<LParam>(dup_string(message.text.c_str()));
+  post_message(g_main_window, static_cast<unsigned>(message.id), static_cast<WParam>(message.wparam), lp);
+}
+
+void WindowScreenServices::play_sound(int32_t sound) {
+  if (g_main_window) post_message(g_main_window, UM_PLAY_SOUND, static_cast<WParam>(sound), 0);
+}
+
+bool WindowScreenServices::pump_message() {
+  if (!on_ui_thread()) return ScreenServices::pump_message() && !g_quit;
+  ClientBase::pump_message();
+  return !g_quit;
+}

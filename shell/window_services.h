@@ -1,0 +1,44 @@
+// The screen services of the windowed program: progress through the progress
+// window, boxes owned by the main window, the local player's deliveries to the
+// current screen, private messages posted to the main window.
+#pragma once
+#include <atomic>
+
+#include "engine/screen_services.h"
+
+class WindowScreenServices : public ScreenServices {
+ public:
+  WindowScreenServices() = default;
+  // Waits (bounded) for the delivery threads still running.
+  ~WindowScreenServices() override;
+
+  void progress_begin() override;
+  void progress_set_title(const char* text) override;
+  void progress_set_line1(const char* text) override;
+  void progress_set_line2(const char* text) override;
+  void progress_set_position(int32_t position) override;
+  void progress_show_soon() override;
+  void progress_end() override;
+  void message_box(const char* title, const char* text) override;
+
+  void deliver_engine_event(std::unique_ptr<GameEvent> event) override;
+  void deliver_events_async(std::unique_ptr<GameEvent> event) override;
+  void deliver_turn_start_async() override;
+  void deliver_command_sink(SendCommandFunc send) override;
+  void deliver_unit_db(const UnitDB& units) override;
+  void deliver_terrain_db(const TerrDB& terrain) override;
+  void post_buy_request(std::unique_ptr<GameEvent> event) override;
+  void post_place_request(std::unique_ptr<GameEvent> event) override;
+  void post_select_request(std::unique_ptr<GameEvent> event) override;
+  void post_event_queue(std::unique_ptr<EventQueue> queue) override;
+  bool ask_player_password(const PlayerConfig& seat, const char* text) override;
+
+  void post_app_message(AppWindow window, AppMessage message) override;
+  void play_sound(int32_t sound) override;
+  bool pump_message() override;
+
+ private:
+  // Hands a message to the current screen from a new short-lived thread.
+  void deliver_on_thread(unsigned msg, GameEvent* event);
+  std::atomic<int> m_running{0};
+};
