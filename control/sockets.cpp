@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -103,6 +104,9 @@ Socket create_socket(int family, int type, int protocol) {
   ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
   ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
   ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+  // Fragments and their acks are small: without this every ack waits for the
+  // peer's delayed ack.
+  if (type == SOCK_STREAM) ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return s;
 }
 

@@ -395,9 +395,11 @@ class GE {
   // The cheapest reachable own base for the unit from the square; kNoLoc when none.
   MapLoc nearest_base(MapLoc& out, const EngineUnit& unit, MapLoc from, bool needs_refuel,
                       bool charge_carrier_speed);
-  // with_extra lets the path run through hostile units; false at once for a target of none.
+  // with_extra lets the path run through hostile units; attack_goal lets it end
+  // on a hostile square, where the last step attacks. False at once for a target
+  // of none.
   bool find_move_path(const EngineUnit& unit, MapLoc from, MapLoc to, std::vector<MapLoc>& path,
-                      int32_t& cost, bool with_extra, bool use_visited);
+                      int32_t& cost, bool with_extra, bool use_visited, bool attack_goal = false);
   // The same, starting with a boarding step.
   bool find_move_path_boarding(const EngineUnit& unit, MapLoc from, MapLoc to, std::vector<MapLoc>& path,
                                int32_t& cost, bool with_extra, bool use_visited);

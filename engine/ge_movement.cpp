@@ -122,9 +122,10 @@ bool search(GE& ge, const EngineUnit& unit, uint16_t flags, MapLoc from, MapLoc 
 }  // namespace
 
 bool GE::find_move_path(const EngineUnit& unit, MapLoc from, MapLoc to, std::vector<MapLoc>& path,
-                        int32_t& cost, bool with_extra, bool use_visited) {
+                        int32_t& cost, bool with_extra, bool use_visited, bool attack_goal) {
   uint16_t flags = with_extra ? kMovePathExtra : kMovePath;
   if (distance(from, to) <= 1) flags |= kMovePathNear;
+  if (attack_goal) flags |= PATH_HOSTILE_LAST;
   return search(*this, unit, flags, from, to, path, cost, use_visited);
 }
 

@@ -65,7 +65,9 @@ int32_t GE::move_along_path(EngineUnit* unit, MapLoc target, bool avoid_revisits
       path.clear();
       next_index = 0;
       int32_t cost = 0;
-      if (!find_move_path(*unit, unit->m_loc, target, path, cost, false, avoid_revisits)) {
+      // The target itself may be hostile: the last step attacks it (the step
+      // rule never checks the target square), so the plan may end there.
+      if (!find_move_path(*unit, unit->m_loc, target, path, cost, false, avoid_revisits, true)) {
         // Only a way that starts by boarding something: blocked for now.
         std::vector<MapLoc> boarding;
         state = find_move_path_boarding(*unit, unit->m_loc, target, boarding, cost, false, avoid_revisits)
@@ -176,7 +178,13 @@ int32_t GE::order_move_to_step(EngineUnit* unit, MapLoc target, int32_t& out, Ev
   if (result == OUT_DESTROYED || find_unit(id) != unit) return ORDER_UNIT_GONE;
   if (result != OUT_IMPOSSIBLE) {
     if (result == OUT_BLOCKED) return ORDER_BLOCKED;
-    return unit->m_loc == target ? ORDER_FINISHED : ORDER_LATER;
+    if (unit->m_loc == target) return ORDER_FINISHED;
+    // The last step met the hostile target: it counts as the neighbouring step
+    // below would (an attack made finishes the order, a refusal passes it on).
+    const bool stopped_on_the_way = result == 0 || result == OUT_NO_MOVES || result == OUT_ENEMY_SEEN ||
+                                    result == OUT_FUEL_WARNING;
+    if (!stopped_on_the_way && distance(unit->m_loc, target) == 1) return step_status(result);
+    return ORDER_LATER;
   }
 
   // No path: a neighbouring target may still be stepped at (and attacked).

@@ -586,6 +586,27 @@ TEST_P(PathMovementTest, MoveToLegStepsAtAnEnemyOnTheNeighbouringTarget) {
   EXPECT_EQ(u->m_loc, MapLoc(1, 1));
 }
 
+// A hostile target further away is walked up to and met by the last step, as a
+// neighbouring one is; the plan may end on it.
+TEST_P(PathMovementTest, MoveToLegWalksUpToADistantEnemyTargetAndStepsAtIt) {
+  corridor(1);
+  EngineUnit* enemy = place("IN", 1, MapLoc(4, 1));
+  EngineUnit* u = unit("IN", 0, MapLoc(1, 1), 5);
+  int32_t out = -1;
+  const int32_t status = m_engine->order_move_to_step(u, enemy->m_loc, out, m_events);
+  EXPECT_NE(out, GE::OUT_IMPOSSIBLE) << "the enemy on the target does not make the way impossible";
+  EXPECT_EQ(u->m_loc, MapLoc(3, 1));
+  ASSERT_FALSE(engine().m_calls.empty());
+  EXPECT_EQ(engine().m_calls.back().flags, 0) << "the last step, which may attack";
+  if (!GetParam()) {
+    EXPECT_EQ(engine().m_attacks, 1);
+    EXPECT_EQ(status, GE::ORDER_FINISHED);
+  } else {
+    EXPECT_EQ(out, 48);
+    EXPECT_EQ(status, GE::ORDER_GO_ON);
+  }
+}
+
 TEST_P(PathMovementTest, MoveToLegOfAUnitDestroyedOnTheWay) {
   corridor(1);
   EngineUnit* u = unit("IN", 0, MapLoc(1, 1), 5);
