@@ -26,6 +26,7 @@
 #include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/progress_window.h"
+#include "shell/sound.h"
 
 using namespace plat;
 
@@ -213,7 +214,7 @@ LResult ClientBase::window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
       message_box(text.get(), title.get(), MB_OK);
       return 0;
     }
-    case UM_PLAY_SOUND: return 0;  // the sound registry plays these once it exists
+    case UM_PLAY_SOUND: play_sound(static_cast<int>(wp)); return 0;
   }
   if ((msg >= UM_TURN_START_EVENTS && msg <= UM_BACK_TO_MAIN_MENU) ||
       (msg >= UM_LISTING_DONE && msg <= UM_LISTING_GAME) || (msg >= UM_PING_SOCKET_ERROR && msg <= UM_PING_RECEIVE_ERROR) ||
@@ -233,6 +234,10 @@ LResult ClientBase::common_command(Hwnd w, WParam wp, LParam lp) {
   }
   if (id >= 2879 && id <= 2899) {
     show_help_topic(static_cast<int>(id) - 2879 + 119);
+    return 0;
+  }
+  if (handle_sound_command(id)) {
+    update_sound_menu_checks(m_menu);
     return 0;
   }
   switch (id) {
@@ -258,6 +263,7 @@ void ClientBase::switch_to(ClientBase* next) {
   g_retired_screen = g_current_screen;
   g_current_screen = next;
   if (next) next->activate();
+  if (next) update_sound_menu_checks(next->menu());
   if (g_main_window) {
     invalidate(g_main_window, nullptr, false);
     post_message(g_main_window, UM_SCREEN_SWITCHED, 0, 0);

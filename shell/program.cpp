@@ -12,6 +12,7 @@
 #include "control/game_controller.h"
 #include "control/sockets.h"
 #include "engine/screen_services.h"
+#include "platform/core/files.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/synthetic_input.h"
@@ -25,7 +26,10 @@
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/main_menu_standin.h"
+#include "shell/map_view.h"
+#include "shell/mini_map.h"
 #include "shell/progress_window.h"
+#include "shell/sound.h"
 #include "shell/window_services.h"
 
 using namespace plat;
@@ -180,6 +184,7 @@ void register_shell_dialog_templates() {
   register_toolkit_dialog_templates();
   register_shared_dialog_templates();
   register_progress_template();
+  register_map_view_dialog_templates();
 }
 
 bool register_main_window_class() {
@@ -202,6 +207,11 @@ bool create_main_window(int show_command) {
     return false;
   }
   init_transparent_colors();
+  {
+    const char* install = get_string_property(PROP_1);
+    const std::string icons = plat::join_path(plat::resolve_path(install ? install : ""), "Data/bitmaps/icons");
+    set_program_icon(plat::join_path(icons, "quorvale.bmp"), plat::join_path(icons, "quorvale_small.bmp"));
+  }
   g_main_window = w;
   drag_accept_files(w, true);
   if (load_texts() != 0 || g_current_screen->activate() != 0) {
@@ -211,6 +221,7 @@ bool create_main_window(int show_command) {
     destroy_window(w);
     return false;
   }
+  update_sound_menu_checks(g_current_screen->menu());
   show_window(w, get_bool_property(PROP_WINDOW_MAX) ? SW_SHOWMAXIMIZED : show_command);
   update_window(w);
   return true;
@@ -227,7 +238,7 @@ int run_program(int show_command) {
   g_saved_game_controller = g_game_controller;
   static bool registered = register_main_window_class();
   (void)registered;
-  // The MiniMap window class is registered here once the MiniMap exists.
+  register_mini_map_class();
   WindowScreenServices services;
   set_screen_services(&services);
   if (!create_main_window(show_command)) {
@@ -269,7 +280,7 @@ int run_program(int show_command) {
   free_properties();
   free_texts();
   socklib_cleanup();
-  // The sounds are released here once the sound registry exists.
+  release_sounds();
   delete_color_scheme();
   return code;
 }

@@ -11,6 +11,7 @@
 #include "shell/client_base.h"
 #include "shell/program.h"
 #include "shell/progress_window.h"
+#include "shell/sound.h"
 
 using namespace plat;
 
@@ -112,7 +113,8 @@ void WindowScreenServices::post_app_message(AppWindow, AppMessage message) {
 }
 
 void WindowScreenServices::play_sound(int32_t sound) {
-  if (g_main_window) post_message(g_main_window, UM_PLAY_SOUND, static_cast<WParam>(sound), 0);
+  // Off the UI thread the registry posts the request to the main window.
+  ::play_sound(static_cast<int>(sound));
 }
 
 bool WindowScreenServices::pump_message() {

@@ -106,6 +106,8 @@ void fill_solid(DeviceContext* dc, QImage& img, int l, int t, int r, int b, QRgb
   t = std::max(t, 0);
   r = std::min(r, img.width());
   b = std::min(b, img.height());
+  // A rectangle wholly outside the target is empty once clipped.
+  if (l >= r || t >= b) return;
   c = fit(dc, c);
   for (int y = t; y < b; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));

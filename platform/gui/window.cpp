@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -303,6 +305,18 @@ void init_window_system() {
   QApplication::setQuitOnLastWindowClosed(false);
   install_key_filter();
   install_message_box();
+}
+
+bool set_program_icon(const std::string& large_path, const std::string& small_path) {
+  init_window_system();
+  QIcon icon;
+  for (const std::string& path : {small_path, large_path}) {
+    QPixmap picture;
+    if (!path.empty() && picture.load(QString::fromStdString(path))) icon.addPixmap(picture);
+  }
+  if (icon.isNull()) return false;
+  QApplication::setWindowIcon(icon);
+  return true;
 }
 
 bool register_window_class(const WindowClass& wc) {

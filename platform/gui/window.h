@@ -12,6 +12,9 @@ namespace plat {
 // Starts the window system once per process (idempotent). Every other call of
 // the layer needs it; tests call it from their environment.
 void init_window_system();
+// The icon every window of the program shows, from a picture file (.bmp);
+// false when the file cannot be read.
+bool set_program_icon(const std::string& large_path, const std::string& small_path);
 
 struct WindowClass {
   std::string name;

@@ -3,8 +3,8 @@
   tools/pictures/make_pictures.py Data
 Unit icons go to DB/Unit/Veldmark, terrain strips to DB/Terr/Veldmark (and the
 edge and unexplored strips also to DB/Terr, where a new terrain database starts),
-everything else under bitmaps/. The drawings are deterministic: running it again
-writes the same bytes."""
+everything else (the program's icons too) under bitmaps/. The drawings are
+deterministic: running it again writes the same bytes."""
 
 import os
 import sys
@@ -12,6 +12,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from icons import icon_pictures  # noqa: E402
 from misc import bitmap_pictures  # noqa: E402
 from terrain import terrain_pictures  # noqa: E402
 from units import unit_pictures  # noqa: E402
@@ -41,6 +42,8 @@ def main(argv):
     write(data, "DB/Terr/unknown.bmp", terrain["unknown.bmp"])
     write(data, "bitmaps/builtins/blank.bmp", terrain["unknown.bmp"])
     for relative, canvas in bitmap_pictures().items():
+        write(data, relative, canvas)
+    for relative, canvas in icon_pictures().items():
         write(data, relative, canvas)
     return 0
 

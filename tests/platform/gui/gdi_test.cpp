@@ -75,6 +75,20 @@ TEST(Gdi, BlitsClipToBothBitmaps) {
   EXPECT_EQ(dst.at(2, 0), kDest);
 }
 
+// Rectangles wholly outside the bitmap draw nothing (and write nothing past it).
+TEST(Gdi, FillsOutsideTheBitmapChangeNothing) {
+  Canvas dst(4, 4);
+  dst.fill(kDest);
+  Hgdi b = create_solid_brush(kSource);
+  for (const Rect& r : {Rect{6, 0, 9, 4}, Rect{0, 5, 4, 8}, Rect{-5, 0, -1, 4}, Rect{0, -4, 4, -1}}) {
+    fill_rect(dst.dc, r, b);
+    frame_rect(dst.dc, r, b);
+  }
+  delete_object(b);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.at(x, y), kDest) << x << "," << y;
+}
+
 TEST(Gdi, MonochromeConversionsFollowTheBackgroundAndTextColours) {
   Canvas colour(3, 1), mask(3, 1, true);
   set_pixel(colour.dc, 0, 0, rgb(249, 0, 249));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/bitmap_io.h"
+#include "platform/gui/gdi.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
 #include "tests/platform/gui/gui_test_util.h"
@@ -154,3 +156,14 @@ TEST(WindowMessages, PlacementIsRestoredAsSavedAndKeepsTheNormalRectangleWhenMax
 }
 
 }  // namespace
+
+// The program icon comes from picture files; one that cannot be read is refused.
+TEST(ProgramIcon, IsReadFromPictureFilesAndRefusedWhenMissing) {
+  const std::string path = ::testing::TempDir() + "program_icon_test.bmp";
+  Hgdi picture = create_bitmap(16, 16);
+  ASSERT_TRUE(write_bitmap_file(path, picture, 24));
+  delete_object(picture);
+  EXPECT_TRUE(set_program_icon(path, path));
+  EXPECT_TRUE(set_program_icon(path, ""));
+  EXPECT_FALSE(set_program_icon(::testing::TempDir() + "no_such_icon.bmp", ""));
+}

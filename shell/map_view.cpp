@@ -1,0 +1,484 @@
+#include "shell/map_view.h"
+
+#include <algorithm>
+
+#include "Source/game_unit.h"
+#include "platform/core/message_box.h"
+#include "platform/gui/gdi.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/window.h"
+#include "settings/property_store.h"
+#include "settings/terrain_db.h"
+#include "shell/app_messages.h"
+#include "shell/gdi_helpers.h"
+#include "shell/map_draw.h"
+#include "shell/mini_map.h"
+#include "shell/program.h"
+
+MapBands g_map_bands;
+MapView* g_current_map_view = nullptr;
+bool g_swallow_release = false;
+
+namespace {
+
+// A split by copy_area_to_screen is running; its parts must not split again.
+bool g_seam_split_running = false;
+
+int int_property_or(PropertyId id, int fallback) {
+  int v = get_int_property(id);
+  return v > 0 ? v : fallback;
+}
+
+plat::Hgdi load_square(PropertyId id, int size) { return load_bitmap_square(get_string_property(id), size); }
+
+plat::Hgdi load_strip(PropertyId id, int width, int height) {
+  return load_bitmap_stretched(get_string_property(id), width, height, true);
+}
+
+// The map inside the map area: centring offsets and the map's visible extent.
+plat::Rect map_rect_in_area(const MapViewInfo& info, plat::Size area) {
+  plat::Rect r;
+  const int s = info.square_size;
+  if (info.width * s < area.cx) {
+    r.left = (area.cx - info.width * s) / 2;
+    r.right = r.left + info.width * s;
+  } else {
+    r.right = area.cx;
+  }
+  if (info.height * s < area.cy) {
+    r.top = (area.cy - info.height * s) / 2;
+    r.bottom = r.top + info.height * s;
+  } else {
+    r.bottom = area.cy;
+  }
+  return r;
+}
+
+bool dirty_empty(const plat::Rect& r) { return r.left == -1 || r.right <= r.left || r.bottom <= r.top; }
+
+// Holds a memory DC with the view's off-screen bitmap selected.
+class BitmapDc {
+ public:
+  explicit BitmapDc(plat::Hgdi bitmap) : m_dc(plat::create_compatible_dc()) { m_old = plat::select_object(m_dc, bitmap); }
+  ~BitmapDc() {
+    plat::select_object(m_dc, m_old);
+    plat::delete_dc(m_dc);
+  }
+  BitmapDc(const BitmapDc&) = delete;
+  BitmapDc& operator=(const BitmapDc&) = delete;
+  plat::Hdc dc() const { return m_dc; }
+
+ private:
+  plat::Hdc m_dc;
+  plat::Hgdi m_old = nullptr;
+};
+
+class WindowDc {
+ public:
+  WindowDc() : m_dc(plat::get_dc(g_main_window)) {}
+  ~WindowDc() { plat::release_dc(g_main_window, m_dc); }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  plat::Hdc dc() const { return m_dc; }
+
+ private:
+  plat::Hdc m_dc;
+};
+
+}  // namespace
+
+MapView::MapView() {
+  m_background_color = get_color_property(PROP_DEF_BACKGROUND_COLOR);
+  m_base_square_size = int_property_or(PROP_DEF_FIXED_SIDE_LENGTH, 32);
+  m_pixel_limit = get_int_property(PROP_DEF_PIXEL_LIMIT);
+  if (m_pixel_limit <= 0) m_pixel_limit = 15;
+  m_prop37 = int_property_or(PROP_37, 10);
+  m_icons_per_row = int_property_or(PROP_36, 10);
+  load_fixed_images();
+  m_wheel_vertical = true;
+  g_current_map_view = this;
+  m_display_view = SCR_VW_GRND;
+  m_map_tooltips = get_bool_property(PROP_TOG_TT_MAP);
+  m_sight_hide_age = get_int_property(PROP_SIGHT_HIDE_AGE);
+  m_location_text = get_bool_property(PROP_TOG_LOCTEXT);
+  m_zoom_sizes[0] = m_base_square_size;
+  const int defaults[kZoomLevels] = {32, 28, 24, 16, 8, 1};
+  for (int i = 1; i < kZoomLevels; ++i)
+    m_zoom_sizes[i] = int_property_or(static_cast<PropertyId>(PROP_ZOOM_LEVEL_2 + i - 1), defaults[i]);
+  // A hand-edited settings file may hold any index; only six are valid.
+  const int last = std::clamp(get_int_property(PROP_LAST_ZOOM), 0, kZoomLevels - 1);
+  m_square_size = m_zoom_sizes[last];
+  m_release_lock.create("PRELEASE");
+}
+
+void MapView::load_fixed_images() {
+  const int b = m_base_square_size;
+  m_capital_image = load_square(PROP_CAPITAL_BMP, b);
+  m_important_image = load_square(PROP_IMPORTANT_BMP, b);
+  m_vert_indicator = load_square(PROP_VERT_IND_BMP, b);
+  m_horz_indicator = load_square(PROP_HORZ_IND_BMP, b);
+  m_resource_image = load_square(PROP_RESOURCE_BMP, b);
+  m_mine_image = load_square(PROP_MINE_BMP, b);
+  m_wasteland_image = load_square(PROP_WASTELAND_BMP, b);
+  m_ctf_image = load_square(PROP_CTF_BMP, b);
+  m_koth_image = load_square(PROP_KOTH_BMP, b);
+  m_road_images = load_strip(PROP_ROAD_BMP, 13 * b, b);
+  m_blank_terrain = load_strip(PROP_BLANK_TERRAIN, 16 * b, b);
+  m_explode_strip = load_strip(PROP_EXPLODE_BMP, 6 * b, b);
+  m_firing_strip = load_strip(PROP_FIRING_BMP, 6 * b, b);
+  m_mushroom_strip = load_strip(PROP_MUSHROOM_BMP, 39 * b, 3 * b);
+}
+
+void MapView::delete_fixed_images() {
+  for (plat::Hgdi* image : {&m_vert_indicator, &m_horz_indicator, &m_blank_terrain, &m_capital_image,
+                            &m_important_image, &m_resource_image, &m_road_images, &m_mine_image, &m_wasteland_image,
+                            &m_ctf_image, &m_koth_image, &m_cursor_frame_image, &m_active_cursor_image,
+                            &m_unit_cursor_image, &m_mushroom_strip, &m_explode_strip, &m_firing_strip})
+    delete_object_and_clear(*image);
+  for (plat::Hgdi& master : m_unit_master) delete_object_and_clear(master);
+}
+
+void MapView::destroy_windows() {
+  close_mini_map();
+  for (plat::Hwnd* w : {&m_production_report, &m_status_bar, &m_hscroll, &m_vscroll, &m_corner,
+                        &m_game_summary, &m_status_log, &m_map_tooltip, &m_sighting_age_dialog}) {
+    if (*w && plat::is_window(*w)) plat::destroy_window(*w);
+    *w = nullptr;
+  }
+}
+
+MapView::~MapView() {
+  free_map_graphics();
+  destroy_windows();
+  delete_fixed_images();
+  delete_icon_set_index(m_icon_sets);
+  if (g_current_map_view == this) g_current_map_view = nullptr;
+}
+
+void MapView::free_map_graphics() {
+  delete m_pending_result;
+  m_pending_result = nullptr;
+  m_terrain_scratch.clear();
+  m_terrain_scratch.shrink_to_fit();
+  delete_object_and_clear(m_map_bitmap);
+  delete_object_and_clear(m_second_bitmap);
+  for (auto& strips : m_category_strips) delete_bitmap_map(strips);
+}
+
+void MapView::load_zoom_graphics(const TerrDB& db, std::string& path) {
+  for (int i = 0; i < kZoomLevels; ++i) load_category_strips(db, m_category_strips[i], path, m_zoom_sizes[i]);
+  int largest = 0;
+  for (const TerrainCategory* c : db.categories)
+    if (c) largest = std::max(largest, c->icon_base + c->icon_count);
+  // Terrain ids are 16-bit; a database claiming more gets no larger table.
+  m_terrain_scratch.assign(static_cast<size_t>(std::min(largest, 0xFFFF)) + 1, 0);
+}
+
+int MapView::zoom_index(int size) const {
+  for (int i = 0; i < kZoomLevels; ++i)
+    if (m_zoom_sizes[i] == size) return i;
+  return kZoomLevels - 1;
+}
+
+int MapView::zoom_size(int index) const { return m_zoom_sizes[std::clamp(index, 0, kZoomLevels - 1)]; }
+
+plat::Size MapView::map_area_size(const MapViewInfo& info) {
+  plat::Rect c = plat::client_rect(g_main_window);
+  return {c.width() - info.vscroll_width - info.right_panel_width,
+          c.height() - info.hscroll_height - info.bottom_band_height - info.status_bar_height};
+}
+
+bool MapView::square_at_point(int x, int y, MapLoc& square) {
+  MapViewInfo info;
+  describe_map(info);
+  if (!info.terrain || y < info.status_bar_height || info.square_size <= 0) return false;
+  plat::Rect r = map_rect_in_area(info, map_area_size(info));
+  if (x < r.left || x >= r.right || y < r.top + info.status_bar_height || y >= r.bottom + info.status_bar_height)
+    return false;
+  int col = (x - r.left) / info.square_size + info.scroll_x;
+  int row = (y - r.top - info.status_bar_height) / info.square_size + info.scroll_y;
+  if (info.h_wrap) {
+    while (col >= info.width) col -= info.width;
+  } else if (col >= info.width) {
+    return false;
+  }
+  if (info.v_wrap) {
+    while (row >= info.height) row -= info.height;
+  } else if (row >= info.height) {
+    return false;
+  }
+  square = MapLoc(col, row);
+  return true;
+}
+
+bool MapView::square_under_mouse(MapLoc& square) { return square_at_point(m_pointer.x, m_pointer.y, square); }
+
+void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty) {
+  const plat::Rect client = plat::client_rect(g_main_window);
+  if (m_blanked) {
+    plat::fill_rect(window_dc, client, plat::stock_object(plat::BLACK_BRUSH));
+    return;
+  }
+  const plat::Size area = map_area_size(info);
+  if (area.cx <= 0 || area.cy <= 0) return;
+  if (dirty.left == -1) dirty = {0, 0, area.cx, area.cy};
+  const int s = std::max(1, info.square_size);
+  // A bitmap of another size was drawn for an area the window no longer has.
+  if (m_map_bitmap) {
+    const plat::Size kept = plat::bitmap_size(m_map_bitmap);
+    if (kept.cx != area.cx || kept.cy != area.cy) {
+      delete_object_and_clear(m_map_bitmap);
+      dirty = {0, 0, area.cx, area.cy};
+    }
+  }
+  if (!m_map_bitmap) {
+    m_map_bitmap = plat::create_bitmap(area.cx, area.cy);
+    plat::Hgdi brush = plat::create_solid_brush(m_background_color);
+    BitmapDc mem(m_map_bitmap);
+    if (!info.terrain) {
+      plat::fill_rect(mem.dc(), {0, 0, area.cx, area.cy}, brush);
+      plat::bit_blt(window_dc, 0, info.status_bar_height, area.cx, area.cy, mem.dc(), 0, 0, plat::SRCCOPY);
+      plat::delete_object(brush);
+      return;
+    }
+    const plat::Rect m = map_rect_in_area(info, area);
+    plat::fill_rect(mem.dc(), {0, 0, m.left, area.cy}, brush);
+    plat::fill_rect(mem.dc(), {m.right, 0, area.cx, area.cy}, brush);
+    plat::fill_rect(mem.dc(), {m.left, 0, m.right, m.top}, brush);
+    plat::fill_rect(mem.dc(), {m.left, m.bottom, m.right, area.cy}, brush);
+
+    // Visible squares, rounded up, and the last column and row drawn.
+    const int cols = std::min((area.cx + s - 1) / s, info.width);
+    const int rows = std::min((area.cy + s - 1) / s, info.height);
+    bool fill_right = false, fill_bottom = false;
+    auto last_of = [](int& origin, int visible, int size, bool wrap, bool& fill) {
+      if (origin + visible < size) return origin + visible;
+      if (wrap) {
+        int last = std::min(origin + visible - size, origin - 1);
+        return last < 0 ? size - 1 : last;
+      }
+      if (origin + visible > size + 1 && origin > 0) origin = visible >= size ? 0 : size - visible;
+      fill = true;
+      return size - 1;
+    };
+    const int last_x = last_of(info.scroll_x, cols, info.width, info.h_wrap != 0, fill_right);
+    const int last_y = last_of(info.scroll_y, rows, info.height, info.v_wrap != 0, fill_bottom);
+    m_scroll_x = info.scroll_x;
+    m_scroll_y = info.scroll_y;
+    draw_squares(MapLoc(info.scroll_x, info.scroll_y), MapLoc(last_x, last_y), mem.dc(), window_dc, info, dirty);
+    if (fill_right) {
+      const int right = m.left + (last_x - info.scroll_x + 1) * s;
+      if (right < area.cx) plat::fill_rect(mem.dc(), {right, 0, area.cx, area.cy}, brush);
+    }
+    if (fill_bottom) {
+      const int bottom = m.top + (last_y - info.scroll_y + 1) * s;
+      if (bottom < area.cy) plat::fill_rect(mem.dc(), {0, bottom, area.cx, area.cy}, brush);
+    }
+    plat::delete_object(brush);
+  }
+  if (dirty.left < 0 || dirty.left > dirty.right || dirty.right > area.cx || dirty.top < 0 ||
+      dirty.top > dirty.bottom || dirty.bottom > area.cy || dirty.width() < 1 || dirty.height() < 1)
+    return;
+  // Images may overlap their square a little.
+  const int grow = (s + 15) / 16;
+  plat::Rect r{std::max(0, dirty.left - grow), std::max(0, dirty.top - grow), std::min(area.cx, dirty.right + grow),
+               std::min(area.cy, dirty.bottom + grow)};
+  {
+    BitmapDc mem(m_map_bitmap);
+    plat::bit_blt(window_dc, r.left, r.top + info.status_bar_height, r.width(), r.height(), mem.dc(), r.left, r.top,
+                  plat::SRCCOPY);
+  }
+  const plat::Rect m = map_rect_in_area(info, area);
+  const int x0 = m.left, y0 = m.top + info.status_bar_height;
+  draw_orders(window_dc, info, x0, y0, area.cx, area.cy);
+  draw_labels(window_dc, info, x0, y0, area.cx, area.cy);
+  draw_cursor_pass(window_dc, info, x0, y0, area.cx, area.cy);
+}
+
+void MapView::redraw_square(MapLoc square) {
+  MapViewInfo info;
+  describe_map(info);
+  if (!info.terrain) return;
+  WindowDc win;
+  plat::Rect dirty{-1, 0, 0, 0};
+  if (m_map_bitmap && !m_blanked) {
+    {
+      BitmapDc mem(m_map_bitmap);
+      draw_squares(square, square, mem.dc(), win.dc(), info, dirty);
+    }
+    if (dirty_empty(dirty)) return;
+  }
+  draw_map(win.dc(), info, dirty);
+}
+
+void MapView::redraw_area(MapLoc from, MapLoc to, MapViewInfo& info) {
+  if (!info.terrain) return;
+  WindowDc win;
+  plat::Rect dirty{-1, 0, 0, 0};
+  if (m_map_bitmap && !m_blanked) {
+    {
+      BitmapDc mem(m_map_bitmap);
+      draw_squares(from, to, mem.dc(), win.dc(), info, dirty);
+    }
+  }
+  draw_map(win.dc(), info, dirty);
+}
+
+void MapView::redraw_map() {
+  MapViewInfo info;
+  describe_map(info);
+  WindowDc win;
+  plat::Rect dirty{-1, 0, 0, 0};
+  draw_map(win.dc(), info, dirty);
+}
+
+void MapView::rebuild_map() {
+  delete_object_and_clear(m_map_bitmap);
+  redraw_map();
+}
+
+bool MapView::copy_area_to_screen(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc,
+                                  MapViewInfo& info, plat::Rect& dirty) {
+  if (g_seam_split_running) return false;
+  const int sx = info.scroll_x, sy = info.scroll_y;
+  // The seam lies inside a range when the origin column is in it but does not
+  // start it; this holds for ranges through the map's last column too.
+  auto crosses = [](int a, int b, int origin) {
+    if (a <= b) return a < origin && origin <= b;
+    return origin != a && (origin > a || origin <= b);
+  };
+  const bool cx = crosses(from.x, to.x, sx);
+  const bool cy = crosses(from.y, to.y, sy);
+  if (!cx && !cy) return false;
+  const int s1x = sx == 0 ? info.width - 1 : sx - 1;
+  const int s1y = sy == 0 ? info.height - 1 : sy - 1;
+  g_seam_split_running = true;
+  if (cx && cy) {
+    draw_squares(MapLoc(from.x, from.y), MapLoc(s1x, s1y), memory_dc, window_dc, info, dirty);
+    draw_squares(MapLoc(sx, from.y), MapLoc(to.x, s1y), memory_dc, window_dc, info, dirty);
+    draw_squares(MapLoc(from.x, sy), MapLoc(s1x, to.y), memory_dc, window_dc, info, dirty);
+    draw_squares(MapLoc(sx, sy), MapLoc(to.x, to.y), memory_dc, window_dc, info, dirty);
+  } else if (cx) {
+    draw_squares(MapLoc(from.x, from.y), MapLoc(s1x, to.y), memory_dc, window_dc, info, dirty);
+    draw_squares(MapLoc(sx, from.y), MapLoc(to.x, to.y), memory_dc, window_dc, info, dirty);
+  } else {
+    draw_squares(MapLoc(from.x, from.y), MapLoc(to.x, s1y), memory_dc, window_dc, info, dirty);
+    draw_squares(MapLoc(from.x, sy), MapLoc(to.x, to.y), memory_dc, window_dc, info, dirty);
+  }
+  g_seam_split_running = false;
+  return true;
+}
+
+void MapView::start_hold_timer(int x, int y) {
+  m_pointer = {x, y};
+  m_button_up = false;
+  m_hold_pending = true;
+  plat::set_timer(g_main_window, TIMER_LEFT_HOLD, static_cast<unsigned>(int_property_or(PROP_LEFT_HOLD_TIME, 400)));
+}
+
+void MapView::on_hold_timer() {
+  if (!m_hold_pending) return;
+  plat::kill_timer(g_main_window, TIMER_LEFT_HOLD);
+  MapLoc square;
+  if (square_under_mouse(square)) hover_square(square);
+  m_hold_pending = false;
+}
+
+void MapView::on_pointer_released(int x, int y) {
+  m_pointer = {x, y};
+  if (g_swallow_release) {
+    g_swallow_release = false;
+    return;
+  }
+  if (m_dragging) {
+    m_dragging = false;
+    const bool handled = release_square(x, y);
+    plat::kill_timer(g_main_window, TIMER_DRAG_TIP);
+    redraw_map();
+    if (handled) return;
+  }
+  if (m_hold_pending) {
+    plat::kill_timer(g_main_window, TIMER_LEFT_HOLD);
+    MapLoc square;
+    if (square_at_point(x, y, square)) activate_square(square);
+    m_hold_pending = false;
+  }
+  m_button_up = true;
+}
+
+void MapView::select_square(MapLoc) {
+  plat::kill_timer(g_main_window, TIMER_LEFT_HOLD);
+  g_swallow_release = true;
+}
+
+void MapView::enter_busy() {
+  // Counting instead of waiting: the only waiter would be this same thread,
+  // which nothing could ever release.
+  ++m_busy_depth;
+}
+
+void MapView::leave_busy() {
+  if (m_busy_depth <= 0) return;
+  if (--m_busy_depth > 0) return;
+  NamedMutexLock lock(m_release_lock);
+  clear_owner_key_latch();
+  replay_queued();
+}
+
+void MapView::replay_queued() {
+  NamedMutexLock lock(m_release_lock);
+  m_busy_depth = 0;
+  for (auto* queue : {&m_queue, &m_late_queue}) {
+    while (!queue->empty()) {
+      auto [message, payload] = queue->front();
+      queue->pop_front();
+      plat::post_message(g_main_window, message, 0, payload);
+    }
+  }
+  plat::show_cursor(true);
+}
+
+bool MapView::queue_if_busy(unsigned message, plat::LParam payload) {
+  if (message == UM_COMMAND_RESULT) {
+    if (m_pending_result) {
+      m_pending_result->waiting = false;
+      m_pending_result->result = payload;
+    }
+    return true;
+  }
+  if (message == 0 || m_busy_depth <= 0) return m_busy_depth > 0;
+  m_queue.emplace_back(message, payload);
+  return true;
+}
+
+bool MapView::queue_if_busy_late(unsigned message, plat::LParam payload) {
+  if (message == UM_COMMAND_RESULT) {
+    if (m_pending_result) {
+      m_pending_result->waiting = false;
+      m_pending_result->result = payload;
+    }
+    return true;
+  }
+  NamedMutexLock lock(m_release_lock);
+  if (message == 0 || m_busy_depth <= 0) return m_busy_depth > 0;
+  m_late_queue.emplace_back(message, payload);
+  return true;
+}
+
+int MapView::message_box(plat::Hwnd owner, const char* text, const char* caption, unsigned type) {
+  if (busy()) return plat::message_box(owner, text ? text : "", caption ? caption : "", type);
+  enter_busy();
+  const int answer = plat::message_box(owner, text ? text : "", caption ? caption : "", type);
+  leave_busy();
+  return answer;
+}
+
+plat::Hwnd MapView::other_info_window(plat::Hwnd window) const {
+  return window == m_info_docked ? m_info_floating : m_info_docked;
+}
+
+bool MapView::sighting_shown(const GameUnit& record, int current_turn) const {
+  if (record.m_gunit_type != GUNIT_SIGHTING) return true;
+  if (record.m_owner == -1) return true;
+  return m_sight_hide_age >= current_turn - record.m_seen_turn;
+}
