@@ -61,6 +61,7 @@ OwnedString game_summary_hook() {
 GameController::GameController() : m_socket_manager(std::make_unique<SocketManager>()) {
   m_advertising_lock.create("GC_ADV_LOCK");
   set_final_save_hook(&GameController::run_final_save);
+  m_socket_manager->set_error_callback([this](Socket socket) { connection_error_hook(socket); });
   // The host's fault boxes go through the screens, which show them without
   // blocking the turn thread that reports them.
   set_ai_message_box([](const char* caption, const char* text) { screen_services().message_box(caption, text); });

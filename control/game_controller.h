@@ -4,10 +4,14 @@
 // it through the global controller pointer. The user-interface thread can pause
 // the game by taking the manager's two locks.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Source/event_queue.h"
@@ -17,9 +21,11 @@
 #include "control/named_mutex.h"
 #include "control/player_interface.h"
 #include "control/player_manager.h"
+#include "control/remote_connection.h"
 #include "control/sockets.h"
 #include "settings/texts.h"
 
+class Command;
 class RRGE;
 class SocketManager;
 
@@ -178,9 +184,146 @@ class GameController : public PbemHost {
   // ---- end of play-by-e-mail hand-off, successors and saving as a map
 
   // ---- hosting, login and the network pump
+  // Notes the time, creates the accept lock if needed; true when no listening
+  // socket is open.
+  bool prepare_accept();
+  // Lobby: listens on the port for up to max_connections players and posts 2025
+  // (wparam: the socket) to the main window for each one accepted, 2024 when an
+  // accept fails, 2026 when the accept thread ends. 0; 20 busy or no free place,
+  // 67 socket, 68 bind, 69 listen.
+  int32_t start_listening(int32_t max_connections, int32_t port, const char* game_password);
+  // Ends the accept thread and closes the listening socket; 0.
+  int32_t stop_listening();
+  void release_accept_slot();
+  int32_t accept_count();
+  // In game: listens on the game's TCP port (m_config.m_accept_port) for players
+  // of network seats that lost their connection. 0, or 67, 68, 69 as above.
+  int32_t start_rejoin_listening();
+  // The port listened on, or 0 when not listening (the chosen one for port 0).
+  int32_t listening_port();
+  // Every network seat waits for its player: its RemotePlayer is disabled and its
+  // record (seat, configured name and password) is in the re-join list. Call
+  // after start_game.
+  void await_network_seats();
+  void add_to_rejoin_list(std::unique_ptr<RemoteConnection> connection);
+  // Sends status 2, closes the connection and frees its accept slot. The record
+  // is already out of the connection table.
+  void drop_connection(std::unique_ptr<RemoteConnection> connection);
+  // Lobby hand-over: the transport state of a connection whose player logged in
+  // before the game started (its counters carry on), with the network seat, the
+  // name and the unscrambled password; false for a bad entry or seat, or a
+  // socket or seat already taken. adopt_connections then moves every such
+  // connection to the host's receive function and starts the pump.
+  bool take_over_connection(std::unique_ptr<SocketEntry> entry, int32_t seat, const char* name, const char* password);
+  void adopt_connections();
+  void start_pump();
+  bool pump_running();
+  // The socket manager's error function: a lost connection's seat waits for its
+  // player again; posts 1535 (wparam: the error code, lparam: the seat).
+  void connection_error_hook(Socket socket);
+  // The receive function of every host-side connection.
+  void store_host_fragment(Socket socket, std::unique_ptr<Fragment> fragment);
+  std::size_t connection_count();
+  std::size_t rejoin_count();
+  // Tests shorten these; the defaults are the game's. A pending connection has
+  // grace_ms to log in. After a failed login from an address, the next
+  // connection from it is served only after a delay that starts at base_ms and
+  // doubles with each further failure up to cap_ms.
+  void set_login_grace_ms(uint32_t grace_ms) { m_login_grace_ms = grace_ms; }
+  void set_login_retry_delay(uint32_t base_ms, uint32_t cap_ms) {
+    m_retry_base_ms = base_ms;
+    m_retry_cap_ms = cap_ms;
+  }
+  // The delay the next connection from the address would wait, in ms.
+  uint32_t login_retry_delay(const std::string& address);
+
+ private:
+  struct FailedLogins {
+    uint32_t count = 0;
+    uint32_t until = 0;  // tick before which the address's next connection waits
+  };
+  // The accept lock, created on first use.
+  NamedMutex& accept_lock();
+  void join_ended_accept_thread();
+  void lobby_accept_loop(const std::atomic<bool>& stop, int32_t places);
+  void rejoin_accept_loop(const std::atomic<bool>& stop);
+  // Opens m_listen_socket on the port: 0, 67, 68 or 69.
+  int32_t open_listener(int32_t port);
+  void close_listener();
+  // Under "SR_RCV" and the accept lock: enters a newly accepted re-join connection.
+  void enter_rejoin_connection(Socket socket, const std::string& address);
+  // Drops pending connections whose grace time is over.
+  void expire_pending_logins();
+  // Sends status 1 to every connection and waits a short while for it to leave.
+  void say_goodbye();
+  void pump_loop(const std::atomic<bool>& stop);
+  // False when the walk over the table must start again.
+  bool handle_next_message(RemoteConnection& connection);
+  bool handle_status(RemoteConnection& connection, const Fragment& message);
+  bool handle_login(RemoteConnection& connection, const Fragment& message);
+  void handle_database_request(RemoteConnection& connection);
+  void handle_file_request(RemoteConnection& connection, const Fragment& message);
+  void handle_command(RemoteConnection& connection, const Fragment& message);
+  void handle_client_ready(RemoteConnection& connection);
+  // Under the game mutex.
+  void complete_login(int32_t seat);
+  // Takes the connection out of the table and closes it without a status; a
+  // seat it had waits for its player again (seat and name come back, seat -1
+  // when it had none). False when the socket is not in the table.
+  bool detach_connection(Socket socket, int32_t& seat, std::string& name);
+  // A lost connection: detached, its slot freed and 1535 posted; false when unknown.
+  bool fail_connection(Socket socket, int error);
+  // The seat's network player object, or null.
+  RemotePlayer* remote_player(int32_t seat);
+  void post_game_text(const char* text);
+  void post_seat_notice(int32_t state, int32_t seat);
+  void note_failed_login(const std::string& address);
+
+  // Guarded by "SR_RCV" (the socket manager's lock).
+  std::map<Socket, std::unique_ptr<RemoteConnection>> m_connections;
+  std::map<std::string, FailedLogins> m_failed_logins;
+  // Guarded by the accept lock.
+  std::vector<std::unique_ptr<RemoteConnection>> m_rejoin_list;
+  WorkerThread m_accept_thread;
+  std::atomic<bool> m_accept_running{false};  // false once the accept loop returned
+  WorkerThread m_pump_thread;
+  // Sockets whose failure was reported while the pump was handling a message;
+  // the pump detaches them after it. Guarded by "SR_RCV".
+  std::vector<std::pair<Socket, int>> m_deferred_failures;  // socket, error code
+  // The commands of one pump pass, run once the pass has let go of its locks.
+  std::vector<std::pair<SendCommandFunc, std::unique_ptr<Command>>> m_pump_commands;
+  std::string m_game_password;  // empty: none
+  int32_t m_tcp_port = 0;
+  uint32_t m_accept_started = 0;
+  std::atomic<uint32_t> m_login_grace_ms{5000};
+  std::atomic<uint32_t> m_retry_base_ms{500};
+  std::atomic<uint32_t> m_retry_cap_ms{16000};
+
+ public:
   // ---- end of hosting, login and the network pump
 
   // ---- advertising while hosting
+  // Switches the in-game advertisement on or off with the title (null: "Game In
+  // Progress") at service host index host; a new host gets a withdrawal at the
+  // old one first. Starts the advertising thread when it does not run. True.
+  bool set_advertising(bool on, const char* title, int32_t host);
+  // Withdraws, stops the advertising thread and every listing request, and
+  // forgets the title and the host. Safe to call when nothing runs.
+  void stop_advertising();
+  // User-interface thread.
+  bool advertising_running() const { return m_advertising_thread != nullptr; }
+  int32_t advertising_host() const { return m_advertising_host; }
+  // The repetition period of the advertisement; 30000 ms unless a test shortens it.
+  void set_advertise_period_ms(uint32_t period_ms) { m_advertise_period_ms.store(period_ms); }
+
+ private:
+  // The advertising thread's loop, until it is asked to stop.
+  void run_advertising(const std::atomic<bool>& stop);
+  std::unique_ptr<WorkerThread> m_advertising_thread;
+  int32_t m_advertising_host = -1;  // guarded by m_advertising_lock
+  std::atomic<uint32_t> m_advertise_period_ms{30000};
+
+ public:
   // ---- end of advertising while hosting
 
   GameConfig m_config;  // the engine keeps a reference to it: declared before the engine

@@ -3,12 +3,20 @@
 // a seeded run repeats exactly. Wrong seats and options get a clear refusal.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Source/command.h"
+#include "tests/control/support/net_test_client.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -122,6 +130,69 @@ TEST_F(AutoplayTest, TheGameIsSavedAtTheEndWhenAsked) {
   EXPECT_NE(unwritable.err.find("cannot save the game"), std::string::npos) << unwritable.err;
 }
 
+TEST_F(AutoplayTest, AHostedNetworkSeatIsPlayedByARemoteClient) {
+  std::string qcf = testsupport::read_file(std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf");
+  const std::size_t seat0 = qcf.find("PROP_PLAYER_0=");
+  ASSERT_NE(seat0, std::string::npos);
+  const std::size_t end = qcf.find_first_of("\r\n", seat0);
+  qcf.replace(seat0, end - seat0,
+              "PROP_PLAYER_0=[3][Remy][NULL][NULL][NULL][(224)(32)(32)][(96)(0)(0)][100][100][50][0][1][]");
+  const std::string config = m_dir.file("Hosted.qcf");
+  testsupport::write_file(config, qcf);
+
+  // Configurations keep no names for network seats.
+  const ToolRun nameless = run("--host --seat 1=pass --turns 1", config);
+  EXPECT_EQ(nameless.exit_code, 1);
+  EXPECT_NE(nameless.err.find("network seat 0 has no name to log in with"), std::string::npos) << nameless.err;
+
+  // A port that was free a moment ago.
+  int port = 0;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    ::close(fd);
+  }
+
+  ToolRun result;
+  const std::string arguments =
+      "--host --port " + std::to_string(port) + " --login 0=Remy:rpw --seat 1=pass --turns 2 --seed 3";
+  std::thread tool([&] { result = run(arguments, config); });
+  nettest::NetTestClient remy;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool connected = false;
+  while (!(connected = remy.connect(port)) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(connected);
+  if (connected) {
+    // The tool speaks the network version its settings loader sets.
+    constexpr int32_t kNetworkVersion = 105;
+    EXPECT_TRUE(remy.send_login("Remy", "rpw", nullptr, kNetworkVersion));
+    EXPECT_TRUE(remy.wait_status(7));
+    EXPECT_TRUE(remy.load_databases());
+    remy.send(NET_CLIENT_READY, {0});
+    // Remy moves first: his view, then his turn.
+    EXPECT_TRUE(remy.wait_count(NET_CONTINUE_TURN, 1));
+    remy.send_command(Command(CMD_END_TURN, 0));
+    EXPECT_TRUE(remy.wait_count(NET_COMMAND_RESULT, 1));
+    EXPECT_EQ(remy.command_results(), std::vector<uint32_t>{0});
+    EXPECT_TRUE(remy.wait_count(NET_TURN_START, 1));
+    remy.send_command(Command(CMD_END_TURN, 0));
+    // The game ends after turn 2, and the host says so.
+    EXPECT_TRUE(remy.wait_status(1, 60000));
+  }
+  tool.join();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::vector<std::string> out = lines(result.out);
+  ASSERT_FALSE(out.empty()) << result.err;
+  EXPECT_EQ(out.back(), "result: turns 2, phase 80, winner none");
+  EXPECT_NE(result.err.find("hosting on port " + std::to_string(port)), std::string::npos) << result.err;
+}
+
 TEST_F(AutoplayTest, RefusesWhatItCannotRun) {
   struct Case {
     std::string arguments;
@@ -137,6 +208,10 @@ TEST_F(AutoplayTest, RefusesWhatItCannotRun) {
       {"--turns 0", "", 2, "--turns needs a number"},
       {"--seed seven", "", 2, "--seed needs a number"},
       {"--seat 0=pass", m_dir.file("missing.qcf"), 1, "no configuration file"},
+      {"--seat 0=pass --port 4000", "", 2, "--port needs --host"},
+      {"--host --port 0", "", 2, "--port needs a number"},
+      {"--seat 0=pass --login 1=Ann", "", 2, "--login needs --host"},
+      {"--host --login 1", "", 2, "--login needs I=NAME"},
   };
   for (const Case& c : cases) {
     const ToolRun r = run(c.arguments, c.config);

@@ -1,7 +1,8 @@
 // quorvale_autoplay: runs a configured game with no window, for tests and soak
 // runs. Computer seats play through their plug-ins, closed seats pass, and a seat
-// given as "pass" ends each of its turns at once. It prints one line per seat
-// when each turn begins and a result line at the end.
+// given as "pass" ends each of its turns at once. With --host, network seats wait
+// for remote players to log in over TCP. It prints one line per seat when each
+// turn begins and a result line at the end.
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -29,19 +30,32 @@
 #include "settings/settings_loader.h"
 #include "settings/texts.h"
 #include "settings/unit_type.h"
+#include "tools/autoplay/invariants.h"
 #include "tools/autoplay/passing_player.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: quorvale_autoplay <config.qcf> [--turns N] [--seed N] [--seat I=closed|pass]... [--save FILE]\n"
+    "                         [--check] [--watch-seconds N] [--watch-batches N]\n"
+    "                         [--host [--port N] [--login I=NAME[:PASSWORD]]...]\n"
     "\n"
     "Runs the configured game without windows until it ends or N turns (default 100)\n"
     "have begun. Computer seats play through their plug-ins; a seat given as closed\n"
     "sits out, one given as pass ends each of its turns at once. Seats for humans\n"
-    "(at this machine, by e-mail or over the network) must be replaced with --seat.\n"
+    "at this machine or by e-mail must be replaced with --seat; so must seats over\n"
+    "the network unless --host is given. --host hosts the game: every network seat\n"
+    "waits for its player, who logs in on the TCP port of the configuration (or of\n"
+    "--port N) with the name and password that --login I=NAME[:PASSWORD] gives seat I\n"
+    "(configurations keep no names for network seats), and plays it remotely; a player\n"
+    "whose connection is lost may log in again. While a network seat waits for its\n"
+    "player the game does not count as stalled.\n"
     "--seed N makes the run repeat exactly (it sets QUORVALE_SEED). --save FILE\n"
-    "writes the game as a saved game at the end. The installation folder is found as the game finds it\n"
+    "writes the game as a saved game at the end. --check verifies the engine's invariants\n"
+    "(every unit on the map, owners in range, cargo consistent) as each turn begins and\n"
+    "at the end, and fails the run when one turn takes longer than --watch-seconds\n"
+    "(default 60) or passes more than --watch-batches command event batches (default\n"
+    "100000). The installation folder is found as the game finds it\n"
     "(QUORVALE_INSTALL_DIR overrides it).\n"
     "\n"
     "Output, on standard output:\n"
@@ -62,6 +76,14 @@ struct Options {
   int32_t turns = 100;
   std::map<int32_t, SeatOverride> seats;
   std::string save;  // the saved game to write at the end; empty: none
+  // --check: invariants after every turn and a per-turn watchdog.
+  bool check = false;
+  int32_t watch_seconds = 60;
+  int64_t watch_batches = 100000;
+  // --host: network seats wait for their remote players on the port (-1: the configuration's).
+  bool host = false;
+  int32_t port = -1;
+  std::map<int32_t, std::pair<std::string, std::string>> logins;  // seat -> name, password
 };
 
 int usage_error(const char* what, const char* value) {
@@ -80,13 +102,37 @@ bool parse_number(const char* text, long long low, long long high, long long& va
   return true;
 }
 
+// The options of --check. True when the argument was one of them; error is then
+// the exit code (0 when it was good), and i has moved past its value.
+bool parse_check_option(const std::string& arg, const char* value, Options& options, int& i, int& error) {
+  long long n = 0;
+  error = 0;
+  if (arg == "--check") {
+    options.check = true;
+  } else if (arg == "--watch-seconds") {
+    if (!parse_number(value, 1, 1000000, n)) error = usage_error("--watch-seconds needs a number from 1 to 1000000", value);
+    options.watch_seconds = static_cast<int32_t>(n);
+    ++i;
+  } else if (arg == "--watch-batches") {
+    if (!parse_number(value, 1, 1000000000, n))
+      error = usage_error("--watch-batches needs a number from 1 to 1000000000", value);
+    options.watch_batches = n;
+    ++i;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // 0 to go on, otherwise the exit code.
 int parse_arguments(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     long long n = 0;
-    if (arg == "--help" || arg == "-h") {
+    if (int error = 0; parse_check_option(arg, value, options, i, error)) {
+      if (error != 0) return error;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
     } else if (arg == "--turns") {
@@ -111,6 +157,23 @@ int parse_arguments(int argc, char** argv, Options& options) {
       if (!value || !*value) return usage_error("--save needs a file name", value);
       options.save = value;
       ++i;
+    } else if (arg == "--host") {
+      options.host = true;
+    } else if (arg == "--login") {
+      const char* eq = value ? std::strchr(value, '=') : nullptr;
+      if (!eq || eq[1] == '\0' || eq[1] == ':') return usage_error("--login needs I=NAME or I=NAME:PASSWORD", value);
+      const std::string index(value, eq);
+      const std::string credentials(eq + 1);
+      if (!parse_number(index.c_str(), 0, 1000, n))
+        return usage_error("--login needs I=NAME or I=NAME:PASSWORD", value);
+      const std::size_t colon = credentials.find(':');
+      options.logins[static_cast<int32_t>(n)] = {credentials.substr(0, colon),
+                                                 colon == std::string::npos ? "" : credentials.substr(colon + 1)};
+      ++i;
+    } else if (arg == "--port") {
+      if (!parse_number(value, 1, 65535, n)) return usage_error("--port needs a number from 1 to 65535", value);
+      options.port = static_cast<int32_t>(n);
+      ++i;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage_error("unknown option", argv[i]);
     } else if (options.config.empty()) {
@@ -120,6 +183,8 @@ int parse_arguments(int argc, char** argv, Options& options) {
     }
   }
   if (options.config.empty()) return usage_error("no configuration file given", nullptr);
+  if (options.port >= 0 && !options.host) return usage_error("--port needs --host", nullptr);
+  if (!options.logins.empty() && !options.host) return usage_error("--login needs --host", nullptr);
   return 0;
 }
 
@@ -146,7 +211,46 @@ struct Watch {
   bool game_over = false;
   std::set<int32_t> winners;
   std::chrono::steady_clock::time_point last_batch = std::chrono::steady_clock::now();
+  // --check: what the current turn has used, and the first fault found.
+  std::chrono::steady_clock::time_point turn_began = std::chrono::steady_clock::now();
+  int64_t turn_batches = 0;
+  std::string fault;
 };
+
+// After each batch (under the game mutex and the watch's lock): counts it
+// against the turn, and at a turn's start checks the engine. A fault stops the
+// seats; the run then ends and fails.
+void check_batch(Watch& watch, const GE& engine, const Options& options, bool turn_began,
+                 std::atomic<bool>& halt) {
+  // The set-up before the first turn is no turn of anyone's.
+  if (!options.check || !watch.fault.empty() || engine.m_phase < PHASE_PLAYING) return;
+  char text[160];
+  if (turn_began) {
+    const std::string broken = check_engine_invariants(engine);
+    if (!broken.empty()) {
+      std::snprintf(text, sizeof text, "check failed as turn %d began: ", static_cast<int>(engine.m_turn));
+      watch.fault = text + broken;
+    }
+    watch.turn_began = std::chrono::steady_clock::now();
+    watch.turn_batches = 0;
+  } else if (++watch.turn_batches > options.watch_batches) {
+    std::snprintf(text, sizeof text, "watchdog: turn %d passed more than %lld command event batches",
+                  static_cast<int>(engine.m_turn), static_cast<long long>(options.watch_batches));
+    watch.fault = text;
+  }
+  if (!watch.fault.empty()) halt.store(true);
+}
+
+// From the waiting loop: a turn that runs too long is a fault as well.
+void check_turn_time(Watch& watch, const Options& options, int32_t turn, std::atomic<bool>& halt) {
+  if (!options.check || !watch.fault.empty() || watch.game_over) return;
+  if (std::chrono::steady_clock::now() - watch.turn_began <= std::chrono::seconds(options.watch_seconds)) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "watchdog: turn %d took more than %d seconds", static_cast<int>(turn),
+                static_cast<int>(options.watch_seconds));
+  watch.fault = text;
+  halt.store(true);
+}
 
 void print_turn(const GE& engine, int32_t turn) {
   std::map<int32_t, int32_t> cities;
@@ -160,6 +264,18 @@ void print_turn(const GE& engine, int32_t turn) {
                 playing ? "playing" : "out");
   }
   std::fflush(stdout);
+}
+
+// True while some network seat has no player logged in.
+bool network_seat_waiting(GameController& controller) {
+  NamedMutexLock game(controller.m_player_manager->game_mutex());
+  for (const auto& object : controller.m_players) {
+    auto* remote = dynamic_cast<RemotePlayer*>(object.get());
+    if (!remote) continue;
+    NamedMutexLock seat(remote->m_mutex);
+    if (!remote->enabled()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -218,6 +334,18 @@ int main(int argc, char** argv) {
     for (const auto& seat : config.m_players) {
       const SeatType type = seat->m_seat_type;
       if (options.seats.count(seat->m_seat_index) || type == SEAT_AI || type == SEAT_CLOSED) continue;
+      if (options.host && type == SEAT_REMOTE_HUMAN) {
+        auto login = options.logins.find(seat->m_seat_index);
+        if (login != options.logins.end()) {
+          seat->m_name = login->second.first.c_str();
+          seat->m_password = login->second.second.c_str();
+          continue;
+        }
+        std::fprintf(stderr,
+                     "quorvale_autoplay: network seat %d has no name to log in with; give it one with --login %d=NAME\n",
+                     static_cast<int>(seat->m_seat_index), static_cast<int>(seat->m_seat_index));
+        return 1;
+      }
       std::fprintf(stderr, "quorvale_autoplay: seat %d is for %s; replace it with --seat %d=pass or --seat %d=closed\n",
                    static_cast<int>(seat->m_seat_index), seat_kind_name(type), static_cast<int>(seat->m_seat_index),
                    static_cast<int>(seat->m_seat_index));
@@ -231,14 +359,28 @@ int main(int argc, char** argv) {
       return std::make_unique<PassingPlayer>(seat.m_seat_index, halt);
     });
 
+    if (options.port >= 0) config.m_accept_port = options.port;
     if (const int32_t result = controller.start_game(); result != 0) {
       print_error("the game did not start", result);
       return 1;
     }
+    bool has_network_seat = false;
+    if (options.host) {
+      controller.await_network_seats();
+      if (const int32_t result = controller.start_rejoin_listening(); result != 0) {
+        print_error("cannot listen for network players", result);
+        return 1;
+      }
+      controller.adopt_connections();
+      for (const auto& seat : config.m_players)
+        has_network_seat = has_network_seat || seat->m_seat_type == SEAT_REMOTE_HUMAN;
+      std::fprintf(stderr, "quorvale_autoplay: hosting on port %d\n", static_cast<int>(controller.listening_port()));
+    }
     const GE* engine = controller.m_engine.get();
     const int32_t limit = options.turns;
-    controller.set_event_observer([&watch, &halt, engine, limit](const EventQueue& batch) {
+    controller.set_event_observer([&watch, &halt, &options, engine, limit](const EventQueue& batch) {
       std::lock_guard<std::mutex> g(watch.lock);
+      const int32_t turn_before = watch.last_turn;
       watch.last_batch = std::chrono::steady_clock::now();
       for (const auto& event : batch.m_events)
         if (event && event->m_event_type == EVENT_PLAYER_WON)
@@ -253,6 +395,7 @@ int main(int argc, char** argv) {
           print_turn(*engine, engine->m_turn);
         }
       }
+      check_batch(watch, *engine, options, watch.last_turn != turn_before, halt);
       watch.changed.notify_all();
     });
     controller.begin_play();
@@ -264,9 +407,14 @@ int main(int argc, char** argv) {
         // Not under the watch's lock: the observer takes it with the game mutex held.
         g.unlock();
         const bool over = controller.is_game_over();
+        const bool waiting = has_network_seat && network_seat_waiting(controller);
         g.lock();
+        // A seat waiting for its remote player is no stall.
+        if (waiting) watch.last_batch = std::chrono::steady_clock::now();
         watch.game_over = over;
         if (watch.game_over || watch.limit_reached) break;
+        check_turn_time(watch, options, watch.last_turn, halt);
+        if (!watch.fault.empty()) break;
         if (std::chrono::steady_clock::now() - watch.last_batch > kStallLimit) {
           stalled = true;
           break;
@@ -278,6 +426,20 @@ int main(int argc, char** argv) {
 
     const bool ended_itself = controller.is_game_over();
     if (!ended_itself) controller.end_game();
+    std::string fault;
+    {
+      NamedMutexLock game(controller.m_player_manager->game_mutex());
+      std::lock_guard<std::mutex> g(watch.lock);
+      if (options.check && watch.fault.empty()) {
+        const std::string broken = check_engine_invariants(*controller.m_engine);
+        if (!broken.empty()) watch.fault = "check failed at the end: " + broken;
+      }
+      fault = watch.fault;
+    }
+    if (!fault.empty()) {
+      std::fprintf(stderr, "quorvale_autoplay: %s\n", fault.c_str());
+      exit_code = 1;
+    }
 
     int32_t phase = 0;
     {
