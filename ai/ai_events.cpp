@@ -220,6 +220,7 @@ std::unique_ptr<GameUnit> PluginAIPlayer::remove_unit(int32_t unit_id, int32_t r
           const CaptureMission& m = *it->second;
           if (m.m_staging_area == unit->m_loc || m.m_staging_tr_square == unit->m_loc ||
               m.m_overland_city == unit_id || m.m_overseas_city == unit_id) {
+            release_mission_units(*it->second);
             it = missions.erase(it);
             m_missions_changed = 1;
           } else {
@@ -372,8 +373,12 @@ void PluginAIPlayer::place_sighted_city(AISighting& city) {
 }
 
 void PluginAIPlayer::drop_missions_targeting(int32_t unit_id) {
-  for (MissionMap* missions : {&m_neutral_missions, &m_enemy_missions})
+  for (MissionMap* missions : {&m_neutral_missions, &m_enemy_missions}) {
+    // A dropped mission's units are free for other work.
+    auto range = missions->equal_range(unit_id);
+    for (auto it = range.first; it != range.second; ++it) release_mission_units(*it->second);
     if (missions->erase(unit_id) > 0) m_missions_changed = 1;
+  }
 }
 
 std::unique_ptr<GameUnit> PluginAIPlayer::remove_sighting(int32_t unit_id, int32_t reason, int32_t actor) {
@@ -414,7 +419,10 @@ void PluginAIPlayer::update_unit(const UnitUpdateEvent& update) {
       from.erase(range.first, range.second);
       for (auto& mission : moving) {
         mission->m_target_owner = new_owner;
-        if (new_owner != -1 && is_ally(new_owner)) continue;  // dropped
+        if (new_owner != -1 && is_ally(new_owner)) {
+          release_mission_units(*mission);  // dropped
+          continue;
+        }
         replan_mission(*mission);
         to.emplace(update.m_unit_id, std::move(mission));
       }
@@ -425,10 +433,12 @@ void PluginAIPlayer::update_unit(const UnitUpdateEvent& update) {
       for (auto it = range.first; it != range.second;) {
         it->second->m_target_owner = new_owner;
         changed = true;
-        if (is_ally(new_owner))
+        if (is_ally(new_owner)) {
+          release_mission_units(*it->second);
           it = m_enemy_missions.erase(it);
-        else
+        } else {
           ++it;
+        }
       }
       if (changed) m_missions_changed = 1;
     }

@@ -153,12 +153,144 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   void replan_after_losses(CaptureMission& mission);
 
   // ---- unit stages: satellites, carriers, idle units, resources, rockets, engineers, king of the hill, Regicide ----
+  // Task releases, used by every stage that gives up on a unit: task 0, no
+  // target; the list ends empty.
+  void release_units(AIUnitList& units);
+  void release_unit(AIUnit& unit);
+  // Idle units and carriers.
+  bool send_to_threatened_city(AIUnit& unit);
+  void units_escorting(int32_t carrier_id, AIUnitList& out) const;
+  void choose_carrier_escort(AIUnit& carrier);
+  bool is_free_escort(int32_t unit_id) const;
+  // What the exploration stages run; both always answer done.
+  StageResult explore_home_land_mass();
+  StageResult check_early_phase();
+
+  // Engineers.
+  bool is_res_fac_square(MapLoc square) const;
+  bool is_engineer_goal(MapLoc square) const;
+  MapLoc choose_road_square(AIUnit& engineer, const std::vector<GameUnit*>& units);
+  RoadPlan* find_road_plan(MapLoc a, MapLoc b);
+  MapLoc choose_mine_square(AIUnit& engineer, const LandMass& region);
+
+  // King of the hill and Regicide: the two planners the planning stage runs once
+  // a turn (plan_koth only when the game uses the king-of-the-hill rule; it checks).
+  void plan_koth();
+  void choose_regicide_goals();
+  MapLoc nearest_unknown_koth_square(MapLoc from) const;
+  int32_t remove_from_koth_missions(AIUnit& unit);  // what koth_planner_drop runs
+  bool is_free_regicide_goal(MapLoc square) const;
+
+  // Caps on the repetitions the stages would otherwise leave open: moves of one
+  // unit within one stage call, and react_to_threats calls after an answer 59.
+  static constexpr int kMaxUnitMoves = 64;
   // ---- end of unit stages ----
 
   // ---- capture missions: planner, missions, execution, recruiting ----
+  // Units of the listed types already being built, per land mass id; shared by
+  // every mission of one planning pass.
+  using ProductionBudget = std::map<int32_t, int32_t>;
+  using MissionQueue = std::deque<CaptureMission*>;
+  using MissionGroups = std::map<int32_t, MissionQueue>;  // land mass id or target id -> missions
+
+  // The planner the planning stage runs once a turn.
+  void plan_capture_missions();
+
+  // Missions: creation, sea routes, grouping and removal.
+  void create_capture_missions();
+  bool plan_sea_route(CaptureMission& mission);
+  void group_mission(CaptureMission& mission, MissionGroups& overland, MissionGroups& overseas);
+  static bool mission_room_on(const LandMass& land);
+  bool transport_must_wait(const CaptureMission& mission, const AIUnit& transport) const;
+  int32_t sea_escort_target(const CaptureMission& mission) const;  // -1 none
+  bool staging_tr_square_taken(MapLoc square) const;
+  // Takes the mission out of its map, frees its units and destroys it; a
+  // mission that neither map holds is only freed (its owner destroys it).
+  void drop_mission(CaptureMission& mission);
+  void drop_missions(MissionQueue& missions);
+  // Every unit gets task 0 and leaves the lists; the mission is done for the turn.
+  void release_mission_units(CaptureMission& mission);
+  void remove_from_mission(AIUnit& unit, CaptureMission& mission);
+  void remove_from_mission(const AIUnitList& units, CaptureMission& mission);
+  static bool is_in_mission(const CaptureMission& mission, const AIUnit& unit);
+  void leave_mission(AIUnit& unit);
+  void switch_mission_kind(CaptureMission& mission);
+  static void erase_unit(AIUnitList& list, const AIUnit* unit);
+  static void append_unit(AIUnitList& list, AIUnit* unit);
+  static void erase_type(std::vector<BasicId>& types, BasicId type);
+
+  // Execution: each phase answers done, or again when a command changed the game.
+  StageResult advance_attackers(CaptureMission& mission);
+  StageResult advance_staging_transports(CaptureMission& mission);
+  StageResult advance_to_staging(CaptureMission& mission);
+  StageResult board_transports(CaptureMission& mission);
+  StageResult sail_and_land(CaptureMission& mission);
+  StageResult escort_and_support(CaptureMission& mission);
+  void support_fire(CaptureMission& mission);
+
+  // Recruiting: n (or k per transport) units of the type list, given the task.
+  void recruit_direct_attackers(CaptureMission& mission, ProductionBudget& budget, int32_t n, int32_t task,
+                                int list);
+  void recruit_attackers(CaptureMission& mission, int32_t n, int32_t task, int list);
+  void recruit_transport_force(CaptureMission& mission, ProductionBudget& attacker_budget,
+                               ProductionBudget& transport_budget, int32_t transports, int32_t per_transport,
+                               int32_t transport_task, int transport_list, int32_t attacker_task,
+                               int attacker_list);
+  void recruit_transports(CaptureMission& mission, int32_t n, int32_t task, int list);
+  void recruit_attackers_for_transport(CaptureMission& mission, int32_t per_transport, int32_t task, int list);
+  void recruit_land_support_for_transport(CaptureMission& mission, int32_t n, int32_t task, int list);
+  void recruit_sea_support(CaptureMission& mission, int32_t n, int32_t task, int list);
+  // A Move To order (not run) when the unit can get there; true when accepted.
+  bool order_path_to(AIUnit& unit, MapLoc square);
+  // The square is appended to out when it is reachable on the unit's fuel.
+  bool can_reach_with_fuel(AIUnit& unit, MapLoc square, std::vector<MapLoc>& out);
+  // The id of the land mass the mission's target stands on; -1 when unknown.
+  int32_t target_land_mass(const CaptureMission& mission) const;
+  // A repeated reaction or retry inside a mission phase gives up after this many.
+  static constexpr int kMaxMissionRetries = 100;
+  // Calls of the two mission stages this turn (enemy, neutral), counted from the
+  // planning pass; past the cap the stage leaves its missions for the next turn.
+  // Not saved.
+  static constexpr int kMaxMissionStageCalls = 1000;
+  int32_t m_mission_stage_calls[2] = {0, 0};
   // ---- end of capture missions ----
 
   // ---- submarines, capture the flag, early phase, exploration and planning, threats ----
+  // Threats: entries of the rules of engagement and the reactions to them.
+  void record_threat(AIUnit& unit, GameUnit& sighting);
+  // react_to_threats for one unit until it reports done (at most
+  // kMaxReactionCalls calls), as every stage does after an answer 59.
+  void react_until_done(int32_t unit_id);
+  static constexpr int kMaxReactionCalls = 64;
+
+  // Submarines.
+  void choose_sub_target(AIUnit& sub);
+  MapLoc lurk_square(MapLoc center) const;
+  bool square_is_stalked(MapLoc square) const;
+  void evade_sub(AIUnit& sub);
+  MapLoc nearest_port(const AIUnit& sub) const;
+  MapLoc approach_square(AIUnit& sub, MapLoc square);
+  // Can Morph, not moved this turn and not carried.
+  bool may_change_now(const AIUnit& unit) const;
+
+  // Capture the flag. m_ctf_plan's slots: the squares, the two kinds and the
+  // three escort lists (filled by tasks 10, 11 and 12).
+  enum CtfSquare : int { CTF_PICKUP = 0, CTF_PICKUP_TR = 1, CTF_DROPOFF = 2, CTF_DROPOFF_TR = 3 };
+  enum CtfKind : int { CTF_PICKUP_KIND = 0, CTF_DROPOFF_KIND = 1 };
+  enum CtfEscorts : int { CTF_AIR_ESCORTS = 0, CTF_LAND_ESCORTS = 1, CTF_SEA_ESCORTS = 2 };
+  void set_spawn_region(MapLoc square);  // what set_up_ctf_square runs
+  void plan_ctf_spawns();
+  void plan_flag_return();
+  void reset_ctf_plan();  // what refresh_ctf_plan runs
+  void leave_ctf_missions(AIUnit& unit);
+
+  // The early phase and play without cities.
+  // Production of the list's types at the priority until one city makes one.
+  void early_production_loop(int list, int32_t priority);
+
+  // Exploration.
+  void plan_exploration();
+  void release_explorer(AIUnit& explorer);
   // ---- end of submarines ... threats ----
 
   // ---- commands: each is built on the heap, sent once and deleted ----
@@ -206,9 +338,8 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   bool mission_nearer_home(const CaptureMission& a, const CaptureMission& b) const;
   bool unit_nearer_home(const GameUnit& a, const GameUnit& b) const;
   bool mission_less_travel(const CaptureMission& a, const CaptureMission& b) const;
-  // Whether the unit waits aboard its host to be repaired; no stage keeps units
-  // aboard for repair yet.
-  bool stays_for_repair(const AIUnit&) const { return false; }
+  // Whether the unit waits aboard a host that repairs it until it is whole.
+  bool stays_for_repair(const AIUnit& unit) const;
 
   // ---- production manager ----
   static bool may_take_producer(int32_t requested, int32_t held);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -169,12 +171,18 @@ TEST_F(PluginBoundary, ATestHostPlaysTurnsAndSetUpRequestsThroughTheExports) {
   TurnReportEvent report(2, 3);
   std::thread turn([&] { lib.get<AIStartYourTurnFunc>(AI_START_YOUR_TURN)(&report, 2); });
   turn.join();
-  ASSERT_EQ(command_log().sent.size(), 1u);
-  EXPECT_EQ(command_log().sent[0].type, CMD_END_TURN);
-  EXPECT_EQ(command_log().sent[0].player, 2);
+  // The idle unit may be sent home first; each turn ends with one end-turn command.
+  auto end_turns = [] {
+    const auto& log = command_log().sent;
+    return std::count_if(log.begin(), log.end(), [](const SentCommand& c) { return c.type == CMD_END_TURN; });
+  };
+  ASSERT_FALSE(command_log().sent.empty());
+  EXPECT_EQ(end_turns(), 1);
+  EXPECT_EQ(command_log().sent.back().type, CMD_END_TURN);
+  EXPECT_EQ(command_log().sent.back().player, 2);
   lib.get<AIContYourTurnFunc>(AI_CONT_YOUR_TURN)(2);
-  ASSERT_EQ(command_log().sent.size(), 2u);
-  EXPECT_EQ(command_log().sent[1].type, CMD_END_TURN);
+  EXPECT_EQ(end_turns(), 2);
+  EXPECT_EQ(command_log().sent.back().type, CMD_END_TURN);
 
   command_log() = CommandLog{};
   ValueEvent budget(EVENT_BUY_POINTS, 2, 4);

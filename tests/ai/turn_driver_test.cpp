@@ -85,7 +85,13 @@ TEST_F(TurnDriver, TurnReportIsAppliedAndTheTurnEnds) {
   EXPECT_EQ(ai->m_turn, 4);
   ASSERT_NE(ai->own_unit(70), nullptr);
   EXPECT_EQ(ai->m_satellites.count(70), 1u);
-  ASSERT_EQ(sent().size(), 1u);
+  // The stages may give units orders first (the new satellite is launched);
+  // the turn ends with one end-turn command.
+  auto end_turns = [] {
+    return std::count_if(sent().begin(), sent().end(), [](const SentCommand& c) { return c.type == CMD_END_TURN; });
+  };
+  ASSERT_FALSE(sent().empty());
+  EXPECT_EQ(end_turns(), 1);
   EXPECT_EQ(sent().back().type, CMD_END_TURN);
   EXPECT_EQ(sent().back().player, 1);
 
@@ -93,7 +99,7 @@ TEST_F(TurnDriver, TurnReportIsAppliedAndTheTurnEnds) {
   ai->m_active_player = 0;
   ai->ContYourTurn();
   EXPECT_EQ(ai->m_active_player, 1);
-  ASSERT_EQ(sent().size(), 2u);
+  EXPECT_EQ(end_turns(), 2);
   EXPECT_EQ(sent().back().type, CMD_END_TURN);
 
   const std::vector<int> calls = ai->run_pipeline();

@@ -1,0 +1,505 @@
+// Capture mission execution: attackers march on the target, transports gather
+// at the staging area, units board, sail and go ashore, and support units
+// escort the attackers or fire on what threatens them.
+//
+// Every command may change the model under the phase (units die, missions are
+// dropped by the events it causes), so the phases walk snapshots of unit ids,
+// look each unit up again, and stop as soon as m_missions_changed is set.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Source/command.h"
+#include "Source/commands.h"
+#include "ai/ai_library.h"
+#include "ai/plugin_ai_player.h"
+#include "settings/unit_db.h"
+#include "settings/unit_type.h"
+#include "settings/util.h"
+
+namespace {
+
+// What a phase does after one unit's command.
+enum class Step { kGoOn, kAgain, kRestartList };
+
+bool has_orders(const GameUnit& unit) { return !unit.m_orders.empty() && unit.m_cur_order >= 0; }
+
+std::vector<int32_t> ids_of(const AIUnitList& list) {
+  std::vector<int32_t> ids;
+  for (const AIUnit* unit : list)
+    if (unit) ids.push_back(unit->m_unit_id);
+  return ids;
+}
+
+bool holds(const AIUnitList& list, const AIUnit* unit) {
+  return std::find(list.begin(), list.end(), unit) != list.end();
+}
+
+bool sea_only(const GameUnit& unit) { return unit.m_type_rec && unit.m_type_rec->is_sea_only(); }
+
+MapLoc staging_destination(const CaptureMission& m, const GameUnit& transport) {
+  return sea_only(transport) ? m.m_staging_tr_square : m.m_staging_area;
+}
+
+// One threat to a mission: an enemy near one of its attackers.
+struct MissionThreat {
+  MapLoc loc;
+  BasicId type;
+  int32_t unit_id = -1;
+  int32_t distance = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// The common move step of the phases for one unit and its destination.
+Step common_move(PluginAIPlayer& ai, CaptureMission& m, int32_t unit_id, MapLoc dest) {
+  AIUnit* unit = ai.own_unit(unit_id);
+  if (!unit) return Step::kAgain;
+  const int r = has_orders(*unit) ? ai.run_unit(unit_id) : ai.order_move_to(unit_id, dest, true);
+  switch (r) {
+    case RESULT_UNIT_GONE:
+    case RESULT_LOW_FUEL:
+      return Step::kAgain;
+    case RESULT_ENEMY_SIGHTED:
+      ai.react_until_done(unit_id);
+      return Step::kAgain;
+    default: break;
+  }
+  // The events of the command may have dropped this very mission.
+  if (ai.m_missions_changed) {
+    ai.m_missions_changed = 0;
+    return Step::kAgain;
+  }
+  if (r == RESULT_NOT_POSSIBLE) {
+    if (AIUnit* again = ai.own_unit(unit_id)) ai.remove_from_mission(*again, m);
+    return Step::kRestartList;
+  }
+  return Step::kGoOn;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ phases
+
+StageResult PluginAIPlayer::advance_attackers(CaptureMission& m) {
+  m_missions_changed = 0;
+  // Each restart follows a unit leaving the list, so the walks are bounded by it.
+  for (std::size_t pass = 0, limit = m.m_attackers.size() + 1; pass < limit; ++pass) {
+    bool restart = false;
+    for (int32_t id : ids_of(m.m_attackers)) {
+      AIUnit* unit = own_unit(id);
+      if (!unit || !holds(m.m_attackers, unit) || unit->m_moves <= 0) continue;
+      const Step step = common_move(*this, m, id, m.m_target_square);
+      if (step == Step::kAgain) return STAGE_AGAIN;
+      if (step == Step::kRestartList) {
+        restart = true;
+        break;
+      }
+    }
+    if (!restart) break;
+  }
+  return STAGE_DONE;
+}
+
+StageResult PluginAIPlayer::advance_staging_transports(CaptureMission& m) {
+  m_missions_changed = 0;
+  for (std::size_t pass = 0, limit = m.m_stg_tr.size() + 1; pass < limit; ++pass) {
+    bool restart = false;
+    for (int32_t id : ids_of(m.m_stg_tr)) {
+      AIUnit* unit = own_unit(id);
+      if (!unit || !holds(m.m_stg_tr, unit)) continue;
+      const MapLoc dest = staging_destination(m, *unit);
+      if (unit->m_loc != dest && unit->m_moves > 0) {
+        const Step step = common_move(*this, m, id, dest);
+        if (step == Step::kAgain) return STAGE_AGAIN;
+        if (step == Step::kRestartList) {
+          restart = true;
+          break;
+        }
+        unit = own_unit(id);
+        if (!unit) return STAGE_AGAIN;
+      }
+      if (unit->m_loc == dest) {
+        erase_unit(m.m_stg_tr, unit);
+        append_unit(m.m_att_tr, unit);
+        return STAGE_AGAIN;
+      }
+    }
+    if (!restart) break;
+  }
+  return STAGE_DONE;
+}
+
+StageResult PluginAIPlayer::advance_to_staging(CaptureMission& m) {
+  m_missions_changed = 0;
+  for (AIUnitList CaptureMission::*member : {&CaptureMission::m_attackers_for_stg, &CaptureMission::m_land_supp_stg}) {
+    AIUnitList& list = m.*member;
+    for (std::size_t pass = 0, limit = list.size() + 1; pass < limit; ++pass) {
+      bool restart = false;
+      for (int32_t id : ids_of(list)) {
+        AIUnit* unit = own_unit(id);
+        if (!unit || !holds(list, unit) || unit->m_loc == m.m_staging_area || unit->m_moves <= 0) continue;
+        const Step step = common_move(*this, m, id, m.m_staging_area);
+        if (step == Step::kAgain) return STAGE_AGAIN;
+        if (step == Step::kRestartList) {
+          restart = true;
+          break;
+        }
+      }
+      if (!restart) break;
+    }
+  }
+  return STAGE_DONE;
+}
+
+StageResult PluginAIPlayer::board_transports(CaptureMission& m) {
+  m_missions_changed = 0;
+  using List = AIUnitList CaptureMission::*;
+  const std::pair<List, List> pairs[] = {{&CaptureMission::m_attackers_for_stg, &CaptureMission::m_attackers_for_tr},
+                                         {&CaptureMission::m_land_supp_stg, &CaptureMission::m_land_supp_tr}};
+  for (int32_t transport_id : ids_of(m.m_att_tr)) {
+    AIUnit* transport = own_unit(transport_id);
+    if (!transport || !holds(m.m_att_tr, transport)) continue;
+    if (transport->m_loc != staging_destination(m, *transport)) continue;
+    for (const auto& [from_member, to_member] : pairs) {
+      AIUnitList& from = m.*from_member;
+      AIUnitList& to = m.*to_member;
+      // Every restart follows a unit that left the list (boarded or removed).
+      for (std::size_t pass = 0, limit = from.size() + 1; pass < limit; ++pass) {
+        bool restart = false;
+        for (int32_t id : ids_of(from)) {
+          AIUnit* unit = own_unit(id);
+          transport = own_unit(transport_id);
+          if (!transport) return STAGE_AGAIN;
+          if (!unit || !holds(from, unit)) continue;
+          // A unit that reaches the transport's square is examined once more, to load it.
+          for (int look = 0; look < 2; ++look) {
+            if (unit->m_loc == transport->m_loc && unit->m_host_id != transport_id) {
+              TransferCommand load(CMD_TRANSFER, command_player(), id, unit->m_host_id, transport_id);
+              send_ai_command(load);
+              if (m_missions_changed) {
+                m_missions_changed = 0;
+                return STAGE_AGAIN;
+              }
+            } else if (unit->m_loc != transport->m_loc && unit->m_moves > 0 && look == 0) {
+              const int r = order_move_to(id, transport->m_loc, true);
+              if (r == RESULT_UNIT_GONE || r == RESULT_LOW_FUEL) return STAGE_AGAIN;
+              if (r == RESULT_ENEMY_SIGHTED) {
+                react_until_done(id);
+                return STAGE_AGAIN;
+              }
+              if (m_missions_changed) {
+                m_missions_changed = 0;
+                return STAGE_AGAIN;
+              }
+              unit = own_unit(id);
+              transport = own_unit(transport_id);
+              if (!unit || !transport) return STAGE_AGAIN;
+              if (r == RESULT_NOT_POSSIBLE) {
+                remove_from_mission(*unit, m);
+                restart = true;
+                break;
+              }
+              if (r == 0 && unit->m_loc == transport->m_loc) continue;
+            }
+            break;
+          }
+          if (restart) break;
+          unit = own_unit(id);
+          transport = own_unit(transport_id);
+          if (!unit || !transport) return STAGE_AGAIN;
+          if (unit->m_host_id == transport_id) {
+            erase_unit(from, unit);
+            append_unit(to, unit);
+            restart = true;
+            break;
+          }
+        }
+        if (!restart) break;
+      }
+    }
+  }
+  return STAGE_DONE;
+}
+
+StageResult PluginAIPlayer::sail_and_land(CaptureMission& m) {
+  m_missions_changed = 0;
+  for (std::size_t pass = 0, limit = m.m_att_tr.size() + 1; pass < limit; ++pass) {
+    bool restart = false;
+    for (int32_t id : ids_of(m.m_att_tr)) {
+      AIUnit* transport = own_unit(id);
+      if (!transport || !holds(m.m_att_tr, transport)) continue;
+      const MapLoc dest = sea_only(*transport) ? m.m_landing_tr_square : m.m_landing_zone;
+
+      if (group_shares_target(*transport) && !transport_must_wait(m, *transport) && transport->m_loc != dest &&
+          transport->m_moves > 0) {
+        const int r = has_orders(*transport) ? run_unit(id) : order_move_to(id, dest, true);
+        if (r == RESULT_UNIT_GONE || r == RESULT_LOW_FUEL) return STAGE_AGAIN;
+        if (r == RESULT_ENEMY_SIGHTED) {
+          react_until_done(id);
+          return STAGE_AGAIN;
+        }
+        if (m_missions_changed) {
+          m_missions_changed = 0;
+          return STAGE_AGAIN;
+        }
+        if (r == RESULT_NOT_POSSIBLE) {
+          // The transport cannot sail: the whole mission is given up.
+          drop_mission(m);
+          return STAGE_AGAIN;
+        }
+        transport = own_unit(id);
+        if (!transport) return STAGE_AGAIN;
+      }
+
+      if (transport->m_loc == dest) {
+        const std::vector<int32_t> cargo = transport->m_cargo;
+        const bool drop_first = transport->m_type_rec && transport->m_type_rec->drop_unhosted_only;
+        for (int32_t cargo_id : cargo) {
+          AIUnit* unit = own_unit(cargo_id);
+          if (!unit || unit->m_task_target != transport->m_task_target) continue;
+          if (unit->is_attack_task()) {
+            erase_unit(m.m_attackers_for_tr, unit);
+            erase_unit(m.m_attackers_for_stg, unit);
+            append_unit(m.m_attackers, unit);
+          } else {
+            erase_unit(m.m_land_supp_stg, unit);
+            erase_unit(m.m_land_supp_tr, unit);
+            append_unit(m.m_land_supp, unit);
+          }
+          if (drop_first)
+            order_drop_and_move(cargo_id, m.m_target_square, false);
+          else
+            order_move_to(cargo_id, m.m_target_square, false);
+          if (m_missions_changed) {
+            m_missions_changed = 0;
+            return STAGE_AGAIN;
+          }
+          transport = own_unit(id);
+          if (!transport) return STAGE_AGAIN;
+        }
+      }
+
+      if (group_shares_target(*transport) && (!m.m_attackers.empty() || !m.m_attackers_for_tr.empty())) continue;
+      // Emptied (or nothing to wait for): back to the staging area.
+      erase_unit(m.m_att_tr, transport);
+      append_unit(m.m_stg_tr, transport);
+      const MapLoc home = staging_destination(m, *transport);
+      if (transport->m_moves <= 0) {
+        order_move_to(id, home, false);
+      } else {
+        const int r = order_move_to(id, home, true);
+        if (r == RESULT_UNIT_GONE) return STAGE_AGAIN;
+        if (r == RESULT_ENEMY_SIGHTED) {
+          react_until_done(id);
+          return STAGE_AGAIN;
+        }
+        if (m_missions_changed) {
+          m_missions_changed = 0;
+          return STAGE_AGAIN;
+        }
+        if (r == RESULT_NOT_POSSIBLE)
+          if (AIUnit* again = own_unit(id)) remove_from_mission(*again, m);
+      }
+      if (m_missions_changed) {
+        m_missions_changed = 0;
+        return STAGE_AGAIN;
+      }
+      restart = true;
+      break;
+    }
+    if (!restart) break;
+  }
+  return STAGE_DONE;
+}
+
+StageResult PluginAIPlayer::escort_and_support(CaptureMission& m) {
+  m_missions_changed = 0;
+  // A unit sent home after its fuel warning keeps going while new sightings stop it.
+  auto go_home_now = [this](int32_t id) {
+    int r = order_go_home(id, true);
+    for (int i = 0; r == RESULT_ENEMY_SIGHTED && i < kMaxMissionRetries; ++i) r = run_unit(id);
+  };
+  for (AIUnitList CaptureMission::*member : {&CaptureMission::m_air_supp, &CaptureMission::m_land_supp}) {
+    const AIUnit* escorted = nullptr;
+    int32_t best = INT_MAX;
+    for (const AIUnit* attacker : m.m_attackers) {
+      if (!attacker) continue;
+      const int32_t d = distance(attacker->m_loc, m.m_target_square);
+      if (!escorted || d < best) {
+        escorted = attacker;
+        best = d;
+      }
+    }
+    const int32_t escorted_id = escorted ? escorted->m_unit_id : -1;
+    for (int32_t id : ids_of(m.*member)) {
+      AIUnit* unit = own_unit(id);
+      if (!unit || !holds(m.*member, unit) || unit->m_moves <= 0) continue;
+      if (escorted_id != -1) {
+        const int r = order_escort(id, escorted_id, true);
+        if (r == RESULT_UNIT_GONE) return STAGE_AGAIN;
+        if (r == RESULT_ENEMY_SIGHTED) {
+          react_until_done(id);
+          return STAGE_AGAIN;
+        }
+        if (r == RESULT_LOW_FUEL) {
+          go_home_now(id);
+          return STAGE_AGAIN;
+        }
+      } else if (unit->m_type_rec && unit->m_type_rec->range > 0) {
+        const int r = order_go_home(id, true);
+        if (r == RESULT_UNIT_GONE || r == RESULT_LOW_FUEL) return STAGE_AGAIN;
+        if (r == RESULT_ENEMY_SIGHTED) {
+          react_until_done(id);
+          return STAGE_AGAIN;
+        }
+        if (r == RESULT_NOT_POSSIBLE && order_patrol(id, m.m_target_square, true) == RESULT_UNIT_GONE)
+          return STAGE_AGAIN;
+      }
+      if (m_missions_changed) {
+        m_missions_changed = 0;
+        return STAGE_AGAIN;
+      }
+    }
+  }
+
+  for (std::size_t pass = 0, limit = m.m_sea_supp.size() + 1; pass < limit; ++pass) {
+    bool restart = false;
+    for (int32_t id : ids_of(m.m_sea_supp)) {
+      AIUnit* unit = own_unit(id);
+      if (!unit || !holds(m.m_sea_supp, unit) || unit->m_moves <= 0) continue;
+      if (unit->m_orders.empty()) {
+        const int32_t target = sea_escort_target(m);
+        if (target == -1) {
+          remove_from_mission(*unit, m);
+          restart = true;
+          break;
+        }
+        order_escort(id, target, false);
+        if (m_missions_changed) {
+          m_missions_changed = 0;
+          return STAGE_AGAIN;
+        }
+      }
+      const int r = run_unit(id);
+      if (r == RESULT_UNIT_GONE) return STAGE_AGAIN;
+      if (r == RESULT_ENEMY_SIGHTED) {
+        react_until_done(id);
+        return STAGE_AGAIN;
+      }
+      if (r == RESULT_LOW_FUEL) {
+        go_home_now(id);
+        return STAGE_AGAIN;
+      }
+      if (m_missions_changed) {
+        m_missions_changed = 0;
+        return STAGE_AGAIN;
+      }
+    }
+    if (!restart) break;
+  }
+  return STAGE_DONE;
+}
+
+// ------------------------------------------------------------------ support fire
+
+StageResult PluginAIPlayer::support_fire_stage() {
+  m_missions_changed = 0;
+  // Each restart follows a change of the missions; a game that keeps changing
+  // them under us still ends the stage.
+  for (int restarts = 0; restarts < kMaxMissionRetries; ++restarts) {
+    bool restart = false;
+    std::vector<std::pair<int32_t, CaptureMission*>> order;
+    for (auto& [target, mission] : m_enemy_missions) order.emplace_back(target, mission.get());
+    for (const auto& [target, mission] : order) {
+      // Only missions still held by the map are looked at.
+      bool present = false;
+      auto range = m_enemy_missions.equal_range(target);
+      for (auto it = range.first; it != range.second && !present; ++it) present = it->second.get() == mission;
+      if (!present) continue;
+      support_fire(*mission);
+      if (m_missions_changed) {
+        m_missions_changed = 0;
+        restart = true;
+        break;
+      }
+    }
+    if (!restart) break;
+  }
+  return STAGE_DONE;
+}
+
+void PluginAIPlayer::support_fire(CaptureMission& m) {
+  if (m.m_attackers.empty() || (m.m_air_supp.empty() && m.m_sea_supp.empty() && m.m_land_supp.empty())) return;
+  if (!m_unit_db) return;
+
+  std::vector<MissionThreat> threats;
+  for (const auto& [id, record] : m_sightings) {
+    const GameUnit* seen = record.get();
+    if (!seen || id == m.m_target_id || (seen->m_owner != -1 && is_ally(seen->m_owner))) continue;
+    const AIUnit* nearest = nullptr;
+    int32_t nearest_distance = INT_MAX;
+    for (const AIUnit* attacker : m.m_attackers) {
+      if (!attacker) continue;
+      const int32_t d = distance(seen->m_loc, attacker->m_loc);
+      if (d > m_script.m_threat_tolerance || (nearest && d >= nearest_distance)) continue;
+      if (m_unit_db->find_move_attack(seen->m_type, attacker->m_type).attack_type == ATT_CANT &&
+          m_unit_db->find_range_attack(seen->m_type, attacker->m_type).attack_type == ATT_CANT)
+        continue;
+      nearest = attacker;
+      nearest_distance = d;
+    }
+    if (nearest) threats.push_back(MissionThreat{seen->m_loc, seen->m_type, id, nearest_distance});
+  }
+  std::stable_sort(threats.begin(), threats.end(),
+                   [](const MissionThreat& a, const MissionThreat& b) { return a.distance < b.distance; });
+
+  for (const MissionThreat& threat : threats) {
+    if (!find_unit(threat.unit_id)) continue;
+    for (int32_t id : ids_of(m.m_land_supp)) {
+      if (!find_unit(threat.unit_id)) break;
+      AIUnit* unit = own_unit(id);
+      if (!unit || !holds(m.m_land_supp, unit) || !unit->m_type_rec) continue;
+      const int32_t range = unit->m_type_rec->fire_range;
+      if (range <= 0 || unit->m_acted || distance(unit->m_loc, threat.loc) >= range) continue;
+      if (m_unit_db->find_range_attack(unit->m_type, threat.type).attack_type == ATT_CANT) continue;
+      order_range_fire(id, threat.loc, true);
+      if (m_missions_changed) return;  // the mission itself may be gone
+    }
+
+    // Each restart of the walk follows a lost unit or a new sighting.
+    for (std::size_t walk = 0, limit = 2 * m.m_air_supp.size() + 2; walk < limit; ++walk) {
+      bool restart = false;
+      for (int32_t id : ids_of(m.m_air_supp)) {
+        if (!find_unit(threat.unit_id)) break;
+        AIUnit* unit = own_unit(id);
+        if (!unit || !holds(m.m_air_supp, unit)) continue;
+        const int32_t moves = unit->m_moves;
+        const int32_t gap = distance(unit->m_loc, threat.loc);
+        if (moves < gap) continue;
+        if (m_unit_db->find_move_attack(unit->m_type, threat.type).attack_type == ATT_CANT) continue;
+        if (gap != 1) {
+          std::vector<MapLoc> path;
+          int32_t cost = 0;
+          if (!path_cost(*unit, unit->m_loc, threat.loc, path, cost, true) || cost > moves) continue;
+        }
+        int r = order_move_to(id, threat.loc, true);
+        for (int i = 0; r == RESULT_LOW_FUEL && i < kMaxMissionRetries; ++i) r = run_unit(id);
+        if (r == RESULT_ENEMY_SIGHTED) react_until_done(id);
+        if (r == RESULT_NOT_POSSIBLE || r == RESULT_ALREADY_ACTED) {
+          if (assert_switch_on()) show_assertion("false", "BRNCaptureMission", 895);
+        }
+        if (m_missions_changed) return;
+        if (r == RESULT_UNIT_GONE || r == RESULT_ENEMY_SIGHTED) {
+          restart = true;
+          break;
+        }
+      }
+      if (!restart) break;
+    }
+  }
+}

@@ -1,0 +1,253 @@
+// Capture mission recruiting: free units by role, the production budget shared
+// by the missions of one planning pass, the transport rules, units found aboard,
+// and the support the planner hands enemy missions.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/ai/mission_fixture.h"
+
+using namespace aimission;
+
+namespace {
+
+// Sea Only types with fuel limits: "RT" a transport (Range 4, Speed 2), "RS"
+// a sea support (Range 2).
+void add_ranged_types() {
+  auto& db = const_cast<UnitDB&>(aicore::unit_db());
+  auto make = [&db](const char* id, int32_t range, int32_t speed) {
+    if (db.find_type(BasicId(id))) return;
+    auto* t = new UnitType();
+    t->basic_id = BasicId(id);
+    t->class_info = UC_SEA_ONLY;
+    t->range = range;
+    t->speed = speed;
+    UnitType::set_string(t->long_name, id);
+    UnitType::set_string(t->short_name, id);
+    db.add_type(t);
+  };
+  make("RT", 4, 2);
+  make("RS", 2, 1);
+}
+
+class Recruiting : public Missions {
+ protected:
+  void SetUp() override {
+    Missions::SetUp();
+    add_ranged_types();
+  }
+  static void produce(AIUnit& city, const char* type) {
+    city.m_orders.clear();
+    city.m_orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, BasicId(type), 1, 4, INT_MAX, INT_MAX));
+    city.m_cur_order = 0;
+  }
+  static CaptureMission& only(MissionMap& missions) { return *missions.begin()->second; }
+};
+
+TEST_F(Recruiting, UnitsAlreadyOnOrderCountForTheMissionsOfOnePass) {
+  auto ai = make_world({{10, "PX", MapLoc(1, 1)}, {11, "PX", MapLoc(1, 3)}, {12, "PX", MapLoc(1, 5)},
+                        {40, "CI", MapLoc(5, 3), -1}, {41, "CI", MapLoc(5, 1), -1}});
+  set_list(*ai, TL_NEUT_CAP_ATT, {"IN"});
+  for (int32_t id : {10, 11, 12}) {
+    produce(*ai->own_unit(id), "IN");
+    ai->m_producer_priority[id] = 7;
+  }
+  ai->create_capture_missions();
+  ASSERT_EQ(ai->m_neutral_missions.size(), 2u);
+  CaptureMission& a = *ai->m_neutral_missions.find(40)->second;
+  CaptureMission& b = *ai->m_neutral_missions.find(41)->second;
+  const int32_t land = ai->target_land_mass(a);
+
+  PluginAIPlayer::ProductionBudget budget;
+  ai->recruit_direct_attackers(a, budget, 2, 7, TL_NEUT_CAP_ATT);
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_EQ(budget[land], 1);
+  // The next mission takes the one left; every producer is busy at this
+  // priority, so no new production starts.
+  ai->recruit_direct_attackers(b, budget, 2, 7, TL_NEUT_CAP_ATT);
+  EXPECT_EQ(budget[land], 0);
+  EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(Recruiting, ATransportWithTooLittleRangeIsNotTaken) {
+  auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {19, "RT", MapLoc(8, 3)}, {20, "DD", MapLoc(8, 2)},
+                        {40, "CI", MapLoc(12, 2), 2}});
+  set_list(*ai, TL_ENEMY_CAP_TR, {"RT", "DD"});
+  ai->create_capture_missions();
+  ASSERT_EQ(ai->m_enemy_missions.size(), 1u);
+  CaptureMission& m = only(ai->m_enemy_missions);
+  ASSERT_GT(ai->distance(m.m_staging_area, m.m_landing_zone), 4);
+  ai->recruit_transports(m, 2, 19, TL_ENEMY_CAP_TR);
+  EXPECT_EQ(ai->own_unit(19)->m_task, 0);
+  ASSERT_EQ(m.m_stg_tr.size(), 1u);
+  EXPECT_EQ(m.m_stg_tr[0]->m_unit_id, 20);
+  EXPECT_EQ(ai->own_unit(20)->m_task, 19);
+  EXPECT_EQ(ai->m_mission_demand, 1);
+  EXPECT_EQ(commands_of(20).front().substr(0, 4), "5:31");
+}
+
+TEST_F(Recruiting, AnAttackerFoundAboardReadiesItsTransport) {
+  auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {21, "IN", MapLoc(8, 2)},
+                        {40, "CI", MapLoc(12, 2), 2}});
+  set_list(*ai, TL_ENEMY_CAP_ATT4TR, {"IN"});
+  ai->own_unit(21)->m_host_id = 20;
+  ai->own_unit(20)->m_cargo.push_back(21);
+  ai->create_capture_missions();
+  CaptureMission& m = only(ai->m_enemy_missions);
+  ai->own_unit(20)->m_task = 19;
+  ai->own_unit(20)->m_task_target = 40;
+  m.m_stg_tr.push_back(ai->own_unit(20));
+  ai->recruit_attackers_for_transport(m, 1, 20, TL_ENEMY_CAP_ATT4TR);
+  EXPECT_EQ(m.m_attackers_for_tr, (AIUnitList{ai->own_unit(21)}));
+  EXPECT_EQ(m.m_att_tr, (AIUnitList{ai->own_unit(20)}));
+  EXPECT_TRUE(m.m_stg_tr.empty());
+  ASSERT_EQ(recorded().size(), 1u);  // its orders are cleared
+  EXPECT_EQ(recorded()[0].type, CMD_SET_ORDERS);
+  EXPECT_EQ(recorded()[0].cur_order, -1);
+  EXPECT_TRUE(recorded()[0].orders.empty());
+}
+
+TEST_F(Recruiting, SeaSupportOnTheLandingSquareNeedsNoFuelCheck) {
+  auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {40, "CI", MapLoc(12, 2), 2}});
+  ai->create_capture_missions();
+  CaptureMission& m = only(ai->m_enemy_missions);
+  // An "RS" with no fuel left stands on the landing transport square, another
+  // one next to it cannot get anywhere.
+  ai->add_unit(aicore::own_unit(24, "RS", 1, m.m_landing_tr_square));
+  MapLoc beside = m.m_landing_tr_square;
+  ASSERT_TRUE(ai->valid_loc(beside, -1, 0));
+  ai->add_unit(aicore::own_unit(23, "RS", 1, beside));
+  ai->own_unit(23)->m_moves = 0;
+  set_list(*ai, TL_ENEMY_CAP_SEA_SUPPORT, {"RS"});
+  ai->own_unit(20)->m_task = 19;
+  m.m_stg_tr.push_back(ai->own_unit(20));
+  recorded().clear();
+  ai->recruit_sea_support(m, 2, 18, TL_ENEMY_CAP_SEA_SUPPORT);
+  EXPECT_EQ(m.m_sea_supp, (AIUnitList{ai->own_unit(24)}));
+  EXPECT_EQ(ai->own_unit(23)->m_task, 0);
+  EXPECT_EQ(commands_of(24), (std::vector<std::string>{"5:41@20"}));
+}
+
+TEST_F(Recruiting, AnEnemyMissionGetsAtMostTwiceItsAttackersInAirSupport) {
+  auto ai = make_world({{10, "PX", MapLoc(1, 1)}, {21, "IN", MapLoc(2, 2)}, {30, "FR", MapLoc(3, 3)},
+                        {31, "FR", MapLoc(3, 4)}, {32, "FR", MapLoc(3, 5)}, {33, "FR", MapLoc(4, 5)},
+                        {40, "CI", MapLoc(5, 3), 2}});
+  set_list(*ai, TL_ENEMY_CAP_ATT, {"IN"});
+  set_list(*ai, TL_ENEMY_CAP_AIR_SUPPORT, {"FR"});
+  ai->plan_capture_missions();
+  CaptureMission& m = only(ai->m_enemy_missions);
+  ASSERT_EQ(m.m_attackers.size(), 1u);
+  ASSERT_EQ(m.m_air_supp.size(), 2u);
+  for (AIUnit* u : m.m_air_supp) {
+    EXPECT_EQ(u->m_task, 15);
+    EXPECT_EQ(u->m_task_target, 40);
+  }
+  // The next pass counts what the mission has.
+  ai->plan_capture_missions();
+  EXPECT_EQ(m.m_air_supp.size(), 2u);
+}
+
+TEST_F(Recruiting, AnOverseasMissionWithoutUnitsIsDoneForTheTurn) {
+  // A transport exists but no attacker can board it: the mission gives its
+  // transport back and is not run this turn.
+  auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {40, "CI", MapLoc(12, 2), -1},
+                        {41, "CI", MapLoc(3, 3), -1}, {21, "IN", MapLoc(1, 3)}});
+  set_list(*ai, TL_NEUT_CAP_TR, {"DD"});
+  set_list(*ai, TL_NEUT_CAP_ATT, {"IN"});
+  ai->plan_capture_missions();
+  ASSERT_EQ(ai->m_neutral_missions.count(40), 1u);
+  CaptureMission& m = *ai->m_neutral_missions.find(40)->second;
+  EXPECT_EQ(m.total_count(), 0);
+  EXPECT_EQ(m.m_done, 1);
+  EXPECT_EQ(ai->own_unit(20)->m_task, 0);
+  // The overland mission is served and kept.
+  EXPECT_EQ(ai->own_unit(21)->m_task, 7);
+  recorded().clear();
+  EXPECT_EQ(ai->stage_neutral_missions(), STAGE_DONE);
+  EXPECT_TRUE(commands_of(20).empty());
+}
+
+TEST_F(Recruiting, APathOrderNeedsAWayThere) {
+  auto ai = make_world({{21, "IN", MapLoc(2, 2)}, {24, "RS", MapLoc(8, 2)}, {25, "WX", MapLoc(9, 3)}});
+  // "WX" cannot enter land; a ranged ship without fuel cannot sail far.
+  EXPECT_FALSE(ai->order_path_to(*ai->own_unit(25), MapLoc(4, 2)));
+  ai->own_unit(24)->m_moves = 1;
+  std::vector<MapLoc> reached;
+  EXPECT_FALSE(ai->can_reach_with_fuel(*ai->own_unit(24), MapLoc(10, 5), reached));
+  EXPECT_TRUE(ai->can_reach_with_fuel(*ai->own_unit(24), MapLoc(9, 2), reached));
+  EXPECT_EQ(reached, (std::vector<MapLoc>{MapLoc(9, 2)}));
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_TRUE(ai->order_path_to(*ai->own_unit(21), MapLoc(4, 2)));
+  EXPECT_EQ(commands_of(21), (std::vector<std::string>{"5:31(4,2)"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Recruiting, AnOverseasCityGetsATransportForceAndSupport) {
+  auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {21, "IN", MapLoc(5, 2)},
+                        {22, "IN", MapLoc(4, 1)}, {23, "TR", MapLoc(5, 4)}, {24, "SU", MapLoc(9, 4)},
+                        {40, "CI", MapLoc(12, 2), 2}});
+  set_list(*ai, TL_ENEMY_CAP_TR, {"DD"});
+  set_list(*ai, TL_ENEMY_CAP_ATT4TR, {"IN"});
+  set_list(*ai, TL_ENEMY_CAP_LAND_SUPPORT, {"TR"});
+  set_list(*ai, TL_ENEMY_CAP_SEA_SUPPORT, {"SU"});
+  ai->m_script.m_num_enemy_cap_attackers = 2;
+  ai->plan_capture_missions();
+  ASSERT_EQ(ai->m_enemy_missions.size(), 1u);
+  CaptureMission& m = only(ai->m_enemy_missions);
+  EXPECT_EQ(m.m_stg_tr, (AIUnitList{ai->own_unit(20)}));
+  EXPECT_EQ(m.m_attackers_for_stg.size(), 2u);
+  EXPECT_EQ(m.m_land_supp_stg, (AIUnitList{ai->own_unit(23)}));
+  EXPECT_EQ(m.m_sea_supp, (AIUnitList{ai->own_unit(24)}));
+  EXPECT_EQ(ai->own_unit(20)->m_task, 19);
+  EXPECT_EQ(ai->own_unit(21)->m_task, 20);
+  EXPECT_EQ(ai->own_unit(23)->m_task, 16);
+  EXPECT_EQ(ai->own_unit(24)->m_task, 18);
+  EXPECT_EQ(commands_of(21), (std::vector<std::string>{"5:31(6,2)"}));
+  EXPECT_EQ(commands_of(24), (std::vector<std::string>{"5:41@20"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Recruiting, MissionsBeyondTheRoomOfTheirLandMassWaitForTheLastCycles) {
+  // Two neutral cities on the island, one ship: the nearer mission takes it.
+  // The other one is served in the waiting cycles only when the losses on the
+  // island leave room; only there does it ask for a ship of its own.
+  struct Case {
+    int32_t losses;
+    bool ship_ordered;
+  };
+  for (const Case& c : {Case{0, false}, Case{5, true}}) {
+    auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {21, "IN", MapLoc(5, 2)},
+                          {22, "IN", MapLoc(5, 3)}, {40, "CI", MapLoc(12, 1), -1}, {41, "CI", MapLoc(12, 5), -1}});
+    ai->m_home_square = MapLoc(6, 0);
+    set_list(*ai, TL_NEUT_CAP_TR, {"DD"});
+    set_list(*ai, TL_NEUT_CAP_ATT4TR, {"IN"});
+    ai->create_capture_missions();
+    ASSERT_EQ(ai->m_neutral_missions.size(), 2u);
+    CaptureMission& near = *ai->m_neutral_missions.find(40)->second;
+    CaptureMission& far = *ai->m_neutral_missions.find(41)->second;
+    near.m_losses = c.losses;
+    recorded().clear();
+    ai->plan_capture_missions();
+    EXPECT_EQ(near.m_stg_tr, (AIUnitList{ai->own_unit(20)})) << c.losses;
+    // The second pass fills it up to the larger number: both walkers.
+    EXPECT_EQ(near.m_attackers_for_stg.size(), 2u) << c.losses;
+    bool ship_ordered = false;
+    for (const auto& r : recorded())
+      if (r.unit_id == 10 && !r.orders.empty() && r.orders.front()->m_kind == ORDER_PRODUCING) ship_ordered = true;
+    EXPECT_EQ(ship_ordered, c.ship_ordered) << c.losses;
+    // Without a ship of its own the far mission keeps no unit this turn.
+    EXPECT_EQ(far.total_count(), 0) << c.losses;
+    EXPECT_EQ(far.m_done, 1) << c.losses;
+  }
+}
+
+}  // namespace
