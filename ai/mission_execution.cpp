@@ -55,6 +55,32 @@ struct MissionThreat {
 
 namespace {
 
+// True once, when the events of a command changed a mission under the phase.
+bool missions_changed(PluginAIPlayer& ai) {
+  if (!ai.m_missions_changed) return false;
+  ai.m_missions_changed = 0;
+  return true;
+}
+
+// Visits the list's units by id, starting over when a visit asks for it. Each
+// restart follows a unit leaving the list, so list size + 1 passes bound it.
+template <class Visit>
+StageResult walk_units(const AIUnitList& list, Visit visit) {
+  for (std::size_t pass = 0, limit = list.size() + 1; pass < limit; ++pass) {
+    bool restart = false;
+    for (int32_t id : ids_of(list)) {
+      const Step step = visit(id);
+      if (step == Step::kAgain) return STAGE_AGAIN;
+      if (step == Step::kRestartList) {
+        restart = true;
+        break;
+      }
+    }
+    if (!restart) break;
+  }
+  return STAGE_DONE;
+}
+
 // The common move step of the phases for one unit and its destination.
 Step common_move(PluginAIPlayer& ai, CaptureMission& m, int32_t unit_id, MapLoc dest) {
   AIUnit* unit = ai.own_unit(unit_id);
@@ -70,10 +96,7 @@ Step common_move(PluginAIPlayer& ai, CaptureMission& m, int32_t unit_id, MapLoc 
     default: break;
   }
   // The events of the command may have dropped this very mission.
-  if (ai.m_missions_changed) {
-    ai.m_missions_changed = 0;
-    return Step::kAgain;
-  }
+  if (missions_changed(ai)) return Step::kAgain;
   if (r == RESULT_NOT_POSSIBLE) {
     if (AIUnit* again = ai.own_unit(unit_id)) ai.remove_from_mission(*again, m);
     return Step::kRestartList;
@@ -87,71 +110,44 @@ Step common_move(PluginAIPlayer& ai, CaptureMission& m, int32_t unit_id, MapLoc 
 
 StageResult PluginAIPlayer::advance_attackers(CaptureMission& m) {
   m_missions_changed = 0;
-  // Each restart follows a unit leaving the list, so the walks are bounded by it.
-  for (std::size_t pass = 0, limit = m.m_attackers.size() + 1; pass < limit; ++pass) {
-    bool restart = false;
-    for (int32_t id : ids_of(m.m_attackers)) {
-      AIUnit* unit = own_unit(id);
-      if (!unit || !holds(m.m_attackers, unit) || unit->m_moves <= 0) continue;
-      const Step step = common_move(*this, m, id, m.m_target_square);
-      if (step == Step::kAgain) return STAGE_AGAIN;
-      if (step == Step::kRestartList) {
-        restart = true;
-        break;
-      }
-    }
-    if (!restart) break;
-  }
-  return STAGE_DONE;
+  return walk_units(m.m_attackers, [&](int32_t id) {
+    AIUnit* unit = own_unit(id);
+    if (!unit || !holds(m.m_attackers, unit) || unit->m_moves <= 0) return Step::kGoOn;
+    return common_move(*this, m, id, m.m_target_square);
+  });
 }
 
 StageResult PluginAIPlayer::advance_staging_transports(CaptureMission& m) {
   m_missions_changed = 0;
-  for (std::size_t pass = 0, limit = m.m_stg_tr.size() + 1; pass < limit; ++pass) {
-    bool restart = false;
-    for (int32_t id : ids_of(m.m_stg_tr)) {
-      AIUnit* unit = own_unit(id);
-      if (!unit || !holds(m.m_stg_tr, unit)) continue;
-      const MapLoc dest = staging_destination(m, *unit);
-      if (unit->m_loc != dest && unit->m_moves > 0) {
-        const Step step = common_move(*this, m, id, dest);
-        if (step == Step::kAgain) return STAGE_AGAIN;
-        if (step == Step::kRestartList) {
-          restart = true;
-          break;
-        }
-        unit = own_unit(id);
-        if (!unit) return STAGE_AGAIN;
-      }
-      if (unit->m_loc == dest) {
-        erase_unit(m.m_stg_tr, unit);
-        append_unit(m.m_att_tr, unit);
-        return STAGE_AGAIN;
-      }
+  return walk_units(m.m_stg_tr, [&](int32_t id) {
+    AIUnit* unit = own_unit(id);
+    if (!unit || !holds(m.m_stg_tr, unit)) return Step::kGoOn;
+    const MapLoc dest = staging_destination(m, *unit);
+    if (unit->m_loc != dest && unit->m_moves > 0) {
+      const Step step = common_move(*this, m, id, dest);
+      if (step != Step::kGoOn) return step;
+      unit = own_unit(id);
+      if (!unit) return Step::kAgain;
     }
-    if (!restart) break;
-  }
-  return STAGE_DONE;
+    if (unit->m_loc == dest) {
+      erase_unit(m.m_stg_tr, unit);
+      append_unit(m.m_att_tr, unit);
+      return Step::kAgain;
+    }
+    return Step::kGoOn;
+  });
 }
 
 StageResult PluginAIPlayer::advance_to_staging(CaptureMission& m) {
   m_missions_changed = 0;
   for (AIUnitList CaptureMission::*member : {&CaptureMission::m_attackers_for_stg, &CaptureMission::m_land_supp_stg}) {
     AIUnitList& list = m.*member;
-    for (std::size_t pass = 0, limit = list.size() + 1; pass < limit; ++pass) {
-      bool restart = false;
-      for (int32_t id : ids_of(list)) {
-        AIUnit* unit = own_unit(id);
-        if (!unit || !holds(list, unit) || unit->m_loc == m.m_staging_area || unit->m_moves <= 0) continue;
-        const Step step = common_move(*this, m, id, m.m_staging_area);
-        if (step == Step::kAgain) return STAGE_AGAIN;
-        if (step == Step::kRestartList) {
-          restart = true;
-          break;
-        }
-      }
-      if (!restart) break;
-    }
+    const StageResult result = walk_units(list, [&](int32_t id) {
+      AIUnit* unit = own_unit(id);
+      if (!unit || !holds(list, unit) || unit->m_loc == m.m_staging_area || unit->m_moves <= 0) return Step::kGoOn;
+      return common_move(*this, m, id, m.m_staging_area);
+    });
+    if (result != STAGE_DONE) return result;
   }
   return STAGE_DONE;
 }
@@ -181,10 +177,7 @@ StageResult PluginAIPlayer::board_transports(CaptureMission& m) {
             if (unit->m_loc == transport->m_loc && unit->m_host_id != transport_id) {
               TransferCommand load(CMD_TRANSFER, command_player(), id, unit->m_host_id, transport_id);
               send_ai_command(load);
-              if (m_missions_changed) {
-                m_missions_changed = 0;
-                return STAGE_AGAIN;
-              }
+              if (missions_changed(*this)) return STAGE_AGAIN;
             } else if (unit->m_loc != transport->m_loc && unit->m_moves > 0 && look == 0) {
               const int r = order_move_to(id, transport->m_loc, true);
               if (r == RESULT_UNIT_GONE || r == RESULT_LOW_FUEL) return STAGE_AGAIN;
@@ -192,10 +185,7 @@ StageResult PluginAIPlayer::board_transports(CaptureMission& m) {
                 react_until_done(id);
                 return STAGE_AGAIN;
               }
-              if (m_missions_changed) {
-                m_missions_changed = 0;
-                return STAGE_AGAIN;
-              }
+              if (missions_changed(*this)) return STAGE_AGAIN;
               unit = own_unit(id);
               transport = own_unit(transport_id);
               if (!unit || !transport) return STAGE_AGAIN;
@@ -243,10 +233,7 @@ StageResult PluginAIPlayer::sail_and_land(CaptureMission& m) {
           react_until_done(id);
           return STAGE_AGAIN;
         }
-        if (m_missions_changed) {
-          m_missions_changed = 0;
-          return STAGE_AGAIN;
-        }
+        if (missions_changed(*this)) return STAGE_AGAIN;
         if (r == RESULT_NOT_POSSIBLE) {
           // The transport cannot sail: the whole mission is given up.
           drop_mission(m);
@@ -275,10 +262,7 @@ StageResult PluginAIPlayer::sail_and_land(CaptureMission& m) {
             order_drop_and_move(cargo_id, m.m_target_square, false);
           else
             order_move_to(cargo_id, m.m_target_square, false);
-          if (m_missions_changed) {
-            m_missions_changed = 0;
-            return STAGE_AGAIN;
-          }
+          if (missions_changed(*this)) return STAGE_AGAIN;
           transport = own_unit(id);
           if (!transport) return STAGE_AGAIN;
         }
@@ -298,17 +282,11 @@ StageResult PluginAIPlayer::sail_and_land(CaptureMission& m) {
           react_until_done(id);
           return STAGE_AGAIN;
         }
-        if (m_missions_changed) {
-          m_missions_changed = 0;
-          return STAGE_AGAIN;
-        }
+        if (missions_changed(*this)) return STAGE_AGAIN;
         if (r == RESULT_NOT_POSSIBLE)
           if (AIUnit* again = own_unit(id)) remove_from_mission(*again, m);
       }
-      if (m_missions_changed) {
-        m_missions_changed = 0;
-        return STAGE_AGAIN;
-      }
+      if (missions_changed(*this)) return STAGE_AGAIN;
       restart = true;
       break;
     }
@@ -360,49 +338,34 @@ StageResult PluginAIPlayer::escort_and_support(CaptureMission& m) {
         if (r == RESULT_NOT_POSSIBLE && order_patrol(id, m.m_target_square, true) == RESULT_UNIT_GONE)
           return STAGE_AGAIN;
       }
-      if (m_missions_changed) {
-        m_missions_changed = 0;
-        return STAGE_AGAIN;
-      }
+      if (missions_changed(*this)) return STAGE_AGAIN;
     }
   }
 
-  for (std::size_t pass = 0, limit = m.m_sea_supp.size() + 1; pass < limit; ++pass) {
-    bool restart = false;
-    for (int32_t id : ids_of(m.m_sea_supp)) {
-      AIUnit* unit = own_unit(id);
-      if (!unit || !holds(m.m_sea_supp, unit) || unit->m_moves <= 0) continue;
-      if (unit->m_orders.empty()) {
-        const int32_t target = sea_escort_target(m);
-        if (target == -1) {
-          remove_from_mission(*unit, m);
-          restart = true;
-          break;
-        }
-        order_escort(id, target, false);
-        if (m_missions_changed) {
-          m_missions_changed = 0;
-          return STAGE_AGAIN;
-        }
+  return walk_units(m.m_sea_supp, [&](int32_t id) {
+    AIUnit* unit = own_unit(id);
+    if (!unit || !holds(m.m_sea_supp, unit) || unit->m_moves <= 0) return Step::kGoOn;
+    if (unit->m_orders.empty()) {
+      const int32_t target = sea_escort_target(m);
+      if (target == -1) {
+        remove_from_mission(*unit, m);
+        return Step::kRestartList;
       }
-      const int r = run_unit(id);
-      if (r == RESULT_UNIT_GONE) return STAGE_AGAIN;
-      if (r == RESULT_ENEMY_SIGHTED) {
-        react_until_done(id);
-        return STAGE_AGAIN;
-      }
-      if (r == RESULT_LOW_FUEL) {
-        go_home_now(id);
-        return STAGE_AGAIN;
-      }
-      if (m_missions_changed) {
-        m_missions_changed = 0;
-        return STAGE_AGAIN;
-      }
+      order_escort(id, target, false);
+      if (missions_changed(*this)) return Step::kAgain;
     }
-    if (!restart) break;
-  }
-  return STAGE_DONE;
+    const int r = run_unit(id);
+    if (r == RESULT_UNIT_GONE) return Step::kAgain;
+    if (r == RESULT_ENEMY_SIGHTED) {
+      react_until_done(id);
+      return Step::kAgain;
+    }
+    if (r == RESULT_LOW_FUEL) {
+      go_home_now(id);
+      return Step::kAgain;
+    }
+    return missions_changed(*this) ? Step::kAgain : Step::kGoOn;
+  });
 }
 
 // ------------------------------------------------------------------ support fire

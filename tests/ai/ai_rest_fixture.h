@@ -60,6 +60,20 @@ inline int record(Command* command) {
   return a;
 }
 
+// A test type of the class in the shared unit database, made once; the one
+// already there when the id is taken.
+inline UnitType* make_test_type(const char* id, UnitClass cls) {
+  auto& db = const_cast<UnitDB&>(aicore::unit_db());
+  if (UnitType* t = db.find_type(BasicId(id))) return t;
+  auto* t = new UnitType();
+  t->basic_id = BasicId(id);
+  t->class_info = cls;
+  UnitType::set_string(t->long_name, id);
+  UnitType::set_string(t->short_name, id);
+  db.add_type(t);
+  return t;
+}
+
 // "PX" is a city that produces IN, DD and TR; "PY" one that produces IN only.
 inline void add_producer_types() {
   auto& db = const_cast<UnitDB&>(aicore::unit_db());

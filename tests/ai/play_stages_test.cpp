@@ -20,17 +20,7 @@ namespace {
 // EX a land explorer, GF a gun that fires two squares: types of their own so
 // the other tests' lists stay untouched.
 void add_play_types() {
-  auto& db = const_cast<UnitDB&>(aicore::unit_db());
-  auto make = [&db](const char* id, UnitClass cls) -> UnitType* {
-    if (UnitType* t = db.find_type(BasicId(id))) return t;
-    auto* t = new UnitType();
-    t->basic_id = BasicId(id);
-    t->class_info = cls;
-    UnitType::set_string(t->long_name, id);
-    UnitType::set_string(t->short_name, id);
-    db.add_type(t);
-    return t;
-  };
+  auto make = make_test_type;
   UnitType* sm = make("SM", UC_SEA_ONLY);
   sm->can_morph = true;
   sm->max_strength = 10;

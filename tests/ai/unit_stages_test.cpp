@@ -18,17 +18,7 @@ namespace {
 // Orbital rocket RK and nuke NK, engineer EG (land only), carrier CV (sea only),
 // fighter FT (air), holder HD (ground, digs in).
 void add_stage_types() {
-  auto& db = const_cast<UnitDB&>(aicore::unit_db());
-  auto make = [&db](const char* id, UnitClass cls) -> UnitType* {
-    if (UnitType* t = db.find_type(BasicId(id))) return t;
-    auto* t = new UnitType();
-    t->basic_id = BasicId(id);
-    t->class_info = cls;
-    UnitType::set_string(t->long_name, id);
-    UnitType::set_string(t->short_name, id);
-    db.add_type(t);
-    return t;
-  };
+  auto make = make_test_type;
   UnitType* rk = make("RK", UC_ORBITAL);
   rk->speed = 3;
   rk->range = 2;

@@ -5,21 +5,17 @@
 // plays the same game when the host names the default plug-in's script.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/control/support/autoplay_run.h"
 #include "tests/support/temp_install.h"
 
 namespace {
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using controltest::ToolRun;
 
 // Seat colours: one primary and one secondary field per seat.
 const char* const kColours[4] = {"[(224)(32)(32)][(96)(0)(0)]", "[(32)(96)(224)][(0)(0)(96)]",
@@ -47,34 +43,10 @@ class AIvsAI : public ::testing::Test {
   }
 
   ToolRun run(const std::string& qcf, const std::string& arguments) const {
-    const std::string stage = QUORVALE_STAGE_DIR;
-    const std::string err_file = m_dir.file("stderr.txt");
-    const std::string command = "env QUORVALE_INSTALL_DIR='" + stage + "' XDG_CONFIG_HOME='" + m_dir.path() +
-                                "/config' XDG_STATE_HOME='" + m_dir.path() + "/state' '" + QUORVALE_BINARY_DIR +
-                                "/bin/quorvale_autoplay' '" + qcf + "' " + arguments + " 2>'" + err_file + "'";
-    ToolRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = testsupport::read_file(err_file);
-    return result;
+    return controltest::run_autoplay(m_dir, qcf, arguments);
   }
 
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    return out;
-  }
+  static std::vector<std::string> lines(const std::string& text) { return controltest::output_lines(text); }
 
   // The watchdog's limits for the CI games: generous for the sanitizers, yet a
   // hanging or runaway turn still fails well within the test's time.

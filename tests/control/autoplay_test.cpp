@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,49 +16,22 @@
 
 #include "Source/command.h"
 #include "tests/control/support/net_test_client.h"
+#include "tests/control/support/autoplay_run.h"
 #include "tests/support/temp_install.h"
 
 namespace {
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using controltest::ToolRun;
 
 class AutoplayTest : public ::testing::Test {
  protected:
   // Runs the tool on the staged AllDefault.qcf with the arguments.
   ToolRun run(const std::string& arguments, const std::string& config = "") const {
-    const std::string stage = QUORVALE_STAGE_DIR;
-    const std::string qcf = config.empty() ? stage + "/Data/configs/AllDefault.qcf" : config;
-    const std::string err_file = m_dir.file("stderr.txt");
-    const std::string command = "env QUORVALE_INSTALL_DIR='" + stage + "' XDG_CONFIG_HOME='" + m_dir.path() +
-                                "/config' XDG_STATE_HOME='" + m_dir.path() + "/state' '" + QUORVALE_BINARY_DIR +
-                                "/bin/quorvale_autoplay' '" + qcf + "' " + arguments + " 2>'" + err_file + "'";
-    ToolRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = testsupport::read_file(err_file);
-    return result;
+    const std::string qcf = config.empty() ? std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf" : config;
+    return controltest::run_autoplay(m_dir, qcf, arguments);
   }
 
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    return out;
-  }
+  static std::vector<std::string> lines(const std::string& text) { return controltest::output_lines(text); }
 
   testsupport::TempDir m_dir;
 };
