@@ -342,6 +342,9 @@ LobbyDecode decode_unit_type(const uint8_t* data, std::size_t len, std::unique_p
     if (!is_plain_file_name(texts[i].get())) return LobbyDecode::bad_name;
   for (int i = 0; i < UNIT_TYPE_TEXT_COUNT; ++i)
     if (!texts[i].is_null()) kUnitTypeTexts[i].apply(texts[i].get(), *type);
+  // An id the list texts cannot carry would be lost or misread when the type
+  // is sent or saved again.
+  if (!unit_type_ids_valid(*type)) return LobbyDecode::malformed;
   out = std::move(type);
   return LobbyDecode::ok;
 }

@@ -296,6 +296,8 @@ int load_properties() {
   std::fclose(probe);
   set_string_property(PROP_317, data.c_str());
 
+  // Some 400 settings are read below: the file is parsed once for all of them.
+  const plat::ProfileReadScope one_parse(ini_path);
   const Loader load(data, ini_path);
   const char* ini = ini_path.c_str();
 

@@ -1,10 +1,52 @@
 #include "settings/terrain_db.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "settings/util.h"
 
 // ---- TerrainCategory ----
+
+void TerrainRuns::assign(int32_t first, int32_t last, TerrainCategory* category) {
+  if (last < first) return;
+  // A run that begins before `first` and reaches into the new one keeps its head
+  // and, when it reaches past `last`, its tail.
+  auto it = m_runs.upper_bound(first);
+  if (it != m_runs.begin()) {
+    auto before = std::prev(it);
+    if (before->second.last >= first) {
+      const Run old = before->second;
+      if (old.last > last) m_runs[last + 1] = Run{old.last, old.category};
+      if (before->first < first) before->second.last = first - 1;
+      else m_runs.erase(before);
+    }
+  }
+  // Runs that begin inside the new one lose what it covers.
+  it = m_runs.lower_bound(first);
+  while (it != m_runs.end() && it->first <= last) {
+    const Run old = it->second;
+    it = m_runs.erase(it);
+    if (old.last > last) m_runs[last + 1] = old;
+  }
+  m_runs[first] = Run{last, category};
+}
+
+TerrainCategory* TerrainRuns::find(int32_t number) const {
+  auto it = m_runs.upper_bound(number);
+  if (it == m_runs.begin()) return nullptr;
+  --it;
+  return number <= it->second.last ? it->second.category : nullptr;
+}
+
+void TerrainRuns::erase(const TerrainCategory* category) {
+  std::erase_if(m_runs, [category](const auto& entry) { return entry.second.category == category; });
+}
+
+size_t TerrainRuns::size() const {
+  size_t count = 0;
+  for (const auto& [first, run] : m_runs) count += static_cast<size_t>(int64_t{run.last} - first + 1);
+  return count;
+}
 
 TerrainCategory::TerrainCategory(uint16_t id_, int32_t category_type_, int32_t icon_base_,
                                  int32_t icon_count_, const char* name_, const char* description_,
@@ -71,8 +113,7 @@ void TerrDB::add_category(TerrainCategory* category) {
   int64_t first = std::max<int64_t>(category->icon_base, 0);
   int64_t last = std::min<int64_t>(int64_t{category->icon_base} + category->icon_count - 1,
                                    TERRAIN_NUMBER_MAX);
-  for (int64_t number = first; number <= last; ++number)
-    by_terrain[static_cast<int32_t>(number)] = category;
+  if (first <= last) by_terrain.assign(static_cast<int32_t>(first), static_cast<int32_t>(last), category);
 }
 
 TerrainCategory* TerrDB::find_category(uint16_t id) const {
@@ -82,8 +123,7 @@ TerrainCategory* TerrDB::find_category(uint16_t id) const {
 }
 
 TerrainCategory* TerrDB::category_of_terrain(uint16_t terrain) const {
-  auto it = by_terrain.find(terrain);
-  return it == by_terrain.end() ? nullptr : it->second;
+  return by_terrain.find(terrain);
 }
 
 int TerrDB::copy_from(const TerrDB& source) {
@@ -105,7 +145,7 @@ void TerrDB::remove_category(uint16_t id) {
   if (it == categories.end()) return;
   TerrainCategory* category = *it;
   categories.erase(it);
-  std::erase_if(by_terrain, [category](const auto& entry) { return entry.second == category; });
+  by_terrain.erase(category);
   delete category;
 }
 

@@ -48,6 +48,31 @@ class TerrainCategory {
   uint8_t green = 0;
 };
 
+// Terrain number -> category, held as runs of consecutive numbers, so that a
+// category costs one entry however many numbers it owns. Runs never overlap: a
+// new run takes its numbers from the runs it covers.
+class TerrainRuns {
+ public:
+  // Maps first..last (inclusive; nothing when last < first) to category.
+  void assign(int32_t first, int32_t last, TerrainCategory* category);
+  TerrainCategory* find(int32_t number) const;
+  // Unmaps every number of this category.
+  void erase(const TerrainCategory* category);
+  void clear() { m_runs.clear(); }
+  bool empty() const { return m_runs.empty(); }
+  // The count of mapped numbers, the lowest and the highest (both -1 when empty).
+  size_t size() const;
+  int32_t lowest() const { return m_runs.empty() ? -1 : m_runs.begin()->first; }
+  int32_t highest() const { return m_runs.empty() ? -1 : m_runs.rbegin()->second.last; }
+
+ private:
+  struct Run {
+    int32_t last;
+    TerrainCategory* category;
+  };
+  std::map<int32_t, Run> m_runs;  // by first number
+};
+
 class TerrDB {
  public:
   TerrDB() = default;
@@ -71,7 +96,7 @@ class TerrDB {
   // Appends the image file names that `directory` lacks, in file order.
   void collect_image_files(std::vector<std::string>& list) const;
 
-  std::map<int32_t, TerrainCategory*> by_terrain;  // terrain number -> category, not owning
+  TerrainRuns by_terrain;                   // terrain number -> category, not owning
   std::vector<TerrainCategory*> categories;        // owned, file order
   char* db_name = nullptr;
   char* directory = nullptr;  // set by whoever loads the database

@@ -299,7 +299,8 @@ UnitDbLoad read_file(LineReader& in, UnitDB& db) {
       delete t;
       return UnitDbLoad::incomplete;
     }
-    if (!all_plain({t->move_sound, t->fire_sound, t->death_sound})) {
+    // An id the writer could not write back would cut or shift the lines after it.
+    if (!all_plain({t->move_sound, t->fire_sound, t->death_sound}) || !unit_type_ids_valid(*t)) {
       delete t;
       return UnitDbLoad::bad_name;
     }

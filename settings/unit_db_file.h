@@ -10,7 +10,8 @@ enum class UnitDbLoad {
   complete,    // every line up to the last type was there
   not_opened,  // the file could not be opened; the database is unchanged
   incomplete,  // the file ended early: what was read before the cut is kept
-  bad_name,    // an icon, image or sound file name is not a plain name; reading stopped there
+  bad_name,    // an icon, image or sound file name is not a plain name, or a type id is
+               // not valid (is_valid_type_id); reading stopped there
 };
 
 // Adds what the file holds to db, whose types and icon sets the caller cleared;

@@ -168,6 +168,31 @@ bool parse_attack_entry(Cursor& c, UnitAttack& a) {
   return c.skip();  // the closing "]"
 }
 
+// The readers below take a field in place: f[len] is its closing "]" or the end
+// of the text, which also ends any number read from inside it.
+
+// As BasicId(text) of the field copied out: its first two characters.
+BasicId id_of_field(const char* f, size_t len) {
+  const unsigned char first = len > 0 ? static_cast<unsigned char>(f[0]) : 0;
+  const unsigned char second = (first && len > 1) ? static_cast<unsigned char>(f[1]) : 0;
+  return BasicId(static_cast<uint16_t>(first * 256 + second));
+}
+
+uint16_t terrain_id_of_field(const char* f, size_t len) {
+  if (len == 9 && std::memcmp(f, "CAT_BLANK", 9) == 0) return 0xFFFF;
+  return len > 0 ? static_cast<unsigned char>(f[0]) : 0;
+}
+
+TransportEntry carry_entry_of_field(const char* f, size_t len) {
+  TransportEntry e;
+  e.type = id_of_field(f, len);
+  e.stops = len > 3 && f[3] == 'T';
+  e.refuels = len > 5 && f[5] == 'T';
+  e.default_load = len > 7 && f[7] == 'T';
+  e.repair = len > 9 ? parse_list_number(f + 9) : 0;
+  return e;
+}
+
 }  // namespace
 
 // ---- numbers and terrain ids ----
@@ -326,18 +351,19 @@ void parse_terrain_time_list(const char* text, std::vector<TerrainValue>& list) 
 
 void parse_scan_range_list(const char* text, std::vector<TypeValuePair>& list) {
   if (no_entries(text)) return;
-  TextBuffer tb;
-  for (int n = 1;; n += 3) {
-    TypeValuePair e;
-    if (!get_bracket_field(n, tb, text)) break;
-    e.type = BasicId(tb.data);
-    if (!get_bracket_field(n + 1, tb, text)) break;
-    e.value2 = parse_list_number(tb.data);
-    if (!get_bracket_field(n + 2, tb, text)) break;
-    e.value = parse_list_number(tb.data);
-    list.push_back(e);
-  }
-  delete[] tb.data;
+  TypeValuePair e;
+  int taken = 0;  // fields of the current triple
+  for_each_delimited_field('[', ']', text, [&](const char* f, size_t len) {
+    if (taken == 0) e.type = id_of_field(f, len);
+    else if (taken == 1) e.value2 = parse_list_number(f);
+    else e.value = parse_list_number(f);
+    if (++taken == 3) {
+      list.push_back(e);
+      e = TypeValuePair();
+      taken = 0;
+    }
+    return true;
+  });
 }
 
 void parse_attack_list(const char* text, std::vector<UnitAttack>& list) {
@@ -351,27 +377,50 @@ void parse_attack_list(const char* text, std::vector<UnitAttack>& list) {
 }
 
 TransportEntry parse_carry_entry(const char* text) {
-  TransportEntry e;
-  if (!text) return e;
-  const size_t len = std::strlen(text);
-  e.type = BasicId(text);
-  e.stops = len > 3 && text[3] == 'T';
-  e.refuels = len > 5 && text[5] == 'T';
-  e.default_load = len > 7 && text[7] == 'T';
-  e.repair = len > 9 ? parse_list_number(text + 9) : 0;
-  return e;
+  if (!text) return TransportEntry();
+  return carry_entry_of_field(text, std::strlen(text));
 }
 
 void parse_terrain_list(const char* text, std::vector<uint16_t>& list) {
   if (no_entries(text)) return;
-  TextBuffer tb;
-  for (int n = 1; get_bracket_field(n, tb, text); ++n) list.push_back(parse_terrain_id(tb.data));
-  delete[] tb.data;
+  for_each_delimited_field('[', ']', text, [&](const char* f, size_t len) {
+    list.push_back(terrain_id_of_field(f, len));
+    return true;
+  });
 }
 
 void parse_carry_list(const char* text, std::vector<TransportEntry>& list) {
   if (no_entries(text)) return;
-  TextBuffer tb;
-  for (int n = 1; get_bracket_field(n, tb, text); ++n) list.push_back(parse_carry_entry(tb.data));
-  delete[] tb.data;
+  for_each_delimited_field('[', ']', text, [&](const char* f, size_t len) {
+    list.push_back(carry_entry_of_field(f, len));
+    return true;
+  });
+}
+
+bool is_valid_type_id(BasicId id) {
+  if (id.Value() == 0xFFFF) return true;
+  for (int c : {id.FirstChar(), id.SecondChar()}) {
+    if (c < 0x20 || c == 0x7F) return false;
+    if (std::strchr(kListDelimiters, c)) return false;
+  }
+  return true;
+}
+
+bool unit_type_ids_valid(const UnitType& t) {
+  for (const BasicId& id : {t.basic_id, t.dive_type, t.rise_type, t.morph_type})
+    if (!is_valid_type_id(id)) return false;
+  auto all = [](const auto& list, auto id_of) {
+    for (const auto& e : list)
+      if (!is_valid_type_id(id_of(e))) return false;
+    return true;
+  };
+  auto type_of = [](const auto& e) { return e.type; };
+  auto attacks = [](const std::vector<UnitAttack>& list) {
+    for (const UnitAttack& a : list)
+      if (!is_valid_type_id(a.defender) || !is_valid_type_id(a.change_type)) return false;
+    return true;
+  };
+  return all(t.production, type_of) && all(t.construction, type_of) && all(t.repair, type_of) &&
+         all(t.siege_defenders, type_of) && all(t.can_carry, type_of) && all(t.scan_ranges, type_of) &&
+         attacks(t.move_attacks) && attacks(t.range_attacks);
 }

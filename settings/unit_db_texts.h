@@ -38,6 +38,16 @@ uint16_t parse_terrain_id(const char* text);
 void parse_terrain_list(const char* text, std::vector<uint16_t>& list);
 void parse_carry_list(const char* text, std::vector<TransportEntry>& list);
 
+// A unit type id that the list texts and UnitDB.ini can carry: none (0xFFFF), or
+// two characters that are neither control characters (a NUL would cut the text,
+// a line end the line) nor one of the list delimiters, which would shift or end
+// the entries after it.
+constexpr const char* kListDelimiters = "[](){}@|,=";
+bool is_valid_type_id(BasicId id);
+// True when every type id of t (its own, its change types and the ids in its
+// lists) is valid.
+bool unit_type_ids_valid(const UnitType& t);
+
 // A number of a list or field text: an optional sign and the leading digits, 0
 // without digits, saturating at INT_MIN or INT_MAX (parse_decimal).
 inline int32_t parse_list_number(const char* text) { return parse_decimal(text); }

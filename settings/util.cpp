@@ -1,5 +1,6 @@
 #include "settings/util.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@ namespace {
 constexpr int kFirstCapacity = 500;
 constexpr int kGrowStep = 500;
 constexpr int kSpare = 10;
+constexpr int kLineLimit = TEXT_LINE_LIMIT;
 
 void first_use(char*& buffer, int& capacity) {
   if (buffer) return;
@@ -19,13 +21,17 @@ void first_use(char*& buffer, int& capacity) {
   capacity = kFirstCapacity;
 }
 
-// Replaces the buffer by one kGrowStep larger that holds the first `used` bytes.
+// Replaces the buffer by a larger one that holds the first `used` bytes. The size
+// at least doubles (500, 1000, 2000, ...), so a long text costs a handful of
+// copies instead of one per 500 bytes.
 void grow(char*& buffer, int& capacity, int used) {
-  char* bigger = new char[capacity + kGrowStep]();
+  const int64_t step = std::max<int64_t>(capacity, kGrowStep);
+  const int bigger_capacity = static_cast<int>(std::min<int64_t>(int64_t{capacity} + step, INT32_MAX));
+  char* bigger = new char[static_cast<size_t>(bigger_capacity)]();
   std::memcpy(bigger, buffer, static_cast<size_t>(used));
   delete[] buffer;
   buffer = bigger;
-  capacity += kGrowStep;
+  capacity = bigger_capacity;
 }
 
 // A buffer handed in with less room than the spare needs grows before the first
@@ -140,6 +146,8 @@ bool read_text_line(std::FILE* file, char*& buffer, int& capacity) {
         return true;
       }
       if (c == '\r') continue;
+      // A line this long is no line of ours: the caller sees the file end here.
+      if (stored >= kLineLimit) break;
       buffer[stored++] = static_cast<char>(c);
       if (stored > capacity - kSpare) grow(buffer, capacity, stored);
     }

@@ -29,7 +29,7 @@ bool is_plain_file_name(const char* name);
 // The working buffer of the line and field readers: owned by the caller, which
 // starts with {nullptr, 0}, passes it to every call for one file or text, and
 // frees data with delete[] at the end. Readers allocate 500 bytes on first use and
-// grow by 500, always keeping 10 bytes spare.
+// at least double it when it runs short, always keeping 10 bytes spare.
 struct TextBuffer {
   char* data = nullptr;
   int capacity = 0;
@@ -38,7 +38,34 @@ struct TextBuffer {
 bool get_delimited_field(char open, char close, int n, char*& buffer, int& capacity, const char* text);
 bool get_bracket_field(int n, char*& buffer, int& capacity, const char* text);
 bool get_paren_field(int n, char*& buffer, int& capacity, const char* text);
+// A line feed ends a line; carriage returns are dropped. False at the end of the
+// file, and also for a line longer than TEXT_LINE_LIMIT bytes: its first
+// TEXT_LINE_LIMIT bytes stay in the buffer and the caller sees the file end there.
 bool read_text_line(std::FILE* file, char*& buffer, int& capacity);
+constexpr int TEXT_LINE_LIMIT = 1 << 20;
+
+// Fields 1, 2, ... of text exactly as get_delimited_field gives them, in one walk
+// of the text: fn(start, length) is called for each field until there is none or
+// fn returns false. A field is not copied: start points into text, and
+// start[length] is the closing character or the terminating NUL.
+template <class Fn>
+void for_each_delimited_field(char open, char close, const char* text, Fn fn) {
+  if (!text) return;
+  size_t len = 0;
+  while (text[len]) ++len;
+  size_t n = 0;
+  size_t end = 0;  // the first closing character at or after the field's start, or len
+  for (size_t pos = 0; pos < len; ++pos) {
+    if (text[pos] != open) continue;
+    if (++n >= len) return;  // the text is nothing but its opening characters
+    const size_t start = pos + 1;
+    if (end < start) {
+      end = start;
+      while (end < len && text[end] != close) ++end;
+    }
+    if (!fn(text + start, end - start)) return;
+  }
+}
 
 inline bool get_bracket_field(int n, TextBuffer& tb, const char* text) {
   return get_bracket_field(n, tb.data, tb.capacity, text);

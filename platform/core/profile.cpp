@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/core/files.h"
 
@@ -154,6 +155,67 @@ bool store(const Profile& p, const std::string& file) {
   return ok;
 }
 
+std::string lowered(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+// The parsed copy of a ProfileReadScope, with the first section of each name
+// and the first key of each name in each section, found as find_section and
+// find_key would find them.
+struct CachedProfile {
+  std::string file;
+  bool parsed = false;
+  Profile profile;
+  std::unordered_map<std::string, long> sections;  // lowered name -> header index
+  std::unordered_map<std::string, long> keys;      // header index, "\n", lowered name -> line index
+
+  static std::string key_slot(long head, const std::string& lowered_key) {
+    return std::to_string(head) + "\n" + lowered_key;
+  }
+
+  void parse() {
+    profile = load(file);
+    sections.clear();
+    keys.clear();
+    long head = -1;
+    for (size_t i = 0; i < profile.lines.size(); ++i) {
+      const Line& line = profile.lines[i];
+      if (line.kind == Line::kSection) {
+        head = static_cast<long>(i);
+        sections.emplace(lowered(line.name), head);
+      } else if (line.kind == Line::kKey && head >= 0) {
+        keys.emplace(key_slot(head, lowered(line.name)), static_cast<long>(i));
+      }
+    }
+    parsed = true;
+  }
+};
+
+thread_local CachedProfile* t_cached = nullptr;
+
+// The scope's copy when it is for this file, else null.
+CachedProfile* cached_for(const std::string& file) {
+  if (!t_cached || t_cached->file != file) return nullptr;
+  if (!t_cached->parsed) t_cached->parse();
+  return t_cached;
+}
+
+// The value line of key in section, or null; profile is the file's parsed text.
+const Line* find_value(const Profile& p, const char* section, const char* key) {
+  const long head = p.find_section(section);
+  const long at = head < 0 ? -1 : p.find_key(head, key);
+  return at < 0 ? nullptr : &p.lines[static_cast<size_t>(at)];
+}
+
+const Line* find_cached_value(const CachedProfile& c, const char* section, const char* key) {
+  const auto head = c.sections.find(lowered(section));
+  if (head == c.sections.end()) return nullptr;
+  const auto at = c.keys.find(CachedProfile::key_slot(head->second, lowered(key)));
+  return at == c.keys.end() ? nullptr : &c.profile.lines[static_cast<size_t>(at->second)];
+}
+
 std::mutex& write_lock() {
   static std::mutex m;
   return m;
@@ -167,10 +229,15 @@ std::string get_profile_string(const char* section, const char* key, const char*
   std::string result = def ? std::string(def) : std::string();
   while (!result.empty() && is_blank(result.back())) result.pop_back();
   if (section && key) {
-    const Profile p = load(file);
-    const long head = p.find_section(section);
-    const long at = head < 0 ? -1 : p.find_key(head, key);
-    if (at >= 0 && p.lines[static_cast<size_t>(at)].has_value) result = p.lines[static_cast<size_t>(at)].value;
+    const Line* line = nullptr;
+    Profile fresh;
+    if (const CachedProfile* c = cached_for(file)) {
+      line = find_cached_value(*c, section, key);
+    } else {
+      fresh = load(file);
+      line = find_value(fresh, section, key);
+    }
+    if (line && line->has_value) result = line->value;
   }
   if (max_chars >= 0 && result.size() > static_cast<size_t>(max_chars)) result.resize(static_cast<size_t>(max_chars));
   return result;
@@ -197,6 +264,7 @@ int get_profile_int(const char* section, const char* key, int def, const std::st
 bool write_profile_string(const char* section, const char* key, const char* value, const std::string& file) {
   if (!section) return false;
   std::lock_guard<std::mutex> guard(write_lock());
+  if (t_cached && t_cached->file == file) t_cached->parsed = false;
   Profile p = load(file);
   const long head = p.find_section(section);
   if (!key) {
@@ -224,6 +292,19 @@ bool write_profile_string(const char* section, const char* key, const char* valu
     p.lines.push_back(parse_line(std::string(key) + "=" + value));
   }
   return store(p, file);
+}
+
+struct ProfileReadScope::Cache : CachedProfile {};
+
+ProfileReadScope::ProfileReadScope(const std::string& file)
+    : m_cache(new Cache), m_outer(static_cast<Cache*>(t_cached)) {
+  m_cache->file = file;
+  t_cached = m_cache;
+}
+
+ProfileReadScope::~ProfileReadScope() {
+  t_cached = m_outer;
+  delete m_cache;
 }
 
 std::vector<std::string> get_profile_sections(const std::string& file) {

@@ -32,4 +32,22 @@ bool write_profile_string(const char* section, const char* key, const char* valu
 std::vector<std::string> get_profile_sections(const std::string& file);
 std::vector<std::string> get_profile_keys(const char* section, const std::string& file);
 
+// While an instance lives, the profile readers of the creating thread read `file`
+// from one parsed copy, made at the first read, instead of reading and parsing the
+// file at every call; results are those of reading the file each time. A write
+// through write_profile_string to the same file makes the next read parse it again.
+// A scope opened inside another one serves its own file until it ends.
+class ProfileReadScope {
+ public:
+  explicit ProfileReadScope(const std::string& file);
+  ~ProfileReadScope();
+  ProfileReadScope(const ProfileReadScope&) = delete;
+  ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+
+ private:
+  struct Cache;
+  Cache* m_cache;
+  Cache* m_outer;
+};
+
 }  // namespace plat

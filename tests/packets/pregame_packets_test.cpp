@@ -116,6 +116,19 @@ TEST(PregamePackets, EmptyUnitTypeIsTheFixedPart) {
   EXPECT_TRUE(back->production.empty());
 }
 
+// Ids the list texts cannot carry are refused, not passed on to be lost later.
+TEST(PregamePackets, UnitTypeWithAnIdTheTextsCannotCarryIsRefused) {
+  for (const BasicId& bad : {BasicId('I', 0), BasicId('[', 'A'), BasicId('A', '@')}) {
+    UnitType t;
+    enrich(t);
+    t.basic_id = bad;
+    const std::vector<uint8_t> body = encode_unit_type(t);
+    std::unique_ptr<UnitType> back;
+    EXPECT_EQ(decode_unit_type(body.data(), body.size(), back), LobbyDecode::malformed) << bad.Value();
+    EXPECT_EQ(back, nullptr);
+  }
+}
+
 TEST(PregamePackets, UnitTypeTextsRoundTrip) {
   UnitType t;
   enrich(t);

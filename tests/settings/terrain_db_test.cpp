@@ -101,8 +101,8 @@ TEST(TerrDBTest, RunsAreClippedToSixteenBitTerrainNumbers) {
     db.add_category(make_category('x', c.base, c.count));
     EXPECT_EQ(db.by_terrain.size(), c.mapped) << c.base << " " << c.count;
     if (c.mapped) {
-      EXPECT_EQ(db.by_terrain.begin()->first, c.first);
-      EXPECT_EQ(db.by_terrain.rbegin()->first, c.last);
+      EXPECT_EQ(db.by_terrain.lowest(), c.first);
+      EXPECT_EQ(db.by_terrain.highest(), c.last);
     }
   }
 }

@@ -796,7 +796,6 @@ TEST(UnitDbFileTest, HandEditedValueLines) {
          EXPECT_EQ(t.speed, 0);
          EXPECT_TRUE(t.override_terrain);
        }},
-      {"#Type Id#\r\nIN", "#Type Id#\r\nI", [](const UnitType& t) { EXPECT_EQ(t.basic_id, BasicId("I")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
