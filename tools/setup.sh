@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev qt6-multimedia-dev libgl-dev fonts-liberation
-          xvfb)  # xvfb-run: the start-up test in a real X session
+          xvfb   # xvfb-run: the start-up test in a real X session
+          clang libclang-rt-14-dev)  # the libFuzzer targets (tools/fuzz.sh): libFuzzer is only a recommends
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
