@@ -31,18 +31,6 @@ void round_trip_in_place(const uint8_t* data, std::size_t len, Decode decode, En
 }
 
 // Decoders that make a new object.
-template <typename Target, typename Decode, typename Encode>
-void round_trip_new(const uint8_t* data, std::size_t len, Decode decode, Encode encode) {
-  std::unique_ptr<Target> first;
-  if (decode(data, len, first) != LobbyDecode::ok) return;
-  FUZZ_CHECK(first != nullptr);
-  const Bytes encoded = encode(*first);
-  FUZZ_CHECK(!encoded.empty());
-  std::unique_ptr<Target> second;
-  FUZZ_CHECK(decode(encoded.data(), encoded.size(), second) == LobbyDecode::ok);
-  FUZZ_CHECK(second != nullptr);
-  FUZZ_CHECK(encode(*second) == encoded);
-}
 
 }  // namespace
 
@@ -92,16 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       round_trip_in_place<UnitDB>(body, len, decode_unit_db_header, encode_unit_db_header);
       break;
     case 5:
-      round_trip_new<IconSet>(body, len, decode_icon_set, encode_icon_set);
+      fuzz::round_trip_new<IconSet>(body, len, decode_icon_set, encode_icon_set);
       break;
     case 6:
-      round_trip_new<UnitType>(body, len, decode_unit_type, encode_unit_type);
+      fuzz::round_trip_new<UnitType>(body, len, decode_unit_type, encode_unit_type);
       break;
     case 7:
       round_trip_in_place<TerrDB>(body, len, decode_terrain_db_header, encode_terrain_db_header);
       break;
     case 8:
-      round_trip_new<TerrainCategory>(body, len, decode_terrain_category, encode_terrain_category);
+      fuzz::round_trip_new<TerrainCategory>(body, len, decode_terrain_category, encode_terrain_category);
       break;
   }
   return 0;

@@ -15,18 +15,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-template <typename Target, typename Decode, typename Encode>
-void round_trip_new(const uint8_t* data, std::size_t len, Decode decode, Encode encode) {
-  std::unique_ptr<Target> first;
-  if (!decode(data, len, first)) return;
-  FUZZ_CHECK(first != nullptr);
-  const Bytes encoded = encode(*first);
-  FUZZ_CHECK(!encoded.empty());
-  std::unique_ptr<Target> second;
-  FUZZ_CHECK(decode(encoded.data(), encoded.size(), second));
-  FUZZ_CHECK(second != nullptr);
-  FUZZ_CHECK(encode(*second) == encoded);
-}
 
 }  // namespace
 
@@ -48,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       break;
     }
     case 1:
-      round_trip_new<PlayerViewGrid>(body, len, decode_explored_grid, encode_explored_grid);
+      fuzz::round_trip_new<PlayerViewGrid>(body, len, decode_explored_grid, encode_explored_grid);
       break;
     case 2:
-      round_trip_new<RelationMatrix>(body, len, decode_alliance_table, encode_alliance_table);
+      fuzz::round_trip_new<RelationMatrix>(body, len, decode_alliance_table, encode_alliance_table);
       break;
     case 3:
-      round_trip_new<AllySupplyLink>(body, len, decode_supply_pair, encode_supply_pair);
+      fuzz::round_trip_new<AllySupplyLink>(body, len, decode_supply_pair, encode_supply_pair);
       break;
     case 4: {
       std::vector<std::unique_ptr<VictoryCountdown>> list;
