@@ -91,8 +91,15 @@ bool servable_file(const char* folder, const char* name) {
 void close_after_last_message(SocketEntry& entry) {
   if (entry.m_socket != INVALID_SOCKET) {
     ::shutdown(entry.m_socket, SHUT_WR);
+    // A short lingering close: what the peer still sends (a keep-alive) is read
+    // for up to 100 ms, so that closing does not answer it with a reset that
+    // would throw away our last message before the peer has read it.
     uint8_t discard[4096];
-    for (int i = 0; i < 64 && ::recv(entry.m_socket, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
+    for (int i = 0; i < 10; ++i) {
+      pollfd p{entry.m_socket, POLLIN, 0};
+      if (::poll(&p, 1, 10) < 0) break;
+      if (!(p.revents & POLLIN)) continue;
+      if (::recv(entry.m_socket, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;  // the peer closed too
     }
   }
   close_socket_entry(entry);
