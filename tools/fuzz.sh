@@ -4,7 +4,8 @@
 # prints executions, executions per second and findings per target.
 #   tools/fuzz.sh [seconds]
 # Corpora grow in build/fuzz/corpus/<target>; findings (the inputs that failed)
-# land in build/fuzz/findings/<target>/.
+# land in build/fuzz/findings/<target>/. An input that takes over 10 s is a
+# finding too: every reader must be close to linear.
 set -euo pipefail
 seconds="${1:-60}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds == 0)); then
@@ -39,7 +40,7 @@ for name in "${targets[@]}"; do
   echo "$before" >"$logs/$name.before"
   # A finding stops the target's run; its status is kept for the summary.
   ( rc=0
-    "$tree/bin/$name" -max_total_time="$seconds" -print_final_stats=1 \
+    "$tree/bin/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$tree/findings/$name/" "$tree/corpus/$name" >"$logs/$name.log" 2>&1 || rc=$?
     echo "$rc" >"$logs/$name.rc" ) &
   pids+=($!)

@@ -43,4 +43,16 @@ void round_trip_new(const uint8_t* data, std::size_t len, Decode decode, Encode 
   FUZZ_CHECK(encode(*second) == encoded);
 }
 
+// Decodes into an object made fresh for each call, with the same checks.
+template <typename Target, typename Decode, typename Encode>
+void round_trip_in_place(const uint8_t* data, std::size_t len, Decode decode, Encode encode) {
+  Target first;
+  if (!decoded(decode(data, len, first))) return;
+  const std::vector<uint8_t> encoded = encode(first);
+  FUZZ_CHECK(!encoded.empty());
+  Target second;
+  FUZZ_CHECK(decoded(decode(encoded.data(), encoded.size(), second)));
+  FUZZ_CHECK(encode(second) == encoded);
+}
+
 }  // namespace fuzz

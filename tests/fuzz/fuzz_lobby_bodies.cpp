@@ -18,20 +18,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Decoders into an object that is made fresh for each call.
-template <typename Target, typename Decode, typename Encode>
-void round_trip_in_place(const uint8_t* data, std::size_t len, Decode decode, Encode encode) {
-  Target first;
-  if (decode(data, len, first) != LobbyDecode::ok) return;
-  const Bytes encoded = encode(first);
-  FUZZ_CHECK(!encoded.empty());
-  Target second;
-  FUZZ_CHECK(decode(encoded.data(), encoded.size(), second) == LobbyDecode::ok);
-  FUZZ_CHECK(encode(second) == encoded);
-}
-
-// Decoders that make a new object.
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -77,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       break;
     }
     case 4:
-      round_trip_in_place<UnitDB>(body, len, decode_unit_db_header, encode_unit_db_header);
+      fuzz::round_trip_in_place<UnitDB>(body, len, decode_unit_db_header, encode_unit_db_header);
       break;
     case 5:
       fuzz::round_trip_new<IconSet>(body, len, decode_icon_set, encode_icon_set);
@@ -86,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       fuzz::round_trip_new<UnitType>(body, len, decode_unit_type, encode_unit_type);
       break;
     case 7:
-      round_trip_in_place<TerrDB>(body, len, decode_terrain_db_header, encode_terrain_db_header);
+      fuzz::round_trip_in_place<TerrDB>(body, len, decode_terrain_db_header, encode_terrain_db_header);
       break;
     case 8:
       fuzz::round_trip_new<TerrainCategory>(body, len, decode_terrain_category, encode_terrain_category);
