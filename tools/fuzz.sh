@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in their own clang tree, writes the seed corpora
-# and runs every target for the given seconds (default 60), all at once, then
-# prints executions, executions per second and findings per target.
-#   tools/fuzz.sh [seconds]
+# and runs every target for the given seconds (default 60), or until it has run
+# the given number of inputs, all at once, then prints executions, executions
+# per second and findings per target.
+#   tools/fuzz.sh [seconds [runs]]
 # Corpora grow in build/fuzz/corpus/<target>; findings (the inputs that failed)
 # land in build/fuzz/findings/<target>/. An input that takes over 10 s is a
 # finding too: every reader must be close to linear.
 set -euo pipefail
 seconds="${1:-60}"
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds == 0)); then
-  echo "usage: $0 [seconds]" >&2
+runs="${2:--1}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds == 0)) || ! [[ "$runs" =~ ^(-1|[0-9]+)$ ]]; then
+  echo "usage: $0 [seconds [runs]]" >&2
   exit 2
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -40,7 +42,7 @@ for name in "${targets[@]}"; do
   echo "$before" >"$logs/$name.before"
   # A finding stops the target's run; its status is kept for the summary.
   ( rc=0
-    "$tree/bin/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    "$tree/bin/$name" -max_total_time="$seconds" -runs="$runs" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$tree/findings/$name/" "$tree/corpus/$name" >"$logs/$name.log" 2>&1 || rc=$?
     echo "$rc" >"$logs/$name.rc" ) &
   pids+=($!)
