@@ -512,7 +512,7 @@ void PluginAIPlayer::load_game_state(const GameSnapshot& state) {
   m_regions.build_land_masses();
   std::vector<LandMass*> completed;
   m_regions.refresh_city_regions(
-      [this](GameUnit& unit, const LandMassMap::CityRegion& region) {
+      [](GameUnit& unit, const LandMassMap::CityRegion& region) {
         if (auto* own = dynamic_cast<AIUnit*>(&unit)) {
           own->m_land_mass = region.land_mass;
           own->m_coastal = region.coastal ? 1 : 0;

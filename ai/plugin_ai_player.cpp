@@ -207,7 +207,7 @@ void PluginAIPlayer::write_turn_report_log() {
   if (lib.debug_flag < 0 || lib.debug_dir.empty()) return;  // nothing would be written
   TurnReport report;
   count_report_units(*this, report);
-  auto describe = [this](const CaptureMission& m) {
+  auto describe = [](const CaptureMission& m) {
     MissionDescription d;
     d.neutral = m.m_target_owner == -1;
     if (m.m_target && m.m_target->m_name.get()) d.target_name = m.m_target->m_name.get();

@@ -287,20 +287,27 @@ int32_t GE::read_record_batch() {
   const int64_t length = stream_length(f);
   if (length < 0 || ::fseeko(f, m_file_pos, SEEK_SET) != 0) return 0;
   const auto limit = static_cast<std::size_t>(record_queue_limit());
+  // A batch that fails queues nothing: the caller replays none of it, and
+  // records left queued would be spilled into the file a second time.
+  const std::size_t queued_before = m_records.size();
+  const auto fail = [&] {
+    m_records.resize(queued_before);
+    return 0;
+  };
   int32_t count = 0;
   while (m_file_pos < length && m_records.size() < limit) {
     uint8_t code = 0;
     int32_t size = 0;
-    if (!file_read_u8(code, f)) return 0;
+    if (!file_read_u8(code, f)) return fail();
     m_file_pos += 1;
-    if (!file_read_u32(size, f)) return 0;
+    if (!file_read_u32(size, f)) return fail();
     m_file_pos += 4;
     // The size is bounded by what the file still holds before anything is
     // allocated for it.
     const auto n = static_cast<uint32_t>(size);
-    if (n > REC_MAX_BODY_SIZE || static_cast<int64_t>(n) > length - m_file_pos) return 0;
+    if (n > REC_MAX_BODY_SIZE || static_cast<int64_t>(n) > length - m_file_pos) return fail();
     std::vector<uint8_t> body(n);
-    if (!file_read_bytes(body.data(), n, f)) return 0;
+    if (!file_read_bytes(body.data(), n, f)) return fail();
     m_file_pos += n;
     if (code == REC_FILE_HEADER) {
       const int32_t version =
@@ -309,7 +316,7 @@ int32_t GE::read_record_batch() {
                  : -1;
       if (version != kRecordFileVersion) {
         m_file_pos = 0;
-        return 0;
+        return fail();
       }
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/core/files.h"
 
@@ -31,9 +32,7 @@ std::size_t row_bytes(int width, int bits) {
   return ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
 }
 
-int palette_index(const std::vector<std::uint32_t>& palette, std::uint32_t c) {
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    if (palette[i] == c) return static_cast<int>(i);
+int nearest_index(const std::vector<std::uint32_t>& palette, std::uint32_t c) {
   // Nearest colour, as a device-independent read-back would choose.
   int best = 0;
   long best_d = std::numeric_limits<long>::max();
@@ -49,6 +48,24 @@ int palette_index(const std::vector<std::uint32_t>& palette, std::uint32_t c) {
   }
   return best;
 }
+
+// A pixel's table index: its colour's first entry, found without scanning the
+// table, so that writing a large indexed image costs the same per pixel
+// whatever colours it uses.
+class PaletteIndex {
+ public:
+  explicit PaletteIndex(const std::vector<std::uint32_t>& palette) : m_palette(palette) {
+    for (std::size_t i = palette.size(); i-- > 0;) m_first[palette[i]] = static_cast<int>(i);
+  }
+  int operator()(std::uint32_t c) const {
+    auto found = m_first.find(c);
+    return found != m_first.end() ? found->second : nearest_index(m_palette, c);
+  }
+
+ private:
+  const std::vector<std::uint32_t>& m_palette;
+  std::unordered_map<std::uint32_t, int> m_first;
+};
 
 }  // namespace
 
@@ -146,6 +163,7 @@ std::vector<std::uint8_t> encode_bmp(const BmpImage& img) {
     b.push_back(static_cast<std::uint8_t>(c));
     b.push_back(0);
   }
+  const PaletteIndex palette_index(palette);
   for (int row = 0; row < img.height; ++row) {
     int y = img.height - 1 - row;
     std::vector<std::uint8_t> line(stride, 0);
@@ -158,7 +176,7 @@ std::vector<std::uint8_t> encode_bmp(const BmpImage& img) {
         q[1] = static_cast<std::uint8_t>(c >> 8);
         q[2] = static_cast<std::uint8_t>(c);
       } else {
-        unsigned index = static_cast<unsigned>(palette_index(palette, c));
+        unsigned index = static_cast<unsigned>(palette_index(c));
         if (bits == 8) line[x] = static_cast<std::uint8_t>(index);
         else if (bits == 4) line[x / 2] |= static_cast<std::uint8_t>(index << ((x % 2) ? 0 : 4));
         else line[x / 8] |= static_cast<std::uint8_t>(index << (7 - x % 8));

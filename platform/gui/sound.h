@@ -5,9 +5,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/gui/wave_format.h"
 
 namespace plat {
 
@@ -19,17 +20,6 @@ inline constexpr unsigned SND_LOOP = 0x8;
 inline constexpr unsigned SND_NOSTOP = 0x10;
 inline constexpr unsigned MB_BEEP_DEFAULT = 0xFFFFFFFF;
 inline constexpr unsigned MB_BEEP_OK = 0x0;
-
-struct WaveFormat {
-  int channels = 0;
-  int sample_rate = 0;
-  int bits_per_sample = 0;
-  std::size_t data_offset = 0;
-  std::size_t data_size = 0;
-};
-// Reads the RIFF WAVE header; nullopt for anything that is not uncompressed
-// PCM or whose chunks run past the data.
-std::optional<WaveFormat> parse_wave(const std::vector<std::uint8_t>& bytes);
 
 class SoundBackend {
  public:

@@ -258,6 +258,23 @@ TEST_F(RecordingTest, ACutOffRecordEndsTheReplay) {
   EXPECT_EQ(values, counting(500));
 }
 
+// The records read before the cut are not left queued: a second replay (or a
+// save) would spill them into the file again.
+TEST_F(RecordingTest, ABatchThatFailsQueuesNothingAndLeavesTheFileAsItWas) {
+  record(0, 501);
+  record(501, 100);
+  m_engine->spill_records();
+  ASSERT_EQ(::truncate(spill_path().c_str(), file_size(spill_path()) - 2), 0);
+  const long size = file_size(spill_path());
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<int32_t> sizes;
+    EXPECT_EQ(read_back(&sizes), counting(500)) << pass;
+    EXPECT_EQ(sizes, (std::vector<int32_t>{500, 0})) << pass;
+    EXPECT_TRUE(m_engine->m_records.empty()) << pass;
+    EXPECT_EQ(file_size(spill_path()), size) << pass;
+  }
+}
+
 TEST_F(RecordingTest, AnAbsurdRecordSizeIsRefusedBeforeAnythingIsAllocated) {
   record(0, 501);
   std::FILE* f = std::fopen(spill_path().c_str(), "r+b");

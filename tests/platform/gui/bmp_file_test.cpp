@@ -206,5 +206,31 @@ TEST(BmpFile, AShortColourTableIsReadAndWrittenBackInFull) {
   EXPECT_EQ(again->pixels, img->pixels);
 }
 
+TEST(BmpFile, IndexedWritingTakesTheFirstMatchingEntryElseTheNearest) {
+  // Every entry in use; entries 200 and 201 hold the same colour, and two
+  // pixels hold colours one step off entries 7 and 100, which the table lacks.
+  BmpImage img;
+  img.width = 64;
+  img.height = 64;
+  img.bits_per_pixel = 8;
+  for (unsigned i = 0; i < 256; ++i) img.palette.push_back(table_colour(i));
+  img.palette[201] = img.palette[200];
+  for (int n = 0; n < img.width * img.height; ++n)
+    img.pixels.push_back(img.palette[static_cast<std::size_t>(255 - (n % 256))]);
+  img.pixels[0] = table_colour(7) ^ 1;           // red 48 instead of 49
+  img.pixels[1] = table_colour(100) + 0x10000;   // blue 101 instead of 100
+  const std::vector<std::uint8_t> out = encode_bmp(img);
+  const std::size_t pixels_at = 14 + 40 + 4 * 256;
+  ASSERT_EQ(out.size(), pixels_at + 64u * 64u);
+  // Rows are stored bottom-up.
+  auto stored = [&](int n) { return out[pixels_at + static_cast<std::size_t>(63 - n / 64) * 64 + n % 64]; };
+  EXPECT_EQ(stored(0), 7);
+  EXPECT_EQ(stored(1), 100);
+  for (int n = 2; n < img.width * img.height; ++n) {
+    const unsigned entry = 255 - (n % 256);
+    ASSERT_EQ(stored(n), entry == 201 ? 200u : entry) << n;
+  }
+}
+
 }  // namespace
 
