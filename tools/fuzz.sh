@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in their own clang tree, writes the seed corpora
 # and runs every target for the given seconds (default 60), or until it has run
-# the given number of inputs, all at once, then prints executions, executions
-# per second and findings per target.
+# the given number of inputs, as many at once as there are cores, then prints
+# executions, executions per second and findings per target.
 #   tools/fuzz.sh [seconds [runs]]
 # Corpora grow in build/fuzz/corpus/<target>; findings (the inputs that failed)
 # land in build/fuzz/findings/<target>/. An input that takes over 10 s is a
@@ -35,8 +35,11 @@ done
 
 logs="$tree/logs"
 mkdir -p "$logs"
+# One target per core at a time, so a brief run on a small machine stays fair.
+slots="$(nproc)"
 pids=()
 for name in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= slots)); do wait -n || true; done
   mkdir -p "$tree/corpus/$name" "$tree/findings/$name"
   before="$(find "$tree/findings/$name" -type f | wc -l)"
   echo "$before" >"$logs/$name.before"
