@@ -1,8 +1,10 @@
 // The saved-game stream, section by section: the writer and its exact inverse.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "Source/engine_object.h"
 #include "control/game_config.h"
@@ -586,33 +588,45 @@ int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIR
       links[id].cargo_ids = std::move(u.cargo_ids);
       return true;
     });
+  // Host and cargo name each other and a unit is held once, so that no unit
+  // sits in two holds or twice in one: then every unit that names a host is in
+  // its hold when as many units are held as name a host.
+  std::size_t hosted = 0;
+  std::set<int32_t> held;
   for (auto& [id, link] : links) {
     if (!d.ok()) break;
     EngineUnit* unit = e.find_unit(id);
     if (link.host_id != -1) {
+      ++hosted;
       unit->m_my_host = e.find_unit(link.host_id);
       if (!unit->m_my_host || unit->m_my_host == unit) d.fail();
     }
     for (int32_t cargo : link.cargo_ids) {
       EngineUnit* carried = e.find_unit(cargo);
-      // Host and cargo name each other, so that no unit sits in two holds.
-      if (!carried || carried == unit || links[cargo].host_id != id) {
+      const auto named = links.find(cargo);
+      if (!carried || carried == unit || named == links.end() || named->second.host_id != id ||
+          !held.insert(cargo).second) {
         d.fail();
         break;
       }
       unit->m_cargo.push_back(carried);
     }
   }
-  // A chain of hosts that comes back to itself would never end.
+  if (d.ok() && held.size() != hosted) d.fail();
+  // A chain of hosts that comes back to itself would never end. Each unit is
+  // walked once: a walk stops at a unit whose chain is known to end.
+  std::map<const EngineUnit*, uint8_t> chain;  // 1: on the walk under way, 2: ends
+  std::vector<const EngineUnit*> walk;
   for (const auto& [id, unit] : e.m_units) {
     if (!d.ok()) break;
-    std::size_t steps = 0;
-    for (const EngineUnit* host = unit->m_my_host; host && d.ok(); host = host->m_my_host)
-      if (++steps > e.m_units.size()) d.fail();
-    if (unit->m_my_host) {
-      const auto& hold = unit->m_my_host->m_cargo;
-      if (std::find(hold.begin(), hold.end(), unit.get()) == hold.end()) d.fail();
+    walk.clear();
+    const EngineUnit* u = unit.get();
+    for (; u && chain[u] == 0; u = u->m_my_host) {
+      chain[u] = 1;
+      walk.push_back(u);
     }
+    if (u && chain[u] == 1) d.fail();
+    for (const EngineUnit* w : walk) chain[w] = 2;
   }
 
   // 12: hard spots, each into the map of its level.

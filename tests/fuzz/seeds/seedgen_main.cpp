@@ -2,6 +2,7 @@
 // the fuzzer begins with bodies that already get past the first fields:
 //   fuzz_seedgen <folder>   (one sub-folder per target)
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
+  // The same corpora every run: the world builder draws from the seeded generator.
+  setenv("QUORVALE_SEED", "1", 0);
   const std::filesystem::path root = argv[1];
   for (const seeds::Target& target : seeds::targets()) {
     std::error_code error;
