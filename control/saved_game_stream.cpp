@@ -1,5 +1,6 @@
 // The saved-game stream, section by section: the writer and its exact inverse.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "control/saved_game_sections.h"
 #include "engine/ge.h"
 #include "engine/weather_tables.h"
+#include "packets/archive_records.h"
 #include "packets/order_point_wire.h"
 #include "packets/pregame_packets.h"
 #include "packets/report_packets.h"
@@ -22,6 +24,18 @@
 #include "settings/property_store.h"
 
 namespace {
+
+// A record cut off at the end of the recording would stop every replay there,
+// hiding all the continued game records behind it: only whole records are kept.
+std::size_t whole_records_length(std::vector<uint8_t>& bytes) {
+  std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+  if (!stream) return bytes.size();
+  std::size_t whole = 0;
+  ArchiveRecord record;
+  while (read_archive_record(stream, record)) whole = static_cast<std::size_t>(std::ftell(stream));
+  std::fclose(stream);
+  return whole;
+}
 
 constexpr int32_t kSavedGameVersion = 392;
 
@@ -883,7 +897,8 @@ int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIR
   const auto record_len = static_cast<uint32_t>(d.in.u32());
   if (d.ok() && record_len > 0) {
     std::vector<uint8_t> record = d.in.bytes(record_len);
-    if (d.ok()) {
+    if (d.ok()) record.resize(whole_records_length(record));
+    if (d.ok() && !record.empty()) {
       if (!e.m_record_file.create() ||
           std::fwrite(record.data(), 1, record.size(), e.m_record_file.stream()) != record.size() ||
           std::fflush(e.m_record_file.stream()) != 0)

@@ -1,9 +1,13 @@
 // Saved games whose units' holds do not add up: a unit held twice in one hold,
 // a chain of hosts that comes back to itself, a unit naming a host that does
 // not hold it. Each is refused and changes nothing; a deep but sound chain of
-// holds reads back to the same stream.
+// holds reads back to the same stream. A recording cut off in its last record
+// loads with its whole records only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "control/game_controller.h"
 #include "control/saved_game.h"
 #include "engine/ge.h"
+#include "settings/ai_registry.h"
 #include "settings/mt_random.h"
 #include "tests/control/support/scripted_player.h"
 #include "tests/engine/support/engine_fixture.h"
@@ -131,6 +136,44 @@ TEST_F(HeldUnitsTest, DeepChainOfHoldsReadsBack) {
   for (; unit->m_my_host; unit = unit->m_my_host) ++depth;
   EXPECT_EQ(depth, 399);
   EXPECT_EQ(unit->id(), top);
+}
+
+// The recording section as the engine writes it: u32 length, the records.
+Bytes recording_of(GE& engine) {
+  std::FILE* scratch = std::tmpfile();
+  EXPECT_NE(scratch, nullptr);
+  if (!scratch) return {};
+  EXPECT_TRUE(engine.copy_record_file(scratch));
+  Bytes out(static_cast<std::size_t>(std::ftell(scratch)));
+  std::rewind(scratch);
+  EXPECT_EQ(std::fread(out.data(), 1, out.size(), scratch), out.size());
+  std::fclose(scratch);
+  return out;
+}
+
+TEST_F(HeldUnitsTest, ARecordingCutOffInItsLastRecordKeepsItsWholeRecords) {
+  const Bytes whole = recording_of(*m_controller.m_engine);
+  ASSERT_GT(whole.size(), 4u);
+  // Both seats are local: the AI section is two empty entries after the recording.
+  Bytes saved = stream();
+  const std::size_t ai_size = 8;
+  ASSERT_GE(saved.size(), whole.size() + ai_size);
+  const std::size_t at = saved.size() - ai_size - whole.size();
+  ASSERT_TRUE(std::equal(whole.begin(), whole.end(), saved.begin() + static_cast<std::ptrdiff_t>(at)));
+
+  // A record of 100 bytes announced, 3 given; the section's length grows to match.
+  const Bytes torn = {16, 0, 0, 0, 100, 0xAA, 0xBB, 0xCC};
+  saved.insert(saved.end() - static_cast<std::ptrdiff_t>(ai_size), torn.begin(), torn.end());
+  uint32_t length = (uint32_t{whole[0]} << 24) | (uint32_t{whole[1]} << 16) | (uint32_t{whole[2]} << 8) | whole[3];
+  length += static_cast<uint32_t>(torn.size());
+  for (int i = 0; i < 4; ++i) saved[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(length >> (24 - 8 * i));
+
+  const AIRegistry registry;
+  GameConfig config;
+  DecodedSavedGame decoded;
+  ASSERT_EQ(decode_saved_game_stream(saved.data(), saved.size(), registry, config, decoded), 0);
+  ASSERT_NE(decoded.engine, nullptr);
+  EXPECT_EQ(recording_of(*decoded.engine), whole);
 }
 
 }  // namespace
