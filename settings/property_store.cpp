@@ -197,6 +197,8 @@ std::vector<PlayerColorSet>& player_colors() { return store().player_colors; }
 void read_player_colors(std::vector<PlayerColorSet>& list, const char* ini_file) {
   list.clear();
   if (!ini_file) return;
+  // Up to 1000 keys are read: the file is parsed once for all of them, not once per key.
+  const plat::ProfileReadScope one_parse(ini_file);
   int32_t n = parse_decimal(read_text("PLY_COLORS", "PROP_NUMBER_PLY_COLORS", "0", ini_file).c_str());
   if (n > kMaxPlayerColorSets) n = kMaxPlayerColorSets;
   TextBuffer tb;

@@ -93,10 +93,13 @@ void parse_terrain_values(const char* text, std::vector<TerrainValue>& list, int
   while (!c.at_end()) {
     TerrainValue e;
     if (!c.take_until('[', field)) return;
+    const bool has_id = !field.empty();
     e.terrain = parse_terrain_id(field.c_str());
     if (!c.take_until(']', field)) return;
     e.value = (!field.empty() && field[0] == 'I') ? infinite : parse_list_number(field.c_str());
-    list.push_back(e);
+    // An empty id text names no category (its id would be a NUL, which no text
+    // can carry back): the entry is skipped.
+    if (has_id) list.push_back(e);
   }
 }
 
@@ -158,10 +161,11 @@ bool parse_attack_entry(Cursor& c, UnitAttack& a) {
     while (c.peek() != '}') {
       TerrainValue bonus;
       if (!c.take_until('@', field)) return false;
+      const bool has_id = !field.empty();
       bonus.terrain = parse_terrain_id(field.c_str());
       if (!c.take_until('|', field)) return false;
       bonus.value = parse_list_number(field.c_str());
-      a.terrain_bonus.push_back(bonus);
+      if (has_id) a.terrain_bonus.push_back(bonus);
     }
     c.skip();
   }
@@ -383,8 +387,9 @@ TransportEntry parse_carry_entry(const char* text) {
 
 void parse_terrain_list(const char* text, std::vector<uint16_t>& list) {
   if (no_entries(text)) return;
+  // An empty field ("[]") is no entry: id 0 cannot be written back.
   for_each_delimited_field('[', ']', text, [&](const char* f, size_t len) {
-    list.push_back(terrain_id_of_field(f, len));
+    if (len > 0) list.push_back(terrain_id_of_field(f, len));
     return true;
   });
 }

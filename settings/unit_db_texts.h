@@ -20,7 +20,9 @@ char* format_attack_list(const std::vector<UnitAttack>& list);
 char* format_terrain_bonus_list(const std::vector<TerrainValue>& list);
 
 // Parsers: append the entries of text (null and "NULL" are no entries) in text
-// order. A text that ends inside an entry ends the list there.
+// order. A text that ends inside an entry ends the list there. An entry whose
+// terrain id text is empty ("[]", "[5]", "{@5|}") is skipped: the id it would give,
+// 0, is a NUL that no list text can carry back.
 void parse_production_list(const char* text, std::vector<TypeValuePair>& list);
 void parse_type_value_list(const char* text, std::vector<TypeValue>& list);
 void parse_siege_defender_list(const char* text, std::vector<TypeValue>& list);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -216,6 +217,19 @@ const Line* find_cached_value(const CachedProfile& c, const char* section, const
   return at == c.keys.end() ? nullptr : &c.profile.lines[static_cast<size_t>(at->second)];
 }
 
+// A line break would end the line early and turn the rest into lines of their own.
+bool has_line_break(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+
+// The value as it must stand in the file to read back unchanged: one that the
+// reader would trim or unquote is put inside double quotes, which it removes again.
+std::string stored_value(const char* value) {
+  const std::string v = value;
+  if (v.empty()) return v;
+  const bool blank_ends = is_blank(v.front()) || is_blank(v.back());
+  const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+  return blank_ends || quoted ? "\"" + v + "\"" : v;
+}
+
 std::mutex& write_lock() {
   static std::mutex m;
   return m;
@@ -263,6 +277,7 @@ int get_profile_int(const char* section, const char* key, int def, const std::st
 
 bool write_profile_string(const char* section, const char* key, const char* value, const std::string& file) {
   if (!section) return false;
+  if (has_line_break(section) || has_line_break(key) || has_line_break(value)) return false;
   std::lock_guard<std::mutex> guard(write_lock());
   if (t_cached && t_cached->file == file) t_cached->parsed = false;
   Profile p = load(file);
@@ -281,15 +296,16 @@ bool write_profile_string(const char* section, const char* key, const char* valu
   if (at >= 0) {
     // The key keeps its spelling in the file.
     Line& line = p.lines[static_cast<size_t>(at)];
-    line = parse_line(line.name + "=" + value);
+    line = parse_line(line.name + "=" + stored_value(value));
   } else if (head >= 0) {
     // After the section's last non-blank line.
     size_t pos = p.section_end(head);
     while (pos > static_cast<size_t>(head) + 1 && trim(p.lines[pos - 1].text).empty()) --pos;
-    p.lines.insert(p.lines.begin() + static_cast<long>(pos), parse_line(std::string(key) + "=" + value));
+    p.lines.insert(p.lines.begin() + static_cast<long>(pos),
+                   parse_line(std::string(key) + "=" + stored_value(value)));
   } else {
     p.lines.push_back(parse_line("[" + std::string(section) + "]"));
-    p.lines.push_back(parse_line(std::string(key) + "=" + value));
+    p.lines.push_back(parse_line(std::string(key) + "=" + stored_value(value)));
   }
   return store(p, file);
 }

@@ -24,7 +24,11 @@ std::string get_profile_string(const char* section, const char* key, const char*
 int get_profile_int(const char* section, const char* key, int def, const std::string& file);
 
 // Writes key = value into section; a null value deletes the key, a null key deletes
-// the whole section. Creates the file and the section as needed. False on a write error.
+// the whole section. Creates the file and the section as needed. A value that
+// reading would change (blanks at its ends, or one pair of surrounding quotes) is
+// stored inside double quotes, so that it reads back as written. False on a write
+// error, and, with the file left as it was, when the section, key or value holds
+// a line break (it would end the line and add lines of its own).
 bool write_profile_string(const char* section, const char* key, const char* value,
                           const std::string& file);
 

@@ -134,8 +134,9 @@ TEST(ListReaders, ShortAndOddFieldsReadAsCopiedFields) {
     EXPECT_EQ(carried[0].repair, copied.repair) << text;
   }
   std::vector<uint16_t> terrain;
+  // An empty field names no terrain (id 0 cannot be written back) and gives no entry.
   parse_terrain_list("[][CAT_BLANKS][CAT_BLANK][h", terrain);
-  EXPECT_EQ(terrain, (std::vector<uint16_t>{0, 'C', 0xFFFF, 'h'}));
+  EXPECT_EQ(terrain, (std::vector<uint16_t>{'C', 0xFFFF, 'h'}));
 }
 
 // 136 categories that each claim every terrain number cost 65536 map writes

@@ -148,6 +148,36 @@ TEST(UnitDbTextsTest, TerrainIdsAndBlank) {
   EXPECT_EQ(take(format_terrain_cost_list({{0x1FFFF, 1}})), "CAT_BLANK[1]");
 }
 
+// An empty terrain id text would give id 0, a NUL that cuts the text it is
+// written into ("[]" came back as one sister 0 and was sent on as "["): such
+// entries are no entries, and what is read formats back to the same text.
+TEST(UnitDbTextsTest, EmptyTerrainIdsGiveNoEntry) {
+  struct Case {
+    const char* name;
+    RoundTrip run;
+    const char* text;
+    const char* formatted;
+  };
+  const Case cases[] = {
+      {"empty list", round_trip(parse_terrain_list, format_terrain_list), "[]", "<null>"},
+      {"empty among others", round_trip(parse_terrain_list, format_terrain_list), "[L][][P][]", "[L][P]"},
+      {"bracket id", round_trip(parse_terrain_list, format_terrain_list), "[[]", "[[]"},
+      {"move cost without id", round_trip(parse_terrain_cost_list, format_terrain_cost_list), "[5]L[1][I]", "L[1]"},
+      {"road time without id", round_trip(parse_terrain_time_list, format_terrain_time_list), "[2]", "<null>"},
+      {"bonus without id", round_trip(parse_attack_list, format_attack_list), "IN[K=60={@5|L@1|}]",
+       "IN[K=60={L@1|}]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(c.text), c.formatted) << c.name;
+    if (std::string(c.formatted) != "<null>") {
+      EXPECT_EQ(c.run(c.formatted), c.formatted) << c.name;
+    }
+  }
+  std::vector<uint16_t> sisters;
+  parse_terrain_list("[]", sisters);
+  EXPECT_TRUE(sisters.empty());
+}
+
 TEST(UnitDbTextsTest, CaptureEntryFields) {
   std::vector<UnitAttack> list;
   parse_attack_list("CI[C=80=TCV(5){L@10|}]", list);

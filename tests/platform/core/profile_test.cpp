@@ -225,4 +225,49 @@ TEST(Profile, FailedRewriteLeavesTheOldFileWhole) {
   EXPECT_EQ(plat::list_directory(dir.path()), (std::vector<std::string>{"a.ini"}));  // no temporary left behind
 }
 
+// Reading trims blanks and removes one pair of quotes; the writer quotes such
+// values so that every value without a line break reads back as written.
+TEST(Profile, ValuesThatReadingWouldChangeAreStoredQuotedAndReadBack) {
+  testsupport::TempDir dir;
+  const std::string file = dir.file("a.ini");
+  const char* values[] = {"  padded  ", " lead", "trail\t", "'x'", "\"q\"", " \"both\" ", "\"\"",
+                          "\"", "'", "a \"b\" c", "\"open", "plain", ""};
+  for (const char* v : values) {
+    ASSERT_TRUE(write_profile_string("S", "K", v, file)) << v;
+    EXPECT_EQ(get_profile_string("S", "K", "absent", file), v);
+    const std::string key = "K" + std::to_string(&v - values);  // a new key, in a new section the first time
+    ASSERT_TRUE(write_profile_string("New", key.c_str(), v, file)) << v;
+    EXPECT_EQ(get_profile_string("New", key.c_str(), "absent", file), v);
+  }
+  // Values that read back as they stand are written as they are.
+  ASSERT_TRUE(write_profile_string("T", "A", "a \"b\" c", file));
+  ASSERT_TRUE(write_profile_string("T", "B", " x", file));
+  const std::string text = read_file(file);
+  EXPECT_NE(text.find("\r\nA=a \"b\" c\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nB=\" x\"\r\n"), std::string::npos);
+}
+
+// A line break would end the line and add lines of its own ("x\r\n[PATHS]..."),
+// so such a write is refused and the file keeps every byte.
+TEST(Profile, LineBreaksInSectionKeyOrValueAreRefusedAndTheFileIsKept) {
+  testsupport::TempDir dir;
+  const std::string file = dir.file("a.ini");
+  const std::string old_text = "[S]\r\nK=old\r\n";
+  write_file(file, old_text);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {{"S", "K", "new\r\n[S]\r\nK=injected"}, {"S", "K", "a\nb"}, {"S", "K", "a\r"},
+                        {"S", "K\nX", "v"},  {"S\r\n[T", "K", "v"}, {"S", "K\n", nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(write_profile_string(c.section, c.key, c.value, file));
+    EXPECT_EQ(read_file(file), old_text);
+  }
+  EXPECT_FALSE(write_profile_string("New", "K", "a\nb", dir.file("none.ini")));
+  struct stat st;
+  EXPECT_NE(::stat(dir.file("none.ini").c_str(), &st), 0);
+}
+
 }  // namespace
