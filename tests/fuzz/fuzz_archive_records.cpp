@@ -149,11 +149,9 @@ int weather_size(const WeatherRecord& r) { return rec_size_weather_list({r}) - 4
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const uint8_t which = data[0];
-  const uint8_t* body = data + 1;
-  const std::size_t len = size - 1;
-  switch (which % 13) {
+  const auto [which, body, len] = fuzz::select_reader(data, size, 13);
+  if (!body) return 0;
+  switch (which) {
     case 0:
       record_stream(body, len);
       break;

@@ -19,6 +19,18 @@
 
 namespace fuzz {
 
+// The targets that serve several readers: the first byte picks one of them,
+// the rest is its body; body is null for an empty input.
+struct Selection {
+  unsigned which;
+  const uint8_t* body;
+  std::size_t len;
+};
+inline Selection select_reader(const uint8_t* data, std::size_t size, unsigned readers) {
+  if (size == 0) return {0, nullptr, 0};
+  return {data[0] % readers, data + 1, size - 1};
+}
+
 // A decoder's verdict: true, or the first value of its result enum (its "ok").
 template <typename Result>
 bool decoded(Result result) {

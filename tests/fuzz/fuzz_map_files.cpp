@@ -10,20 +10,9 @@
 #include "packets/map_file.h"
 #include "settings/terrain_db.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/map_support.h"
 
 namespace {
-
-// Terrain number n belongs to the category with id n, so the grid the reader
-// gives (category ids) is written back unchanged.
-const TerrDB& identity_terrain() {
-  static TerrDB* db = [] {
-    auto* made = new TerrDB;
-    for (int32_t n = 0; n <= 0xFFFF; ++n)
-      made->add_category(new TerrainCategory(static_cast<uint16_t>(n), TCT_LAND, n, 1, "t", "", {}, "t.bmp", 0, 0, 0));
-    return made;
-  }();
-  return *db;
-}
 
 bool read_body(const std::vector<uint8_t>& bytes, MapBody& body) {
   if (bytes.empty()) return false;
@@ -60,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t written_size = 0;
   std::FILE* out = open_memstream(&written, &written_size);
   FUZZ_CHECK(out != nullptr);
-  const bool write_ok = write_map_body(out, identity_terrain(), body);
+  const bool write_ok = write_map_body(out, fuzz::identity_terrain(), body);
   std::fclose(out);
   const std::vector<uint8_t> encoded(written, written + written_size);
   std::free(written);

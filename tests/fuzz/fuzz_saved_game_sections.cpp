@@ -19,11 +19,9 @@ using Bytes = std::vector<uint8_t>;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const uint8_t which = data[0];
-  const uint8_t* body = data + 1;
-  const std::size_t len = size - 1;
-  switch (which % 6) {
+  const auto [which, body, len] = fuzz::select_reader(data, size, 6);
+  if (!body) return 0;
+  switch (which) {
     case 0: {
       // The global-weather flag is the engine's, not the map's: it is written as given.
       std::unique_ptr<GameMap> map;

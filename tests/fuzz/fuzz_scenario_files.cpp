@@ -16,22 +16,11 @@
 #include "packets/scenario_file.h"
 #include "settings/terrain_db.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/map_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Terrain number n belongs to the category with id n, so the grid the reader
-// gives (category ids) is written back unchanged.
-const TerrDB& identity_terrain() {
-  static TerrDB* db = [] {
-    auto* made = new TerrDB;
-    for (int32_t n = 0; n <= 0xFFFF; ++n)
-      made->add_category(new TerrainCategory(static_cast<uint16_t>(n), TCT_LAND, n, 1, "t", "", {}, "t.bmp", 0, 0, 0));
-    return made;
-  }();
-  return *db;
-}
 
 struct Scenario {
   ScenarioSides sides;
@@ -130,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::FILE* out = open_memstream(&written, &written_size);
   FUZZ_CHECK(out != nullptr);
   const bool write_ok = write_scenario_header(out, full.sides, full.description, full.treaties) &&
-                        write_map_body(out, identity_terrain(), full.body);
+                        write_map_body(out, fuzz::identity_terrain(), full.body);
   std::fclose(out);
   const Bytes encoded(written, written + written_size);
   std::free(written);

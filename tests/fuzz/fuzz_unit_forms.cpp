@@ -115,11 +115,9 @@ void player_statistics(const uint8_t* data, std::size_t len) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const uint8_t which = data[0];
-  const uint8_t* body = data + 1;
-  const std::size_t len = size - 1;
-  switch (which % 6) {
+  const auto [which, body, len] = fuzz::select_reader(data, size, 6);
+  if (!body) return 0;
+  switch (which) {
     case 0:
       cursor_form<GameUnit>(body, len, decode_game_unit, size_game_unit, encode_game_unit);
       break;
