@@ -226,14 +226,20 @@ std::string read_whole_value(const char* section, const char* key, const std::st
 }
 
 // Appends the type id of every parenthesised (or bracketed) field of text, from
-// the first; false at a field too short to hold an id, the ids before it kept.
+// the first; false at a field too short to hold an id, or holding the opening
+// character (no list can carry such an id: written back, it splits in two), the
+// ids before it kept. One walk of the text: lists of thousands of ids stay linear.
 bool read_type_ids(char open, char close, const char* text, std::vector<BasicId>& ids) {
-  FieldBuffer field;
-  for (int n = 1; get_delimited_field(open, close, n, field.tb.data, field.tb.capacity, text); ++n) {
-    if (std::strlen(field.text()) < 2) return false;
-    ids.push_back(BasicId(field.text()));
-  }
-  return true;
+  bool whole = true;
+  for_each_delimited_field(open, close, text, [&](const char* field, size_t length) {
+    if (length < 2 || field[0] == open || field[1] == open) {
+      whole = false;
+      return false;
+    }
+    ids.push_back(BasicId(static_cast<unsigned char>(field[0]), static_cast<unsigned char>(field[1])));
+    return true;
+  });
+  return whole;
 }
 
 // The seat that one seat line describes, or null with the reason in `error`.
@@ -251,8 +257,15 @@ std::unique_ptr<PlayerConfig> read_seat(const char* line, int32_t index, const A
   if (type < SEAT_LOCAL_HUMAN || type > SEAT_CLOSED) return nullptr;
   seat->m_seat_type = static_cast<SeatType>(type);
 
+  // A text holding "[" would shift every later field when the line is written
+  // back, so such a seat line is refused rather than read into a seat that
+  // cannot be saved.
+  auto writable = [&] { return std::strchr(field.text(), '[') == nullptr; };
   if (!get(2)) return nullptr;
-  if (type == SEAT_LOCAL_HUMAN && std::strcmp(field.text(), "NULL") != 0) seat->m_name = field.text();
+  if (type == SEAT_LOCAL_HUMAN && std::strcmp(field.text(), "NULL") != 0) {
+    if (!writable()) return nullptr;
+    seat->m_name = field.text();
+  }
 
   if (!get(3)) return nullptr;
   if (type == SEAT_AI) {
@@ -272,7 +285,10 @@ std::unique_ptr<PlayerConfig> read_seat(const char* line, int32_t index, const A
   OwnedString* scripts[2] = {&seat->m_ai_script_folder, &seat->m_ai_script_file};
   for (int i = 0; i < 2; ++i) {
     if (!get(4 + i)) return nullptr;
-    if (seat->m_ai_index >= 0 && std::strcmp(field.text(), "NULL") != 0) *scripts[i] = field.text();
+    if (seat->m_ai_index >= 0 && std::strcmp(field.text(), "NULL") != 0) {
+      if (!writable()) return nullptr;
+      *scripts[i] = field.text();
+    }
   }
 
   SeatColor* colors[2] = {&seat->m_primary_color, &seat->m_secondary_color};
@@ -328,7 +344,8 @@ void read_style(const Reader& in, const std::string& path, GameConfig& config, C
     if (!is_plain_file_name(file.get())) {
       target.clear();
       report(result, style == 2 ? CONFIG_BAD_MAP_FILE : CONFIG_BAD_SCENARIO_FILE);
-    } else if (file.is_null()) {
+    } else if (file.is_null() || file.length() == 0) {
+      // No file named: the writer then writes no PROP_FILE, which reads the same.
       target.clear();
     } else {
       const PropertyId folder = style == 2 ? PROP_QMP_FILE_PATH : PROP_QSN_FILE_PATH;
@@ -415,6 +432,9 @@ ConfigLoadResult load_config(const std::string& path, GameConfig& config, std::v
     return result;
   }
   result.found = true;
+  // Every key below is read from one parsed copy of the file, not the file
+  // parsed again per key (a file of many seat lines would cost its size squared).
+  const plat::ProfileReadScope scope(path);
   const Reader in(path);
   const char* ini = path.c_str();
 

@@ -29,7 +29,9 @@ struct ConfigLoadResult {
 
 // Reads the file into config (every key except PROP_ACCEPT_PORT), appends the
 // game's exclusions to excludes and the seats to seats. A broken seat line ends
-// the seat list there (the seats before it stay) and is reported; names that
+// the seat list there (the seats before it stay) and is reported; so does one
+// whose name or script texts hold a "[", and an exclusion holding its list's
+// opening character, since no saved line could carry them back; names that
 // could reach outside their folder are refused and reported. The unit and
 // terrain databases are loaded afresh from the folders the file names; their load
 // failures are left to validation and game start. AI seats are matched against

@@ -452,10 +452,23 @@ std::vector<std::string> read_lines(const std::string& path) {
   return lines;
 }
 
+// The word a binding's key is written with. A key without a file word can only
+// have come from a one-character name in the file (the dialog offers none), so
+// that character is written back and the binding survives a save. A line end
+// cannot stand in a line, "]" would end the field, and "[" reads back only while
+// no modifier field follows. (The letters a to z all have words.)
+std::string key_word(const KeyBinding& b) {
+  if (const char* word = key_file_name(b.virtual_key)) return word;
+  const int vk = b.virtual_key;
+  const bool modifiers = (b.modifiers & (KEY_MOD_CTRL | KEY_MOD_ALT | KEY_MOD_SHIFT)) != 0;
+  if (vk < 1 || vk > 255 || vk == '\n' || vk == '\r' || vk == ']' || (vk == '[' && modifiers)) return {};
+  return std::string(1, static_cast<char>(vk));
+}
+
 std::string binding_line(const KeyBinding& b) {
   const KeyCommand* c = hot_key_command_by_id(b.command);
-  const char* word = key_file_name(b.virtual_key);
-  if (!c || !word) return {};
+  const std::string word = key_word(b);
+  if (!c || word.empty()) return {};
   std::string line = "[" + std::string(c->name) + "][" + word + "]";
   if (b.modifiers & (KEY_MOD_CTRL | KEY_MOD_ALT | KEY_MOD_SHIFT)) {
     line.pop_back();
