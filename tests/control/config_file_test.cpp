@@ -10,6 +10,7 @@
 #include "settings/property_store.h"
 #include "settings/settings_loader.h"
 #include "settings/util.h"
+#include "tests/control/support/type_id_text.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -29,16 +30,7 @@ std::string crlf(const std::string& text) {
 std::string str(const OwnedString& s) { return s.is_null() ? "<null>" : s.get(); }
 std::string str(const char* s) { return s ? s : "<null>"; }
 
-// Type ids as their letters, for readable comparisons.
-std::string ids(const std::vector<BasicId>& list) {
-  std::string out;
-  for (const BasicId& id : list) {
-    out += static_cast<char>(id.FirstChar());
-    out += static_cast<char>(id.SecondChar());
-    out += ' ';
-  }
-  return out;
-}
+using controltest::ids;
 
 std::string source_file(const std::string& relative) { return std::string(QUORVALE_SOURCE_DIR) + "/" + relative; }
 

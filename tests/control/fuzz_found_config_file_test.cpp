@@ -11,6 +11,7 @@
 #include "settings/ai_registry.h"
 #include "settings/property_store.h"
 #include "settings/settings_loader.h"
+#include "tests/control/support/type_id_text.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -58,15 +59,7 @@ class ConfigFileFoundTest : public ::testing::Test {
   testsupport::TempDir m_dir;
 };
 
-std::string ids(const std::vector<BasicId>& list) {
-  std::string out;
-  for (const BasicId& id : list) {
-    out += static_cast<char>(id.FirstChar());
-    out += static_cast<char>(id.SecondChar());
-    out += ' ';
-  }
-  return out;
-}
+using controltest::ids;
 
 std::string str(const OwnedString& s) { return s.is_null() ? "<null>" : s.get(); }
 
