@@ -24,7 +24,14 @@ if [ ! -f "$tree/CMakeCache.txt" ]; then
 fi
 cmake --build "$tree" --target fuzz_all -j "$(nproc)"
 
-"$tree/bin/fuzz_seedgen" "$tree/corpus"
+logs="$tree/logs"
+mkdir -p "$logs"
+# The seeds of saved games run the world builder, which reports its progress.
+if ! "$tree/bin/fuzz_seedgen" "$tree/corpus" >"$logs/seedgen.log" 2>&1; then
+  cat "$logs/seedgen.log" >&2
+  echo "the seed generator failed" >&2
+  exit 1
+fi
 
 targets=()
 for exe in "$tree"/bin/fuzz_*; do
@@ -33,8 +40,6 @@ for exe in "$tree"/bin/fuzz_*; do
   targets+=("$name")
 done
 
-logs="$tree/logs"
-mkdir -p "$logs"
 # One target per core at a time, so a brief run on a small machine stays fair.
 slots="$(nproc)"
 pids=()
