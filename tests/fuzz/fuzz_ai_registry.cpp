@@ -23,7 +23,7 @@ bool same_entry(const AIRegistryEntry& a, const AIRegistryEntry& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string input = fuzz::scratch_path("AI.ini");
   static const std::string output = fuzz::scratch_path("AI_out.ini");
-  fuzz::write_bytes(input, data, size);
+  FUZZ_CHECK(fuzz::write_bytes(input, data, size));
 
   AIRegistry first;
   const ErrorCode status = read_ai_registry(input.c_str(), first);

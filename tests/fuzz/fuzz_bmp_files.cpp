@@ -5,8 +5,6 @@
 // formed (its size, depth, colour table and pixels fit together); encoded it
 // decodes to the same image, with the colour table filled up to its depth,
 // and encodes to the same bytes again.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,27 +16,16 @@
 
 #include "platform/gui/bmp_file.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const std::string& temp_path() {
-  static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/fuzz_bmp_files." + std::to_string(getpid()) + ".bmp";
-  }();
-  static const bool cleaned_up = std::atexit([] { std::remove(temp_path().c_str()); }) == 0;
-  (void)cleaned_up;
-  return path;
-}
-
 std::optional<plat::BmpImage> read_through_file(const Bytes& bytes) {
-  std::FILE* file = std::fopen(temp_path().c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  FUZZ_CHECK(std::fclose(file) == 0);
-  return plat::read_bmp_file(temp_path());
+  static const std::string path = fuzz::scratch_path("image.bmp");
+  FUZZ_CHECK(fuzz::write_bytes(path, bytes.data(), bytes.size()));
+  return plat::read_bmp_file(path);
 }
 
 bool same_image(const plat::BmpImage& a, const plat::BmpImage& b) {

@@ -33,7 +33,7 @@ std::unique_ptr<Loaded> load(const std::string& path) {
 std::string save(const Loaded& loaded, const std::string& path) {
   std::remove(path.c_str());
   FUZZ_CHECK(save_config(path, loaded.config, loaded.excludes, loaded.seats));
-  return config_fuzz::read_bytes(path);
+  return fuzz::read_text(path);
 }
 
 bool same(const OwnedString& a, const OwnedString& b) {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string first_copy = config_fuzz::work_file("first.qcf");
   static const std::string second_copy = config_fuzz::work_file("second.qcf");
   if (has_inner_carriage_return(data, size)) return 0;
-  FUZZ_CHECK(config_fuzz::write_bytes(input, data, size));
+  FUZZ_CHECK(fuzz::write_bytes(input, data, size));
 
   const auto first = load(input);
   FUZZ_CHECK(first->result.found);

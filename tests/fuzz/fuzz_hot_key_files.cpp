@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     set_string_property(PROP_KEY_FILE, p.c_str());
     return p;
   }();
-  FUZZ_CHECK(config_fuzz::write_bytes(path, data, size));
+  FUZZ_CHECK(fuzz::write_bytes(path, data, size));
 
   bool opened = false;
   const std::vector<Line> lines = raw_lines("GAME_CLIENT", opened);
@@ -91,12 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(!loaded && defaults && bindings.empty());
 
   FUZZ_CHECK(write_hot_key_file(path, list));
-  const std::string written = config_fuzz::read_bytes(path);
+  const std::string written = fuzz::read_text(path);
   FUZZ_CHECK(same(section_bindings(), list));
   FUZZ_CHECK(raw_lines("GAME_VIEWER", opened) == other);
   FUZZ_CHECK(unbound(raw_lines("GAME_CLIENT", opened)) == unbound(lines));
 
   FUZZ_CHECK(write_hot_key_file(path, list));
-  FUZZ_CHECK(config_fuzz::read_bytes(path) == written);
+  FUZZ_CHECK(fuzz::read_text(path) == written);
   return 0;
 }

@@ -297,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string settings = install_folder() + "/Data/Properties.ini";
   static const std::string plain = fuzz::scratch_path("profile.ini");
   const std::string& file = in.op % 8 == 4 ? settings : plain;
-  fuzz::write_bytes(file, in.file, in.file_size);
+  FUZZ_CHECK(fuzz::write_bytes(file, in.file, in.file_size));
   switch (in.op % 8) {
     case 0: check_reads(file, in); break;
     case 1: check_write(file, in); break;

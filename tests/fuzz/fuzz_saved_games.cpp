@@ -6,20 +6,15 @@
 //
 // The seats' AI data needs a player manager and plug-ins to be written, so the
 // saved-again stream carries none; the fixed point is checked from there on.
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Source/engine_object.h"
 #include "Source/game_unit.h"
@@ -30,6 +25,7 @@
 #include "settings/ai_registry.h"
 #include "settings/mt_random.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
 
@@ -38,26 +34,11 @@ using Bytes = std::vector<uint8_t>;
 // A compressed input may not inflate past this: the fuzzer's memory is bounded.
 constexpr std::size_t kInflateCap = std::size_t{16} << 20;
 
-// The engine keeps its game record in a spill file under the state folder: one
-// folder of this process's own, made once and removed when the process ends.
-std::string& state_folder() {
-  static std::string folder;
-  return folder;
-}
-
+// The engine keeps its game record in a spill file under the state folder:
+// the scratch folder, set once.
 void use_own_state_folder() {
-  static const bool made = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    state_folder() = std::string(tmp && *tmp ? tmp : "/tmp") + "/qrvl_fuzz_saves_" + std::to_string(getpid());
-    FUZZ_CHECK(mkdir(state_folder().c_str(), 0700) == 0 || errno == EEXIST);
-    setenv("XDG_STATE_HOME", state_folder().c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(state_folder(), ignored);
-    });
-    return true;
-  }();
-  (void)made;
+  static const bool made = setenv("XDG_STATE_HOME", fuzz::scratch_folder().c_str(), 1) == 0;
+  FUZZ_CHECK(made);
 }
 
 // A game read from a stream, held by a controller of its own (the engine

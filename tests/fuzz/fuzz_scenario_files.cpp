@@ -3,7 +3,6 @@
 // reader takes must be taken by the summary readers too (from a stream, a path,
 // and a folder and name), with the same sides, description, treaties, size,
 // wrap flags, unit database and counts; written again it must read back equal.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "settings/terrain_db.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/map_support.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
 
@@ -56,26 +56,12 @@ bool read_full(const Bytes& bytes, Scenario& out) {
   return ok;
 }
 
-// One file per process, written again for each input.
-const std::string& scratch_folder() {
-  static const std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && tmp[0] ? tmp : "/tmp");
-  }();
-  return folder;
-}
-const std::string& scratch_name() {
-  static const std::string name = "fuzz_scenario_files." + std::to_string(::getpid()) + ".qsn";
-  return name;
-}
-void remove_scratch();
-const std::string& scratch_path() {
-  static const std::string path = scratch_folder() + "/" + scratch_name();
-  // Registered once the path is made, so that it still stands at exit.
-  [[maybe_unused]] static const bool removed_at_exit = std::atexit(remove_scratch) == 0;
+// One file of the scratch folder, written again for each input.
+const std::string kScratchName = "scenario.qsn";
+const std::string& scenario_path() {
+  static const std::string path = fuzz::scratch_path(kScratchName);
   return path;
 }
-void remove_scratch() { std::remove(scratch_path().c_str()); }
 
 void check_summary(const Scenario& full, const ScenarioSummary& summary) {
   FUZZ_CHECK(same_sides(summary.sides, full.sides));
@@ -103,15 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(summary_ok);
   check_summary(full, summary);
 
-  std::FILE* file = std::fopen(scratch_path().c_str(), "wb");
+  std::FILE* file = std::fopen(scenario_path().c_str(), "wb");
   FUZZ_CHECK(file != nullptr);
   FUZZ_CHECK(std::fwrite(input.data(), 1, input.size(), file) == input.size());
   FUZZ_CHECK(std::fclose(file) == 0);
   ScenarioSummary from_path;
-  FUZZ_CHECK(read_scenario_summary_file(from_path, scratch_path().c_str()) == 0);
+  FUZZ_CHECK(read_scenario_summary_file(from_path, scenario_path().c_str()) == 0);
   check_summary(full, from_path);
   ScenarioSummary from_folder;
-  FUZZ_CHECK(read_scenario_summary_at(from_folder, scratch_folder().c_str(), scratch_name().c_str()) == 0);
+  FUZZ_CHECK(read_scenario_summary_at(from_folder, fuzz::scratch_folder().c_str(), kScratchName.c_str()) == 0);
   check_summary(full, from_folder);
 
   char* written = nullptr;

@@ -6,8 +6,6 @@
 // batch yields nothing); every batch must leave the file position where the
 // stream is; and the saved game's copy taken afterwards must be the input
 // unchanged behind its length, after which a second replay reads the same.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "packets/archive_records.h"
 #include "packets/record_codecs.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
 
@@ -71,25 +70,10 @@ std::vector<Batch> expected_batches(const Bytes& bytes, std::size_t limit) {
   return batches;
 }
 
-const std::string& state_home() {
-  static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/fuzz_spill_file." + std::to_string(::getpid());
-  }();
-  return path;
-}
-
-// Each input's spill file is gone by then; the folders go at exit.
-void remove_state_home() {
-  ::rmdir((state_home() + "/Quorvale").c_str());
-  ::rmdir(state_home().c_str());
-}
-
 GE& engine() {
   static GE* made = [] {
-    // A state folder of this process's own for the spill files.
-    setenv("XDG_STATE_HOME", state_home().c_str(), 1);
-    std::atexit(remove_state_home);
+    // The scratch folder holds the spill files.
+    FUZZ_CHECK(setenv("XDG_STATE_HOME", fuzz::scratch_folder().c_str(), 1) == 0);
     auto* config = new GameConfig;
     config->m_record_game = true;
     return new RRGE(*config);

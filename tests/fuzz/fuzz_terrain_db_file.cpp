@@ -37,7 +37,7 @@ bool same_db(const TerrDB& a, const TerrDB& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string input = fuzz::scratch_path("TerrDB.ini");
   static const std::string output = fuzz::scratch_path("TerrDB_out.ini");
-  fuzz::write_bytes(input, data, size);
+  FUZZ_CHECK(fuzz::write_bytes(input, data, size));
 
   TerrDB first;
   const TerrDbLoad status = load_terr_db(input.c_str(), first);

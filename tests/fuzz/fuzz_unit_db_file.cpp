@@ -24,7 +24,7 @@ void check_ids_valid(const UnitDB& db) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string input = fuzz::scratch_path("UnitDB.ini");
   static const std::string output = fuzz::scratch_path("UnitDB_out.ini");
-  fuzz::write_bytes(input, data, size);
+  FUZZ_CHECK(fuzz::write_bytes(input, data, size));
 
   UnitDB first;
   const UnitDbLoad status = load_unit_db(input.c_str(), first);

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     char name[16];
     std::snprintf(name, sizeof name, "/_%c%c_.nam", first, second);
     path = folder + name;
-    fuzz::write_bytes(path, data + 2, size - 2);
+    FUZZ_CHECK(fuzz::write_bytes(path, data + 2, size - 2));
   }
 
   free_unit_names();

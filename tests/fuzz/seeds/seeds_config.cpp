@@ -21,7 +21,7 @@ Bytes to_bytes(const std::string& text) { return Bytes(text.begin(), text.end())
 // The shipped files sit beside this generator's sources in the source tree.
 std::string shipped(const char* relative) {
   const fs::path file = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "Data" / relative;
-  const std::string text = config_fuzz::read_bytes(file.string());
+  const std::string text = fuzz::read_text(file.string());
   if (text.empty()) {
     std::fprintf(stderr, "seed: cannot read %s\n", file.c_str());
     seeds::count_failure();
@@ -31,7 +31,7 @@ std::string shipped(const char* relative) {
 
 bool config_loads(const std::string& text) {
   const std::string path = config_fuzz::work_file("seed.qcf");
-  if (!config_fuzz::write_bytes(path, text.data(), text.size())) return false;
+  if (!fuzz::write_bytes(path, text.data(), text.size())) return false;
   GameConfig config;
   config_fuzz::fill_registry(config.m_ai_registry);
   std::vector<BasicId> excludes;
@@ -91,7 +91,7 @@ void config_seeds(const fs::path& folder) {
       seeds::count_failure();
       continue;
     }
-    const std::string text = config_fuzz::read_bytes(path);
+    const std::string text = fuzz::read_text(path);
     write_seed(folder, "style" + std::to_string(style), to_bytes(text), config_loads(text));
   }
 }
@@ -99,7 +99,7 @@ void config_seeds(const fs::path& folder) {
 bool hot_keys_read(const std::string& text, std::size_t& count) {
   const std::string path = config_fuzz::work_file("seed_keys.txt");
   set_string_property(PROP_KEY_FILE, path.c_str());
-  if (!config_fuzz::write_bytes(path, text.data(), text.size())) return false;
+  if (!fuzz::write_bytes(path, text.data(), text.size())) return false;
   std::vector<KeyBinding> list;
   const bool ok = read_hot_key_section("GAME_CLIENT", list);
   count = list.size();
@@ -117,7 +117,7 @@ void hot_key_seeds(const fs::path& folder) {
   const std::string old =
       "# bindings\r\n[**][GAME_VIEWER]\r\n[GLC_PAUSE][P]\r\n[**][DONE]\r\n"
       "[**][GAME_CLIENT]\r\n[MV_N][UP]\r\n[NOT_A_COMMAND][X][C]\r\n[**][DONE]\r\n";
-  config_fuzz::write_bytes(path, old.data(), old.size());
+  fuzz::write_bytes(path, old.data(), old.size());
   const std::vector<KeyBinding> list = {
       {'A', 2034, 0}, {104, 2403, KEY_MOD_CTRL | KEY_MOD_SHIFT}, {146, 2237, KEY_MOD_ALT}, {135, 154, 7}};
   if (!write_hot_key_file(path, list)) {
@@ -125,7 +125,7 @@ void hot_key_seeds(const fs::path& folder) {
     seeds::count_failure();
     return;
   }
-  const std::string written = config_fuzz::read_bytes(path);
+  const std::string written = fuzz::read_text(path);
   write_seed(folder, "written_keys", to_bytes(written), hot_keys_read(written, count) && count == list.size());
 }
 
