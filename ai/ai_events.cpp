@@ -261,19 +261,10 @@ void PluginAIPlayer::undo_task(AIUnit& unit) {
   };
   using CM = CaptureMission;
   switch (task) {
-    case 4: {
-      const UnitType* rec = unit.m_type_rec;
-      if (rec && rec->is_air())
-        --m_air_explorer_count;
-      else if (rec && rec->is_land_only())
-        --m_land_explorer_count;
-      else if (rec && rec->is_sea_only())
-        --m_sea_explorer_count;
-      else if (rec && rec->is_ground_level())
-        --m_ground_explorer_count;
+    case 4:
+      uncount_explorer(unit.m_type_rec);
       m_explorers.erase(id);
       break;
-    }
     case 5: leave_missions(m_neutral_missions, {&CM::m_att_tr, &CM::m_stg_tr}); break;
     case 6: case 7:
       leave_missions(m_neutral_missions, {&CM::m_attackers, &CM::m_attackers_for_tr, &CM::m_attackers_for_stg});

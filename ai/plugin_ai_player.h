@@ -291,6 +291,8 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   // Exploration.
   void plan_exploration();
   void release_explorer(AIUnit& explorer);
+  // One explorer fewer of the class the type belongs to.
+  void uncount_explorer(const UnitType* rec);
   // ---- end of submarines ... threats ----
 
   // ---- commands: each is built on the heap, sent once and deleted ----

@@ -217,18 +217,19 @@ StageResult PluginAIPlayer::plan_turn() {
 
 // ------------------------------------------------------------------ exploration
 
+void PluginAIPlayer::uncount_explorer(const UnitType* rec) {
+  if (rec && rec->is_air())
+    --m_air_explorer_count;
+  else if (rec && rec->is_land_only())
+    --m_land_explorer_count;
+  else if (rec && rec->is_sea_only())
+    --m_sea_explorer_count;
+  else if (rec && rec->is_ground_level())
+    --m_ground_explorer_count;
+}
+
 void PluginAIPlayer::release_explorer(AIUnit& explorer) {
-  const UnitType* rec = explorer.m_type_rec;
-  if (m_explorers.erase(explorer.m_unit_id)) {
-    if (rec && rec->is_air())
-      --m_air_explorer_count;
-    else if (rec && rec->is_land_only())
-      --m_land_explorer_count;
-    else if (rec && rec->is_sea_only())
-      --m_sea_explorer_count;
-    else if (rec && rec->is_ground_level())
-      --m_ground_explorer_count;
-  }
+  if (m_explorers.erase(explorer.m_unit_id)) uncount_explorer(explorer.m_type_rec);
   release_unit(explorer);
 }
 
