@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/game_event.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
+#include "settings/basic_id.h"
 
 struct CombatRound {
   uint8_t side = 0;    // 0: the attacked unit lost damage hit points; 1: the attacker

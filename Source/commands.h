@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/command.h"
 #include "Source/map_loc.h"
 #include "Source/map_note.h"
 #include "Source/order_point.h"
 #include "Source/owned_string.h"
 #include "Source/unit_order.h"
+#include "settings/basic_id.h"
 
 // 0 wake, 1 sentry, 23 accept gifts, 28 disband.
 class IdListCommand : public Command {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Source/basic_id.h"
+#include "settings/basic_id.h"
 
 class UnitDB;
 

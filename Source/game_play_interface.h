@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/drain_calculator.h"
 #include "Source/game_unit.h"
 #include "Source/list_helpers.h"
@@ -25,8 +24,9 @@
 #include "Source/rules_record.h"
 #include "Source/supply_link_share.h"
 #include "Source/treaty.h"
+#include "Source/weather_odds_row.h"
 #include "Source/weather_record.h"
-#include "engine/weather_odds_row.h"
+#include "settings/basic_id.h"
 
 class GameSnapshot;
 class UnitUpdateEvent;

@@ -5,7 +5,6 @@
 #include <map>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/game_event.h"
 #include "Source/game_unit.h"
 #include "Source/list_helpers.h"
@@ -19,8 +18,9 @@
 #include "Source/rules_record.h"
 #include "Source/supply_link_share.h"
 #include "Source/treaty.h"
+#include "Source/weather_odds_row.h"
 #include "Source/weather_record.h"
-#include "engine/weather_odds_row.h"
+#include "settings/basic_id.h"
 
 // width columns of height terrain ids: grid[x][y].
 using TerrainGrid = std::vector<std::vector<uint16_t>>;

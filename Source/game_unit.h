@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
 #include "Source/unit_order.h"
+#include "settings/basic_id.h"
 
 class UnitDB;
 class UnitType;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/game_event.h"
 #include "Source/map_loc.h"
 #include "Source/map_note.h"
 #include "Source/order_point.h"
+#include "settings/basic_id.h"
 
 // Type 5: seven lists kept in step, entry i of each describing square i.
 class LocationUpdateEvent : public GameEvent {

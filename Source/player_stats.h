@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <map>
 
-#include "Source/basic_id.h"
 #include "Source/list_helpers.h"
 #include "Source/map_loc.h"
+#include "settings/basic_id.h"
 
 class PlayerStats {
  public:

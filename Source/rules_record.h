@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "Source/basic_id.h"
 #include "Source/owned_string.h"
+#include "settings/basic_id.h"
 
 struct RulesRecord {
   int32_t m_def_exp_mode = 0;

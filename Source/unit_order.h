@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
+#include "settings/basic_id.h"
 
 enum OrderKind : int32_t {
   ORDER_LAUNCH = 0,

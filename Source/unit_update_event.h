@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/game_event.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
 #include "Source/unit_order.h"
+#include "settings/basic_id.h"
 
 enum UnitUpdateFlag : int {
   UPDATE_HITS = 0,

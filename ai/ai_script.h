@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "ai/type_lists.h"
+#include "settings/basic_id.h"
 
 class GamePlayInterface;
 class GameUnit;

@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/game_play_interface.h"
 #include "Source/game_unit.h"
 #include "Source/map_loc.h"
+#include "settings/basic_id.h"
 #include "settings/unit_type.h"
 
 class TerrainCategory;

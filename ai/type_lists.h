@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
+#include "settings/basic_id.h"
 
 class GameUnit;
 class GamePlayInterface;

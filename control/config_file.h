@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Source/basic_id.h"
-#include "control/game_config.h"
-#include "control/player_config.h"
+#include "engine/game_config.h"
+#include "engine/player_config.h"
+#include "settings/basic_id.h"
 #include "settings/texts.h"
 
 // Problems the reader reports; the set-up screen shows each with its text.

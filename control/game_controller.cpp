@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include "Source/basic_id.h"
 #include "Source/command.h"
 #include "Source/engine_object.h"
 #include "control/ai_host.h"
@@ -14,6 +13,7 @@
 #include "control/socket_manager.h"
 #include "engine/ge.h"
 #include "engine/screen_services.h"
+#include "settings/basic_id.h"
 #include "settings/util.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "Source/event_queue.h"
 #include "Source/game_event.h"
 #include "Source/owned_string.h"
-#include "control/game_config.h"
 #include "control/named_mutex.h"
 #include "control/player_interface.h"
 #include "control/player_manager.h"
 #include "control/remote_connection.h"
 #include "control/sockets.h"
+#include "engine/game_config.h"
 #include "settings/texts.h"
 
 class Command;

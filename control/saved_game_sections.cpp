@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "packets/event_bodies.h"
 #include "packets/event_packets.h"
 #include "packets/order_wire.h"

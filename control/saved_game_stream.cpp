@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Source/engine_object.h"
-#include "control/game_config.h"
 #include "control/game_controller.h"
 #include "control/saved_game.h"
 #include "control/saved_game_sections.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/weather_tables.h"
 #include "packets/archive_records.h"

@@ -9,7 +9,7 @@
 
 #include "Source/event_queue.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 
 namespace combat_steps {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
 #include "Source/unit_order.h"
+#include "settings/basic_id.h"
 
 class EngineOrder {
  public:

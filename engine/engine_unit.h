@@ -5,11 +5,11 @@
 #include <set>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/engine_object.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
 #include "engine/engine_order.h"
+#include "settings/basic_id.h"
 
 class UnitDB;
 class UnitType;

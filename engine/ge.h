@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/combat_event.h"
 #include "Source/drain_calculator.h"
 #include "Source/event_queue.h"
@@ -27,12 +26,13 @@
 #include "Source/weather_record.h"
 #include "engine/engine_unit.h"
 #include "engine/game_map.h"
-#include "engine/weather_tables.h"
-#include "engine/relation_matrix.h"
 #include "engine/record_spill_file.h"
+#include "engine/relation_matrix.h"
 #include "engine/step_outcome.h"
 #include "engine/unit_death_reason.h"
+#include "engine/weather_tables.h"
 #include "packets/archive_records.h"
+#include "settings/basic_id.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Source/player_events.h"
-#include "control/game_config.h"
-#include "control/player_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
+#include "engine/player_config.h"
 #include "settings/util.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "Source/map_events.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
 #include "engine/combat_steps.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/relation_matrix.h"
 #include "settings/mt_random.h"

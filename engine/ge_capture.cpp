@@ -9,8 +9,8 @@
 
 #include "Source/unit_events.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
 #include "engine/combat_steps.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/unit_names.h"
 #include "settings/unit_type.h"

@@ -14,10 +14,10 @@
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
-#include "control/player_config.h"
 #include "engine/engine_order.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
+#include "engine/player_config.h"
 #include "settings/unit_type.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/util.h"
 

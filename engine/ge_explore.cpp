@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/mt_random.h"
 #include "settings/terrain_db.h"

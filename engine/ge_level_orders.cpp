@@ -6,7 +6,7 @@
 
 #include "Source/unit_update_event.h"
 #include "Source/weather_record.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/relation_matrix.h"
 #include "settings/terrain_db.h"

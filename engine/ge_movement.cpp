@@ -11,7 +11,7 @@
 #include "Source/path_lib.h"
 #include "Source/path_terrain.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"

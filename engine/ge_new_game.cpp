@@ -3,7 +3,7 @@
 #include <set>
 
 #include "Source/game_unit.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/screen_services.h"
 #include "engine/terrain_variants.h"

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "control/game_config.h"
-#include "control/player_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
+#include "engine/player_config.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
 

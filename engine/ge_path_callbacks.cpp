@@ -4,7 +4,7 @@
 // off the map answer as unknown, roadless and empty.
 #include <climits>
 
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/unit_type.h"
 

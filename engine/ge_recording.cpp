@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "packets/stream_primitives.h"
 #include "settings/property_store.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Source/map_events.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Source/map_events.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/relation_matrix.h"
 #include "settings/unit_type.h"

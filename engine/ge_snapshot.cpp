@@ -6,10 +6,10 @@
 
 #include "Source/game_snapshot.h"
 #include "Source/game_unit.h"
-#include "control/game_config.h"
-#include "control/player_config.h"
 #include "engine/drain_figures.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
+#include "engine/player_config.h"
 #include "engine/relation_matrix.h"
 #include "settings/terrain_db.h"
 

@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "Source/game_unit.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/world_builder_bridge.h"
 #include "settings/mt_random.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"

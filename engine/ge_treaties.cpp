@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "Source/map_events.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/util.h"
 

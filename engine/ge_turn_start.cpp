@@ -15,10 +15,10 @@
 #include "Source/turn_report_event.h"
 #include "Source/unit_events.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
-#include "control/player_config.h"
 #include "engine/drain_figures.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
+#include "engine/player_config.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
 

@@ -9,7 +9,7 @@
 
 #include "Source/unit_events.h"
 #include "Source/unit_update_event.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/mt_random.h"
 #include "settings/unit_names.h"

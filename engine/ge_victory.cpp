@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Source/player_events.h"
-#include "control/game_config.h"
-#include "control/player_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
+#include "engine/player_config.h"
 #include "engine/relation_matrix.h"
 #include "settings/mt_random.h"
 #include "settings/unit_type.h"

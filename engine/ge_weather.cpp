@@ -2,7 +2,7 @@
 // the weather of each turn, computed ahead and put on the map.
 #include <utility>
 
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/mt_random.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Source/map_loc.h"
+#include "Source/weather_odds_row.h"
 #include "Source/weather_record.h"
-#include "engine/weather_odds_row.h"
 
 class GE;
 

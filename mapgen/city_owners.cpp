@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Source/basic_id.h"
+#include "settings/basic_id.h"
 
 namespace {
 

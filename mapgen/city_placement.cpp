@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
 #include "mapgen/terrain_letters.h"
+#include "settings/basic_id.h"
 #include "settings/unit_type.h"
 
 namespace {

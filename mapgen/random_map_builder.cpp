@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "Source/basic_id.h"
 #include "mapgen/build_progress.h"
 #include "mapgen/city_owners.h"
 #include "mapgen/city_placement.h"
@@ -11,6 +10,7 @@
 #include "mapgen/land_masses.h"
 #include "mapgen/objective_regions.h"
 #include "mapgen/terrain_letters.h"
+#include "settings/basic_id.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 

@@ -7,12 +7,12 @@
 #include <map>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/list_helpers.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
 #include "Source/supply_link_share.h"
 #include "packets/wire.h"
+#include "settings/basic_id.h"
 
 using IntList = std::vector<int32_t>;
 using LocationList = std::vector<MapLoc>;

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
 #include "packets/stream_limits.h"
 #include "packets/stream_primitives.h"
+#include "settings/basic_id.h"
 
 class FileWriter {
  public:

@@ -9,9 +9,9 @@
 #include <map>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
+#include "settings/basic_id.h"
 #include "settings/terrain_db.h"
 
 // width columns of height cells: grid[x][y].

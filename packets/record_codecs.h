@@ -19,8 +19,8 @@
 #include "Source/rules_record.h"
 #include "Source/supply_link_share.h"
 #include "Source/treaty.h"
+#include "Source/weather_odds_row.h"
 #include "Source/weather_record.h"
-#include "engine/weather_odds_row.h"
 #include "packets/wire.h"
 
 // The record format version, the body of the record file's header record.

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/owned_string.h"
 #include "Source/player_entry.h"
 #include "Source/treaty.h"
 #include "packets/map_file.h"
+#include "settings/basic_id.h"
 
 struct ScenarioSide {
   SeatColor primary;

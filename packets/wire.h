@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
+#include "settings/basic_id.h"
 #include "settings/util.h"
 
 // Caps on what a reader accepts before it allocates.

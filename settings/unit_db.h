@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Source/basic_id.h"
+#include "settings/basic_id.h"
 #include "settings/unit_type.h"
 
 // One extra Regular/Loaded image pair, shown at an efficiency value.

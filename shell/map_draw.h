@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/map_loc.h"
 #include "platform/gui/types.h"
+#include "settings/basic_id.h"
 
 struct MapViewInfo;  // shell/map_view.h
 class TerrDB;

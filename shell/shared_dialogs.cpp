@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/player_config.h"
+#include "engine/player_config.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "control/player_config.h"
+#include "engine/player_config.h"
 #include "platform/gui/message_loop.h"
 #include "settings/util.h"
 #include "shell/app_messages.h"

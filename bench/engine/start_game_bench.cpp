@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/screen_services.h"
 #include "mapgen/random_map_builder.h"

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "Source/basic_id.h"
 #include "Source/list_helpers.h"
+#include "settings/basic_id.h"
 
 TEST(BasicIdTest, LettersAreUnsignedAndValuesKeepSixteenBits) {
   EXPECT_EQ(BasicId("IN").Value(), 0x494E);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Source/basic_id.h"
+#include "Source/commands.h"
 #include "Source/game_snapshot.h"
 #include "Source/game_unit.h"
 #include "Source/map_loc.h"
-#include "Source/commands.h"
+#include "settings/basic_id.h"
 
 class UnitDB;
 class TerrDB;

@@ -6,7 +6,7 @@
 
 #include "Source/game_snapshot.h"
 #include "Source/player_events.h"
-#include "control/player_config.h"
+#include "engine/player_config.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace enginetest {

@@ -10,7 +10,8 @@
 #include <set>
 #include <string>
 
-#include "control/game_config.h"
+#include "Source/game_unit.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/world_builder_bridge.h"
 #include "packets/map_file.h"
@@ -18,9 +19,8 @@
 #include "platform/core/library.h"
 #include "settings/mt_random.h"
 #include "settings/terrain_db_file.h"
-#include "settings/unit_db_file.h"
 #include "settings/texts.h"
-#include "Source/game_unit.h"
+#include "settings/unit_db_file.h"
 #include "tests/engine/support/engine_fixture.h"
 #include "tests/support/temp_install.h"
 

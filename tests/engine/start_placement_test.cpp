@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/world_builder_bridge.h"
 #include "mapgen/builder_records.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "control/game_config.h"
 #include "control/saved_game_sections.h"
+#include "engine/game_config.h"
 #include "settings/ai_registry.h"
 #include "tests/fuzz/fuzz_check.h"
 

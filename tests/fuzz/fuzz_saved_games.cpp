@@ -18,9 +18,9 @@
 
 #include "Source/engine_object.h"
 #include "Source/game_unit.h"
-#include "control/game_config.h"
 #include "control/game_controller.h"
 #include "control/saved_game.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "settings/ai_registry.h"
 #include "settings/mt_random.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Source/event_queue.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "packets/archive_records.h"
 #include "packets/record_codecs.h"

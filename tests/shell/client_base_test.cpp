@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "control/player_config.h"
+#include "engine/player_config.h"
 #include "platform/core/files.h"
 #include "platform/core/mail.h"
 #include "platform/gui/controls.h"

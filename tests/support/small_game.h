@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_file.h"
 #include "tests/support/temp_install.h"

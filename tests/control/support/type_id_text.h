@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Source/basic_id.h"
+#include "settings/basic_id.h"
 
 namespace controltest {
 

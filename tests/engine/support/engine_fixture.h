@@ -11,7 +11,7 @@
 #include "Source/event_queue.h"
 #include "Source/game_event.h"
 #include "Source/unit_events.h"
-#include "control/game_config.h"
+#include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/screen_services.h"
 

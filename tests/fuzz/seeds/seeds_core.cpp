@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Source/commands.h"
-#include "control/game_config.h"
 #include "control/saved_game_sections.h"
 #include "control/socket_manager.h"
+#include "engine/game_config.h"
 #include "packets/command_packets.h"
 #include "packets/map_file.h"
 #include "packets/pregame_packets.h"

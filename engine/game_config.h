@@ -12,7 +12,7 @@
 #include "Source/game_event.h"
 #include "Source/owned_string.h"
 #include "Source/rules_record.h"
-#include "control/player_config.h"
+#include "engine/player_config.h"
 #include "settings/ai_registry.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"

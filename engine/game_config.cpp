@@ -1,4 +1,4 @@
-#include "control/game_config.h"
+#include "engine/game_config.h"
 
 #include "settings/property_ids.h"
 #include "settings/property_store.h"

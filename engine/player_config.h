@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Source/basic_id.h"
 #include "Source/owned_string.h"
 #include "Source/player_entry.h"
+#include "settings/basic_id.h"
 
 struct PlayerConfig {
   int32_t m_seat_index = 0;  // 0 upwards; users see it as "Player Position # %d" with index + 1
