@@ -1,6 +1,7 @@
 // Checks a game's settings before it starts. Every check runs, so that the user
 // sees all that is wrong at once; the set-up screen lists the codes.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "control/ai_host.h"
@@ -37,10 +38,12 @@ bool builder_loads(const OwnedString& library) {
 }
 
 // Only whether the file is there is looked at: nothing is opened or read.
+bool names_existing_file(const std::string& path) {
+  return !path.empty() && plat::path_exists(path) && !plat::is_directory(path);
+}
+
 bool names_existing_file(const OwnedString& path) {
-  if (path.is_null() || path.get()[0] == '\0') return false;
-  const std::string text = path.get();
-  return plat::path_exists(text) && !plat::is_directory(text);
+  return !path.is_null() && names_existing_file(std::string(path.get()));
 }
 
 }  // namespace
@@ -77,7 +80,18 @@ bool GameController::validate_config() {
     const AIRegistryEntry* entry = seat->m_ai_index >= 0 && static_cast<std::size_t>(seat->m_ai_index) < registry.size()
                                        ? registry[static_cast<std::size_t>(seat->m_ai_index)]
                                        : nullptr;
-    if (!entry || !validate_ai_plugin(entry->dll_name)) push_error(kAiNotValidated);
+    if (!entry || !validate_ai_plugin(entry->dll_name)) {
+      push_error(kAiNotValidated);
+      continue;
+    }
+    // A plug-in that needs its script would otherwise start and play without one.
+    const std::string script = ai_script_path(*seat);
+    if (entry->needs_file && !names_existing_file(script)) {
+      const std::string shown =
+          script.empty() ? "no AI script named for seat " + std::to_string(seat->m_seat_index + 1) : script;
+      std::fprintf(stderr, "quorvale: the AI script file %s was not found\n", shown.c_str());
+      push_error(kFileNotFound, shown);
+    }
   }
 
   // Summed wide: starting cities come from files and the set-up screen.

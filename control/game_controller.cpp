@@ -81,14 +81,29 @@ GameController::~GameController() {
 
 // ---- errors
 
-void GameController::push_error(ErrorCode code) {
+void GameController::push_error(ErrorCode code, std::string detail) {
   m_errors.push_back(code);
+  m_error_details.push_back(std::move(detail));
   m_ok = false;
 }
 
 void GameController::clear_errors() {
   m_errors.clear();
+  m_error_details.clear();
   m_ok = true;
+}
+
+std::string GameController::error_text(std::size_t i) const {
+  if (i >= m_errors.size()) return std::string();
+  const char* text = get_error_text(m_errors[i]);
+  std::string out = text ? text : "";
+  if (!m_error_details[i].empty()) out += ": " + m_error_details[i];
+  return out;
+}
+
+std::string GameController::ai_script_path(const PlayerConfig& seat) {
+  if (lacks_text(seat.m_ai_script_folder) || lacks_text(seat.m_ai_script_file)) return std::string();
+  return std::string(seat.m_ai_script_folder.get()) + "\\" + seat.m_ai_script_file.get();
 }
 
 // ---- start and shut-down
@@ -189,9 +204,7 @@ int32_t GameController::build_seats() {
           std::fprintf(stderr, "quorvale: seat %d names no installed AI player\n", static_cast<int>(index));
           return GC_AI_SETUP_FAILED;
         }
-        std::string script;
-        if (!lacks_text(seat->m_ai_script_folder) && !lacks_text(seat->m_ai_script_file))
-          script = std::string(seat->m_ai_script_folder.get()) + "\\" + seat->m_ai_script_file.get();
+        const std::string script = ai_script_path(*seat);
         std::unique_ptr<AIPlayer> object(
             create_ai_player(entry->dll_name, script.empty() ? nullptr : script.c_str(), index));
         if (!object) return GC_AI_SETUP_FAILED;

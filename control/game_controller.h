@@ -43,6 +43,9 @@ class GameController : public PbemHost {
   // seat's type decides. For headless runs and tests.
   using SeatFactory = std::function<std::unique_ptr<PlayerInterface>(const PlayerConfig& seat)>;
 
+  // The script file an AI seat names ("folder\\file"), or empty when it names none.
+  static std::string ai_script_path(const PlayerConfig& seat);
+
   // Becomes the global controller.
   GameController();
   GameController(const GameController&) = delete;
@@ -78,9 +81,12 @@ class GameController : public PbemHost {
   // Every seat becomes a closed seat.
   void close_all_seats();
 
-  void push_error(ErrorCode code);
+  // A detail (a file's name) is shown after the code's text.
+  void push_error(ErrorCode code, std::string detail = {});
   void clear_errors();
   const std::deque<ErrorCode>& errors() const { return m_errors; }
+  // The text of entry i of the error list, with its detail; empty past the end.
+  std::string error_text(std::size_t i) const;
   bool ok() const { return m_ok; }
 
   // ---- play by e-mail
@@ -136,8 +142,10 @@ class GameController : public PbemHost {
   // stays as it was unless the new one was written completely.
   int32_t save_game(const char* folder, const char* name);
   // Replaces the configuration, engine and seats with the saved game at the
-  // path: 0, or a SAVE_* code when the file cannot be read or is malformed, in
-  // which case the controller keeps what it had.
+  // path: 0, or a SAVED_GAME_* code when the file cannot be read or is
+  // malformed, in which case the controller keeps what it had. When the file
+  // read but its seats could not be set up (SAVED_GAME_SEAT_REFUSED when the
+  // e-mail player to move does not identify himself) no game is left.
   int32_t load_game(const char* path);
   // One auto-save after a completed turn, run by the engine's turn hook under
   // the game mutex.
@@ -332,6 +340,7 @@ class GameController : public PbemHost {
   // One per seat, by seat index; the manager holds the same pointers.
   std::vector<std::unique_ptr<PlayerInterface>> m_players;
   std::deque<ErrorCode> m_errors;
+  std::deque<std::string> m_error_details;  // one per error, mostly empty
   bool m_ok = true;
   std::unique_ptr<SocketManager> m_socket_manager;
   // Hosting.

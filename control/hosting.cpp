@@ -586,17 +586,22 @@ void GameController::handle_file_request(RemoteConnection& connection, const Fra
   const char* folder =
       request == NET_TERRAIN_PICTURE_REQUEST ? m_config.m_terr_db.directory : m_config.m_unit_db.directory;
   OwnedString name;
-  // Only plain names of files inside the folder are served; a name with any
-  // folder part gets no answer at all.
-  if (message.length() > kMaxFileRequestBytes ||
-      decode_file_request(message.data(), message.length(), name) != LobbyDecode::ok ||
-      !is_transfer_file_name(name.get())) {
-    std::fprintf(stderr, "quorvale: player %d asked for a file by a name that is not plain; refused\n",
+  const LobbyDecode decoded = message.length() > kMaxFileRequestBytes
+                                  ? LobbyDecode::malformed
+                                  : decode_file_request(message.data(), message.length(), name);
+  if (decoded == LobbyDecode::malformed) {
+    std::fprintf(stderr, "quorvale: player %d sent an unreadable file request; ignored\n",
                  static_cast<int>(connection.m_seat + 1));
     return;
   }
-  const std::vector<uint8_t> body =
-      servable_file(folder, name.get()) ? encode_file_transfer(folder, name.get()) : missing_file_answer(name.get());
+  // Only plain names of files directly inside the folder are served; any
+  // other name is answered as a missing file, without looking at the disk.
+  if (decoded == LobbyDecode::bad_name)
+    std::fprintf(stderr, "quorvale: player %d asked for a file by a name that is not plain; refused\n",
+                 static_cast<int>(connection.m_seat + 1));
+  const std::vector<uint8_t> body = decoded == LobbyDecode::ok && servable_file(folder, name.get())
+                                        ? encode_file_transfer(folder, name.get())
+                                        : missing_file_answer(name.get() ? name.get() : "");
   m_socket_manager->send_message(connection.m_entry->m_socket, answer, body.data(), body.size());
 }
 

@@ -23,6 +23,7 @@
 #include "settings/mt_random.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "settings/texts.h"
 #include "settings/util.h"
 
 namespace {
@@ -156,9 +157,9 @@ int deflate_file(std::FILE* source, std::FILE* target, int level) {
 
 bool compress_file(std::FILE* source, std::FILE* target) { return deflate_file(source, target, -1) == 0; }
 
-bool inflate_file(std::FILE* source, std::vector<uint8_t>& result, std::size_t cap) {
+int32_t inflate_file(std::FILE* source, std::vector<uint8_t>& result, std::size_t cap) {
   z_stream strm{};
-  if (inflateInit(&strm) != Z_OK) return false;
+  if (inflateInit(&strm) != Z_OK) return SAVED_GAME_UNREADABLE;
   std::vector<unsigned char> in(kChunk), out(kChunk);
   std::vector<uint8_t> bytes;
   int ret = Z_OK;
@@ -172,20 +173,34 @@ bool inflate_file(std::FILE* source, std::vector<uint8_t>& result, std::size_t c
       ret = inflate(&strm, Z_NO_FLUSH);
       if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
         inflateEnd(&strm);
-        return false;
+        return SAVED_GAME_UNREADABLE;
       }
       const std::size_t have = kChunk - strm.avail_out;
       if (bytes.size() + have > cap) {
         inflateEnd(&strm);
-        return false;
+        return SAVED_GAME_UNREADABLE;
       }
       bytes.insert(bytes.end(), out.data(), out.data() + have);
     } while (strm.avail_out == 0 && ret != Z_STREAM_END);
   }
+  // Anything after the stream's end is not ours to ignore.
+  const bool trailing = ret == Z_STREAM_END && (strm.avail_in != 0 || std::fgetc(source) != EOF);
   inflateEnd(&strm);
-  if (ret != Z_STREAM_END) return false;
+  if (ret != Z_STREAM_END) return SAVED_GAME_UNREADABLE;
+  if (trailing) return SAVED_GAME_MALFORMED;
   result = std::move(bytes);
-  return true;
+  return 0;
+}
+
+const char* load_game_error_text(int32_t code) {
+  switch (code) {
+    case SAVED_GAME_UNREADABLE: return "The saved game could not be read: the file is missing or is not a saved game.";
+    case SAVED_GAME_WRONG_VERSION: return "The saved game was written by another version of the game.";
+    case SAVED_GAME_MALFORMED: return "The saved game is damaged and cannot be loaded.";
+    case SAVED_GAME_SEAT_REFUSED:
+      return "The saved game was not loaded: the e-mail player to move did not give a name and password.";
+    default: return get_error_text(code);
+  }
 }
 
 // ---- the controller's side
@@ -206,9 +221,9 @@ int32_t GameController::load_game(const char* path) {
   {
     std::FILE* file = plat::open_file(path, "rb");
     if (!file) return SAVED_GAME_UNREADABLE;
-    const bool inflated = inflate_file(file, stream);
+    const int32_t inflated = inflate_file(file, stream);
     std::fclose(file);
-    if (!inflated) return SAVED_GAME_UNREADABLE;
+    if (inflated != 0) return inflated;
   }
 
   // A trial read into objects of its own: the running game stays untouched
@@ -238,7 +253,12 @@ int32_t GameController::load_game(const char* path) {
   m_engine->m_summary_hook = &game_summary_hook;
 
   set_ai_databases(&m_config.m_unit_db, &m_config.m_terr_db);
-  if (const int32_t seats = build_seats(); seats != 0) return fail_start(seats, seats != GC_START_REFUSED);
+  if (const int32_t seats = build_seats(); seats != 0) {
+    // A refused e-mail seat is the user's answer, not a broken file: it gets a
+    // code of its own, apart from SAVED_GAME_UNREADABLE.
+    if (seats == GC_START_REFUSED) return fail_start(SAVED_GAME_SEAT_REFUSED, false);
+    return fail_start(seats, true);
+  }
   for (std::size_t seat = 0; seat < m_players.size() && seat < loaded.ai_data.size(); ++seat) {
     const auto& data = loaded.ai_data[seat];
     if (m_players[seat] && !data.empty()) m_players[seat]->load_saved_data(data.data(), static_cast<int>(data.size()));

@@ -323,8 +323,9 @@ bool VictoryCheck::check_wins(int32_t p) {
     }
   }
   if (m_rules.m_def_fp_avg_raise_vc) {
-    // The average times 100 against the setting.
-    const bool holds = share_reaches(team.efficiency, team.producers, m_rules.m_def_fp_avg_raise_vc_eff);
+    // The average itself against the setting, as the matching loss condition
+    // compares it: the average times 100 would let every game be won at once.
+    const bool holds = team.producers > 0 && team.efficiency / team.producers >= m_rules.m_def_fp_avg_raise_vc_eff;
     if (countdown(GE::VC_AVERAGE_EFF_WIN, p, holds, m_rules.m_def_fp_avg_raise_vc_turns,
                   "Achieved the needed level of average production efficiency to win on turn")) {
       tell_all(name + " has achieved the needed level of average production efficiency to win!");

@@ -442,9 +442,9 @@ std::vector<uint8_t> encode_file_request(const char* name) {
 LobbyDecode decode_file_request(const uint8_t* data, std::size_t len, OwnedString& name) {
   OwnedString read;
   if (!read_whole(data, len, [&](WireReader& r) { r.str(read); })) return LobbyDecode::malformed;
-  if (!is_transfer_file_name(read.get())) return LobbyDecode::bad_name;
+  const bool plain = is_transfer_file_name(read.get());
   name = std::move(read);
-  return LobbyDecode::ok;
+  return plain ? LobbyDecode::ok : LobbyDecode::bad_name;
 }
 
 namespace {

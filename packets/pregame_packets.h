@@ -93,6 +93,8 @@ bool is_transfer_file_name(const char* name);
 // u32 length, then the name with its NUL. Empty for a name that is not a
 // transfer file name.
 std::vector<uint8_t> encode_file_request(const char* name);
+// On bad_name, `name` still receives the name as read, so the host can answer
+// that nothing of that name is served.
 LobbyDecode decode_file_request(const uint8_t* data, std::size_t len, OwnedString& name);
 
 // The files this side asked for and has not received yet, by the folder the

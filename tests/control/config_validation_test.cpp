@@ -13,6 +13,7 @@
 #include "engine/world_builder_bridge.h"
 #include "platform/core/library.h"
 #include "settings/ai_registry.h"
+#include "settings/texts.h"
 #include "settings/util.h"
 #include "tests/engine/support/engine_fixture.h"
 #include "tests/support/temp_install.h"
@@ -30,6 +31,7 @@ class ConfigValidation : public ::testing::Test {
     plat::set_plugin_directory(QUORVALE_TEST_AI_PLUGIN_DIR);
     testsupport::write_file(m_files.file("Coast.qmp"), "map");
     testsupport::write_file(m_files.file("Siege.qsn"), "scenario");
+    testsupport::write_file(m_files.file("Plan.qai"), "script");
     fresh_configuration();
   }
   void TearDown() override {
@@ -56,6 +58,14 @@ class ConfigValidation : public ::testing::Test {
   }
 
   GameConfig& config() { return m_controller->m_config; }
+
+  // The seat plays a plug-in that needs a script, naming the file in m_files.
+  void script_seat(std::size_t seat, const char* file) {
+    ai_seat(seat, "TestAiComplete.dll");
+    config().m_ai_registry.entries.back()->needs_file = true;
+    config().m_players[seat]->m_ai_script_folder = m_files.path().c_str();
+    config().m_players[seat]->m_ai_script_file = file;
+  }
 
   // Seats with two starting cities each.
   void seats(const std::vector<SeatType>& types) {
@@ -155,6 +165,17 @@ TEST_F(ConfigValidation, EachCheckGivesItsCode) {
        },
        {22}},
       {"complete AI plug-in", [](ConfigValidation& t) { t.ai_seat(1, "TestAiComplete.dll"); }, {}},
+      // a plug-in that needs its script: the named file must be there
+      {"script needed and there", [](ConfigValidation& t) { t.script_seat(1, "Plan.qai"); }, {}},
+      {"script needed and missing", [](ConfigValidation& t) { t.script_seat(1, "Gone.qai"); }, {1}},
+      {"script needed and none named", [](ConfigValidation& t) { t.script_seat(1, nullptr); }, {1}},
+      {"script needed, a folder named", [](ConfigValidation& t) { t.script_seat(1, "."); }, {1}},
+      {"script not needed and missing",
+       [](ConfigValidation& t) {
+         t.script_seat(1, "Gone.qai");
+         t.config().m_ai_registry.entries.back()->needs_file = false;
+       },
+       {}},
       // 5 and 6: enough cities for the seats' starting cities (4)
       {"fixed city count below the starting cities", [](ConfigValidation& t) { t.config().m_def_num_cities = 3; },
        {33}},
@@ -267,6 +288,16 @@ TEST_F(ConfigValidation, EachCheckGivesItsCode) {
     EXPECT_EQ(validate(), row.expected);
     EXPECT_FALSE(world_builder_loaded());
   }
+}
+
+TEST_F(ConfigValidation, AMissingScriptIsNamedInTheErrorList) {
+  load_texts();
+  script_seat(1, "Gone.qai");
+  EXPECT_FALSE(m_controller->validate_config());
+  const std::string text = m_controller->error_text(0);
+  EXPECT_EQ(text.rfind("File Not Found: ", 0), 0u) << text;
+  EXPECT_NE(text.find("Gone.qai"), std::string::npos) << text;
+  EXPECT_EQ(m_controller->error_text(1), "");
 }
 
 TEST_F(ConfigValidation, EveryFailingCheckReportsInOrder) {

@@ -54,14 +54,16 @@ struct Files {
 
 // Sends the request and then one for ok.wav; true when only ok.wav was answered
 // (answers come in order, so the first request got none).
-bool unanswered(NetTestClient& c, char request, const std::string& name) {
+// A request for a name that is not plain is answered as a missing file: its
+// name and no bytes.
+bool answered_missing(NetTestClient& c, char request, const std::string& name) {
   const char answer = static_cast<char>(request - 'a' + 'A');
   const std::size_t before = c.count(answer);
   c.send(request, nettest::file_request_body(name));
-  c.send(request, nettest::file_request_body("ok.wav"));
   if (!c.wait_count(answer, before + 1)) return false;
   const auto got = c.messages(answer);
-  return got.size() == before + 1 && nettest::read_u32(got.back().data) == 7;  // "ok.wav" and its NUL
+  return got.size() == before + 1 && nettest::read_u32(got.back().data) == name.size() + 1 &&
+         nettest::read_u32(got.back().data, 4) == 0;
 }
 
 // The byte count of the answer to a request for a plain name.
@@ -190,8 +192,8 @@ TEST(HostilePeer, EveryCaseGetsItsAnswerOrItsDisconnectAndTheHonestClientPlaysOn
       {"path traversal names", true,
        [](NetTestClient& c) {
          for (const char* name : {"../x", "/etc/passwd", "a/../../b", "..", "sub\\ok.wav", "C:ok.wav", ""})
-           EXPECT_TRUE(unanswered(c, NET_SOUND_REQUEST, name)) << name;
-         EXPECT_TRUE(unanswered(c, NET_TERRAIN_PICTURE_REQUEST, "../../../../etc/passwd"));
+           EXPECT_TRUE(answered_missing(c, NET_SOUND_REQUEST, name)) << name;
+         EXPECT_TRUE(answered_missing(c, NET_TERRAIN_PICTURE_REQUEST, "../../../../etc/passwd"));
        },
        Outcome::answered},
       {"names that are no plain file of the folder", true,

@@ -390,6 +390,28 @@ TEST_F(SavedGameTest, AISeatsDataTravelsWithTheGame) {
   plat::set_plugin_directory("");
 }
 
+// An e-mail player who does not identify himself is told apart from a file
+// that cannot be read.
+TEST_F(SavedGameTest, ARefusedEmailSeatHasItsOwnAnswer) {
+  for (auto& seat : m_controller.m_config.m_players) {
+    seat->m_seat_type = SEAT_PBEM_HUMAN;
+    seat->m_password = "secret";
+  }
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "mail.qsg"), 0);
+  m_controller.set_seat_factory(nullptr);
+
+  m_screen.password_answer = false;
+  EXPECT_EQ(m_controller.load_game(file("mail.qsg").c_str()), SAVED_GAME_SEAT_REFUSED);
+  EXPECT_EQ(m_controller.m_engine, nullptr);
+  EXPECT_EQ(m_controller.load_game(file("none.qsg").c_str()), SAVED_GAME_UNREADABLE);
+  EXPECT_STRNE(load_game_error_text(SAVED_GAME_SEAT_REFUSED), load_game_error_text(SAVED_GAME_UNREADABLE));
+  EXPECT_NE(std::string(load_game_error_text(SAVED_GAME_SEAT_REFUSED)).find("e-mail player"), std::string::npos);
+
+  m_screen.password_answer = true;
+  EXPECT_EQ(m_controller.load_game(file("mail.qsg").c_str()), 0);
+  EXPECT_NE(m_controller.m_engine, nullptr);
+}
+
 // ---- untrusted files
 
 TEST_F(SavedGameTest, TruncatedAndMutatedFilesAreRefusedAndChangeNothing) {
@@ -421,6 +443,13 @@ TEST_F(SavedGameTest, TruncatedAndMutatedFilesAreRefusedAndChangeNothing) {
   const Bytes packed = read_bytes(file("good.qsg"));
   write_bytes(bad, Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2)));
   EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_UNREADABLE);
+  // Bytes after the end of the compressed stream: one, or a second stream.
+  for (const Bytes& tail : {Bytes{0}, deflate_all(Bytes{1, 2, 3})}) {
+    Bytes extended = packed;
+    extended.insert(extended.end(), tail.begin(), tail.end());
+    write_bytes(bad, extended);
+    EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_MALFORMED) << tail.size() << " bytes after";
+  }
   expect_unchanged();
 
   // The stream cut at every length up to its first sections, then spread out.
@@ -507,7 +536,7 @@ TEST_F(SavedGameTest, KilledSaveLeavesALoadableFile) {
     std::FILE* f = std::fopen(file("k.qsg").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     Bytes s;
-    EXPECT_TRUE(inflate_file(f, s)) << "after kill " << kills;
+    EXPECT_EQ(inflate_file(f, s), 0) << "after kill " << kills;
     std::fclose(f);
   }
   EXPECT_GT(kills, 10);

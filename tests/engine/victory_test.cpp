@@ -315,10 +315,10 @@ TEST_F(VictoryTest, CountdownConditions) {
        [&] { put_many("CI", 0, 2); put("CI", 1); put("IN", 2); },
        0, "Achieved the needed level of production efficiency to win on turn 3",
        "Alice has achieved the needed level of production efficiency to win!", true},
-      {"average efficiency, times 100", GE::VC_AVERAGE_EFF_WIN,
+      {"average efficiency", GE::VC_AVERAGE_EFF_WIN,
        [](RulesRecord& r) {
          r.m_def_fp_avg_raise_vc = true;
-         r.m_def_fp_avg_raise_vc_eff = 9000;
+         r.m_def_fp_avg_raise_vc_eff = 90;
          r.m_def_fp_avg_raise_vc_turns = 2;
        },
        [&] {
@@ -396,6 +396,21 @@ TEST_F(VictoryTest, ACountdownOfZeroTurnsTakesEffectAtOnce) {
   check_at(5, 2);
   EXPECT_EQ(values(EVENT_PLAYER_WON), to_all(2));
   EXPECT_TRUE(texts_to(2) == std::vector<std::string>{"Carol has achieved the needed number of units to win!"});
+}
+
+// The average itself meets the setting: with the default 150 no city's
+// efficiency of at most 100 ever wins, and 90 needs an average of 90.
+TEST_F(VictoryTest, AverageEfficiencyComparesTheAverage) {
+  rules().m_def_fp_avg_raise_vc = true;
+  rules().m_def_fp_avg_raise_vc_turns = 0;
+  for (int32_t setting : {150, 300, 91}) {
+    rules().m_def_fp_avg_raise_vc_eff = setting;
+    put("CI", 0)->m_prod_eff = 100;
+    put("CI", 0)->m_prod_eff = 80;  // average 90
+    check_at(1);
+    EXPECT_EQ(m_engine->find_countdown(GE::VC_AVERAGE_EFF_WIN, 0), nullptr) << setting;
+    EXPECT_TRUE(values(EVENT_PLAYER_WON).empty()) << setting;
+  }
 }
 
 TEST_F(VictoryTest, AnAllAiGameWhoseLastOpponentIsGoneEndsAtOnce) {

@@ -96,7 +96,7 @@ bool inflated(const uint8_t* data, std::size_t len, Bytes& out, std::size_t cap)
   if (len == 0) return false;
   std::FILE* source = fmemopen(const_cast<uint8_t*>(data), len, "rb");
   FUZZ_CHECK(source != nullptr);
-  const bool ok = inflate_file(source, out, cap);
+  const bool ok = inflate_file(source, out, cap) == 0;
   std::fclose(source);
   return ok;
 }

@@ -276,6 +276,8 @@ TEST(PregamePackets, FileRequests) {
     WireWriter w(hostile.data(), hostile.size());
     w.str(s);
     EXPECT_EQ(decode_file_request(hostile.data(), hostile.size(), name), LobbyDecode::bad_name) << bad;
+    // The name as read, so the host can answer it as missing.
+    EXPECT_EQ(std::string(name.get() ? name.get() : ""), bad);
   }
 }
 
