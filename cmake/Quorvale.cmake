@@ -1,6 +1,13 @@
 # Shared helpers for the code folders.
 
 set(QUORVALE_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# GCC 12's string headers raise a false -Wrestrict for "text" + std::string in
+# optimised builds (a known fault of that compiler): only it is told to keep
+# quiet about that one warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND QUORVALE_WARNINGS -Wno-restrict)
+endif()
 
 # quorvale_library(NAME [DEPS ...] [SOURCES_DIR dir]): a static library from every
 # .cpp in the folder (recursively), warnings on, the repository root as include path.

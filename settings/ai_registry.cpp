@@ -83,15 +83,13 @@ ErrorCode write_ai_registry(const char* path, const AIRegistry& registry) {
   for (const AIRegistryEntry* e : registry.entries) {
     out.line(std::string(31, '#') + " " + text_of(e->ai_name) + " " + std::string(34, '#'));
     out.label_a("DLL_NAME");
-    // Built from a std::string on the left: "[" + text trips a false
-    // -Wrestrict of GCC 12's string headers in optimised builds.
-    out.line(std::string("[") + text_of(e->dll_name) + "]");
+    out.line("[" + text_of(e->dll_name) + "]");
     out.label_a("AI NAME");
     out.line(e->ai_name);
     out.label_a("AI DESC");
     out.line(e->ai_desc);
     out.label_a("Versions [Major][Minor]");
-    out.line(std::string("[") + std::to_string(e->major) + "][" + std::to_string(e->minor) + "]");
+    out.line("[" + std::to_string(e->major) + "][" + std::to_string(e->minor) + "]");
     out.label_a("Needs File");
     out.line(e->needs_file ? "T" : "F");
   }

@@ -85,9 +85,7 @@ TerrainCategory* read_category(DbLineReader& in, TerrDbLoad& status) {
   return category;
 }
 
-// Built from a std::string on the left: "[" + text trips a false
-// -Wrestrict of GCC 12's string headers in optimised builds.
-std::string bracketed(int64_t value) { return std::string("[") + std::to_string(value) + "]"; }
+std::string bracketed(int64_t value) { return "[" + std::to_string(value) + "]"; }
 
 }  // namespace
 

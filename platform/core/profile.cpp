@@ -304,9 +304,7 @@ bool write_profile_string(const char* section, const char* key, const char* valu
     p.lines.insert(p.lines.begin() + static_cast<long>(pos),
                    parse_line(std::string(key) + "=" + stored_value(value)));
   } else {
-    // Built from a std::string on the left: "[" + text trips a false
-    // -Wrestrict of GCC 12's string headers in optimised builds.
-    p.lines.push_back(parse_line(std::string("[") + section + "]"));
+    p.lines.push_back(parse_line("[" + std::string(section) + "]"));
     p.lines.push_back(parse_line(std::string(key) + "=" + stored_value(value)));
   }
   return store(p, file);
