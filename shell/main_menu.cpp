@@ -38,7 +38,7 @@ constexpr int kIntroMusic = 1;
 // ---- templates
 
 constexpr DialogControl kBannerControls[] = {
-    {"Static", IDC_BANNER_TEXT, 0, 3, 300, 36, SS_CENTER, ""},
+    {"Static", IDC_BANNER_TEXT, 0, 3, 300, 36, SS_CENTER, "Quorvale"},
 };
 constexpr DialogTemplate kBanner{IDD_BANNER, 300, 39, "MS Sans Serif", 8, WS_CHILD | WS_VISIBLE, "", kBannerControls};
 
@@ -280,15 +280,19 @@ MainMenu::MainMenu() {
 
 MainMenu::~MainMenu() { stop_sound_if_current(kIntroMusic); }
 
-int MainMenu::activate() {
-  if (!g_game_controller) g_game_controller = g_saved_game_controller;
+int MainMenuBase::activate_with_menu(int menu_id) {
   if (int r = MainMenuBase::activate()) return r;
-  if (!install_menu(104)) return 1;
+  if (!install_menu(menu_id)) return 1;
   g_map_bands.right_panel_width = 0;
   g_map_bands.bottom_band_height = 0;
   clear_unit_sounds();
   play_sound(kIntroMusic);
   return 0;
+}
+
+int MainMenu::activate() {
+  if (!g_game_controller) g_game_controller = g_saved_game_controller;
+  return activate_with_menu(104);
 }
 
 int MainMenu::on_command(Hwnd, WParam wp, LParam) {
@@ -307,15 +311,7 @@ RemoteClientMainMenu::RemoteClientMainMenu() {
   if (!about_box()) create_about_box(kRemoteVersion);
 }
 
-int RemoteClientMainMenu::activate() {
-  if (int r = MainMenuBase::activate()) return r;
-  if (!install_menu(148)) return 1;
-  g_map_bands.right_panel_width = 0;
-  g_map_bands.bottom_band_height = 0;
-  clear_unit_sounds();
-  play_sound(kIntroMusic);
-  return 0;
-}
+int RemoteClientMainMenu::activate() { return activate_with_menu(148); }
 
 int RemoteClientMainMenu::on_command(Hwnd, WParam wp, LParam) {
   // 106 opens the remote connect screen once it exists.

@@ -23,6 +23,9 @@ class MainMenuBase : public ClientBase {
  protected:
   // Builds the menu bar and makes it the screen's; false when it cannot be built.
   bool install_menu(int menu_id);
+  // The activation of both variants: the picture and banner, the menu bar, the
+  // bands and the intro music.
+  int activate_with_menu(int menu_id);
 
   plat::Hgdi m_background = nullptr;
   std::string m_version_text;

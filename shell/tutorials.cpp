@@ -60,23 +60,6 @@ Hwnd g_viewer = nullptr;
 std::unique_ptr<LayoutManager> g_chooser_layout;
 std::unique_ptr<LayoutManager> g_viewer_layout;
 
-// Lines of the bytes: a line feed ends a line, a carriage return before it is
-// dropped, a last line without one still counts. Lines are cut to the limit.
-template <typename Each>
-void for_each_line(std::string_view bytes, Each each) {
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
-    std::string_view line = bytes.substr(start, stop - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > kMaxTutorialLineChars) line = line.substr(0, kMaxTutorialLineChars);
-    if (!each(line)) return;
-    if (end == std::string_view::npos) return;
-    start = end + 1;
-  }
-}
-
 // The file's bytes up to the limit; false when it cannot be opened or is larger.
 bool read_tutorial_file(const std::string& path, std::string& bytes, std::size_t limit) {
   std::FILE* f = open_file(path, "rb");
@@ -98,29 +81,6 @@ void paint_buttons(Hwnd d, const int* ids, std::size_t count, LParam lp) {
 }
 
 }  // namespace
-
-bool parse_tutorial(std::string_view bytes, TutorialText& out) {
-  out = {};
-  bool have_title = false;
-  std::string page;
-  for_each_line(bytes, [&](std::string_view line) {
-    if (!have_title) {
-      out.title.assign(line.substr(0, 200));
-      have_title = true;
-      return true;
-    }
-    if (line == "TUT_END" || line == "TUT_LINE") {
-      out.pages.push_back(std::move(page));
-      page.clear();
-      if (line == "TUT_END" || out.pages.size() >= kMaxTutorialPages) return false;
-      return true;
-    }
-    if (!page.empty()) page += "\r\n";
-    if (page.size() + line.size() <= kMaxTutorialBytes) page.append(line);
-    return true;
-  });
-  return have_title;
-}
 
 void register_tutorial_templates() {
   register_dialog_template(&kChooser);
