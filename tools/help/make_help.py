@@ -107,7 +107,7 @@ def units_table():
     kinds = {"CITY": "City", "GROUND": "Ground", "SEA": "Sea", "AIR": "Air", "ORBIT": "Orbital",
              "SUB": "Submerged", "FLAG": "Banner"}
     out = ['<table>', '<tr><th>Unit</th><th>Kind</th><th>Moves</th><th>Hits</th><th>Defence</th>'
-           '<th>Best attack</th><th>Turns to build</th><th>What it is for</th></tr>']
+           '<th>Best attack</th><th>Fuel (turns)</th><th>Turns to build</th><th>What it is for</th></tr>']
     for r in unit_rows():
         best = max(r["attack"])
         cap = r["capacity"]
@@ -115,10 +115,10 @@ def units_table():
         if cap.isdigit() and int(cap) > 0:
             desc += " Carries %s." % cap
         out.append("<tr><td>%s (%s)</td><td>%s</td><td>%s</td><td>%d</td><td>%d</td><td>%s</td><td>%s</td>"
-                   "<td>%s</td></tr>" % (
+                   "<td>%s</td><td>%s</td></tr>" % (
                        html.escape(r["name"]), r["id"], kinds.get(r["domain"], r["domain"]),
-                       r["speed"] or "-", r["hits"], r["defence"], best or "-", r["build"] or "-",
-                       html.escape(desc)))
+                       r["speed"] or "-", r["hits"], r["defence"], best or "-", r["range"] or "-",
+                       r["build"] or "-", html.escape(desc)))
     out.append("</table>")
     return "\n".join(out)
 

@@ -170,7 +170,7 @@ a step that costs more than the unit has left waits for the next turn.</p>
 </table>
 <p>A road costs 1 to cross whatever lies below it; <a href="construction.html">engineers build roads</a>.
 Ships move one point per sea square, aircraft one point per square of any kind.</p>
-<p>Aircraft have fuel for a number of turns (the unit list shows it as range). An aircraft that is not
+<p>Aircraft have fuel for a number of turns (the <a href="units.html">unit list</a> shows it). An aircraft that is not
 in a city or on a carrier when its fuel runs out is lost. Supply columns keep ground units supplied
 (<a href="resource_drain.html">Resource Drain</a>).</p>
 <p>Ways to move: the arrow keys or the number pad move the current unit one square; a click on the map
