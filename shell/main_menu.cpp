@@ -366,6 +366,13 @@ void create_about_box(const char* version_line) {
 
 void show_about_box() {
   if (g_about_box && is_window(g_about_box)) {
+    // Made before the main window existed, it opens over the main window's middle.
+    if (g_main_window && !is_visible(g_about_box)) {
+      const Rect m = window_rect(g_main_window);
+      const Rect a = window_rect(g_about_box);
+      move_window(g_about_box, m.left + (m.width() - a.width()) / 2, m.top + (m.height() - a.height()) / 2, a.width(),
+                  a.height());
+    }
     show_window(g_about_box, SW_SHOW);
     set_focus(g_about_box);
   }

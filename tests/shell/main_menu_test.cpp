@@ -235,7 +235,7 @@ TEST_F(MainMenuTest, AMissingTitlePictureFailsTheActivationWithTheFileNamed) {
   EXPECT_EQ(probe.boxes[0], "Graphics Error : File Not Found " + install.path("Data/bitmaps/titles/none.bmp"));
 }
 
-TEST_F(MainMenuTest, TheAboxBoxShowsTheVersionAndHidesOnItsButton) {
+TEST_F(MainMenuTest, TheAboutBoxShowsTheVersionAndHidesOnItsButton) {
   start();
   send_message(g_main_window, WM_COMMAND, 2923, 0);
   Hwnd about = about_box();
