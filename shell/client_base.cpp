@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,10 +24,12 @@
 #include "shell/app_messages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/hot_keys.h"
+#include "shell/main_menu.h"
 #include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/progress_window.h"
 #include "shell/sound.h"
+#include "shell/tutorials.h"
 
 using namespace plat;
 
@@ -43,11 +46,17 @@ void ClientBase::load_hot_keys(const char* section) {
 }
 
 ClientBase::~ClientBase() {
-  // One at a time: destroying a dialog may take it off the list itself.
-  while (!g_modeless_dialogs.empty()) {
-    Hwnd d = g_modeless_dialogs.back();
-    g_modeless_dialogs.pop_back();
+  // One at a time: destroying a dialog may take others off the list. The next
+  // screen is current before this one is deleted, so its dialogs and the
+  // run-long ones stay.
+  for (;;) {
+    auto it = std::find_if(g_modeless_dialogs.rbegin(), g_modeless_dialogs.rend(),
+                           [this](Hwnd d) { return modeless_dialog_belongs_to(d, this); });
+    if (it == g_modeless_dialogs.rend()) break;
+    Hwnd d = *it;
+    g_modeless_dialogs.erase(std::next(it).base());
     if (is_window(d)) destroy_window(d);
+    unregister_modeless_dialog(d);
   }
   if (m_palette_dialog && is_window(m_palette_dialog)) destroy_window(m_palette_dialog);
   m_palette_dialog = nullptr;
@@ -169,6 +178,8 @@ LResult ClientBase::window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     }
     case WM_HSCROLL:
     case WM_VSCROLL: return 0;
+    // Static children of the main window (the main menu's status line) take the dialogs' colours.
+    case WM_CTLCOLORSTATIC: return dialog_color_answer(w, msg, wp, lp);
     case WM_COMMAND: return common_command(w, wp, lp);
     case WM_TIMER:
       if (wp == TIMER_PROGRESS_SHOW) {
@@ -178,7 +189,7 @@ LResult ClientBase::window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
       }
       if (wp == TIMER_TUTORIAL_OFFER) {
         kill_timer(w, TIMER_TUTORIAL_OFFER);
-        // The tutorials window is opened here once the help screens exist.
+        if (get_bool_property(PROP_TUTORIAL_SHOW)) open_tutorials();
         return 0;
       }
       return on_timer(w, wp, lp);
@@ -243,11 +254,13 @@ LResult ClientBase::common_command(Hwnd w, WParam wp, LParam lp) {
   switch (id) {
     case 2755: show_help_topic(140); return 0;
     case 2900: show_help_topic(1); return 0;
-    // The settings, colour, hot-key, preference and player-file dialogs, the
-    // About box and the tutorials window answer these once their screens exist.
+    case 2923: show_about_box(); return 0;
+    case 2931: open_tutorials(); return 0;
+    // The settings, colour, hot-key, preference and player-file dialogs answer
+    // these once their screens exist.
     case 2673: show_hot_key_settings(g_main_window); return 0;
     case 2670: case 2671: case 2672: case 2674: case 2675: case 2676: case 2847:
-    case 2677: case 2678: case 2679: case 2680: case 2681: case 2682: case 2923: case 2931:
+    case 2677: case 2678: case 2679: case 2680: case 2681: case 2682:
       return 0;
   }
   return on_command(w, wp, lp);

@@ -54,8 +54,8 @@ class ClientBase {
   virtual void add_hot_key(const char* command, const char* key, const char* modifiers) {}  // 32
   virtual void show_message_log(int which) {}                                           // 33
   virtual bool may_exit() { return true; }                                              // 34
-  virtual void show_help_topic(int topic) {}                                            // 35
-  virtual void help_association_error() {}                                              // 36
+  virtual void show_help_topic(int topic);                                              // 35
+  virtual void help_association_error();                                                // 36
   virtual int message_box(const char* text, const char* caption, unsigned type);       // 37
 
   // The body of the main window procedure.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/core/files.h"
@@ -15,6 +16,7 @@
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "shell/hot_keys.h"
+#include "shell/program.h"
 #include "shell/quick_pick.h"
 #include "shell/status_log.h"
 
@@ -108,14 +110,35 @@ void delete_color_scheme() {
 
 const ColorScheme& color_scheme() { return g_scheme; }
 
-void register_modeless_dialog(plat::Hwnd dialog) {
+namespace {
+
+// The screen each registered dialog belongs to; kRunOwner for a run-long one.
+std::map<plat::Hwnd, const void*> g_modeless_owners;
+const int kRunOwnerTag = 0;
+const void* const kRunOwner = &kRunOwnerTag;
+
+void register_owned(plat::Hwnd dialog, const void* owner) {
   // The window layer gives every window the program's icon, so only the list is kept here.
   if (!dialog) return;
   if (std::find(g_modeless_dialogs.begin(), g_modeless_dialogs.end(), dialog) == g_modeless_dialogs.end())
     g_modeless_dialogs.push_back(dialog);
+  g_modeless_owners[dialog] = owner;
+}
+
+}  // namespace
+
+void register_modeless_dialog(plat::Hwnd dialog) { register_owned(dialog, g_current_screen); }
+void register_run_dialog(plat::Hwnd dialog) { register_owned(dialog, kRunOwner); }
+
+bool modeless_dialog_belongs_to(plat::Hwnd dialog, const void* screen) {
+  auto it = g_modeless_owners.find(dialog);
+  // Dialogs registered while no screen was current go with the first screen deleted.
+  if (it == g_modeless_owners.end() || it->second == nullptr) return true;
+  return it->second == screen;
 }
 
 void unregister_modeless_dialog(plat::Hwnd dialog) {
+  g_modeless_owners.erase(dialog);
   g_modeless_dialogs.erase(std::remove(g_modeless_dialogs.begin(), g_modeless_dialogs.end(), dialog),
                            g_modeless_dialogs.end());
 }

@@ -33,6 +33,11 @@ const ColorScheme& color_scheme();
 extern std::vector<plat::Hwnd> g_modeless_dialogs;
 void register_modeless_dialog(plat::Hwnd dialog);
 void unregister_modeless_dialog(plat::Hwnd dialog);
+// A modeless dialog belongs to the screen current when it registered, and a
+// screen's destructor destroys only its own. A dialog registered this way lives
+// for the run (the About box, the tutorials) and no screen destroys it.
+void register_run_dialog(plat::Hwnd dialog);
+bool modeless_dialog_belongs_to(plat::Hwnd dialog, const void* screen);
 // Offers a message to every registered dialog in order; true when one took it.
 bool offer_to_modeless_dialogs(const plat::Msg& msg);
 

@@ -25,11 +25,12 @@
 #include "shell/app_messages.h"
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
-#include "shell/main_menu_standin.h"
+#include "shell/main_menu.h"
 #include "shell/map_view.h"
 #include "shell/mini_map.h"
 #include "shell/progress_window.h"
 #include "shell/sound.h"
+#include "shell/tutorials.h"
 #include "shell/window_services.h"
 
 using namespace plat;
@@ -185,6 +186,8 @@ void register_shell_dialog_templates() {
   register_shared_dialog_templates();
   register_progress_template();
   register_map_view_dialog_templates();
+  register_main_menu_templates();
+  register_tutorial_templates();
 }
 
 bool register_main_window_class() {
@@ -197,7 +200,7 @@ bool register_main_window_class() {
 }
 
 bool create_main_window(int show_command) {
-  g_current_screen = g_first_screen_factory ? g_first_screen_factory() : new MainMenuStandIn;
+  g_current_screen = g_first_screen_factory ? g_first_screen_factory() : make_main_menu();
   Hwnd w = create_window(kClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, get_int_property(PROP_WINDOW_X),
                          get_int_property(PROP_WINDOW_Y), get_int_property(PROP_WINDOW_W),
                          get_int_property(PROP_WINDOW_H), nullptr);
@@ -266,7 +269,8 @@ int run_program(int show_command) {
   // Closing destroyed the window; nothing may be posted to the old handle now.
   if (!is_window(g_main_window)) g_main_window = nullptr;
 
-  // The About box is destroyed here once it exists.
+  destroy_about_box();
+  close_tutorial_windows();
   close_progress_window();
   delete g_current_screen;
   g_current_screen = nullptr;

@@ -10,7 +10,6 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
 #include "shell/dialog_toolkit.h"
-#include "shell/main_menu_standin.h"
 #include "shell/program.h"
 #include "settings/settings_loader.h"
 #include "tests/shell/shell_test_util.h"
@@ -67,17 +66,6 @@ TEST(DialogTemplates, EveryRegisteredTemplateBuildsAndRenders) {
     if (parent) destroy_window(parent);
   }
   delete_color_scheme();
-}
-
-TEST(DialogTemplates, TheMainWindowOnTheMainMenuRenders) {
-  auto* screen = new MainMenuStandIn;
-  shelltest::MainWindow main(screen);
-  ASSERT_EQ(screen->activate(), 0);
-  show_window(main.window(), SW_SHOW);
-  pump_pending();
-  const std::string folder = QUORVALE_SCREENSHOT_DIR;
-  ASSERT_TRUE(make_directories(folder));
-  EXPECT_TRUE(save_window_png(main.window(), join_path(folder, "main_menu_standin.png")));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "shell/app_messages.h"
-#include "shell/main_menu_standin.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "settings/property_store.h"
 #include "tests/support/temp_install.h"
@@ -35,17 +35,17 @@ struct RunRecord {
 RunRecord g_run;
 constexpr unsigned kStartTimer = 77;
 
-// The stand-in, driven as a user would: once the window is up a worker posts a
+// The main menu, driven as a user would: once the window is up a worker posts a
 // private message; when it has arrived the menu's Exit item is chosen.
-class DrivenMainMenu : public MainMenuStandIn {
+class DrivenMainMenu : public MainMenu {
  public:
   int activate() override {
-    int r = MainMenuStandIn::activate();
+    int r = MainMenu::activate();
     set_timer(g_main_window, kStartTimer, 10);
     return r;
   }
   int on_timer(Hwnd w, WParam wp, LParam lp) override {
-    if (wp != kStartTimer) return MainMenuStandIn::on_timer(w, wp, lp);
+    if (wp != kStartTimer) return MainMenu::on_timer(w, wp, lp);
     kill_timer(w, kStartTimer);
     Hmenu bar = window_menu(g_main_window);
     g_run.menu_shown = bar != nullptr && bar == menu();
@@ -65,7 +65,7 @@ class DrivenMainMenu : public MainMenuStandIn {
       trigger_menu_item(menu(), 105);
       return 0;
     }
-    return MainMenuStandIn::on_app_message(w, msg, wp, lp);
+    return MainMenu::on_app_message(w, msg, wp, lp);
   }
 };
 

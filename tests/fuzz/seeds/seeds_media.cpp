@@ -1,4 +1,4 @@
-// Seeds of the scrambler, random state, .bmp and WAVE targets.
+// Seeds of the scrambler, random state, .bmp, WAVE and tutorial targets.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packets/password_scrambler.h"
 #include "platform/gui/bmp_file.h"
 #include "platform/gui/wave_format.h"
 #include "settings/mt_random.h"
+#include "shell/tutorial_file.h"
 
 #include "tests/fuzz/seeds/seeds.h"
 
@@ -167,8 +169,34 @@ void wave_seeds(const fs::path& folder) {
   }
 }
 
+// The shipped tutorials, and the ends a hand-made file may have.
+void tutorial_seeds(const fs::path& folder) {
+  auto reads = [](const Bytes& b) {
+    TutorialText t;
+    return parse_tutorial(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), t);
+  };
+  int taken = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(QUORVALE_TUTORIALS_DIR, error)) {
+    if (entry.path().extension() != ".qtu") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write_seed(folder, entry.path().stem().string(), bytes, reads(bytes));
+    ++taken;
+  }
+  if (taken == 0) {
+    std::fprintf(stderr, "seed fuzz_tutorial_files: the game's tutorials are missing\n");
+    seeds::count_failure();
+  }
+  for (const std::string text : {"T\r\nA\r\nTUT_LINE\r\nB\r\nTUT_END", "T\nA\nTUT_LINE\nB"}) {
+    const Bytes bytes(text.begin(), text.end());
+    write_seed(folder, "ends_" + std::to_string(text.size()), bytes, reads(bytes));
+  }
+}
+
 }  // namespace
 
+FUZZ_SEEDS("fuzz_tutorial_files", tutorial_seeds);
 FUZZ_SEEDS("fuzz_scrambler", scrambler_seeds);
 FUZZ_SEEDS("fuzz_random_state", random_state_seeds);
 FUZZ_SEEDS("fuzz_bmp_files", bmp_seeds);
