@@ -132,7 +132,8 @@ void refresh_rows(Hwnd d, const ColourOrganizerState& s) {
   }
   for (int i = 0; i < kColourOrganizerRows; ++i) {
     const int shown = n > kColourOrganizerRows || i < n ? SW_SHOW : SW_HIDE;
-    for (int id : {IDC_CO_POSITION, IDC_CO_PRIMARY, IDC_CO_SECONDARY, IDC_CO_SELECT})
+    // Switch and "= Sel" go with their row: on an empty row they could do nothing.
+    for (int id : {IDC_CO_POSITION, IDC_CO_PRIMARY, IDC_CO_SECONDARY, IDC_CO_SELECT, IDC_CO_SWITCH, IDC_CO_COPY})
       show_window(dialog_item(d, id + i), shown);
   }
   char total[64];
