@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
 #include "platform/gui/menu.h"
 #include "settings/property_ids.h"
+#include "settings/property_keys.h"
 #include "settings/property_store.h"
 #include "shell/menus.h"
 #include "shell/player_prefs.h"
@@ -270,6 +272,33 @@ TEST_F(PlayerFiles, ANewPlayerStartsFromTheTemplateAndGetsAFile) {
   PlayerPrefs refused(PREFS_NAMED_PLAYER, "../escape");
   EXPECT_FALSE(refused.load());
   EXPECT_FALSE(refused.save());
+}
+
+TEST(PlayerPrefsTemplates, TheShippedTemplatesHoldEveryKeyAtItsDefault) {
+  // Copies: reading a missing template would write one.
+  const std::string source = std::string(QUORVALE_SOURCE_DIR) + "/Data/Players";
+  testsupport::TempDir copy;
+  for (const char* name : {kNewPlayerPrefsName, kGameViewerPrefsName})
+    testsupport::write_file(copy.file(std::string(name) + ".qpp"),
+                            testsupport::read_file(source + "/" + name + ".qpp"));
+  const std::string shipped = copy.path();
+  set_string_property(PROP_PLAYER_FILE_PATH, shipped.c_str());
+  const PlayerPrefs defaults(PREFS_NAMED_PLAYER, "x");
+  for (const auto& [kind, name] : {std::pair{PREFS_NEW_PLAYER_TEMPLATE, kNewPlayerPrefsName},
+                                   std::pair{PREFS_GAME_VIEWER, kGameViewerPrefsName}}) {
+    SCOPED_TRACE(name);
+    const std::string text = testsupport::read_file(shipped + "/" + name + ".qpp");
+    for (const PropertyDef* row = PREFERENCE_KEY_TABLE; row->id != PROPERTY_TABLE_END; ++row)
+      EXPECT_NE(text.find(std::string(row->key) + (row->section == std::string("COLORS") ? "_BLUE=" : "=")),
+                std::string::npos)
+          << row->key;
+    PlayerPrefs p(kind, name);
+    ASSERT_TRUE(p.load());
+    for (PropertyId id : kPrefIntIds) EXPECT_EQ(p.int_value(id), defaults.int_value(id)) << id;
+    for (PropertyId id = kFirstPrefFlag; id <= kLastPrefFlag; ++id) EXPECT_EQ(p.flag(id), defaults.flag(id)) << id;
+    for (PropertyId id : kPrefColorIds) EXPECT_EQ(p.colour(id), defaults.colour(id)) << id;
+  }
+  set_string_property(PROP_PLAYER_FILE_PATH, nullptr);
 }
 
 TEST(PlayerPrefsMenu, SortItemsAndToggles) {
