@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/game_play_interface.h"
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/common_dialogs.h"
@@ -377,6 +378,25 @@ TEST_F(ColourOrganizerTest, InsertSaveAndLoadAColourScheme) {
   box_answer = IDYES;
   click(IDCANCEL);
   EXPECT_EQ(state().dialog, nullptr);
+}
+
+TEST(ColourSets, StoredSetsColourTheFirstPlayersOfAGame) {
+  std::vector<PlayerColorSet>& program = player_colors();
+  const std::vector<PlayerColorSet> kept = program;
+  const int kept_count = get_int_property(PROP_NUMBER_PLY_COLORS);
+  program.assign(3, PlayerColorSet{});
+  program[0].values[0] = 10;
+  program[1].values[5] = 300;  // kept inside a byte
+  set_int_property(PROP_NUMBER_PLY_COLORS, 2);
+  GamePlayInterface game;
+  game.m_players.resize(4);
+  game.m_players[2].m_primary_color = SeatColor{1, 2, 3};
+  apply_player_color_sets(game);
+  EXPECT_EQ(game.m_players[0].m_primary_color.red, 10);
+  EXPECT_EQ(game.m_players[1].m_secondary_color.blue, 255);
+  EXPECT_EQ(game.m_players[2].m_primary_color.red, 1);  // beyond the stored count
+  program = kept;
+  set_int_property(PROP_NUMBER_PLY_COLORS, kept_count);
 }
 
 }  // namespace
