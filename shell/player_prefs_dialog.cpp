@@ -219,21 +219,6 @@ struct PrefsDialogState {
 
 PrefsDialogState* state_of(Hwnd d) { return reinterpret_cast<PrefsDialogState*>(window_user_data(d)); }
 
-void draw_swatch(const DrawItemStruct* item, PropertyColor c) {
-  // A small bitmap of the colour stretched over the control, framed.
-  Hgdi bmp = create_bitmap(5, 5);
-  Hdc mem = create_compatible_dc(item->hdc);
-  Hgdi old = select_object(mem, bmp);
-  Hgdi brush = create_solid_brush(rgb(c.red, c.green, c.blue));
-  fill_rect(mem, Rect{0, 0, 5, 5}, brush);
-  delete_object(brush);
-  stretch_blt(item->hdc, item->rc_item.left, item->rc_item.top, item->rc_item.width(), item->rc_item.height(), mem, 0,
-              0, 5, 5, SRCCOPY);
-  select_object(mem, old);
-  delete_dc(mem);
-  delete_object(bmp);
-  frame_rect(item->hdc, item->rc_item, stock_object(BLACK_BRUSH));
-}
 
 void fill_fields(Hwnd d, const PlayerPrefs& prefs) {
   for (const PrefEdit& e : kPrefEdits) set_dialog_item_int(d, e.edit, prefs.int_value(e.id));
@@ -335,18 +320,15 @@ LResult player_prefs_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       return 1;
     }
     case WM_DESTROY:
-      if (s && s->menu) {
-        set_menu(d, nullptr);
-        destroy_menu(s->menu);
-        s->menu = nullptr;
-      }
+      if (s) destroy_dialog_menu(d, s->menu);
       return 1;
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
       if (!item) return 1;
       for (const PrefSwatch& w : kPrefSwatches)
         if (static_cast<int>(item->ctl_id) == w.swatch) {
-          draw_swatch(item, s && s->prefs ? s->prefs->colour(w.id) : PropertyColor{});
+          const PropertyColor c = s && s->prefs ? s->prefs->colour(w.id) : PropertyColor{};
+          draw_colour_swatch(item, rgb(c.red, c.green, c.blue), true);
           return 1;
         }
       draw_owner_button(d, IDOK, item);

@@ -244,11 +244,7 @@ LResult statistics_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       return 1;
     }
     case WM_DESTROY:
-      if (s && s->menu) {
-        set_menu(d, nullptr);
-        destroy_menu(s->menu);
-        s->menu = nullptr;
-      }
+      if (s) destroy_dialog_menu(d, s->menu);
       return 1;
     case WM_DRAWITEM:
       draw_owner_button(d, IDOK, reinterpret_cast<const DrawItemStruct*>(lp));
