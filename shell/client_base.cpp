@@ -282,7 +282,12 @@ void ClientBase::player_file_command(unsigned id) {
   if (!choose_player_file("Quorvale Player File(*.qpf)", title, folder, file)) return;
   const std::string path = folder + file;
   std::unique_ptr<char[]> name(read_player_file_name(path.c_str()));
-  if (!name) return;
+  if (!name) {
+    // A broken or foreign file changes nothing, and the player is told so.
+    std::snprintf(m_text1, sizeof m_text1, "No player name could be read from %.400s.", file.c_str());
+    message_box(m_text1, "Player Data", MB_OK);
+    return;
+  }
   if (id == 2680) {
     // The record of the file chosen, which is also where a change is saved.
     PlayerRecord record(name.get(), path);

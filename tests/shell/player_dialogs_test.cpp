@@ -231,6 +231,15 @@ TEST_F(PlayerDialogs, DefaultPlayersAreReadFromPlayerFiles) {
   EXPECT_STREQ(get_string_property(PROP_DEF_PLY_NAME), "Ann Lee");
   ASSERT_EQ(screen->boxes.size(), 1u);
   EXPECT_NE(screen->boxes[0].find("cannot be used"), std::string::npos);
+
+  // A file that holds no name changes nothing and says so.
+  testsupport::write_file(players() + "/broken.qpf", std::string("\0\0\x10\0ab", 6));
+  choose_file(players() + "/broken.qpf");
+  send_message(g_main_window, WM_COMMAND, 2680, 0);
+  send_message(g_main_window, WM_COMMAND, 2682, 0);
+  EXPECT_STREQ(get_string_property(PROP_REMOTE_PNAME), "Ann Lee");
+  ASSERT_EQ(screen->boxes.size(), 3u);
+  EXPECT_NE(screen->boxes[1].find("No player name could be read from broken.qpf"), std::string::npos);
 }
 
 TEST_F(PlayerDialogs, APromotionIsShownInThePlayersColour) {
