@@ -26,6 +26,9 @@
 #include "shell/hot_keys.h"
 #include "shell/main_menu.h"
 #include "shell/menus.h"
+#include "shell/player_prefs.h"
+#include "shell/player_record.h"
+#include "shell/player_stats.h"
 #include "shell/program.h"
 #include "shell/progress_window.h"
 #include "shell/sound.h"
@@ -58,8 +61,7 @@ ClientBase::~ClientBase() {
     if (is_window(d)) destroy_window(d);
     unregister_modeless_dialog(d);
   }
-  if (m_palette_dialog && is_window(m_palette_dialog)) destroy_window(m_palette_dialog);
-  m_palette_dialog = nullptr;
+  close_colour_organizer(m_palette);
   if (m_menu) {
     if (g_main_window && window_menu(g_main_window) == m_menu) set_menu(g_main_window, nullptr);
     destroy_menu(m_menu);
@@ -256,14 +258,64 @@ LResult ClientBase::common_command(Hwnd w, WParam wp, LParam lp) {
     case 2900: show_help_topic(1); return 0;
     case 2923: show_about_box(); return 0;
     case 2931: open_tutorials(); return 0;
-    // The settings, colour, hot-key, preference and player-file dialogs answer
-    // these once their screens exist.
     case 2673: show_hot_key_settings(g_main_window); return 0;
-    case 2670: case 2671: case 2672: case 2674: case 2675: case 2676: case 2847:
-    case 2677: case 2678: case 2679: case 2680: case 2681: case 2682:
+    case 2672: show_colour_organizer(m_palette); return 0;
+    case 2677: show_player_prefs_dialog(kNewPlayerPrefsName, PREFS_NEW_PLAYER_TEMPLATE, m_text1); return 0;
+    case 2678: show_player_prefs_dialog(kGameViewerPrefsName, PREFS_GAME_VIEWER, m_text1); return 0;
+    case 2679: case 2680: case 2681: case 2682: player_file_command(id); return 0;
+    // The settings dialogs answer these once they exist.
+    case 2670: case 2671: case 2674: case 2675: case 2676: case 2847:
       return 0;
   }
   return on_command(w, wp, lp);
+}
+
+// ---- the Players menu
+
+bool ClientBase::choose_player_file(const char* filter, const char* title, std::string& folder, std::string& file) {
+  const char* players = get_string_property(PROP_PLAYER_FILE_PATH);
+  folder = players ? players : "";
+  file.clear();
+  const std::string ext = std::string(filter).substr(std::string(filter).find("*.") + 2, 3);
+  return choose_file_dialog(g_main_window, false, folder, file, filter, ext, title);
+}
+
+void ClientBase::player_file_command(unsigned id) {
+  std::string folder, file;
+  if (id == 2679) {
+    if (!choose_player_file("Quorvale Player Preferences(*.qpp)", "Select Player Preferences File", folder, file) ||
+        file.size() < 5)
+      return;
+    std::snprintf(m_text2, sizeof m_text2, "%s", file.substr(0, file.size() - 4).c_str());
+    show_player_prefs_dialog(m_text2, PREFS_NAMED_PLAYER, m_text1);
+    return;
+  }
+  const char* title = id == 2680 ? "Select Player File To Load" : "Select Player Data File";
+  if (!choose_player_file("Quorvale Player File(*.qpf)", title, folder, file)) return;
+  const std::string path = folder + file;
+  std::unique_ptr<char[]> name(read_player_file_name(path.c_str()));
+  if (!name) {
+    // A broken or foreign file changes nothing, and the player is told so.
+    std::snprintf(m_text1, sizeof m_text1, "No player name could be read from %.400s.", file.c_str());
+    message_box(m_text1, "Player Data", MB_OK);
+    return;
+  }
+  if (id == 2680) {
+    // The record of the file chosen, which is also where a change is saved.
+    PlayerRecord record(name.get(), path);
+    show_statistics_dialog(record);
+    return;
+  }
+  // The default names become file names of records and preferences later.
+  if (player_file_stem(name.get()).empty()) {
+    std::snprintf(m_text1, sizeof m_text1, "The player name \"%.200s\" in %.400s cannot be used.", name.get(),
+                  file.c_str());
+    message_box(m_text1, "Player Data", MB_OK);
+    return;
+  }
+  const PropertyId prop = id == 2681 ? PROP_DEF_PLY_NAME : PROP_REMOTE_PNAME;
+  set_string_property(prop, name.get());
+  save_string_property(prop);
 }
 
 // ---- screens replacing each other

@@ -8,6 +8,7 @@
 #include "platform/gui/types.h"
 #include "settings/property_store.h"
 #include "settings/texts.h"
+#include "shell/colour_organizer.h"
 
 struct PlayerConfig;
 
@@ -76,6 +77,7 @@ class ClientBase {
   void mail_game(char* path, char* subject);
 
   plat::Hmenu menu() const { return m_menu; }
+  ColourOrganizerState& colour_organizer_state() { return m_palette; }
   bool key_latch() const { return m_key_latch; }
 
  protected:
@@ -87,13 +89,13 @@ class ClientBase {
   bool m_shift_down = false;
   bool m_ctrl_down = false;
   bool m_alt_down = false;
-  std::vector<PlayerColorSet> m_palette_sets;
-  plat::Hwnd m_palette_dialog = nullptr;
-  int m_palette_index = -1;
-  bool m_palette_flag = false;
+  ColourOrganizerState m_palette;  // the colour organizer's working state
 
  private:
   plat::LResult common_command(plat::Hwnd w, plat::WParam wp, plat::LParam lp);
+  // The Players menu: a player file chosen in the players folder.
+  bool choose_player_file(const char* filter, const char* title, std::string& folder, std::string& file);
+  void player_file_command(unsigned id);
 };
 
 // The error list (127) and player password (158) templates.

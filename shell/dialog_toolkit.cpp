@@ -11,6 +11,7 @@
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/gdi.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
 #include "settings/property_ids.h"
@@ -259,6 +260,29 @@ void draw_owner_button_thick(plat::Hwnd, int control_id, const plat::DrawItemStr
   plat::delete_object(first);
   plat::delete_object(second);
   focus_frame(item);
+}
+
+void draw_colour_swatch(const plat::DrawItemStruct* item, plat::ColorRef colour, bool framed) {
+  if (!item) return;
+  plat::Hgdi bmp = plat::create_bitmap(5, 5);
+  plat::Hdc mem = plat::create_compatible_dc(item->hdc);
+  plat::Hgdi old = plat::select_object(mem, bmp);
+  plat::Hgdi brush = plat::create_solid_brush(colour);
+  plat::fill_rect(mem, plat::Rect{0, 0, 5, 5}, brush);
+  plat::delete_object(brush);
+  plat::stretch_blt(item->hdc, item->rc_item.left, item->rc_item.top, item->rc_item.width(), item->rc_item.height(),
+                    mem, 0, 0, 5, 5, plat::SRCCOPY);
+  plat::select_object(mem, old);
+  plat::delete_dc(mem);
+  plat::delete_object(bmp);
+  if (framed) plat::frame_rect(item->hdc, item->rc_item, plat::stock_object(plat::BLACK_BRUSH));
+}
+
+void destroy_dialog_menu(plat::Hwnd dialog, plat::Hmenu& menu) {
+  if (!menu) return;
+  if (plat::is_window(dialog) && plat::window_menu(dialog) == menu) plat::set_menu(dialog, nullptr);
+  plat::destroy_menu(menu);
+  menu = nullptr;
 }
 
 int toggle_button_state(plat::Hwnd dialog, int control_id) {

@@ -52,6 +52,12 @@ plat::LResult dialog_color_answer(plat::Hwnd dialog, unsigned message, plat::WPa
 void draw_owner_button(plat::Hwnd dialog, int control_id, const plat::DrawItemStruct* item);
 void draw_owner_button_thick(plat::Hwnd dialog, int control_id, const plat::DrawItemStruct* item);
 
+// An owner-drawn colour swatch: a small bitmap of the colour stretched over the
+// item, framed in black when asked.
+void draw_colour_swatch(const plat::DrawItemStruct* item, plat::ColorRef colour, bool framed);
+// A dialog's own menu bar, taken off and destroyed when the dialog goes; menu becomes null.
+void destroy_dialog_menu(plat::Hwnd dialog, plat::Hmenu& menu);
+
 // Toggle states of owner-drawn buttons (kept in the button's user data: 0 off, 1 on).
 int toggle_button_state(plat::Hwnd dialog, int control_id);
 int button_state(plat::Hwnd dialog, int control_id);

@@ -28,6 +28,8 @@
 #include "shell/main_menu.h"
 #include "shell/map_view.h"
 #include "shell/mini_map.h"
+#include "shell/player_prefs.h"
+#include "shell/player_stats.h"
 #include "shell/progress_window.h"
 #include "shell/sound.h"
 #include "shell/tutorials.h"
@@ -188,6 +190,9 @@ void register_shell_dialog_templates() {
   register_map_view_dialog_templates();
   register_main_menu_templates();
   register_tutorial_templates();
+  register_player_prefs_template();
+  register_player_stats_templates();
+  register_colour_organizer_template();
 }
 
 bool register_main_window_class() {

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -230,13 +232,25 @@ void attach_menu_bar(Hwnd w, Hmenu m) {
     static_cast<QVBoxLayout*>(w->frame->layout())->insertWidget(0, w->menu_bar);
   }
   w->menu = m;
+  // A dialog's template gives its client size: the bar is added above it, as
+  // the system's dialog manager does, instead of taking room from the controls.
+  const int grown = w->menu_bar->property("quorvale_grown").toInt();
   if (m) {
     m->window = w;
     rebuild_bar(w);
     w->menu_bar->show();
+    if (w->is_dialog && !grown) {
+      const int bar = w->menu_bar->sizeHint().height();
+      w->frame->resize(w->frame->width(), w->widget->height() + bar);
+      w->menu_bar->setProperty("quorvale_grown", bar);
+    }
   } else {
     w->menu_bar->clear();
     w->menu_bar->hide();
+    if (w->is_dialog && grown) {
+      w->frame->resize(w->frame->width(), std::max(0, w->frame->height() - grown));
+      w->menu_bar->setProperty("quorvale_grown", 0);
+    }
   }
 }
 

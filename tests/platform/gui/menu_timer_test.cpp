@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/synthetic_input.h"
@@ -155,6 +156,34 @@ TEST(Timer, KilledTimerMessagesAlreadyQueuedAreDropped) {
   EXPECT_EQ(log.fast, 0);
   destroy_window(w);
   g_log = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog's template gives its client area; a menu bar is added above it.
+TEST(Menu, ADialogsMenuBarLeavesTheClientAreaItsTemplateSize) {
+  static constexpr DialogControl kControls[] = {{"Button", 1, 10, 60, 50, 14, 0, "OK"}};
+  static constexpr DialogTemplate kTemplate{9901, 120, 80, "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, "Menu",
+                                            kControls};
+  Hwnd d = create_dialog(kTemplate, nullptr, [](Hwnd, unsigned, WParam, LParam) -> LResult { return 0; });
+  ASSERT_NE(d, nullptr);
+  const Rect want = dialog_units_to_pixels(kTemplate, Rect{0, 0, kTemplate.cx, kTemplate.cy});
+  Hmenu bar = create_menu();
+  append_menu(bar, MF_STRING, 5, "File");
+  const int frame_before = window_rect(d).height();
+  set_menu(d, bar);
+  show_window(d, SW_SHOW);
+  pump_pending();
+  EXPECT_EQ(client_rect(d).height(), want.height());
+  EXPECT_GT(window_rect(d).height(), frame_before);
+  set_menu(d, nullptr);
+  pump_pending();
+  EXPECT_EQ(window_rect(d).height(), frame_before);
+  EXPECT_EQ(client_rect(d).height(), want.height());
+  destroy_menu(bar);
+  destroy_window(d);
 }
 
 }  // namespace
