@@ -69,7 +69,7 @@ class HeldLock {
  private:
   static bool take(NamedMutex& mutex, const std::atomic<bool>* give_up) {
     if (!give_up) return mutex.wait(INFINITE) == WAIT_OBJECT_0;
-    uint32_t result = WAIT_TIMEOUT;
+    uint32_t result = mutex.wait(kGiveUpSliceMs);
     while (result == WAIT_TIMEOUT && !give_up->load()) result = mutex.wait(kGiveUpSliceMs);
     return result == WAIT_OBJECT_0;
   }
