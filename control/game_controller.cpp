@@ -323,8 +323,9 @@ void GameController::continue_replay(EventQueue& events) {
 
 void GameController::halt_play() {
   if (!m_player_manager) return;
-  // Not waiting for the game first: the computer players would keep winning it
-  // while their turns go on. The halt lands between two of their commands.
+  // Set without waiting for the game, which the computer players' commands could
+  // keep taking first for turns on end; every command looks at it under the game
+  // mutex, so it lands between two of them all the same.
   m_player_manager->halt();
   // Their turn calls are waited for with no lock held; a command of theirs that
   // waits for the game is answered at once now.

@@ -74,7 +74,7 @@ class PlayerManager {
   NamedMutex m_controller_lock;   // "CONT_LOCK"
   NamedMutex m_message_lock;      // "GC_MSG"
   std::vector<std::string> m_messages;
-  std::atomic<bool> m_halted{false};  // set under the game mutex; read anywhere
+  std::atomic<bool> m_halted{false};  // see halt()
 };
 
 // The round-robin manager, the one implementation.
