@@ -1,7 +1,9 @@
 #include "control/ai_player.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "Source/commands.h"
 #include "Source/map_events.h"
@@ -83,6 +85,19 @@ std::size_t AIPlayer::turn_thread_count() {
   const std::size_t count = m_threads.size();
   if (held) m_mutex.release();
   return count;
+}
+
+bool AIPlayer::wait_turn_calls(uint32_t wait_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (turn_thread_count() != 0) {
+    if (std::chrono::steady_clock::now() >= end) {
+      std::fprintf(stderr, "quorvale: AI player %d: a turn call still runs after %u ms\n", m_player,
+                   static_cast<unsigned>(wait_ms));
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 void AIPlayer::reap_threads() {

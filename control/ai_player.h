@@ -37,6 +37,9 @@ class AIPlayer : public PlayerInterface {
 
   // Turn threads started so far that have not been reaped; for tests and logs.
   std::size_t turn_thread_count();
+  // Waits up to wait_ms for every turn call of the seat to return; false, with a
+  // log line, when one still runs.
+  bool wait_turn_calls(uint32_t wait_ms);
 
   NamedMutex m_mutex;                         // "QRVL_AI_%d"
   WorkerThread* m_turn_thread = nullptr;      // the last turn thread (owned through m_threads)

@@ -1,5 +1,6 @@
 #include "control/game_controller.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -245,6 +246,7 @@ void GameController::shut_down_game(bool discard_seats) {
   m_players.clear();
   if (m_player_manager) {
     HeldLock game(m_player_manager->game_mutex());
+    m_player_manager->halt();
     for (int32_t seat = 0; seat < m_player_manager->m_player_count; ++seat) m_player_manager->set_player(seat, nullptr);
   }
   for (const auto& object : objects)
@@ -332,14 +334,34 @@ void GameController::continue_replay(EventQueue& events) {
   if (m_engine->read_record_batch() > 0) m_engine->replay_records(events);
 }
 
+void GameController::halt_play() {
+  if (!m_player_manager) return;
+  // Set without waiting for the game, which the computer players' commands could
+  // keep taking first for turns on end; every command looks at it under the game
+  // mutex, so it lands between two of them all the same.
+  m_player_manager->halt();
+  // Their turn calls are waited for with no lock held; a command of theirs that
+  // waits for the game is answered at once now.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kThreadStopWaitMs);
+  for (const auto& object : m_players) {
+    if (!object || object->m_kind != SEAT_AI) continue;
+    object->suspend();
+    auto* ai = dynamic_cast<AIPlayer*>(object.get());
+    if (!ai) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    ai->wait_turn_calls(static_cast<uint32_t>(std::max<int64_t>(left.count(), 0)));
+  }
+}
+
 void GameController::end_game() {
   if (!m_engine || !m_player_manager) return;
+  // Nothing more is played, by any seat, between here and the end: the game
+  // ends where it stood, with no computer player's turn call still running.
+  halt_play();
   {
     HeldLock game(m_player_manager->game_mutex());
     if (m_engine->m_phase == PHASE_GAME_OVER) return;
   }
-  for (const auto& object : m_players)
-    if (object && object->m_kind == SEAT_AI) object->suspend();
 
   // A command waiting for the pause to end may finish in between; the lock is
   // let go and taken back only when this thread holds it.

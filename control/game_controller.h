@@ -76,7 +76,11 @@ class GameController : public PbemHost {
   // is none to show.
   bool begin_replay(EventQueue& events);
   void continue_replay(EventQueue& events);
-  // The user stops the game: every player is told that it is over.
+  // Stops play between two commands, for every kind of seat (no command reaches
+  // the engine any more, no seat is asked to act again), and waits, bounded, for
+  // the computer players' turn calls to return. The game is not ended by it.
+  void halt_play();
+  // The user stops the game: play halts, then every player is told that it is over.
   void end_game();
   // Every seat becomes a closed seat.
   void close_all_seats();

@@ -48,10 +48,15 @@ void log_dropped(const char* why, const GameEvent& event) {
                static_cast<int>(event.m_player), why);
 }
 
+// How often a wait that gives up once play is halted looks at the flag.
+constexpr uint32_t kGiveUpSliceMs = 5;
+
 // Holds a lock for a scope once the wait succeeded; releases only what was taken.
 class HeldLock {
  public:
   HeldLock(NamedMutex& mutex, uint32_t timeout_ms) : m_mutex(mutex), m_held(mutex.wait(timeout_ms) == WAIT_OBJECT_0) {}
+  // Waits without limit, unless `give_up` (when given) becomes true first.
+  HeldLock(NamedMutex& mutex, const std::atomic<bool>* give_up) : m_mutex(mutex), m_held(take(mutex, give_up)) {}
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
   ~HeldLock() { release(); }
@@ -62,6 +67,13 @@ class HeldLock {
   }
 
  private:
+  static bool take(NamedMutex& mutex, const std::atomic<bool>* give_up) {
+    if (!give_up) return mutex.wait(INFINITE) == WAIT_OBJECT_0;
+    uint32_t result = mutex.wait(kGiveUpSliceMs);
+    while (result == WAIT_TIMEOUT && !give_up->load()) result = mutex.wait(kGiveUpSliceMs);
+    return result == WAIT_OBJECT_0;
+  }
+
   NamedMutex& m_mutex;
   bool m_held;
 };
@@ -137,11 +149,22 @@ int32_t RRobinPlayerManager::execute_command(int32_t caller_kind, const Command&
     return 20;
   }
 
-  HeldLock game(m_game_mutex, INFINITE);
+  // Whoever halts the game waits for the computer players' turn calls, perhaps
+  // while it holds the game paused, so their commands stop waiting once halted.
+  const std::atomic<bool>* give_up = caller_kind == SEAT_AI ? &m_halted : nullptr;
+  HeldLock game(m_game_mutex, give_up);
   if (!game.held()) {
+    // The seat's object may be on its way out with the game: it is not told.
+    if (halted()) return 20;
     std::fprintf(stderr, "quorvale: the game lock is unavailable; command %d of player %d refused\n",
                  static_cast<int>(command.m_command_type), static_cast<int>(seat));
     object->command_result(20);
+    return 20;
+  }
+  // What the engine allows once the game is over (another seat's view, messages)
+  // still goes through.
+  if (halted() && m_engine && m_engine->m_phase < PHASE_GAME_OVER) {
+    if (PlayerInterface* now = player(seat)) now->command_result(20);
     return 20;
   }
   if (g_command_depth.load() != 0 && command.m_command_type != CMD_AGREE_END_GAME) {
@@ -171,7 +194,7 @@ int32_t RRobinPlayerManager::execute_command(int32_t caller_kind, const Command&
   game.release();
 
   // A command does not return while the user-interface thread holds the game frozen.
-  HeldLock frozen(m_controller_lock, INFINITE);
+  HeldLock frozen(m_controller_lock, give_up);
   return result;
 }
 
@@ -234,6 +257,8 @@ bool RRobinPlayerManager::dispatch_events(EventQueue& queue) {
       log_dropped("another turn-control event of the batch was acted on", *it->second);
   }
   if (!chosen) return false;
+  // A halted game asks no seat to act again; only the final save still runs.
+  if (halted() && chosen->m_event_type != EVENT_GAME_ENDED_BY_AGREEMENT) return false;
   act_on(std::move(chosen));
   return true;
 }
@@ -267,7 +292,7 @@ void RRobinPlayerManager::act_on(std::unique_ptr<GameEvent> event) {
 
 void RRobinPlayerManager::clock_tick() {
   HeldLock game(m_game_mutex, INFINITE);
-  if (!game.held() || !m_engine) return;
+  if (!game.held() || !m_engine || halted()) return;
   EventQueue queue;
   m_engine->clock_tick(queue);
   dispatch_events(queue);
@@ -345,7 +370,7 @@ void RRobinPlayerManager::start() {
     return;
   }
 
-  if (!dispatch_events(queue)) {
+  if (!dispatch_events(queue) && !halted()) {
     m_engine->play(queue);
     dispatch_events(queue);
   }
@@ -389,7 +414,7 @@ void RRobinPlayerManager::run_initialization(const std::atomic<bool>& stop) {
   if (!stop.load()) {
     bool acted = false;
     if (!m_init_queue.empty()) acted = dispatch_events(m_init_queue);
-    if (!acted && m_engine) {
+    if (!acted && m_engine && !halted()) {
       m_engine->play(m_init_queue);
       dispatch_events(m_init_queue);
     }

@@ -51,6 +51,16 @@ class PlayerManager {
   // The seat's object, or null for a seat outside the game.
   PlayerInterface* player(int32_t seat) const;
 
+  // Stops play. Commands and dispatches look at it under the game mutex, so it
+  // takes effect between two commands (exactly where it is called, when called
+  // with the game mutex held, as from the observer): until the game is over no
+  // command of any seat reaches the engine any more, each is answered 20, and no
+  // seat is asked to act again; the events of a batch under way are still handed
+  // out. A computer player's command waiting for the game gives up at once. Any
+  // thread may call it; it lasts as long as the manager.
+  void halt() { m_halted.store(true); }
+  bool halted() const { return m_halted.load(); }
+
   void set_observer(BatchObserver observer) { m_observer = std::move(observer); }
   NamedMutex& game_mutex() { return m_game_mutex; }
   NamedMutex& controller_lock() { return m_controller_lock; }
@@ -64,6 +74,7 @@ class PlayerManager {
   NamedMutex m_controller_lock;   // "CONT_LOCK"
   NamedMutex m_message_lock;      // "GC_MSG"
   std::vector<std::string> m_messages;
+  std::atomic<bool> m_halted{false};  // see halt()
 };
 
 // The round-robin manager, the one implementation.

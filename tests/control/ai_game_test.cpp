@@ -1,15 +1,18 @@
 // A real game between two computer seats on the staged default plug-in: the
 // game goes on turn after turn, nobody is shown a message box, and the seats'
-// cities are kept producing.
+// cities are kept producing. Ending it stops the computer players where they stand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
+#include "control/ai_player.h"
 #include "control/game_controller.h"
 #include "control/named_mutex.h"
 #include "control/player_manager.h"
@@ -39,20 +42,19 @@ struct Watch {
   std::map<int32_t, int32_t> producing;  // seat -> most cities seen producing at a turn start
 };
 
-TEST(AIGame, TwoComputerSeatsPlayOnAndKeepTheirCitiesProducing) {
-  testsupport::TempInstall install;
-  testsupport::TempDir state;
-  // The plug-in reads its default script from the staged installation.
-  ScopedEnv install_dir("QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR);
-  ScopedEnv state_home("XDG_STATE_HOME", state.path());
-  ScopedEnv seed("QUORVALE_SEED", "11");
-  enginetest::RecordingScreenServices screen;
-  set_screen_services(&screen);
-  plat::set_plugin_directory(QUORVALE_STAGE_DIR);
+class AIGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_screen_services(&m_screen);
+    plat::set_plugin_directory(QUORVALE_STAGE_DIR);
+  }
+  void TearDown() override {
+    plat::set_plugin_directory("");
+    set_screen_services(nullptr);
+  }
 
-  Watch watch;
-  {
-    GameController controller;
+  // Two computer seats of the default plug-in on a small map.
+  static void configure(GameController& controller) {
     GameConfig& config = controller.m_config;
     ASSERT_TRUE(testsupport::configure_small_game(config, 30, 20, 8));
     config.m_rules.m_def_anihilation_vc = true;
@@ -68,7 +70,30 @@ TEST(AIGame, TwoComputerSeatsPlayOnAndKeepTheirCitiesProducing) {
       seat->m_start_cities = 2;
       config.m_players.push_back(std::move(seat));
     }
+  }
 
+  // The computer players' turn calls that have not returned yet.
+  static std::size_t running_turn_calls(GameController& controller) {
+    std::size_t n = 0;
+    for (const auto& object : controller.m_players)
+      if (auto* ai = dynamic_cast<AIPlayer*>(object.get())) n += ai->turn_thread_count();
+    return n;
+  }
+
+  testsupport::TempInstall m_install;
+  testsupport::TempDir m_state;
+  // The plug-in reads its default script from the staged installation.
+  ScopedEnv m_install_dir{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
+  ScopedEnv m_state_home{"XDG_STATE_HOME", m_state.path()};
+  ScopedEnv m_seed{"QUORVALE_SEED", "11"};
+  enginetest::RecordingScreenServices m_screen;
+};
+
+TEST_F(AIGame, TwoComputerSeatsPlayOnAndKeepTheirCitiesProducing) {
+  Watch watch;
+  {
+    GameController controller;
+    configure(controller);
     ASSERT_EQ(controller.start_game(), 0);
     const GE* engine = controller.m_engine.get();
     // Called with the game mutex held: the engine may be read here.
@@ -106,13 +131,54 @@ TEST(AIGame, TwoComputerSeatsPlayOnAndKeepTheirCitiesProducing) {
     if (!controller.is_game_over()) controller.end_game();
     controller.shut_down_game(true);
   }
-  plat::set_plugin_directory("");
-  set_screen_services(nullptr);
 
   std::lock_guard<std::mutex> g(watch.lock);
   EXPECT_GE(watch.turn, 4);
   for (int32_t seat = 0; seat < 2; ++seat) EXPECT_GT(watch.producing[seat], 0) << "seat " << seat;
-  for (const std::string& line : screen.lines) EXPECT_NE(line.rfind("box: ", 0), 0u) << line;
+  for (const std::string& line : m_screen.lines) EXPECT_NE(line.rfind("box: ", 0), 0u) << line;
+}
+
+TEST_F(AIGame, EndingTheGameStopsTheComputerPlayersWhereTheyStand) {
+  // Ended while paused in the middle of the computer players' play, and ended
+  // while they play on: either way no turn call is left running when the game
+  // is over, and nothing more is played after; the paused game ends in the turn
+  // it was paused in.
+  for (const bool paused : {true, false}) {
+    SCOPED_TRACE(paused ? "paused" : "playing");
+    GameController controller;
+    configure(controller);
+    ASSERT_EQ(controller.start_game(), 0);
+    const GE* engine = controller.m_engine.get();
+    std::atomic<int32_t> turn{0};
+    std::atomic<int> batches{0};
+    controller.set_event_observer([&turn, &batches, engine](const EventQueue&) {
+      ++batches;
+      if (engine->m_phase >= PHASE_PLAYING) turn.store(engine->m_turn);
+    });
+    controller.begin_play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (turn.load() < 2 && !controller.is_game_over() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(turn.load(), 2);
+    ASSERT_FALSE(controller.is_game_over());
+
+    if (paused) controller.lock_game();
+    const int32_t ending_turn = turn.load();
+    controller.end_game();
+    EXPECT_EQ(running_turn_calls(controller), 0u);
+    EXPECT_TRUE(controller.is_game_over());
+    if (paused) {
+      // Nothing could be played during the pause.
+      EXPECT_EQ(turn.load(), ending_turn);
+      controller.unlock_game();
+    }
+    const int after_end = batches.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(batches.load(), after_end);
+    EXPECT_EQ(running_turn_calls(controller), 0u);
+    controller.shut_down_game(true);
+  }
+  for (const std::string& line : m_screen.lines) EXPECT_NE(line.rfind("box: ", 0), 0u) << line;
 }
 
 }  // namespace

@@ -17,28 +17,13 @@ namespace {
 
 using controltest::ToolRun;
 
-// Seat colours: one primary and one secondary field per seat.
-const char* const kColours[4] = {"[(224)(32)(32)][(96)(0)(0)]", "[(32)(96)(224)][(0)(0)(96)]",
-                                 "[(32)(192)(32)][(0)(96)(0)]", "[(224)(224)(32)][(96)(96)(0)]"};
-
 class AIvsAI : public ::testing::Test {
  protected:
-  // The default configuration with its seats replaced by `seats` computer
-  // seats; each seat line is `dll` with the script fields given.
+  // The default configuration with its seats replaced by `seats` computer seats.
   std::string config(int seats, const std::string& dll = "Brannock.dll", const std::string& script_folder = "NULL",
                      const std::string& script_file = "NULL") const {
-    std::string qcf = testsupport::read_file(std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf");
-    const std::size_t players = qcf.find("[PLAYERS]");
-    const std::size_t style = qcf.find("[STYLE]");
-    EXPECT_NE(players, std::string::npos);
-    EXPECT_NE(style, std::string::npos);
-    std::string section = "[PLAYERS]\r\nPROP_OPPO_TYPE=1\r\nPROP_PLAYER_NUM=" + std::to_string(seats) + "\r\n";
-    for (int i = 0; i < seats; ++i)
-      section += "PROP_PLAYER_" + std::to_string(i) + "=[4][NULL][" + dll + "][" + script_folder + "][" +
-                 script_file + "]" + kColours[i] + "[100][100][50][0][1][]\r\n";
-    qcf.replace(players, style - players, section);
-    const std::string file = m_dir.file("ai" + std::to_string(seats) + "_" + dll + ".qcf");
-    testsupport::write_file(file, qcf);
+    const std::string file = controltest::computer_seats_config(m_dir, seats, dll, script_folder, script_file);
+    EXPECT_FALSE(file.empty());
     return file;
   }
 

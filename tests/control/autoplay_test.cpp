@@ -1,6 +1,7 @@
 // The headless game runner on the staged installation's default configuration:
 // it plays the turns asked for, prints a line per seat and turn and a result, and
-// a seeded run repeats exactly. Wrong seats and options get a clear refusal.
+// a seeded run repeats exactly, its saved game too. Wrong seats and options get a
+// clear refusal.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,14 +10,22 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Source/command.h"
+#include "Source/game_unit.h"
+#include "control/saved_game.h"
+#include "engine/game_config.h"
+#include "engine/ge.h"
+#include "settings/ai_registry.h"
 #include "tests/control/support/net_test_client.h"
 #include "tests/control/support/autoplay_run.h"
+#include "tests/support/small_game.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -76,6 +85,57 @@ TEST_F(AutoplayTest, TwoComputerSeatsPlayASeededGameThatRepeats) {
   const ToolRun second = run("--turns 3 --seed 5", config);
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(second.out, first.out);
+}
+
+// The turn and phase that a saved game stands at; -1 for both when it does not read.
+std::pair<int32_t, int32_t> saved_turn_and_phase(const std::string& path, const std::string& state_folder) {
+  testsupport::ScopedEnv state_home("XDG_STATE_HOME", state_folder);
+  std::vector<uint8_t> stream;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const bool inflated = f && inflate_file(f, stream);
+  if (f) std::fclose(f);
+  std::pair<int32_t, int32_t> at{-1, -1};
+  if (!inflated) return at;
+  const AIRegistry no_plugins;
+  GameConfig config;
+  {
+    DecodedSavedGame decoded;
+    if (decode_saved_game_stream(stream.data(), stream.size(), no_plugins, config, decoded) == 0 && decoded.engine)
+      at = {decoded.engine->m_turn, decoded.engine->m_phase};
+  }
+  // The engine made the configuration's unit database the current one.
+  set_current_unit_db(nullptr);
+  return at;
+}
+
+TEST_F(AutoplayTest, SeededAllComputerRunsStopAtTheTurnLimitAndSaveTheSameGame) {
+  // Every seat a computer player: at the limit no seat plays on into the next
+  // turn, so two runs print and save the very same game.
+  constexpr int kTurns = 3;
+  for (const int seats : {2, 3, 8}) {
+    SCOPED_TRACE(std::to_string(seats) + " seats");
+    const std::string config = controltest::computer_seats_config(m_dir, seats);
+    ASSERT_FALSE(config.empty());
+    ToolRun runs[2];
+    std::string saved[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string file = m_dir.file("all_ai_" + std::to_string(seats) + "_" + std::to_string(i) + ".qsg");
+      runs[i] = run("--turns " + std::to_string(kTurns) + " --seed 17 --save " + file, config);
+      ASSERT_EQ(runs[i].exit_code, 0) << runs[i].err;
+      saved[i] = testsupport::read_file(file);
+    }
+    const std::vector<std::string> out = lines(runs[0].out);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(kTurns * seats + 1)) << runs[0].out;
+    EXPECT_EQ(out.back(), "result: turns 3, phase 80, winner none");
+    EXPECT_EQ(runs[1].out, runs[0].out);
+    ASSERT_FALSE(saved[0].empty());
+    EXPECT_EQ(saved[1].size(), saved[0].size());
+    EXPECT_TRUE(saved[1] == saved[0]) << "the saved games differ";
+    // Turn 3 was played out and the next one had only begun when the game ended.
+    const std::pair<int32_t, int32_t> expected{kTurns + 1, PHASE_GAME_OVER};
+    EXPECT_EQ(saved_turn_and_phase(m_dir.file("all_ai_" + std::to_string(seats) + "_0.qsg"), m_dir.file("state")),
+              expected);
+  }
 }
 
 TEST_F(AutoplayTest, AClosedOpponentLeavesTheOtherSeatTheWinner) {

@@ -345,6 +345,52 @@ TEST_F(PlayerManagerTest, CommandWaitsForTheFrozenControllerAfterItsEngineWork) 
   EXPECT_EQ(result.load(), 0);
 }
 
+TEST_F(PlayerManagerTest, AHaltedGamePlaysNoFurtherUntilItIsOver) {
+  make_game({SEAT_LOCAL_HUMAN, SEAT_AI, SEAT_REMOTE_HUMAN});
+  manager->halt();
+  // No seat's command reaches the engine: nobody hears the text, and the sender
+  // is told 20.
+  const int32_t kinds[] = {SEAT_LOCAL_HUMAN, SEAT_AI, SEAT_REMOTE_HUMAN};
+  for (int32_t s = 0; s < 3; ++s) {
+    EXPECT_EQ(manager->execute_command(kinds[s], *message_from(s, 3)), 20) << "seat " << s;
+    EXPECT_EQ(seat(s).calls().back().name, "command_result");
+    EXPECT_EQ(seat(s).calls().back().code, 20);
+  }
+  for (int32_t s = 0; s < 3; ++s) EXPECT_EQ(seat(s).count("event", EVENT_MESSAGE), 0);
+
+  // A batch still reaches its seats, but nobody is asked to act; the final save runs.
+  EventQueue batch;
+  batch.push(std::make_unique<MessageEvent>(1, "news"));
+  batch.push(std::make_unique<TurnReportEvent>(1, 4));
+  EXPECT_FALSE(manager->dispatch_events(batch));
+  EXPECT_EQ(seat(1).count("event", EVENT_MESSAGE), 1);
+  EXPECT_EQ(seat(1).count("start_turn"), 0);
+  EventQueue final_save;
+  final_save.push(std::make_unique<GameEvent>(EVENT_GAME_ENDED_BY_AGREEMENT, 0));
+  EXPECT_TRUE(manager->dispatch_events(final_save));
+  EXPECT_EQ(g_final_saves.load(), 1);
+
+  // While another thread holds the game, a computer player's command is answered
+  // at once; a human's waits for the game and is refused then.
+  ASSERT_EQ(manager->game_mutex().wait(INFINITE), WAIT_OBJECT_0);
+  std::atomic<int32_t> ai_result{-1};
+  std::atomic<int32_t> human_result{-1};
+  std::thread ai([&] { ai_result = manager->execute_command(SEAT_AI, *message_from(1, 3)); });
+  std::thread human([&] { human_result = manager->execute_command(SEAT_LOCAL_HUMAN, *message_from(0, 3)); });
+  ai.join();
+  EXPECT_EQ(ai_result.load(), 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(human_result.load(), -1);
+  manager->game_mutex().release();
+  human.join();
+  EXPECT_EQ(human_result.load(), 20);
+
+  // Once the game is over, what the engine allows after the end goes through again.
+  m_engine->m_phase = PHASE_GAME_OVER;
+  EXPECT_EQ(manager->execute_command(SEAT_LOCAL_HUMAN, *message_from(0, 3)), 0);
+  EXPECT_EQ(seat(2).count("event", EVENT_MESSAGE), 1);
+}
+
 TEST_F(PlayerManagerTest, StartGivesEverySeatItsFunctionAndSnapshotThenPlayBegins) {
   make_game({SEAT_LOCAL_HUMAN, SEAT_AI, SEAT_CLOSED});
   manager->start();

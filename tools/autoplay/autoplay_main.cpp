@@ -3,7 +3,6 @@
 // given as "pass" ends each of its turns at once. With --host, network seats wait
 // for remote players to log in over TCP. It prints one line per seat when each
 // turn begins and a result line at the end.
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -218,10 +217,9 @@ struct Watch {
 };
 
 // After each batch (under the game mutex and the watch's lock): counts it
-// against the turn, and at a turn's start checks the engine. A fault stops the
-// seats; the run then ends and fails.
-void check_batch(Watch& watch, const GE& engine, const Options& options, bool turn_began,
-                 std::atomic<bool>& halt) {
+// against the turn, and at a turn's start checks the engine. A fault halts play;
+// the run then ends and fails.
+void check_batch(Watch& watch, const GE& engine, const Options& options, bool turn_began, PlayerManager& manager) {
   // The set-up before the first turn is no turn of anyone's.
   if (!options.check || !watch.fault.empty() || engine.m_phase < PHASE_PLAYING) return;
   char text[160];
@@ -238,18 +236,18 @@ void check_batch(Watch& watch, const GE& engine, const Options& options, bool tu
                   static_cast<int>(engine.m_turn), static_cast<long long>(options.watch_batches));
     watch.fault = text;
   }
-  if (!watch.fault.empty()) halt.store(true);
+  if (!watch.fault.empty()) manager.halt();
 }
 
-// From the waiting loop: a turn that runs too long is a fault as well.
-void check_turn_time(Watch& watch, const Options& options, int32_t turn, std::atomic<bool>& halt) {
+// From the waiting loop: a turn that runs too long is a fault as well; the run
+// then halts play.
+void check_turn_time(Watch& watch, const Options& options, int32_t turn) {
   if (!options.check || !watch.fault.empty() || watch.game_over) return;
   if (std::chrono::steady_clock::now() - watch.turn_began <= std::chrono::seconds(options.watch_seconds)) return;
   char text[160];
   std::snprintf(text, sizeof text, "watchdog: turn %d took more than %d seconds", static_cast<int>(turn),
                 static_cast<int>(options.watch_seconds));
   watch.fault = text;
-  halt.store(true);
 }
 
 void print_turn(const GE& engine, int32_t turn) {
@@ -294,7 +292,6 @@ int main(int argc, char** argv) {
   // Computer players load from the installation, where the game keeps them.
   plat::set_plugin_directory(get_string_property(PROP_1));
 
-  std::atomic<bool> halt{false};
   Watch watch;
   int exit_code = 0;
   {
@@ -353,10 +350,10 @@ int main(int argc, char** argv) {
     }
 
     const std::map<int32_t, SeatOverride> overrides = options.seats;
-    controller.set_seat_factory([&overrides, &halt](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
+    controller.set_seat_factory([&overrides](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
       auto it = overrides.find(seat.m_seat_index);
       if (it == overrides.end() || it->second != SeatOverride::PASS) return nullptr;
-      return std::make_unique<PassingPlayer>(seat.m_seat_index, halt);
+      return std::make_unique<PassingPlayer>(seat.m_seat_index);
     });
 
     if (options.port >= 0) config.m_accept_port = options.port;
@@ -377,8 +374,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quorvale_autoplay: hosting on port %d\n", static_cast<int>(controller.listening_port()));
     }
     const GE* engine = controller.m_engine.get();
+    PlayerManager* manager = controller.m_player_manager.get();
     const int32_t limit = options.turns;
-    controller.set_event_observer([&watch, &halt, &options, engine, limit](const EventQueue& batch) {
+    controller.set_event_observer([&watch, &options, engine, manager, limit](const EventQueue& batch) {
       std::lock_guard<std::mutex> g(watch.lock);
       const int32_t turn_before = watch.last_turn;
       watch.last_batch = std::chrono::steady_clock::now();
@@ -387,15 +385,15 @@ int main(int argc, char** argv) {
           if (const auto* won = dynamic_cast<const ValueEvent*>(event.get())) watch.winners.insert(won->m_value);
       if (engine->m_phase >= PHASE_PLAYING && engine->m_turn > watch.last_turn && !watch.limit_reached) {
         if (engine->m_turn > limit) {
-          // The seats stop here; the run ends the game.
+          // Play stops at the turn boundary, whatever the seats; the run ends the game.
           watch.limit_reached = true;
-          halt.store(true);
+          manager->halt();
         } else {
           watch.last_turn = engine->m_turn;
           print_turn(*engine, engine->m_turn);
         }
       }
-      check_batch(watch, *engine, options, watch.last_turn != turn_before, halt);
+      check_batch(watch, *engine, options, watch.last_turn != turn_before, *manager);
       watch.changed.notify_all();
     });
     controller.begin_play();
@@ -413,7 +411,7 @@ int main(int argc, char** argv) {
         if (waiting) watch.last_batch = std::chrono::steady_clock::now();
         watch.game_over = over;
         if (watch.game_over || watch.limit_reached) break;
-        check_turn_time(watch, options, watch.last_turn, halt);
+        check_turn_time(watch, options, watch.last_turn);
         if (!watch.fault.empty()) break;
         if (std::chrono::steady_clock::now() - watch.last_batch > kStallLimit) {
           stalled = true;
@@ -422,8 +420,9 @@ int main(int argc, char** argv) {
         watch.changed.wait_for(g, std::chrono::milliseconds(100));
       }
     }
-    halt.store(true);
-
+    // However the run ended, nothing is played after this, and no computer
+    // player's turn call is still running when the game is saved.
+    controller.halt_play();
     const bool ended_itself = controller.is_game_over();
     if (!ended_itself) controller.end_game();
     std::string fault;

@@ -5,8 +5,7 @@
 #include "Source/commands.h"
 #include "Source/map_events.h"
 
-PassingPlayer::PassingPlayer(int32_t player, const std::atomic<bool>& halt)
-    : PlayerInterface(player, SEAT_LOCAL_HUMAN), m_halt(halt), m_thread([this] { run(); }) {}
+PassingPlayer::PassingPlayer(int32_t player) : PlayerInterface(player, SEAT_LOCAL_HUMAN), m_thread([this] { run(); }) {}
 
 PassingPlayer::~PassingPlayer() {
   {
@@ -54,7 +53,6 @@ bool PassingPlayer::do_selection(std::unique_ptr<GameEvent> event) {
 }
 
 void PassingPlayer::post(std::unique_ptr<Command> command) {
-  if (m_halt.load()) return;
   {
     std::lock_guard<std::mutex> g(m_lock);
     m_commands.push_back(std::move(command));
@@ -71,7 +69,7 @@ void PassingPlayer::run() {
     m_commands.pop_front();
     SendCommandFunc send = m_send;
     g.unlock();
-    if (send && !m_halt.load()) send(command.get());
+    if (send) send(command.get());
     g.lock();
   }
 }

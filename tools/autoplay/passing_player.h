@@ -4,7 +4,6 @@
 // Its commands go out from a thread of its own, as a human's would, since a seat
 // must not send while the manager is still handing out the batch that asked it.
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,8 +16,7 @@
 
 class PassingPlayer : public PlayerInterface {
  public:
-  // Sends nothing more once `halt` is set (the caller keeps it).
-  PassingPlayer(int32_t player, const std::atomic<bool>& halt);
+  explicit PassingPlayer(int32_t player);
   ~PassingPlayer() override;
 
   bool start_turn(std::unique_ptr<GameEvent> event) override;
@@ -32,7 +30,6 @@ class PassingPlayer : public PlayerInterface {
   void post(std::unique_ptr<Command> command);
   void run();
 
-  const std::atomic<bool>& m_halt;
   std::mutex m_lock;
   std::condition_variable m_wake;
   std::deque<std::unique_ptr<Command>> m_commands;  // under m_lock

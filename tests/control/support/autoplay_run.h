@@ -36,6 +36,33 @@ inline ToolRun run_autoplay(const testsupport::TempDir& dir, const std::string& 
   return result;
 }
 
+// The staged default configuration with its seats replaced by `seats` (at most
+// 8) computer seats, written to a file in `dir`; each seat plays `dll` with the
+// script fields given. Empty when the default configuration has no seat section.
+inline std::string computer_seats_config(const testsupport::TempDir& dir, int seats,
+                                         const std::string& dll = "Brannock.dll",
+                                         const std::string& script_folder = "NULL",
+                                         const std::string& script_file = "NULL") {
+  // One primary and one secondary colour field per seat.
+  static const char* const kColours[8] = {
+      "[(224)(32)(32)][(96)(0)(0)]",   "[(32)(96)(224)][(0)(0)(96)]",   "[(32)(192)(32)][(0)(96)(0)]",
+      "[(224)(224)(32)][(96)(96)(0)]", "[(192)(32)(192)][(96)(0)(96)]", "[(32)(192)(192)][(0)(96)(96)]",
+      "[(224)(128)(32)][(96)(48)(0)]", "[(160)(160)(160)][(64)(64)(64)]"};
+  if (seats < 1 || seats > 8) return "";
+  std::string qcf = testsupport::read_file(std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf");
+  const std::size_t players = qcf.find("[PLAYERS]");
+  const std::size_t style = qcf.find("[STYLE]");
+  if (players == std::string::npos || style == std::string::npos || style < players) return "";
+  std::string section = "[PLAYERS]\r\nPROP_OPPO_TYPE=1\r\nPROP_PLAYER_NUM=" + std::to_string(seats) + "\r\n";
+  for (int i = 0; i < seats; ++i)
+    section += "PROP_PLAYER_" + std::to_string(i) + "=[4][NULL][" + dll + "][" + script_folder + "][" + script_file +
+               "]" + kColours[i] + "[100][100][50][0][1][]\r\n";
+  qcf.replace(players, style - players, section);
+  const std::string file = dir.file("ai" + std::to_string(seats) + "_" + dll + ".qcf");
+  testsupport::write_file(file, qcf);
+  return file;
+}
+
 inline std::vector<std::string> output_lines(const std::string& text) {
   std::vector<std::string> out;
   std::size_t start = 0;
