@@ -26,7 +26,9 @@
 #include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/progress_window.h"
+#include "shell/settings_dialogs.h"
 #include "shell/sound.h"
+#include "shell/window_state.h"
 
 using namespace plat;
 
@@ -243,11 +245,16 @@ LResult ClientBase::common_command(Hwnd w, WParam wp, LParam lp) {
   switch (id) {
     case 2755: show_help_topic(140); return 0;
     case 2900: show_help_topic(1); return 0;
-    // The settings, colour, hot-key, preference and player-file dialogs, the
-    // About box and the tutorials window answer these once their screens exist.
+    case 2670: save_window_state(g_main_window); return 0;
+    case 2671: display_settings_dialog(m_text1); return 0;
     case 2673: show_hot_key_settings(g_main_window); return 0;
-    case 2670: case 2671: case 2672: case 2674: case 2675: case 2676: case 2847:
-    case 2677: case 2678: case 2679: case 2680: case 2681: case 2682: case 2923: case 2931:
+    case 2674: autosave_settings_dialog(m_text1); return 0;
+    case 2675: hosting_settings_dialog(m_text1); return 0;
+    case 2676: remote_settings_dialog(m_text1); return 0;
+    case 2847: pbm_settings_dialog(m_text1); return 0;
+    // The colour, preference and player-file dialogs, the About box and the
+    // tutorials window answer these once their screens exist.
+    case 2672: case 2677: case 2678: case 2679: case 2680: case 2681: case 2682: case 2923: case 2931:
       return 0;
   }
   return on_command(w, wp, lp);
