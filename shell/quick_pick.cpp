@@ -59,22 +59,22 @@ void fill_item(plat::Hdc dc, const plat::Rect& r, plat::ColorRef c) {
   plat::delete_object(brush);
 }
 
-void draw_swatch(const QuickPickState& s, const plat::DrawItemStruct* item) {
-  // A small bitmap of the colour stretched over the control, as the swatch always was drawn.
+}  // namespace
+
+plat::Hwnd quick_pick_window() { return g_quick_pick; }
+
+void draw_color_swatch(plat::ColorRef color, const plat::DrawItemStruct* item) {
+  // A small bitmap of the colour stretched over the control, as swatches always were drawn.
   plat::Hgdi bmp = plat::create_bitmap(5, 5);
   plat::Hdc mem = plat::create_compatible_dc(item->hdc);
   plat::Hgdi old = plat::select_object(mem, bmp);
-  fill_item(mem, plat::Rect{0, 0, 5, 5}, plat::rgb(s.rgb[0], s.rgb[1], s.rgb[2]));
+  fill_item(mem, plat::Rect{0, 0, 5, 5}, color);
   plat::stretch_blt(item->hdc, item->rc_item.left, item->rc_item.top, item->rc_item.width(), item->rc_item.height(),
                     mem, 0, 0, 5, 5, plat::SRCCOPY);
   plat::select_object(mem, old);
   plat::delete_dc(mem);
   plat::delete_object(bmp);
 }
-
-}  // namespace
-
-plat::Hwnd quick_pick_window() { return g_quick_pick; }
 
 void register_quick_pick_template() { plat::register_dialog_template(&kQuickPick); }
 
@@ -116,7 +116,7 @@ plat::LResult quick_pick_dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp
       auto* item = reinterpret_cast<const plat::DrawItemStruct*>(lp);
       if (!s || !item) return 1;
       if (item->ctl_id == IDC_QP_SWATCH) {
-        draw_swatch(*s, item);
+        draw_color_swatch(plat::rgb(s->rgb[0], s->rgb[1], s->rgb[2]), item);
       } else if (item->ctl_id == IDC_QP_PALETTE) {
         plat::ColorRef c = plat::rgb(255, 255, 255);
         if (item->item_id >= 0 && static_cast<std::size_t>(item->item_id) < s->palette.size())

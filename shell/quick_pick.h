@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/gui/messages.h"
 #include "platform/gui/types.h"
 
 constexpr int IDD_QUICK_PICK = 190;
@@ -29,5 +30,7 @@ struct QuickPickState {
 
 plat::LResult quick_pick_dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 void register_quick_pick_template();
+// An owner-drawn colour swatch: a 5 x 5 bitmap of the colour stretched over the item.
+void draw_color_swatch(plat::ColorRef color, const plat::DrawItemStruct* item);
 // The open quick-pick dialog, or null.
 plat::Hwnd quick_pick_window();

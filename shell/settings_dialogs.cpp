@@ -19,6 +19,7 @@
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
+#include "shell/quick_pick.h"
 
 using namespace plat;
 
@@ -254,21 +255,6 @@ constexpr PropertyId kSwatchProps[3] = {PROP_DEF_BACKGROUND_COLOR, PROP_NEUTRAL_
 constexpr PropertyId kZoomProps[6] = {PROP_DEF_FIXED_SIDE_LENGTH, PROP_ZOOM_LEVEL_2, PROP_ZOOM_LEVEL_3,
                                       PROP_ZOOM_LEVEL_4,          PROP_ZOOM_LEVEL_5, PROP_ZOOM_LEVEL_6};
 
-// A 5 x 5 bitmap of the colour stretched over the button.
-void draw_swatch(ColorRef color, const DrawItemStruct* item) {
-  Hgdi bmp = create_bitmap(5, 5);
-  Hdc mem = create_compatible_dc(item->hdc);
-  Hgdi old = select_object(mem, bmp);
-  Hgdi brush = create_solid_brush(color);
-  fill_rect(mem, Rect{0, 0, 5, 5}, brush);
-  delete_object(brush);
-  stretch_blt(item->hdc, item->rc_item.left, item->rc_item.top, item->rc_item.width(), item->rc_item.height(), mem, 0,
-              0, 5, 5, SRCCOPY);
-  select_object(mem, old);
-  delete_dc(mem);
-  delete_object(bmp);
-}
-
 PropertyColor to_property_color(ColorRef c) {
   return PropertyColor{static_cast<uint8_t>(red_of(c)), static_cast<uint8_t>(green_of(c)),
                        static_cast<uint8_t>(blue_of(c))};
@@ -300,7 +286,7 @@ LResult display_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     DialogState* s = state_of(d);
     for (int i = 0; i < 3; ++i)
       if (item && s && static_cast<int>(item->ctl_id) == kSwatches[i]) {
-        draw_swatch(s->colors[i], item);
+        draw_color_swatch(s->colors[i], item);
         return 1;
       }
   }
