@@ -31,8 +31,10 @@
 #include "shell/player_stats.h"
 #include "shell/program.h"
 #include "shell/progress_window.h"
+#include "shell/settings_dialogs.h"
 #include "shell/sound.h"
 #include "shell/tutorials.h"
+#include "shell/window_state.h"
 
 using namespace plat;
 
@@ -258,14 +260,17 @@ LResult ClientBase::common_command(Hwnd w, WParam wp, LParam lp) {
     case 2900: show_help_topic(1); return 0;
     case 2923: show_about_box(); return 0;
     case 2931: open_tutorials(); return 0;
-    case 2673: show_hot_key_settings(g_main_window); return 0;
+    case 2670: save_window_state(g_main_window); return 0;
+    case 2671: display_settings_dialog(m_text1); return 0;
     case 2672: show_colour_organizer(m_palette); return 0;
+    case 2673: show_hot_key_settings(g_main_window); return 0;
+    case 2674: autosave_settings_dialog(m_text1); return 0;
+    case 2675: hosting_settings_dialog(m_text1); return 0;
+    case 2676: remote_settings_dialog(m_text1); return 0;
+    case 2847: pbm_settings_dialog(m_text1); return 0;
     case 2677: show_player_prefs_dialog(kNewPlayerPrefsName, PREFS_NEW_PLAYER_TEMPLATE, m_text1); return 0;
     case 2678: show_player_prefs_dialog(kGameViewerPrefsName, PREFS_GAME_VIEWER, m_text1); return 0;
     case 2679: case 2680: case 2681: case 2682: player_file_command(id); return 0;
-    // The settings dialogs answer these once they exist.
-    case 2670: case 2671: case 2674: case 2675: case 2676: case 2847:
-      return 0;
   }
   return on_command(w, wp, lp);
 }

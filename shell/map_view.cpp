@@ -14,6 +14,7 @@
 #include "shell/map_draw.h"
 #include "shell/mini_map.h"
 #include "shell/program.h"
+#include "shell/settings_dialogs.h"
 
 MapBands g_map_bands;
 MapView* g_current_map_view = nullptr;
@@ -89,7 +90,7 @@ class WindowDc {
 
 MapView::MapView() {
   m_background_color = get_color_property(PROP_DEF_BACKGROUND_COLOR);
-  m_base_square_size = int_property_or(PROP_DEF_FIXED_SIDE_LENGTH, 32);
+  m_base_square_size = zoom_size_setting(0);
   m_pixel_limit = get_int_property(PROP_DEF_PIXEL_LIMIT);
   if (m_pixel_limit <= 0) m_pixel_limit = 15;
   m_prop37 = int_property_or(PROP_37, 10);
@@ -102,9 +103,7 @@ MapView::MapView() {
   m_sight_hide_age = get_int_property(PROP_SIGHT_HIDE_AGE);
   m_location_text = get_bool_property(PROP_TOG_LOCTEXT);
   m_zoom_sizes[0] = m_base_square_size;
-  const int defaults[kZoomLevels] = {32, 28, 24, 16, 8, 1};
-  for (int i = 1; i < kZoomLevels; ++i)
-    m_zoom_sizes[i] = int_property_or(static_cast<PropertyId>(PROP_ZOOM_LEVEL_2 + i - 1), defaults[i]);
+  for (int i = 1; i < kZoomLevels; ++i) m_zoom_sizes[i] = zoom_size_setting(i);
   // A hand-edited settings file may hold any index; only six are valid.
   const int last = std::clamp(get_int_property(PROP_LAST_ZOOM), 0, kZoomLevels - 1);
   m_square_size = m_zoom_sizes[last];

@@ -13,6 +13,7 @@
 #include "shell/map_view.h"
 #include "shell/menus.h"
 #include "shell/program.h"
+#include "shell/window_state.h"
 
 using plat::Hgdi;
 using plat::Hwnd;
@@ -138,9 +139,7 @@ void open_mini_map() {
   }
   register_mini_map_class();
   if (g_last.left == -1)
-    g_last = plat::Rect{get_int_property(PROP_WINDOW_X), get_int_property(PROP_WINDOW_Y),
-                        get_int_property(PROP_WINDOW_X) + get_int_property(PROP_WINDOW_W),
-                        get_int_property(PROP_WINDOW_Y) + get_int_property(PROP_WINDOW_H)};
+    g_last = remembered_window_rect();
   const plat::Rect at = g_last;
   g_menu = create_menu_by_id(IDM_MINI_MAP);
   const char* caption = get_text(kCaptionText);

@@ -31,9 +31,11 @@
 #include "shell/player_prefs.h"
 #include "shell/player_stats.h"
 #include "shell/progress_window.h"
+#include "shell/settings_dialogs.h"
 #include "shell/sound.h"
 #include "shell/tutorials.h"
 #include "shell/window_services.h"
+#include "shell/window_state.h"
 
 using namespace plat;
 
@@ -193,6 +195,7 @@ void register_shell_dialog_templates() {
   register_player_prefs_template();
   register_player_stats_templates();
   register_colour_organizer_template();
+  register_settings_dialog_templates();
 }
 
 bool register_main_window_class() {
@@ -206,9 +209,9 @@ bool register_main_window_class() {
 
 bool create_main_window(int show_command) {
   g_current_screen = g_first_screen_factory ? g_first_screen_factory() : make_main_menu();
-  Hwnd w = create_window(kClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, get_int_property(PROP_WINDOW_X),
-                         get_int_property(PROP_WINDOW_Y), get_int_property(PROP_WINDOW_W),
-                         get_int_property(PROP_WINDOW_H), nullptr);
+  const Rect at = remembered_window_rect();
+  Hwnd w = create_window(kClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, at.left, at.top, at.width(), at.height(),
+                         nullptr);
   if (!w) {
     delete g_current_screen;
     g_current_screen = nullptr;

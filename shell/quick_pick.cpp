@@ -59,7 +59,6 @@ void fill_item(plat::Hdc dc, const plat::Rect& r, plat::ColorRef c) {
   plat::delete_object(brush);
 }
 
-
 }  // namespace
 
 plat::Hwnd quick_pick_window() { return g_quick_pick; }

@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/gui/messages.h"
 #include "platform/gui/types.h"
 
 constexpr int IDD_QUICK_PICK = 190;

@@ -378,5 +378,9 @@ int edit_line_count(Hwnd e) {
   if (auto* m = widget_as<QPlainTextEdit>(e)) return m->document()->blockCount();
   return widget_as<QLineEdit>(e) ? 1 : 0;
 }
+bool edit_masks_text(Hwnd e) {
+  auto* l = widget_as<QLineEdit>(e);
+  return l && l->echoMode() == QLineEdit::Password && (l->text().isEmpty() || l->displayText() != l->text());
+}
 
 }  // namespace plat

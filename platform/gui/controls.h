@@ -32,6 +32,8 @@ void edit_set_read_only(Hwnd e, bool read_only);
 void edit_set_selection(Hwnd e, int start, int end);  // end -1: to the end
 void edit_replace_selection(Hwnd e, const std::string& text);
 int edit_line_count(Hwnd e);
+// True when the edit shows masking characters in place of its text (ES_PASSWORD).
+bool edit_masks_text(Hwnd e);
 
 // List boxes (LBN_SELCHANGE, LBN_DBLCLK with LBS_NOTIFY).
 int list_box_add_string(Hwnd l, const std::string& text);  // sorted with LBS_SORT; the index

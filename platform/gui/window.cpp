@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -654,6 +655,16 @@ ColorRef window_pixel(Hwnd w, int x, int y) {
   QImage img = w->widget->grab().toImage();
   if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return CLR_INVALID;
   return from_qrgb(img.pixel(x, y));
+}
+
+Size window_text_size(Hwnd w, const std::string& text, int wrap_width) {
+  if (!window_alive(w) || !w->widget) return {};
+  QFontMetrics fm(w->widget->font());
+  QString s = QString::fromLatin1(text.c_str());
+  s.remove(QChar('\r'));
+  QRect r = wrap_width > 0 ? fm.boundingRect(QRect(0, 0, wrap_width, 1000000), Qt::AlignLeft | Qt::TextWordWrap, s)
+                           : fm.boundingRect(QRect(0, 0, 1000000, 1000000), Qt::AlignLeft, s);
+  return {r.width(), r.height()};
 }
 
 bool save_window_png(Hwnd w, const std::string& path) {

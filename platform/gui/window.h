@@ -126,6 +126,11 @@ void drag_accept_files(Hwnd w, bool accept);
 std::vector<std::string> drop_files(Hdrop drop);
 void drag_finish(Hdrop drop);
 
+// The size a text takes in the window's own font (a dialog's controls take the
+// dialog's font); word-wrapped at wrap_width when that is above 0, and then as
+// wide as the longest line or the longest word, whichever is wider.
+Size window_text_size(Hwnd w, const std::string& text, int wrap_width = 0);
+
 // Renders a window and its children to a PNG file (for a look or a pixel check).
 bool save_window_png(Hwnd w, const std::string& path);
 // One pixel of the window's client area as it would be shown now.
