@@ -92,7 +92,7 @@ std::pair<int32_t, int32_t> saved_turn_and_phase(const std::string& path, const 
   testsupport::ScopedEnv state_home("XDG_STATE_HOME", state_folder);
   std::vector<uint8_t> stream;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  const bool inflated = f && inflate_file(f, stream);
+  const bool inflated = f && inflate_file(f, stream) == 0;
   if (f) std::fclose(f);
   std::pair<int32_t, int32_t> at{-1, -1};
   if (!inflated) return at;
