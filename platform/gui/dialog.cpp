@@ -29,6 +29,7 @@ QFont template_font(const char* name, int size) {
   int points = size > 0 ? size : 8;
   f.setPixelSize((points * 96 + 36) / 72);
   f.setStyleStrategy(QFont::NoAntialias);
+  f.setHintingPreference(kTextHinting);
   return f;
 }
 

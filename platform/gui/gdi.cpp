@@ -241,6 +241,7 @@ QFont default_font() {
   QFont f(QString::fromStdString(mapped_font_face("MS Sans Serif")));
   f.setPixelSize(11);
   f.setStyleStrategy(QFont::NoAntialias);
+  f.setHintingPreference(kTextHinting);
   return f;
 }
 
@@ -263,6 +264,7 @@ Hgdi create_font(int height, int weight, const std::string& face, bool italic, b
   f.setItalic(italic);
   f.setUnderline(underline);
   f.setStyleStrategy(QFont::NoAntialias);
+  f.setHintingPreference(kTextHinting);
   o->font = f;
   return o;
 }

@@ -18,6 +18,10 @@ class QMenuBar;
 
 namespace plat {
 
+// Small unsmoothed text keeps its word spaces only with full hinting: the
+// default hinting rounds them away at dialog sizes.
+inline constexpr QFont::HintingPreference kTextHinting = QFont::PreferFullHinting;
+
 inline QColor to_qcolor(ColorRef c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
 inline ColorRef from_qrgb(QRgb c) { return rgb(qRed(c), qGreen(c), qBlue(c)); }
 inline QRgb to_qrgb(ColorRef c) { return qRgb(red_of(c), green_of(c), blue_of(c)); }
