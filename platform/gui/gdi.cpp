@@ -622,12 +622,32 @@ int draw_text(Hdc dc, const std::string& text, Rect& r, unsigned format) {
   return bound.height();
 }
 
+namespace {
+
+// The pixels a DC draws on and whether they are monochrome, with one look-up.
+struct Surface {
+  QImage* image = nullptr;
+  bool mono = false;
+};
+Surface surface_of(const DeviceContext* dc) {
+  if (dc->window) return {window_alive(dc->window) ? &dc->window->surface : nullptr, false};
+  if (dc->bitmap) {
+    GdiObject* b = live_gdi(dc->bitmap, GdiObject::Bitmap);
+    return b ? Surface{&b->image, b->mono} : Surface{};
+  }
+  return {&empty_target(), true};
+}
+
+}  // namespace
+
 bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::uint32_t rop) {
   if (!dst || !rop_known(rop)) return false;
-  QImage* d = dst->target();
+  const Surface target = surface_of(dst);
+  QImage* d = target.image;
   if (!d) return false;
   bool uses = rop_uses_source(rop);
-  QImage* s = uses && src ? src->target() : nullptr;
+  const Surface source = uses && src ? surface_of(src) : Surface{};
+  QImage* s = source.image;
   if (uses && !s) return false;
   // Clip to both images.
   if (x < 0) { sx -= x; w += x; x = 0; }
@@ -641,13 +661,20 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   w = std::min(w, d->width() - x);
   h = std::min(h, d->height() - y);
   if (w <= 0 || h <= 0) return true;
-  const bool dst_mono = dst->mono();
-  const bool src_mono = uses && src->mono();
+  const bool dst_mono = target.mono;
+  const bool src_mono = uses && source.mono;
+  // Row addresses are taken once: every scanLine call would check for a detach.
+  uchar* const d_bits = d->bits();
+  const qsizetype d_stride = d->bytesPerLine();
   if (uses && s == d && rop == SRCCOPY) {
-    // Copying within one bitmap: rows may overlap.
-    QImage copy = s->copy(sx, sy, w, h);
-    for (int row = 0; row < h; ++row)
-      std::memcpy(d->scanLine(y + row) + x * 4, copy.constScanLine(row), static_cast<std::size_t>(w) * 4);
+    // Copying within one bitmap: rows may overlap, so they go in an order that
+    // reads each row before it is written over.
+    const bool upward = sy < y;
+    for (int i = 0; i < h; ++i) {
+      const int row = upward ? h - 1 - i : i;
+      std::memmove(d_bits + (y + row) * d_stride + x * 4, d_bits + (sy + row) * d_stride + sx * 4,
+                   static_cast<std::size_t>(w) * 4);
+    }
     return true;
   }
   QImage self_copy;
@@ -658,9 +685,11 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   // Source pixels as the target sees them: a monochrome source gives one of two colours.
   const std::uint32_t mono_zero = to_qrgb(dst->text) & 0xFFFFFF, mono_one = to_qrgb(dst->bk) & 0xFFFFFF;
   const std::uint32_t src_key = uses ? (to_qrgb(src->bk) & 0xFFFFFF) : 0;
+  const uchar* const s_bits = uses ? s->constBits() : nullptr;
+  const qsizetype s_stride = uses ? s->bytesPerLine() : 0;
   for (int row = 0; row < h; ++row) {
-    QRgb* out = reinterpret_cast<QRgb*>(d->scanLine(y + row)) + x;
-    const QRgb* in = uses ? reinterpret_cast<const QRgb*>(s->constScanLine(sy + row)) + sx : nullptr;
+    QRgb* out = reinterpret_cast<QRgb*>(d_bits + (y + row) * d_stride) + x;
+    const QRgb* in = uses ? reinterpret_cast<const QRgb*>(s_bits + (sy + row) * s_stride) + sx : nullptr;
     if (uses && rop == SRCCOPY && src_mono == dst_mono) {
       std::memcpy(out, in, static_cast<std::size_t>(w) * 4);
       continue;
