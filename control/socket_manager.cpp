@@ -437,21 +437,30 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
   h.m_type = type;
   h.m_sender_socket = socket;
   const bool bypass = bypasses_flow_limit(type);
+  // The fragments that go out at once leave in one write.
+  const bool gather = pieces > 1 && m_gathering == INVALID_SOCKET;
+  if (gather) m_gathering = socket;
+  bool ok = true;
   for (UnnumberedFragment& piece : prepared) {
     h.m_sequence = e->m_next_send++;
     auto fragment = number_fragment(std::move(piece), h);
     // Nothing overtakes fragments already held, so messages leave in order.
     if (bypass || (e->m_outstanding <= TRANSPORT_FLOW_LIMIT && e->m_held.empty())) {
       log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
-      const bool ok = write_fragment(*e, *fragment);
+      ok = write_fragment(*e, *fragment);
       enter_sent(*e, std::move(fragment));
-      if (!ok) {
-        fail_socket(socket);
-        return false;
-      }
+      if (!ok) break;
     } else {
       e->m_held.push_back(std::move(fragment));
     }
+  }
+  if (gather) {
+    m_gathering = INVALID_SOCKET;
+    ok = ok && flush_unsent(*e);
+  }
+  if (!ok) {
+    fail_socket(socket);
+    return false;
   }
   return true;
 }
@@ -537,14 +546,22 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
     if (k != e->m_kept.end() && k->second) break;
     ++e->m_oldest_unacknowledged;
   }
-  while (!e->m_held.empty() && e->m_outstanding < TRANSPORT_FLOW_LIMIT) {
+  // The fragments released leave in one write.
+  const bool gather = m_gathering == INVALID_SOCKET;
+  if (gather) m_gathering = socket;
+  bool ok = true;
+  while (ok && !e->m_held.empty() && e->m_outstanding < TRANSPORT_FLOW_LIMIT) {
     std::unique_ptr<Fragment> fragment = std::move(e->m_held.front());
     e->m_held.pop_front();
-    const bool ok = write_fragment(*e, *fragment);
+    ok = write_fragment(*e, *fragment);
     log("%u : Socket  %d proc resp %c\n", tick_count(), socket, fragment->type());
     enter_sent(*e, std::move(fragment));
-    if (!ok) return fail_socket(socket);
   }
+  if (gather) {
+    m_gathering = INVALID_SOCKET;
+    ok = ok && flush_unsent(*e);
+  }
+  if (!ok) return fail_socket(socket);
   if (e->m_kept.size() > 199) std::erase_if(e->m_kept, [](const auto& kv) { return kv.second == nullptr; });
   log("%u : Socket  %d seq response Done\n", tick_count(), socket);
 }
