@@ -42,6 +42,9 @@ class GameUnit {
            int32_t unit_id, int32_t seen_turn, const char* name, bool landed,
            const char* prod_text, int32_t prod_eff, int32_t specialty, bool capital,
            bool important, bool dug_in);
+  // For readers that overwrite every member: the in-class defaults, no lookup.
+  struct ToBeRead {};
+  explicit GameUnit(ToBeRead) {}
   GameUnit(const GameUnit& other);
   GameUnit& operator=(const GameUnit& other);
   virtual ~GameUnit();

@@ -35,6 +35,21 @@ enum PathFlags : uint16_t {
   PATH_UNKNOWN_COSTS_ONE = 0x1000,
 };
 
+// The search's indexes over the node arrays: each node's slot by its square, and
+// the slots of each cost level, so that neither a neighbour's lookup nor a
+// level's scan walks every node. Entries of an earlier search are told apart by
+// their stamp, so nothing is cleared between searches.
+struct PathNodeIndex {
+  static constexpr int32_t kSquareSlots = 2048;  // a power of two, over twice the nodes
+  static constexpr int32_t kLevels = 254;        // the levels a search can reach
+  static constexpr int32_t kWords = (PATH_MAX_NODES + 63) / 64;
+  int32_t square_key[kSquareSlots] = {};
+  int32_t square_node[kSquareSlots] = {};
+  uint32_t square_stamp[kSquareSlots] = {};
+  uint32_t stamp = 0;
+  uint64_t level_nodes[kLevels][kWords] = {};  // kept empty between searches
+};
+
 struct PathCallbacks {
   int32_t (*distance)(MapLoc a, MapLoc b, void* context) = nullptr;
   uint16_t (*terrain_at)(MapLoc loc, void* context) = nullptr;
@@ -59,6 +74,7 @@ struct PathCallbacks {
   int32_t node_cost[PATH_MAX_NODES] = {};
   int32_t node_estimate[PATH_MAX_NODES] = {};  // cost plus distance to the goal, capped at 255
   int32_t node_dir[PATH_MAX_NODES] = {};       // back to the parent; 8 for the start
+  PathNodeIndex node_index;
   const TerrDB* terr_db = nullptr;
   const UnitDB* unit_db = nullptr;
   void* context = nullptr;

@@ -1,6 +1,8 @@
 #include "Source/path_lib.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cstdlib>
 
 #include "Source/check_move.h"
@@ -42,18 +44,92 @@ struct Search {
   int32_t found = -1;
 
   void move_slot(int32_t from, int32_t to) {
+    leave_level(from);
     cb.node_loc[to] = cb.node_loc[from];
     cb.node_cost[to] = cb.node_cost[from];
     cb.node_estimate[to] = cb.node_estimate[from];
     cb.node_dir[to] = cb.node_dir[from];
+    enter_level(to);
+    index_square(cb.node_loc[to], to);
     // The goal node keeps being the goal node when it changes slot.
     if (found == from) found = to;
   }
 
+  PathNodeIndex& index() const { return cb.node_index; }
+
+  static uint32_t square_hash(int32_t key) {
+    return (static_cast<uint32_t>(key) * 0x9E3779B1u) >> 21;  // 11 bits: kSquareSlots
+  }
+
+  // The node of the square, or -1.
   int32_t lookup(MapLoc loc) const {
-    for (int32_t i = 0; i < count; ++i)
-      if (cb.node_loc[i].key() == loc.key()) return i;
-    return -1;
+    const PathNodeIndex& x = index();
+    const int32_t key = loc.key();
+    for (uint32_t h = square_hash(key);; h = (h + 1) & (PathNodeIndex::kSquareSlots - 1)) {
+      if (x.square_stamp[h] != x.stamp) return -1;
+      if (x.square_key[h] == key) return x.square_node[h];
+    }
+  }
+
+  // Enters the square's node, or moves it to another slot.
+  void index_square(MapLoc loc, int32_t slot) {
+    PathNodeIndex& x = index();
+    const int32_t key = loc.key();
+    for (uint32_t h = square_hash(key);; h = (h + 1) & (PathNodeIndex::kSquareSlots - 1)) {
+      if (x.square_stamp[h] != x.stamp) {
+        x.square_stamp[h] = x.stamp;
+        x.square_key[h] = key;
+        x.square_node[h] = slot;
+        return;
+      }
+      if (x.square_key[h] == key) {
+        x.square_node[h] = slot;
+        return;
+      }
+    }
+  }
+
+  static bool indexed_level(int32_t estimate) { return estimate >= 0 && estimate < PathNodeIndex::kLevels; }
+
+  void enter_level(int32_t slot) {
+    const int32_t e = cb.node_estimate[slot];
+    if (indexed_level(e)) index().level_nodes[e][slot >> 6] |= uint64_t{1} << (slot & 63);
+  }
+  void leave_level(int32_t slot) {
+    const int32_t e = cb.node_estimate[slot];
+    if (indexed_level(e)) index().level_nodes[e][slot >> 6] &= ~(uint64_t{1} << (slot & 63));
+  }
+  void set_estimate(int32_t slot, int32_t estimate) {
+    leave_level(slot);
+    cb.node_estimate[slot] = estimate;
+    enter_level(slot);
+  }
+
+  // The first node from `from` on whose estimate is the level, or count.
+  int32_t next_at_level(int32_t from) const {
+    if (from >= count) return count;
+    const uint64_t* words = index().level_nodes[level];
+    int32_t w = from >> 6;
+    uint64_t bits = words[w] & (~uint64_t{0} << (from & 63));
+    const int32_t last_word = (count - 1) >> 6;
+    for (;;) {
+      if (bits) return std::min(count, (w << 6) + std::countr_zero(bits));
+      if (++w > last_word) return count;
+      bits = words[w];
+    }
+  }
+
+  // A new search's empty indexes.
+  void begin() {
+    PathNodeIndex& x = index();
+    if (++x.stamp == 0) {
+      std::fill(std::begin(x.square_stamp), std::end(x.square_stamp), 0u);
+      x.stamp = 1;
+    }
+  }
+  // Leaves the level sets empty for the next search.
+  void end() {
+    for (int32_t i = 0; i < count; ++i) leave_level(i);
   }
 
   // Expands node k; may move the scan back to an improved earlier node.
@@ -93,7 +169,7 @@ struct Search {
         if (G < cb.node_cost[i]) {
           const int32_t h = cb.node_estimate[i] - cb.node_cost[i];
           cb.node_cost[i] = G;
-          cb.node_estimate[i] = G + h;
+          set_estimate(i, G + h);
           cb.node_dir[i] = dir;
           if (h == 0) limit = G;
           // Expand the improved node again in this level.
@@ -123,6 +199,8 @@ struct Search {
       cb.node_cost[slot] = G;
       cb.node_estimate[slot] = static_cast<int32_t>(std::min<int64_t>(G + h, kEstimateCap));
       cb.node_dir[slot] = dir;
+      enter_level(slot);
+      index_square(N, slot);
     }
   }
 };
@@ -184,20 +262,25 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   s.level = std::min(d, kLevelCap);
   s.limit = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));
+  s.begin();
   cb.node_loc[0] = start;
   cb.node_cost[0] = 0;
   cb.node_estimate[0] = s.level;
   cb.node_dir[0] = 8;
   s.count = 1;
+  s.enter_level(0);
+  s.index_square(start, 0);
 
+  // Each level expands its nodes in slot order, new ones and improved earlier
+  // ones (expand moves k back) included.
   for (; s.level < s.limit; ++s.level) {
-    for (int32_t k = 0; k < s.count; ++k) {
-      if (cb.node_estimate[k] != s.level) continue;
+    for (int32_t k = s.next_at_level(0); k < s.count; k = s.next_at_level(k + 1)) {
       s.expand(k);
       if (s.found >= 0) break;
     }
   }
   cb.node_count = s.count;
+  s.end();
   if (s.found < 0) return false;
 
   // Rebuild from the goal back to the start; the path array is never written

@@ -53,26 +53,16 @@ OrderClass order_class_of_kind(int kind) {
 
 std::unique_ptr<UnitOrder> make_order_of_kind(int kind) {
   switch (order_class_of_kind(kind)) {
-    case OrderClass::NONE:
-      return nullptr;
-    case OrderClass::PLAIN:
-      return std::make_unique<UnitOrder>(kind);
-    case OrderClass::VALUE:
-      return std::make_unique<ValueOrder>(kind, 0);
-    case OrderClass::MOVE:
-      return std::make_unique<MoveOrder>(kind, 0, false);
-    case OrderClass::TARGET_UNIT:
-      return std::make_unique<TargetUnitOrder>(kind, 0);
-    case OrderClass::OFFSET_TARGET:
-      return std::make_unique<OffsetTargetOrder>(kind, 0, 0, 0);
-    case OrderClass::TARGET_PATH:
-      return std::make_unique<TargetPathOrder>(kind, 0, 0, std::vector<Waypoint>{});
-    case OrderClass::CARGO:
-      return std::make_unique<CargoOrder>(kind, 0);
-    case OrderClass::PATH:
-      return std::make_unique<PathOrder>(kind);
-    case OrderClass::PRODUCTION:
-      return std::make_unique<ProductionOrder>(kind, BasicId());
+    case OrderClass::NONE: return nullptr;
+    case OrderClass::PLAIN: return make_blank_order<UnitOrder>(kind);
+    case OrderClass::VALUE: return make_blank_order<ValueOrder>(kind);
+    case OrderClass::MOVE: return make_blank_order<MoveOrder>(kind);
+    case OrderClass::TARGET_UNIT: return make_blank_order<TargetUnitOrder>(kind);
+    case OrderClass::OFFSET_TARGET: return make_blank_order<OffsetTargetOrder>(kind);
+    case OrderClass::TARGET_PATH: return make_blank_order<TargetPathOrder>(kind);
+    case OrderClass::CARGO: return make_blank_order<CargoOrder>(kind);
+    case OrderClass::PATH: return make_blank_order<PathOrder>(kind);
+    case OrderClass::PRODUCTION: return make_blank_order<ProductionOrder>(kind);
   }
   return nullptr;
 }

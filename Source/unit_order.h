@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Source/map_loc.h"
@@ -86,6 +87,9 @@ class UnitOrder {
   explicit UnitOrder(int32_t kind) : m_kind(kind) {}
   virtual ~UnitOrder() = default;
   virtual UnitOrder* clone() const { return new UnitOrder(*this); }
+  // True when the object carries the members of class c: its own class or one
+  // it derives from (what a dynamic_cast to that class would allow).
+  virtual bool has_members_of(OrderClass c) const { return c == OrderClass::PLAIN; }
 
   int32_t m_kind;
 
@@ -100,6 +104,9 @@ class ValueOrder : public UnitOrder {
  public:
   ValueOrder(int32_t kind, int32_t value) : UnitOrder(kind), m_value(value) {}
   ValueOrder* clone() const override { return new ValueOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::VALUE || UnitOrder::has_members_of(c);
+  }
   int32_t m_value;
 };
 
@@ -108,6 +115,9 @@ class MoveOrder : public UnitOrder {
   MoveOrder(int32_t kind, int32_t direction, bool forced)
       : UnitOrder(kind), m_direction(direction), m_forced(forced) {}
   MoveOrder* clone() const override { return new MoveOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::MOVE || UnitOrder::has_members_of(c);
+  }
   int32_t m_direction;
   bool m_forced;
 };
@@ -116,6 +126,9 @@ class TargetUnitOrder : public UnitOrder {
  public:
   TargetUnitOrder(int32_t kind, int32_t target_id) : UnitOrder(kind), m_target_id(target_id) {}
   TargetUnitOrder* clone() const override { return new TargetUnitOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::TARGET_UNIT || UnitOrder::has_members_of(c);
+  }
   int32_t m_target_id;
 };
 
@@ -124,6 +137,9 @@ class OffsetTargetOrder : public TargetUnitOrder {
   OffsetTargetOrder(int32_t kind, int32_t target_id, int32_t dx, int32_t dy)
       : TargetUnitOrder(kind, target_id), m_dx(dx), m_dy(dy) {}
   OffsetTargetOrder* clone() const override { return new OffsetTargetOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::OFFSET_TARGET || TargetUnitOrder::has_members_of(c);
+  }
   int32_t m_dx;
   int32_t m_dy;
 };
@@ -140,6 +156,9 @@ class TargetPathOrder : public TargetUnitOrder {
                   const std::vector<Waypoint>& waypoints)
       : TargetUnitOrder(kind, target_id), m_waypoints(waypoints), m_waypoint_index(waypoint_index) {}
   TargetPathOrder* clone() const override { return new TargetPathOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::TARGET_PATH || TargetUnitOrder::has_members_of(c);
+  }
   std::vector<Waypoint> m_waypoints;  // offsets from the base unit's square
   int32_t m_waypoint_index;           // outside the list: back to base
 };
@@ -151,6 +170,9 @@ class CargoOrder : public UnitOrder {
   CargoOrder(int32_t kind, const std::deque<int32_t>& types, const std::deque<int32_t>& counts,
              int32_t wait_turns);
   CargoOrder* clone() const override { return new CargoOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::CARGO || UnitOrder::has_members_of(c);
+  }
 
   void add_pair(int32_t type, int32_t count);
   void remove_pair(int32_t type);
@@ -166,6 +188,9 @@ class PathOrder : public UnitOrder {
   PathOrder(int32_t kind, const std::vector<MapLoc>& path, int32_t path_index)
       : UnitOrder(kind), m_path(path), m_path_index(path_index) {}
   PathOrder* clone() const override { return new PathOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::PATH || UnitOrder::has_members_of(c);
+  }
   std::vector<MapLoc> m_path;
   int32_t m_path_index;
 };
@@ -180,6 +205,9 @@ class ProductionOrder : public UnitOrder {
       : UnitOrder(kind), m_product(product), m_turns_left(turns_left), m_start_turn(start_turn),
         m_remaining(remaining), m_count(count) {}
   ProductionOrder* clone() const override { return new ProductionOrder(*this); }
+  bool has_members_of(OrderClass c) const override {
+    return c == OrderClass::PRODUCTION || UnitOrder::has_members_of(c);
+  }
   BasicId m_product;
   int32_t m_turns_left;  // INT_MAX: not yet computed
   int32_t m_start_turn;
@@ -187,8 +215,25 @@ class ProductionOrder : public UnitOrder {
   int32_t m_count;       // INT_MAX unlimited
 };
 
-// A new default order of the class that kind uses (zero parameters, empty lists),
-// for readers that fill the members afterwards; null for a kind outside 0..49.
+// A new default order of class T (zero parameters, empty lists), for readers
+// that fill the members afterwards.
+template <class T>
+std::unique_ptr<T> make_blank_order(int32_t kind) {
+  if constexpr (std::is_same_v<T, ValueOrder> || std::is_same_v<T, TargetUnitOrder> || std::is_same_v<T, CargoOrder>)
+    return std::make_unique<T>(kind, 0);
+  else if constexpr (std::is_same_v<T, MoveOrder>)
+    return std::make_unique<T>(kind, 0, false);
+  else if constexpr (std::is_same_v<T, OffsetTargetOrder>)
+    return std::make_unique<T>(kind, 0, 0, 0);
+  else if constexpr (std::is_same_v<T, TargetPathOrder>)
+    return std::make_unique<T>(kind, 0, 0, std::vector<Waypoint>{});
+  else if constexpr (std::is_same_v<T, ProductionOrder>)
+    return std::make_unique<T>(kind, BasicId());
+  else
+    return std::make_unique<T>(kind);  // UnitOrder, PathOrder
+}
+
+// The same for the class that kind uses; null for a kind outside 0..49.
 std::unique_ptr<UnitOrder> make_order_of_kind(int kind);
 
 // Kinds under which a producer counts as idle: 7, 43, 44, 45, 49.

@@ -1,6 +1,7 @@
 #include "control/ai_host.h"
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -104,6 +105,25 @@ CallOutcome call_plugin(int32_t seat, AIPluginLibrary& lib, bool tell_user, Call
     show_fault_box(ai_exception_text(seat, info.kind, address));
   }
   return CallOutcome::FAULTED;
+}
+
+// CPU time of the turn calls, by seat: what the plug-in spent in the turn thread.
+std::mutex g_turn_cpu_lock;
+std::map<int32_t, uint64_t> g_turn_cpu_ns;
+
+uint64_t thread_cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+template <class Call>
+void timed_turn_call(int32_t seat, Call&& call) {
+  const uint64_t start = thread_cpu_ns();
+  call();
+  const uint64_t spent = thread_cpu_ns() - start;
+  std::lock_guard lock(g_turn_cpu_lock);
+  g_turn_cpu_ns[seat] += spent;
 }
 
 // The turn calls that take the request event: the event names the seat.
@@ -220,6 +240,8 @@ void unload_ai_plugins() {
     release_library(*lib);
   }
   state.reset();
+  std::lock_guard lock(g_turn_cpu_lock);
+  g_turn_cpu_ns.clear();
 }
 
 void ai_set_send_command_all(SendCommandFunc send) {
@@ -234,7 +256,12 @@ void ai_set_game_event(GameEvent* event, int32_t seat) {
   delete event;
 }
 
-uint32_t ai_start_turn_proc(void* event) { return run_event_call(event, &SeatBinding::start_your_turn); }
+uint32_t ai_start_turn_proc(void* event) {
+  const int32_t seat = event ? static_cast<GameEvent*>(event)->m_player : -1;
+  uint32_t result = 0;
+  timed_turn_call(seat, [&] { result = run_event_call(event, &SeatBinding::start_your_turn); });
+  return result;
+}
 uint32_t ai_buypoints_proc(void* event) { return run_event_call(event, &SeatBinding::do_buypoints); }
 uint32_t ai_placement_proc(void* event) { return run_event_call(event, &SeatBinding::do_placement); }
 uint32_t ai_selection_proc(void* event) { return run_event_call(event, &SeatBinding::do_selection); }
@@ -243,8 +270,15 @@ uint32_t ai_continue_turn_proc(void* seat_number) {
   if (!seat_number) return 0;
   const int32_t seat = *static_cast<const int32_t*>(seat_number);
   const SeatBinding* b = binding(seat);
-  if (b && b->cont_your_turn) call_plugin(seat, *b->library, true, [&] { b->cont_your_turn(seat); });
+  if (b && b->cont_your_turn)
+    timed_turn_call(seat, [&] { call_plugin(seat, *b->library, true, [&] { b->cont_your_turn(seat); }); });
   return 0;
+}
+
+uint64_t ai_turn_cpu_ns(int32_t seat) {
+  std::lock_guard lock(g_turn_cpu_lock);
+  const auto it = g_turn_cpu_ns.find(seat);
+  return it == g_turn_cpu_ns.end() ? 0 : it->second;
 }
 
 int ai_prep_saved_data(int32_t seat) {

@@ -58,6 +58,9 @@ uint32_t ai_placement_proc(void* event);
 uint32_t ai_selection_proc(void* event);
 // The argument points at the seat number (an int32_t that outlives the call).
 uint32_t ai_continue_turn_proc(void* seat);
+// CPU time the seat's turn calls (start and continue of a turn) have spent in
+// their threads since the plug-ins were loaded, in nanoseconds.
+uint64_t ai_turn_cpu_ns(int32_t seat);
 
 int ai_prep_saved_data(int32_t seat);                // 0 after a fault
 const uint8_t* ai_get_saved_data(int32_t seat);      // null after a fault

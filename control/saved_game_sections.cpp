@@ -15,6 +15,29 @@
 
 namespace {
 
+// Appends the form's u32 length and its bytes, written straight into out: no
+// body of its own to allocate and copy. False, out unchanged, when it has no form.
+template <class F>
+bool append_form(std::vector<uint8_t>& out, F&& transfer) {
+  WireSizer sizer;
+  transfer(sizer);
+  if (!sizer.ok() || sizer.position() == 0 || sizer.position() > UINT32_MAX) return false;
+  const std::size_t size = sizer.position();
+  const std::size_t at = out.size();
+  out.resize(at + 4 + size);
+  WireWriter writer(out.data() + at, 4 + size);
+  uint32_t length = static_cast<uint32_t>(size);
+  writer.count(length);
+  transfer(writer);
+  const bool written = writer.ok() && writer.position() == 4 + size;
+  QASSERT(written);
+  if (!written) {
+    out.resize(at);
+    return false;
+  }
+  return true;
+}
+
 // Runs one reader over a whole body: it must succeed and leave nothing over.
 template <class F>
 bool decode_whole(const uint8_t* data, std::size_t len, F&& transfer) {
@@ -643,14 +666,27 @@ std::size_t size_engine_order(const EngineOrder& order) {
   return size_form([&](auto& io) { transfer_unit_order_own(io, copy); });
 }
 
-std::vector<uint8_t> encode_unit_record(const EngineUnit& unit) {
-  EngineUnit& u = const_cast<EngineUnit&>(unit);
+namespace {
+
+// The unit's links as ids, and its transfer for the writing passes.
+template <class F>
+auto with_unit_links(const EngineUnit& unit, F&& f) {
   QASSERT(!unit.m_name.is_null());
   int32_t host_id = unit.m_my_host ? unit.m_my_host->id() : -1;
   std::vector<int32_t> cargo;
   cargo.reserve(unit.m_cargo.size());
   for (const EngineUnit* c : unit.m_cargo) cargo.push_back(c ? c->id() : -1);
-  return encode_form([&](auto& io) { transfer_unit_fields(io, u, host_id, cargo); });
+  return f([&](auto& io) { transfer_unit_fields(io, const_cast<EngineUnit&>(unit), host_id, cargo); });
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_unit_record(const EngineUnit& unit) {
+  return with_unit_links(unit, [](auto&& transfer) { return encode_form(transfer); });
+}
+
+bool append_unit_record(const EngineUnit& unit, std::vector<uint8_t>& out) {
+  return with_unit_links(unit, [&](auto&& transfer) { return append_form(out, transfer); });
 }
 
 bool decode_unit_record(const uint8_t* data, std::size_t len, const UnitDB& db, DecodedUnit& out) {
@@ -769,12 +805,28 @@ bool decode_supply_pair(const uint8_t* data, std::size_t len, std::unique_ptr<Al
   return true;
 }
 
+namespace {
+
+// An id that names no unit is a fault worth an assertion, looked for only
+// when assertions are shown.
+void check_unit_ids(const std::vector<int32_t>& ids, const GE& engine) {
+  if (!assert_switch_on()) return;
+  for (int32_t id : ids)
+    if (!engine.find_unit(id)) show_assertion("xu", __FILE__, __LINE__);
+}
+
+}  // namespace
+
 std::vector<uint8_t> encode_unit_id_set(const std::vector<int32_t>& ids, const GE& engine) {
-  std::vector<int32_t> copy = ids;
-  for (int32_t id : copy) {
-    if (!engine.find_unit(id) && assert_switch_on()) show_assertion("xu", __FILE__, __LINE__);
-  }
-  return encode_form([&](auto& io) { transfer_id_set(io, copy); });
+  check_unit_ids(ids, engine);
+  auto& list = const_cast<std::vector<int32_t>&>(ids);  // the writing passes leave it as it is
+  return encode_form([&](auto& io) { transfer_id_set(io, list); });
+}
+
+void append_unit_id_set(const std::vector<int32_t>& ids, const GE& engine, std::vector<uint8_t>& out) {
+  check_unit_ids(ids, engine);
+  auto& list = const_cast<std::vector<int32_t>&>(ids);
+  append_form(out, [&](auto& io) { transfer_id_set(io, list); });
 }
 
 bool decode_unit_id_set(const uint8_t* data, std::size_t len, std::vector<int32_t>& out) {

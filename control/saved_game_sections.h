@@ -50,6 +50,9 @@ bool decode_explored_grid(const uint8_t* data, std::size_t len, std::unique_ptr<
 // One engine unit with its order queue. The links to host and cargo travel as
 // ids; the reader hands them back for the caller to resolve.
 std::vector<uint8_t> encode_unit_record(const EngineUnit& unit);
+// The same body appended to out behind its u32 length, written in place; false
+// (out unchanged) when it has no form.
+bool append_unit_record(const EngineUnit& unit, std::vector<uint8_t>& out);
 struct DecodedUnit {
   std::unique_ptr<EngineUnit> unit;
   int32_t host_id = -1;
@@ -76,6 +79,8 @@ bool decode_supply_pair(const uint8_t* data, std::size_t len, std::unique_ptr<Al
 
 // The ids in ascending order; an id that names no unit is still written.
 std::vector<uint8_t> encode_unit_id_set(const std::vector<int32_t>& ids, const GE& engine);
+// The set's body appended to out behind its u32 length.
+void append_unit_id_set(const std::vector<int32_t>& ids, const GE& engine, std::vector<uint8_t>& out);
 bool decode_unit_id_set(const uint8_t* data, std::size_t len, std::vector<int32_t>& out);
 
 std::vector<uint8_t> encode_victory_countdowns(const std::vector<std::unique_ptr<VictoryCountdown>>& list);

@@ -44,12 +44,14 @@ class StreamOut {
  public:
   void u8(int v) { m_bytes.push_back(static_cast<uint8_t>(v)); }
   void u16(int v) {
-    u8(v >> 8);
-    u8(v);
+    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    m_bytes.insert(m_bytes.end(), b, b + 2);
   }
   void u32(int64_t v) {
     const auto u = static_cast<uint32_t>(v);
-    for (int shift = 24; shift >= 0; shift -= 8) u8(static_cast<int>(u >> shift));
+    const uint8_t b[4] = {static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
+                          static_cast<uint8_t>(u)};
+    m_bytes.insert(m_bytes.end(), b, b + 4);
   }
   void loc(MapLoc l) {
     u16(l.x);
@@ -134,12 +136,12 @@ class StreamIn {
   WireReader m_reader;
 };
 
-std::vector<int32_t> ids_of(const UnitLocationTable& table) {
-  std::vector<int32_t> ids;
+// The table's unit ids in ascending order, into one reused list.
+void ids_of(const UnitLocationTable& table, std::vector<int32_t>& ids) {
+  ids.clear();
   ids.reserve(table.size());
   for (const auto& [key, unit] : table) ids.push_back(unit->id());
   std::sort(ids.begin(), ids.end());
-  return ids;
 }
 
 std::vector<UnitLocationTable*> location_tables(GE& e) {
@@ -227,7 +229,10 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   }
   out.u32(next_object_id);
   out.u32(static_cast<int64_t>(e.m_units.size()));
-  for (const auto& [id, unit] : e.m_units) out.block(encode_unit_record(*unit));
+  // Written in place: the records are most of the stream.
+  out.bytes().reserve(out.bytes().size() + e.m_units.size() * (4 + UNIT_RECORD_FIXED_SIZE + 32));
+  for (const auto& [id, unit] : e.m_units)
+    if (!append_unit_record(*unit, out.bytes())) out.block({});
 
   // 12: every player's hard spots, the four maps one after the other.
   out.u32(players);
@@ -288,7 +293,11 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
 
   // 30 to 32: countdowns, the location index, the random generator.
   out.block(encode_victory_countdowns(e.m_countdowns));
-  for (UnitLocationTable* table : location_tables(e)) out.block(encode_unit_id_set(ids_of(*table), e));
+  std::vector<int32_t> ids;
+  for (UnitLocationTable* table : location_tables(e)) {
+    ids_of(*table, ids);
+    append_unit_id_set(ids, e, out.bytes());
+  }
   int state_size = 0;
   unsigned char* state = mt_export_state(state_size);
   if (!state || state_size <= 0) return false;

@@ -51,24 +51,71 @@ void fault_connection(SocketManager& manager, SocketEntry& entry, const char* re
 
 namespace {
 
-// Dividing by the polynomial a byte at a time: the byte shifted out at the top
-// contributes its value times x^16, reduced, which the table holds.
-constexpr std::array<uint16_t, 256> make_crc_table() {
-  std::array<uint16_t, 256> table{};
+// The register after a message is the message, read as a polynomial, modulo
+// 0x11021. A byte followed by k zero bytes therefore has a fixed remainder;
+// kCrcTables[j] holds it for k = j + 2 (k = 0 and 1 need no table: the byte
+// itself, and the byte shifted left by 8). Eight bytes and the register then
+// fold into one sum of table entries.
+constexpr int kCrcSlices = 8;
+using CrcTables = std::array<std::array<uint16_t, 256>, kCrcSlices>;
+
+constexpr uint16_t crc_shift_byte(uint16_t reg, uint8_t byte, const std::array<uint16_t, 256>& table) {
+  return static_cast<uint16_t>((reg << 8 | byte) ^ table[reg >> 8]);
+}
+
+constexpr CrcTables make_crc_tables() {
+  CrcTables t{};
   for (unsigned i = 0; i < 256; ++i) {
     uint16_t reg = static_cast<uint16_t>(i << 8);
     for (int bit = 0; bit < 8; ++bit) reg = static_cast<uint16_t>(reg & 0x8000 ? (reg << 1) ^ 0x1021 : reg << 1);
-    table[i] = reg;
+    t[0][i] = reg;  // i x^16
   }
-  return table;
+  for (int j = 1; j < kCrcSlices; ++j)
+    for (unsigned i = 0; i < 256; ++i) t[j][i] = crc_shift_byte(t[j - 1][i], 0, t[0]);
+  return t;
 }
-constexpr std::array<uint16_t, 256> kCrcTable = make_crc_table();
+constexpr CrcTables kCrc = make_crc_tables();
+
+// (a b) mod 0x11021 for two registers.
+constexpr uint16_t crc_multiply(uint16_t a, uint16_t b) {
+  uint16_t product = 0;
+  for (int bit = 15; bit >= 0; --bit) {
+    product = static_cast<uint16_t>(product & 0x8000 ? (product << 1) ^ 0x1021 : product << 1);
+    if (b >> bit & 1) product ^= a;
+  }
+  return product;
+}
+
+// x^(8 length) mod 0x11021: what a register is multiplied by when length more bytes follow.
+uint16_t crc_byte_shift(std::size_t length) {
+  static const uint16_t full = [] {
+    uint16_t r = 1;
+    for (uint32_t i = 0; i < FRAGMENT_MAX_DATA; ++i) r = crc_shift_byte(r, 0, kCrc[0]);
+    return r;
+  }();
+  if (length == FRAGMENT_MAX_DATA) return full;
+  uint16_t r = 1;
+  for (std::size_t i = 0; i < length; ++i) r = crc_shift_byte(r, 0, kCrc[0]);
+  return r;
+}
+
+// The register over a then b, from the registers of each.
+uint16_t crc_concatenate(uint16_t crc_a, uint16_t crc_b, std::size_t length_b) {
+  return static_cast<uint16_t>(crc_multiply(crc_a, crc_byte_shift(length_b)) ^ crc_b);
+}
 
 }  // namespace
 
 uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
   uint16_t reg = 0;
-  for (std::size_t i = 0; i < length; ++i) reg = static_cast<uint16_t>((reg << 8 | bytes[i]) ^ kCrcTable[reg >> 8]);
+  while (length >= 8) {
+    const uint8_t* b = bytes;
+    reg = static_cast<uint16_t>(kCrc[7][reg >> 8] ^ kCrc[6][reg & 0xFF] ^ kCrc[5][b[0]] ^ kCrc[4][b[1]] ^
+                                kCrc[3][b[2]] ^ kCrc[2][b[3]] ^ kCrc[1][b[4]] ^ kCrc[0][b[5]] ^ (b[6] << 8 | b[7]));
+    bytes += 8;
+    length -= 8;
+  }
+  for (std::size_t i = 0; i < length; ++i) reg = crc_shift_byte(reg, bytes[i], kCrc[0]);
   return reg;
 }
 
@@ -113,16 +160,40 @@ FragmentCheck check_fragment(const uint8_t* bytes, std::size_t available, Fragme
   return FragmentCheck::ok;
 }
 
-std::unique_ptr<Fragment> Fragment::build(const FragmentHeader& header, const uint8_t* data, std::size_t length) {
-  std::vector<uint8_t> bytes(FRAGMENT_HEADER_SIZE + length);
+namespace {
+
+// A fragment's data and its CRC, ready for a header. The data's part of the CRC
+// does not depend on the header, so a sender can make these before it takes
+// the lock that numbers the fragments.
+struct UnnumberedFragment {
+  std::vector<uint8_t> bytes;
+  uint16_t data_crc = 0;
+};
+
+UnnumberedFragment copy_fragment_data(const uint8_t* data, std::size_t length) {
+  UnnumberedFragment u;
+  u.bytes.resize(FRAGMENT_HEADER_SIZE + length);
+  if (length) std::memcpy(u.bytes.data() + FRAGMENT_HEADER_SIZE, data, length);
+  u.data_crc = transport_crc16(u.bytes.data() + FRAGMENT_HEADER_SIZE, length);
+  return u;
+}
+
+std::unique_ptr<Fragment> number_fragment(UnnumberedFragment u, const FragmentHeader& header) {
+  const std::size_t length = u.bytes.size() - FRAGMENT_HEADER_SIZE;
   FragmentHeader h = header;
   h.m_length = static_cast<uint32_t>(length);
-  encode_fragment_header(h, bytes.data());
-  if (length) std::memcpy(bytes.data() + FRAGMENT_HEADER_SIZE, data, length);
-  const uint16_t crc = transport_crc16(bytes.data() + 8, bytes.size() - 8);
-  bytes[4] = static_cast<uint8_t>(crc >> 8);
-  bytes[5] = static_cast<uint8_t>(crc);
-  return std::make_unique<Fragment>(std::move(bytes));
+  encode_fragment_header(h, u.bytes.data());
+  const uint16_t header_crc = transport_crc16(u.bytes.data() + 8, FRAGMENT_HEADER_SIZE - 8);
+  const uint16_t crc = crc_concatenate(header_crc, u.data_crc, length);
+  u.bytes[4] = static_cast<uint8_t>(crc >> 8);
+  u.bytes[5] = static_cast<uint8_t>(crc);
+  return std::make_unique<Fragment>(std::move(u.bytes));
+}
+
+}  // namespace
+
+std::unique_ptr<Fragment> Fragment::build(const FragmentHeader& header, const uint8_t* data, std::size_t length) {
+  return number_fragment(copy_fragment_data(data, length), header);
 }
 
 uint32_t Fragment::sequence() const { return get_be32(m_bytes.data() + 8); }
@@ -278,8 +349,10 @@ bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
   const uint8_t* bytes = fragment.bytes().data();
   std::size_t done = 0;
   bool ok = true;
-  // Bytes queued earlier go first, or the stream would be out of order.
-  if (e.m_unsent_done == e.m_unsent.size()) {
+  // Bytes queued earlier go first, or the stream would be out of order. While
+  // its received bytes are handled, a connection's writes are gathered and
+  // leave together afterwards.
+  if (e.m_unsent_done == e.m_unsent.size() && e.m_socket != m_gathering) {
     while (done < fragment.size()) {
       const int n = socket_send(e.m_socket, bytes + done, static_cast<int>(fragment.size() - done));
       if (n > 0) {
@@ -339,38 +412,55 @@ void SocketManager::drop_connection(Socket socket, const char* reason) {
 }
 
 bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes, std::size_t length) {
-  NamedMutexLock lock(m_mutex);
-  SocketEntry* e = find(socket);
-  if (!e) return true;
   if (!bytes || length == 0) return true;
   const std::size_t pieces = (length + FRAGMENT_MAX_DATA - 1) / FRAGMENT_MAX_DATA;
   if (pieces > TRANSPORT_SEQUENCE_WINDOW) {
     // The peer could never take it in.
+    NamedMutexLock lock(m_mutex);
+    if (!find(socket)) return true;
     log("%u : Socket  %d message of %zu bytes too long\n", tick_count(), socket, length);
     return false;
   }
+  // Copying and most of the CRC need no lock: the receive thread goes on with
+  // acknowledgements meanwhile. Only numbering the fragments needs it.
+  std::vector<UnnumberedFragment> prepared;
+  prepared.reserve(pieces);
+  for (std::size_t offset = 0; offset < length; offset += FRAGMENT_MAX_DATA)
+    prepared.push_back(copy_fragment_data(bytes + offset, std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset)));
+
+  NamedMutexLock lock(m_mutex);
+  SocketEntry* e = find(socket);
+  if (!e) return true;
   FragmentHeader h;
   h.m_first = e->m_next_send;
   h.m_last = h.m_first + static_cast<uint32_t>(pieces) - 1;
   h.m_type = type;
   h.m_sender_socket = socket;
   const bool bypass = bypasses_flow_limit(type);
-  for (std::size_t offset = 0; offset < length; offset += FRAGMENT_MAX_DATA) {
-    const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
+  // The fragments that go out at once leave in one write.
+  const bool gather = pieces > 1 && m_gathering == INVALID_SOCKET;
+  if (gather) m_gathering = socket;
+  bool ok = true;
+  for (UnnumberedFragment& piece : prepared) {
     h.m_sequence = e->m_next_send++;
-    auto fragment = Fragment::build(h, bytes + offset, piece);
+    auto fragment = number_fragment(std::move(piece), h);
     // Nothing overtakes fragments already held, so messages leave in order.
     if (bypass || (e->m_outstanding <= TRANSPORT_FLOW_LIMIT && e->m_held.empty())) {
       log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
-      const bool ok = write_fragment(*e, *fragment);
+      ok = write_fragment(*e, *fragment);
       enter_sent(*e, std::move(fragment));
-      if (!ok) {
-        fail_socket(socket);
-        return false;
-      }
+      if (!ok) break;
     } else {
       e->m_held.push_back(std::move(fragment));
     }
+  }
+  if (gather) {
+    m_gathering = INVALID_SOCKET;
+    ok = ok && flush_unsent(*e);
+  }
+  if (!ok) {
+    fail_socket(socket);
+    return false;
   }
   return true;
 }
@@ -456,14 +546,22 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
     if (k != e->m_kept.end() && k->second) break;
     ++e->m_oldest_unacknowledged;
   }
-  while (!e->m_held.empty() && e->m_outstanding < TRANSPORT_FLOW_LIMIT) {
+  // The fragments released leave in one write.
+  const bool gather = m_gathering == INVALID_SOCKET;
+  if (gather) m_gathering = socket;
+  bool ok = true;
+  while (ok && !e->m_held.empty() && e->m_outstanding < TRANSPORT_FLOW_LIMIT) {
     std::unique_ptr<Fragment> fragment = std::move(e->m_held.front());
     e->m_held.pop_front();
-    const bool ok = write_fragment(*e, *fragment);
+    ok = write_fragment(*e, *fragment);
     log("%u : Socket  %d proc resp %c\n", tick_count(), socket, fragment->type());
     enter_sent(*e, std::move(fragment));
-    if (!ok) return fail_socket(socket);
   }
+  if (gather) {
+    m_gathering = INVALID_SOCKET;
+    ok = ok && flush_unsent(*e);
+  }
+  if (!ok) return fail_socket(socket);
   if (e->m_kept.size() > 199) std::erase_if(e->m_kept, [](const auto& kv) { return kv.second == nullptr; });
   log("%u : Socket  %d seq response Done\n", tick_count(), socket);
 }
@@ -573,6 +671,16 @@ void SocketManager::read_socket(Socket socket, uint32_t tick) {
 }
 
 void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
+  // The acknowledgements of one pass, and whatever the owner sends back on the
+  // connection meanwhile, go out in one write, in the order they were made.
+  m_gathering = socket;
+  take_fragments(socket, tick);
+  m_gathering = INVALID_SOCKET;
+  SocketEntry* e = find(socket);
+  if (e && !flush_unsent(*e)) fail_socket(socket);
+}
+
+void SocketManager::take_fragments(Socket socket, uint32_t tick) {
   for (;;) {
     SocketEntry* e = find(socket);
     if (!e) return;
@@ -661,6 +769,9 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
     ++connection.m_next_expected;
     return message;
   }
+  // Fragments arrive in order, so until the last one is in (or something later
+  // shows a gap) there is nothing to look for: no walk on every arrival.
+  if (store.find(last) == store.end() && store.rbegin()->first <= last) return nullptr;
   std::vector<FragmentStore::iterator> parts{head};
   std::size_t total = start.length();
   for (uint32_t n = first + 1;; ++n) {

@@ -241,6 +241,7 @@ class SocketManager {
   void pass(const std::vector<int>& ready_sockets, const std::vector<short>& ready_events);
   void read_socket(Socket socket, uint32_t tick);
   void parse_fragments(Socket socket, uint32_t tick);
+  void take_fragments(Socket socket, uint32_t tick);
   // Writes the fragment or queues what the socket will not take yet.
   bool write_fragment(SocketEntry& entry, const Fragment& fragment);
   bool flush_unsent(SocketEntry& entry);
@@ -258,6 +259,7 @@ class SocketManager {
   std::FILE* m_log = nullptr;
   std::string m_log_path;
   ErrorFunction m_error;
+  Socket m_gathering = INVALID_SOCKET;  // the connection whose writes wait for the end of its parse
 };
 
 // The next complete message of the connection, or null. A missing fragment at the

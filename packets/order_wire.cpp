@@ -4,104 +4,122 @@ namespace {
 
 bool valid_kind(int32_t kind) { return kind >= 0 && kind < ORDER_KIND_COUNT; }
 
-template <class T, class Io>
-T* as(Io& io, UnitOrder& order) {
-  T* p = dynamic_cast<T*>(&order);
-  if (!p) io.fail();
-  return p;
+// The members of each class, in their wire order.
+template <class Io>
+void transfer_members(Io& io, ProductionOrder& o) {
+  io.type_id32(o.m_product);
+  io.i32(o.m_turns_left);
+  io.i32(o.m_start_turn);
+  io.i32(o.m_remaining);
+  io.i32(o.m_count);
 }
 
 template <class Io>
-void transfer_order_fields(Io& io, UnitOrder& order) {
-  switch (order_class_of_kind(order.m_kind)) {
-    case OrderClass::NONE:
-      io.fail();
-      return;
-    case OrderClass::PLAIN:
-      return;
-    case OrderClass::PRODUCTION: {
-      auto* o = as<ProductionOrder>(io, order);
-      if (!o) return;
-      io.type_id32(o->m_product);
-      io.i32(o->m_turns_left);
-      io.i32(o->m_start_turn);
-      io.i32(o->m_remaining);
-      io.i32(o->m_count);
-      return;
-    }
-    case OrderClass::PATH: {
-      auto* o = as<PathOrder>(io, order);
-      if (!o) return;
-      io.i32(o->m_path_index);
-      uint32_t k = io.count(o->m_path.size());
-      transfer_list(io, o->m_path, k, 4, [&](MapLoc& l) { io.loc(l); });
-      return;
-    }
-    case OrderClass::TARGET_PATH: {
-      auto* o = as<TargetPathOrder>(io, order);
-      if (!o) return;
-      io.i32(o->m_target_id);
-      io.i32(o->m_waypoint_index);
-      uint32_t k = io.count(o->m_waypoints.size());
-      transfer_list(io, o->m_waypoints, k, 8, [&](Waypoint& w) {
-        io.i32(w.dx);
-        io.i32(w.dy);
-      });
-      return;
-    }
-    case OrderClass::CARGO: {
-      auto* o = as<CargoOrder>(io, order);
-      if (!o) return;
-      io.i32(o->m_wait_turns);
-      io.filler(4);
-      uint32_t k = io.count(o->m_cargo_types.size());
-      if constexpr (Io::kReading) {
-        o->m_cargo_types.clear();
-        o->m_cargo_counts.clear();
-        if (!io.fits(k, 8)) return;
-        o->m_cargo_types.resize(k);
-        o->m_cargo_counts.resize(k);
-      } else if (o->m_cargo_counts.size() != o->m_cargo_types.size()) {
-        io.fail();  // the two queues are kept in step
-        return;
-      }
-      // Entries go in as they come: a repeated type is kept, as it was sent.
-      for (uint32_t i = 0; i < k; ++i) {
-        io.i32(o->m_cargo_types[i]);
-        io.i32(o->m_cargo_counts[i]);
-      }
-      return;
-    }
-    case OrderClass::TARGET_UNIT: {
-      auto* o = as<TargetUnitOrder>(io, order);
-      if (!o) return;
-      io.i32(o->m_target_id);
-      return;
-    }
-    case OrderClass::OFFSET_TARGET: {
-      auto* o = as<OffsetTargetOrder>(io, order);
-      if (!o) return;
-      io.i32(o->m_target_id);
-      io.i32(o->m_dx);
-      io.i32(o->m_dy);
-      return;
-    }
-    case OrderClass::VALUE: {
-      auto* o = as<ValueOrder>(io, order);
-      if (!o) return;
-      io.i32(o->m_value);
-      return;
-    }
-    case OrderClass::MOVE: {
-      auto* o = as<MoveOrder>(io, order);
-      if (!o) return;
-      io.i32(o->m_direction);
-      io.flag(o->m_forced);
-      io.filler(3);
-      return;
-    }
+void transfer_members(Io& io, PathOrder& o) {
+  io.i32(o.m_path_index);
+  uint32_t k = io.count(o.m_path.size());
+  transfer_list(io, o.m_path, k, 4, [&](MapLoc& l) { io.loc(l); });
+}
+
+template <class Io>
+void transfer_members(Io& io, TargetPathOrder& o) {
+  io.i32(o.m_target_id);
+  io.i32(o.m_waypoint_index);
+  uint32_t k = io.count(o.m_waypoints.size());
+  transfer_list(io, o.m_waypoints, k, 8, [&](Waypoint& w) {
+    io.i32(w.dx);
+    io.i32(w.dy);
+  });
+}
+
+template <class Io>
+void transfer_members(Io& io, CargoOrder& o) {
+  io.i32(o.m_wait_turns);
+  io.filler(4);
+  uint32_t k = io.count(o.m_cargo_types.size());
+  if constexpr (Io::kReading) {
+    o.m_cargo_types.clear();
+    o.m_cargo_counts.clear();
+    if (!io.fits(k, 8)) return;
+    o.m_cargo_types.resize(k);
+    o.m_cargo_counts.resize(k);
+  } else if (o.m_cargo_counts.size() != o.m_cargo_types.size()) {
+    io.fail();  // the two queues are kept in step
+    return;
   }
-  io.fail();
+  // Entries go in as they come: a repeated type is kept, as it was sent.
+  for (uint32_t i = 0; i < k; ++i) {
+    io.i32(o.m_cargo_types[i]);
+    io.i32(o.m_cargo_counts[i]);
+  }
+}
+
+template <class Io>
+void transfer_members(Io& io, TargetUnitOrder& o) {
+  io.i32(o.m_target_id);
+}
+
+template <class Io>
+void transfer_members(Io& io, OffsetTargetOrder& o) {
+  io.i32(o.m_target_id);
+  io.i32(o.m_dx);
+  io.i32(o.m_dy);
+}
+
+template <class Io>
+void transfer_members(Io& io, ValueOrder& o) {
+  io.i32(o.m_value);
+}
+
+template <class Io>
+void transfer_members(Io& io, MoveOrder& o) {
+  io.i32(o.m_direction);
+  io.flag(o.m_forced);
+  io.filler(3);
+}
+
+template <class Io>
+void transfer_members(Io&, UnitOrder&) {}
+
+// Calls f with a null pointer of the class the kind uses; false for no class.
+template <class F>
+bool with_order_class(OrderClass c, F&& f) {
+  switch (c) {
+    case OrderClass::NONE: return false;
+    case OrderClass::PLAIN: f(static_cast<UnitOrder*>(nullptr)); return true;
+    case OrderClass::PRODUCTION: f(static_cast<ProductionOrder*>(nullptr)); return true;
+    case OrderClass::PATH: f(static_cast<PathOrder*>(nullptr)); return true;
+    case OrderClass::TARGET_PATH: f(static_cast<TargetPathOrder*>(nullptr)); return true;
+    case OrderClass::CARGO: f(static_cast<CargoOrder*>(nullptr)); return true;
+    case OrderClass::TARGET_UNIT: f(static_cast<TargetUnitOrder*>(nullptr)); return true;
+    case OrderClass::OFFSET_TARGET: f(static_cast<OffsetTargetOrder*>(nullptr)); return true;
+    case OrderClass::VALUE: f(static_cast<ValueOrder*>(nullptr)); return true;
+    case OrderClass::MOVE: f(static_cast<MoveOrder*>(nullptr)); return true;
+  }
+  return false;
+}
+
+// The sizer's and writer's members of an order whose object must be of the
+// kind's class (or derive from it).
+template <class Io>
+void transfer_order_fields(Io& io, UnitOrder& order) {
+  const OrderClass c = order_class_of_kind(order.m_kind);
+  if (c != OrderClass::PLAIN && !order.has_members_of(c)) {
+    io.fail();
+    return;
+  }
+  if (!with_order_class(c, [&]<class T>(T*) { transfer_members(io, static_cast<T&>(order)); })) io.fail();
+}
+
+// The reader's order: an object of the kind's class made at once and filled.
+std::unique_ptr<UnitOrder> read_order_fields(WireReader& io, int32_t kind) {
+  std::unique_ptr<UnitOrder> order;
+  with_order_class(order_class_of_kind(kind), [&]<class T>(T*) {
+    std::unique_ptr<T> o = make_blank_order<T>(kind);
+    transfer_members(io, *o);
+    order = std::move(o);
+  });
+  return order;
 }
 
 // The sizer's and writer's side, on an order that stays the caller's.
@@ -129,12 +147,8 @@ void transfer_unit_order(Io& io, std::unique_ptr<UnitOrder>& order) {
       io.fail();
       return;
     }
-    order = make_order_of_kind(kind);
-    if (!order) {
-      io.fail();
-      return;
-    }
-    transfer_order_fields(io, *order);
+    order = read_order_fields(io, kind);
+    if (!order) io.fail();
   } else {
     put_order(io, order.get());
   }

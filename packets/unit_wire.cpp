@@ -60,7 +60,7 @@ void transfer_unit_fields(Io& io, GameUnit& u) {
 template <class Io>
 void transfer_game_unit(Io& io, std::unique_ptr<GameUnit>& unit) {
   if constexpr (Io::kReading) {
-    unit = make_blank_game_unit();
+    unit = std::make_unique<GameUnit>(GameUnit::ToBeRead{});
     transfer_unit_fields(io, *unit);
     unit->refresh_type_rec();
   } else {

@@ -9,6 +9,7 @@
 // failed; from then on every read gives zero and moves nothing, so a decoder
 // only has to check ok() at the end and throw the half-built object away.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -150,23 +151,25 @@ class WireWriter {
     }
     return true;
   }
+  // One store of the big-endian value: byte stores may alias the cursor, so
+  // the compiler would reload it after each of them.
   void put8(uint8_t v) {
     if (!room(1)) return;
     *m_pos++ = v;
   }
   void put16(uint16_t v) {
     if (!room(2)) return;
-    m_pos[0] = static_cast<uint8_t>(v >> 8);
-    m_pos[1] = static_cast<uint8_t>(v);
-    m_pos += 2;
+    const uint16_t be = std::endian::native == std::endian::little ? __builtin_bswap16(v) : v;
+    uint8_t* p = m_pos;
+    std::memcpy(p, &be, 2);
+    m_pos = p + 2;
   }
   void put32(uint32_t v) {
     if (!room(4)) return;
-    m_pos[0] = static_cast<uint8_t>(v >> 24);
-    m_pos[1] = static_cast<uint8_t>(v >> 16);
-    m_pos[2] = static_cast<uint8_t>(v >> 8);
-    m_pos[3] = static_cast<uint8_t>(v);
-    m_pos += 4;
+    const uint32_t be = std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+    uint8_t* p = m_pos;
+    std::memcpy(p, &be, 4);
+    m_pos = p + 4;
   }
 
   uint8_t* m_begin;

@@ -1,22 +1,25 @@
 // The computer player's time per turn: seeded games of two default-plug-in seats
-// through quorvale_autoplay on a 64 x 48 and a 200 x 200 map, beside a floor
-// measured in the same run (the same games with both seats passing). Each
-// benchmark reports turn_ms, the wall time per turn of the whole game.
+// through quorvale_autoplay on a 64 x 48 and a 200 x 200 map. What is timed is
+// the CPU time of the seats' turn calls in their turn threads (quorvale_autoplay
+// --turn-cpu reports it as each turn begins), so start-up and the engine's own
+// work stay out. Each benchmark reports ms per computer turn over turns 1-30 and
+// over turns 100-150 of a 150-turn game, and the wall time of the whole run per
+// turn beside it.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace {
-
-constexpr int kTurns = 30;
 
 // A private folder for the configurations and the runs' settings, removed at exit.
 struct WorkDir {
@@ -55,42 +58,84 @@ std::string make_config(int width, int height, int cities) {
   return file;
 }
 
-// Seconds the whole run took; negative when it failed.
-double run_game(const std::string& qcf, bool pass) {
+// The turn lines of one run: cumulative turn-call CPU ms by turn, per seat.
+struct GameRun {
+  double seconds = -1;
+  std::map<int, std::map<int, double>> cpu_ms;  // turn -> seat -> ms before that turn began
+};
+
+GameRun run_game(const std::string& qcf, int turns) {
   const std::string dir = work_dir();
+  const std::string out = dir + "/run.txt";
   const std::string command = "env QUORVALE_INSTALL_DIR='" + std::string(QUORVALE_STAGE_DIR) + "' XDG_CONFIG_HOME='" +
                               dir + "/config' XDG_STATE_HOME='" + dir + "/state' '" + QUORVALE_BINARY_DIR +
-                              "/bin/quorvale_autoplay' '" + qcf + "' --turns " + std::to_string(kTurns) +
-                              " --seed 1" + (pass ? " --seat 0=pass --seat 1=pass" : "") + " >/dev/null 2>&1";
+                              "/bin/quorvale_autoplay' '" + qcf + "' --turns " + std::to_string(turns) +
+                              " --seed 1 --turn-cpu >'" + out + "' 2>/dev/null";
+  GameRun run;
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.seconds = seconds;
+  std::ifstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    int turn = 0, seat = 0;
+    double ms = 0;
+    if (std::sscanf(line.c_str(), "turn %d seat %d: turn calls cpu ms %lf", &turn, &seat, &ms) == 3)
+      run.cpu_ms[turn][seat] = ms;
+  }
+  return run;
 }
 
-void game(benchmark::State& state, int width, int height, int cities, bool pass) {
+// Turn-call CPU ms per computer turn over turns first to last: both seats are
+// computer seats, so each turn is two computer turns.
+double ms_per_computer_turn(const GameRun& run, int first, int last) {
+  const auto from = run.cpu_ms.find(first);
+  const auto to = run.cpu_ms.find(last + 1);
+  if (from == run.cpu_ms.end() || to == run.cpu_ms.end()) return -1;
+  double spent = 0;
+  int seats = 0;
+  for (const auto& [seat, ms] : to->second) {
+    const auto before = from->second.find(seat);
+    spent += ms - (before == from->second.end() ? 0 : before->second);
+    ++seats;
+  }
+  return seats ? spent / (seats * (last - first + 1)) : -1;
+}
+
+constexpr int kLongGame = 150;
+
+void game(benchmark::State& state, int width, int height, int cities) {
   const std::string qcf = make_config(width, height, cities);
-  double total = 0;
+  double early = 0, late = 0, wall = 0;
   for (auto _ : state) {
-    const double seconds = run_game(qcf, pass);
-    if (seconds < 0) {
+    // One turn more than the figures cover, so that the last one has ended.
+    const GameRun run = run_game(qcf, kLongGame + 1);
+    if (run.seconds < 0) {
       state.SkipWithError(work_dir().empty() ? "no temporary folder" : "quorvale_autoplay failed");
       return;
     }
-    total += seconds;
+    const double e = ms_per_computer_turn(run, 1, 30);
+    const double l = ms_per_computer_turn(run, 100, kLongGame);
+    if (e < 0 || l < 0) {
+      state.SkipWithError("the game ended before turn 150");
+      return;
+    }
+    early += e;
+    late += l;
+    wall += run.seconds;
   }
-  state.counters["turn_ms"] =
-      benchmark::Counter(1000.0 * total / kTurns, benchmark::Counter::kAvgIterations);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ai_ms_turns_1_30"] = early / n;
+  state.counters["ai_ms_turns_100_150"] = late / n;
+  state.counters["run_ms_per_turn"] = 1000.0 * wall / n / (kLongGame + 1);
 }
 
-void AIGame64x48(benchmark::State& s) { game(s, 64, 48, 40, false); }
-void FloorGame64x48(benchmark::State& s) { game(s, 64, 48, 40, true); }
-void AIGame200x200(benchmark::State& s) { game(s, 200, 200, 160, false); }
-void FloorGame200x200(benchmark::State& s) { game(s, 200, 200, 160, true); }
+void AIGame64x48(benchmark::State& s) { game(s, 64, 48, 40); }
+void AIGame200x200(benchmark::State& s) { game(s, 200, 200, 160); }
 
-BENCHMARK(FloorGame64x48)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(AIGame64x48)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(FloorGame200x200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AIGame64x48)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(AIGame200x200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Source/engine_object.h"
+#include "Source/game_unit.h"
 #include "control/game_controller.h"
 #include "control/saved_game.h"
 #include "engine/ge.h"
@@ -26,7 +29,7 @@ std::string data_folder() {
   return here.substr(0, here.rfind("/bench/")) + "/Data/DB/";
 }
 
-bool build_game(GameController& controller) {
+bool build_game(GameController& controller, int units) {
   GameConfig& config = controller.m_config;
   const std::string data = data_folder();
   if (load_terr_db((data + "Terr/Veldmark/TerrDB.ini").c_str(), config.m_terr_db) != TerrDbLoad::complete) return false;
@@ -45,7 +48,7 @@ bool build_game(GameController& controller) {
   if (e.setup_game() != 0) return false;
   e.set_map(std::make_unique<GameMap>(200, 200, false, false));
   const BasicId type("IN");
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < units; ++i) {
     auto unit = std::make_unique<EngineUnit>(e.m_unit_db, type, i % 4, "Infantry");
     unit->m_loc = MapLoc((i * 7) % 200, (i * 13) % 200);
     EngineUnit* placed = e.register_unit(std::move(unit));
@@ -54,9 +57,33 @@ bool build_game(GameController& controller) {
   return true;
 }
 
-void BM_SaveAndLoad200x200With5000Units(benchmark::State& state) {
+// What a decode changes of the process-wide values, put back afterwards.
+struct GlobalsSnapshot {
+  const UnitDB* db = current_unit_db;
+  uint32_t next_id = next_object_id;
+  ~GlobalsSnapshot() {
+    set_current_unit_db(db);
+    set_next_object_id(next_id);
+  }
+};
+
+// The floor of loading: the file inflated once and its stream decoded once
+// into objects of their own.
+double decode_once_seconds(GameController& controller, const std::vector<uint8_t>& stream) {
+  GlobalsSnapshot keep;
+  const auto start = Clock::now();
+  auto config = std::make_unique<GameConfig>();
+  DecodedSavedGame decoded;
+  if (decode_saved_game_stream(stream.data(), stream.size(), controller.m_config.m_ai_registry, *config, decoded) != 0)
+    return -1;
+  decoded.engine.reset();
+  config.reset();
+  return seconds_since(start);
+}
+
+void BM_SaveAndLoad200x200(benchmark::State& state) {
   GameController controller;
-  if (!build_game(controller)) {
+  if (!build_game(controller, static_cast<int>(state.range(0)))) {
     state.SkipWithError("the game could not be built");
     return;
   }
@@ -68,7 +95,7 @@ void BM_SaveAndLoad200x200With5000Units(benchmark::State& state) {
   }
   const std::string path = std::string(folder) + "/bench.qsg";
 
-  double encode = 0, deflate_only = 0, save = 0, load = 0;
+  double encode = 0, deflate_only = 0, save = 0, load = 0, inflate_only = 0, decode_only = 0;
   std::size_t stream_bytes = 0;
   for (auto _ : state) {
     auto start = Clock::now();
@@ -87,6 +114,16 @@ void BM_SaveAndLoad200x200With5000Units(benchmark::State& state) {
     if (controller.save_game(folder, "bench.qsg") != 0) state.SkipWithError("save failed");
     save += seconds_since(start);
     start = Clock::now();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> inflated;
+    if (!file || inflate_file(file, inflated) != 0) state.SkipWithError("inflate failed");
+    if (file) std::fclose(file);
+    inflate_only += seconds_since(start);
+    const double decoded = decode_once_seconds(controller, inflated);
+    if (decoded < 0) state.SkipWithError("decode failed");
+    decode_only += decoded;
+
+    start = Clock::now();
     if (controller.load_game(path.c_str()) != 0) state.SkipWithError("load failed");
     load += seconds_since(start);
   }
@@ -97,10 +134,32 @@ void BM_SaveAndLoad200x200With5000Units(benchmark::State& state) {
   state.counters["encode_share"] = encode / (encode + deflate_only);
   state.counters["save_ms"] = 1000 * save / n;
   state.counters["load_ms"] = 1000 * load / n;
+  state.counters["inflate_ms"] = 1000 * inflate_only / n;
+  state.counters["decode_ms"] = 1000 * decode_only / n;
+  state.counters["load_to_floor"] = load / (inflate_only + decode_only);
   controller.shut_down_game(true);
   std::remove(path.c_str());
   rmdir(folder);
 }
-BENCHMARK(BM_SaveAndLoad200x200With5000Units)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveAndLoad200x200)->ArgName("units")->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+namespace {
+
+// The stream alone, for profiling the sections' encoding.
+void BM_EncodeSavedGameStream(benchmark::State& state) {
+  GameController controller;
+  if (!build_game(controller, static_cast<int>(state.range(0)))) {
+    state.SkipWithError("the game could not be built");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<uint8_t> stream;
+    benchmark::DoNotOptimize(encode_saved_game_stream(controller, stream));
+  }
+  controller.shut_down_game(true);
+}
+BENCHMARK(BM_EncodeSavedGameStream)->ArgName("units")->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "Source/game_snapshot.h"
 #include "packets/event_packets.h"
@@ -58,5 +59,17 @@ void BM_DecodeSnapshot(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packet.size()));
 }
 BENCHMARK(BM_DecodeSnapshot)->Unit(benchmark::kMillisecond);
+
+// The floor both are measured against: a plain copy of the packet's bytes into
+// a new buffer.
+void BM_CopySnapshotBytes(benchmark::State& state) {
+  const auto packet = encode_event_packet(*big_snapshot());
+  for (auto _ : state) {
+    std::vector<uint8_t> copy(packet.begin(), packet.end());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packet.size()));
+}
+BENCHMARK(BM_CopySnapshotBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

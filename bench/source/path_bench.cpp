@@ -78,8 +78,21 @@ struct Fixture {
   }
 };
 
+// Steps tried by the searches: the neighbours of every expanded node, so that
+// the time per node can be told apart from how often a search expands a node.
+int64_t g_steps = 0;
+bool (*g_model_step)(MapLoc&, int, int, void*) = nullptr;
+bool counted_step(MapLoc& loc, int dx, int dy, void* context) {
+  ++g_steps;
+  return g_model_step(loc, dx, dy, context);
+}
+
 Fixture& fixture() {
   static Fixture f;
+  if (!g_model_step) {
+    g_model_step = f.model.m_path_callbacks.step;
+    f.model.m_path_callbacks.step = counted_step;
+  }
   return f;
 }
 
@@ -104,6 +117,7 @@ void run(benchmark::State& state, const GameUnit& unit) {
   const auto list = trips(static_cast<int>(state.range(0)));
   int64_t found = 0, searches = 0, nodes = 0;
   std::vector<MapLoc> path;
+  g_steps = 0;
   for (auto _ : state) {
     for (const auto& [from, to] : list) {
       path.clear();
@@ -116,6 +130,12 @@ void run(benchmark::State& state, const GameUnit& unit) {
   state.SetItemsProcessed(searches);
   state.counters["found"] = benchmark::Counter(static_cast<double>(found) / searches);
   state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes) / searches);
+  state.counters["steps_per_node"] = benchmark::Counter(static_cast<double>(g_steps) / nodes);
+  // Per node and per step tried, in nanoseconds of CPU.
+  state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(nodes) * 1e-9, benchmark::Counter::kIsRate |
+                                                     benchmark::Counter::kInvert);
+  state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(g_steps) * 1e-9, benchmark::Counter::kIsRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 void BM_FindPathInfantry(benchmark::State& state) { run(state, *fixture().infantry); }

@@ -7,6 +7,7 @@
 #include <queue>
 #include <random>
 
+#include "tests/Source/path_reference.h"
 #include "tests/Source/path_test_world.h"
 
 using namespace pathtest;
@@ -512,4 +513,69 @@ TEST(FindPath, TiesGoToTheStraightParentOnAMixedMap) {
       EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), f.path), c.allowed.end())
           << "goal " << c.goal.x << "," << c.goal.y << " seed " << seed;
     }
+}
+
+TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
+  // Patchy maps large enough to fill the node table, with roads, unknown
+  // squares, weather and foreign units; every answer of the indexed search must
+  // be the table walk's: found or not, cost, path, the nodes it left and the
+  // random numbers it drew.
+  std::mt19937 rng(20261227);
+  int compared = 0, full = 0, found = 0;
+  for (int map = 0; map < 24; ++map) {
+    const bool wrap = map % 4 == 0;
+    World w(48, 40, wrap, wrap && map % 8 == 0);
+    for (int y = 0; y < w.height; y += 3)
+      for (int x = 0; x < w.width; x += 3) {
+        const int r = static_cast<int>(rng() % 100);
+        const uint16_t t = r < 50 ? T_GRASS : r < 70 ? T_FOREST : r < 85 ? T_MOUNTAIN : T_WATER;
+        for (int dy = 0; dy < 3 && y + dy < w.height; ++dy)
+          for (int dx = 0; dx < 3 && x + dx < w.width; ++dx) w.set(MapLoc(x + dx, y + dy), rng() % 6 ? t : uint16_t{T_GRASS});
+      }
+    for (int i = 0; i < w.width; ++i)
+      if (map % 2) w.roads.insert(MapLoc(i, 20).key());
+    for (int i = 0; i < 60; ++i) {
+      const MapLoc loc(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      if (map % 3 == 0) w.unknown.insert(loc.key());
+      if (i % 3 == 0) w.weather[loc.key()] = 1;
+      if (i % 5 == 0) w.put(LEVEL_GROUND, loc, "IN", 1, 100 + i);
+    }
+    const PathUnit u = w.mover(map % 3 == 1 ? "AR" : "IN");
+    const uint16_t flags = map % 3 == 0 ? kPlanFlags : (kPlanFlags & ~PATH_UNKNOWN_COSTS_ONE);
+    for (int q = 0; q < 25; ++q) {
+      const MapLoc start(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      const MapLoc goal(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      const unsigned seed = static_cast<unsigned>(rng());
+      SCOPED_TRACE(testing::Message() << "map " << map << " from " << start.x << "," << start.y << " to " << goal.x
+                                      << "," << goal.y);
+      std::srand(seed);
+      Found indexed = search(w, u, start, goal, flags);
+      const int draw_after = std::rand();
+      const int32_t nodes = w.cb->node_count;
+      const std::vector<MapLoc> locs(w.cb->node_loc, w.cb->node_loc + nodes);
+      const std::vector<int32_t> costs(w.cb->node_cost, w.cb->node_cost + nodes);
+      const std::vector<int32_t> estimates(w.cb->node_estimate, w.cb->node_estimate + nodes);
+      const std::vector<int32_t> dirs(w.cb->node_dir, w.cb->node_dir + nodes);
+
+      std::srand(seed);
+      Found walked{false, 0, {}};
+      walked.ok = path_reference::find_path(u, flags, start, goal, walked.path, walked.cost, 0, *w.cb);
+      EXPECT_EQ(std::rand(), draw_after);
+      ASSERT_EQ(indexed.ok, walked.ok);
+      EXPECT_EQ(indexed.cost, walked.cost);
+      EXPECT_EQ(indexed.path, walked.path);
+      ASSERT_EQ(nodes, w.cb->node_count);
+      EXPECT_EQ(locs, std::vector<MapLoc>(w.cb->node_loc, w.cb->node_loc + nodes));
+      EXPECT_EQ(costs, std::vector<int32_t>(w.cb->node_cost, w.cb->node_cost + nodes));
+      EXPECT_EQ(estimates, std::vector<int32_t>(w.cb->node_estimate, w.cb->node_estimate + nodes));
+      EXPECT_EQ(dirs, std::vector<int32_t>(w.cb->node_dir, w.cb->node_dir + nodes));
+      ++compared;
+      full += nodes == PATH_MAX_NODES - 1;
+      found += indexed.ok;
+    }
+  }
+  EXPECT_EQ(compared, 600);
+  // Both ends of the node range and both outcomes were exercised.
+  EXPECT_GT(full, 3);
+  EXPECT_GT(found, 200);
 }

@@ -461,6 +461,23 @@ TEST_F(Reassembly, GapAsksForAResendOnlyWhenLaterFragmentsArrived) {
   EXPECT_EQ(entry.m_next_expected, 8u);
 }
 
+TEST_F(Reassembly, MessageIsTakenOutOnceItsLastFragmentIsInWhateverTheOrder) {
+  // 4 to 9 in an order that leaves the last one and a middle one to the end.
+  for (uint32_t n : {4u, 6u, 5u, 8u}) {
+    put(n, 4, 9, {static_cast<uint8_t>(n)});
+    EXPECT_EQ(next(), nullptr) << n;
+  }
+  put(9, 4, 9, {9});
+  EXPECT_EQ(next(), nullptr);  // 7 still missing
+  put(7, 4, 9, {7});
+  auto message = next();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(message->data(), message->data() + message->length()),
+            (std::vector<uint8_t>{4, 5, 6, 7, 8, 9}));
+  EXPECT_TRUE(store.empty());
+  EXPECT_EQ(entry.m_next_expected, 10u);
+}
+
 TEST_F(Reassembly, MissingHeadIsReported) {
   uint32_t missing = 0;
   EXPECT_EQ(next(&missing), nullptr);

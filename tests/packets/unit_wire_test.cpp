@@ -107,6 +107,19 @@ TEST(OrderWire, KindOutsideTheTableHasNoForm) {
   // An order object of the wrong class for its kind has no form either.
   UnitOrder wrong_class(ORDER_MOVE_TO);
   EXPECT_EQ(size_unit_order(wrong_class), 0u);
+  ValueOrder sibling_class(ORDER_MOVE, 3);
+  EXPECT_EQ(size_unit_order(sibling_class), 0u);
+  // An object of a class derived from the kind's class carries its members:
+  // an escort given as an offset target travels as a target unit order.
+  OffsetTargetOrder derived(ORDER_ESCORT, 12, 1, 2);
+  std::vector<uint8_t> buf(size_unit_order(derived));
+  ASSERT_EQ(buf.size(), 8u);
+  WireWriter w(buf.data(), buf.size());
+  EXPECT_EQ(encode_unit_order(w, derived), 8u);
+  EXPECT_EQ(buf, hex("00000029 0000000C"));
+  // Any object will do for a kind without members.
+  ValueOrder plain_kind(ORDER_SENTRY, 5);
+  EXPECT_EQ(size_unit_order(plain_kind), 4u);
 }
 
 TEST(UnitWire, BareSightingIsOneHundredBytes) {

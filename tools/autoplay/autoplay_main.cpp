@@ -18,6 +18,7 @@
 
 #include "Source/game_event.h"
 #include "Source/player_events.h"
+#include "control/ai_host.h"
 #include "control/config_file.h"
 #include "control/game_controller.h"
 #include "engine/ge.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvale_autoplay <config.qcf> [--turns N] [--seed N] [--seat I=closed|pass]... [--save FILE]\n"
-    "                         [--check] [--watch-seconds N] [--watch-batches N]\n"
+    "                         [--check] [--watch-seconds N] [--watch-batches N] [--turn-cpu]\n"
     "                         [--host [--port N] [--login I=NAME[:PASSWORD]]...]\n"
     "\n"
     "Runs the configured game without windows until it ends or N turns (default 100)\n"
@@ -59,6 +60,9 @@ constexpr const char* kUsage =
     "\n"
     "Output, on standard output:\n"
     "  turn T seat S: units U cities C playing|out    one line per seat as turn T begins\n"
+    "  turn T seat S: turn calls cpu ms M             with --turn-cpu, after those lines:\n"
+    "                                                 the CPU time that seat S's turn calls\n"
+    "                                                 spent in their threads before turn T\n"
     "  result: turns T, phase P, winner W             once, at the end\n"
     "T is the last turn that began (at most N), P the engine phase at the end (80: game\n"
     "over), W the seats that won, separated by commas, or none when the turn limit\n"
@@ -77,6 +81,7 @@ struct Options {
   std::string save;  // the saved game to write at the end; empty: none
   // --check: invariants after every turn and a per-turn watchdog.
   bool check = false;
+  bool turn_cpu = false;  // --turn-cpu: the computer seats' turn-call CPU time at each turn
   int32_t watch_seconds = 60;
   int64_t watch_batches = 100000;
   // --host: network seats wait for their remote players on the port (-1: the configuration's).
@@ -156,6 +161,8 @@ int parse_arguments(int argc, char** argv, Options& options) {
       if (!value || !*value) return usage_error("--save needs a file name", value);
       options.save = value;
       ++i;
+    } else if (arg == "--turn-cpu") {
+      options.turn_cpu = true;
     } else if (arg == "--host") {
       options.host = true;
     } else if (arg == "--login") {
@@ -250,7 +257,7 @@ void check_turn_time(Watch& watch, const Options& options, int32_t turn) {
   watch.fault = text;
 }
 
-void print_turn(const GE& engine, int32_t turn) {
+void print_turn(const GE& engine, int32_t turn, bool turn_cpu) {
   std::map<int32_t, int32_t> cities;
   for (const auto& [id, unit] : engine.m_units)
     if (unit && unit->m_type_info && unit->m_type_info->is_city_type && engine.valid_player(unit->m_owner))
@@ -261,6 +268,9 @@ void print_turn(const GE& engine, int32_t turn) {
                 static_cast<int>(engine.count_units(seat)), static_cast<int>(cities[seat]),
                 playing ? "playing" : "out");
   }
+  for (int32_t seat = 0; turn_cpu && seat < engine.m_total_players; ++seat)
+    std::printf("turn %d seat %d: turn calls cpu ms %.3f\n", static_cast<int>(turn), static_cast<int>(seat),
+                static_cast<double>(ai_turn_cpu_ns(seat)) / 1e6);
   std::fflush(stdout);
 }
 
@@ -390,7 +400,7 @@ int main(int argc, char** argv) {
           manager->halt();
         } else {
           watch.last_turn = engine->m_turn;
-          print_turn(*engine, engine->m_turn);
+          print_turn(*engine, engine->m_turn, options.turn_cpu);
         }
       }
       check_batch(watch, *engine, options, watch.last_turn != turn_before, *manager);
