@@ -183,6 +183,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void set_panels(std::unique_ptr<InfoPanels> panels);
   InfoPanels& panels() { return *m_panels; }
   const std::vector<uint8_t>& overlay() const { return m_overlay; }
+  // One empty overlay byte per square of the model's map.
+  void allocate_overlay();
   bool continue_processing() const { return m_continue_processing; }
   bool turn_locked() const { return m_turn_lock; }
 

@@ -269,6 +269,10 @@ void GamePlayClient::end_of_game(const GameEvent& event) {
 
 // ---- overridden model operations
 
+void GamePlayClient::allocate_overlay() {
+  m_overlay.assign(static_cast<size_t>(std::max(0, m_width)) * static_cast<size_t>(std::max(0, m_height)), 0);
+}
+
 void GamePlayClient::set_overlay_bit(MapLoc square, uint8_t bit, bool on) {
   if (!on_map(square) || m_overlay.size() != static_cast<size_t>(m_width) * static_cast<size_t>(m_height)) return;
   uint8_t& b = m_overlay[static_cast<size_t>(square.x + square.y * m_width)];
@@ -383,7 +387,7 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
   m_loading_state = true;
   GamePlayInterface::load_game_state(state);
   reload_settings();
-  m_overlay.assign(static_cast<size_t>(std::max(0, m_width)) * static_cast<size_t>(std::max(0, m_height)), 0);
+  allocate_overlay();
   for (const auto& [id, unit] : m_units)
     if (unit) set_overlay_bit(unit->m_loc, 0x80, true);
   for (const auto& [id, unit] : m_sightings)
