@@ -227,22 +227,22 @@ void GamePlayClient::set_terrain_db(const TerrDB& db) {
   load_zoom_graphics(db, path);
 }
 
+namespace {
+// The neutral player's colours come from the settings.
+SeatColor setting_colour(PropertyId id) {
+  const ColorRef c = get_color_property(id);
+  return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+                   static_cast<uint8_t>((c >> 16) & 0xFF)};
+}
+}  // namespace
+
 SeatColor GamePlayClient::primary_colour(int32_t player) const {
-  if (player == -1) {
-    const ColorRef c = get_color_property(PROP_NEUTRAL_PLAYER_PRIMARY_COLOR);
-    return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
-                     static_cast<uint8_t>((c >> 16) & 0xFF)};
-  }
-  return GamePlayInterface::primary_colour(player);
+  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_PRIMARY_COLOR) : GamePlayInterface::primary_colour(player);
 }
 
 SeatColor GamePlayClient::secondary_colour(int32_t player) const {
-  if (player == -1) {
-    const ColorRef c = get_color_property(PROP_NEUTRAL_PLAYER_SECONDARY_COLOR);
-    return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
-                     static_cast<uint8_t>((c >> 16) & 0xFF)};
-  }
-  return GamePlayInterface::secondary_colour(player);
+  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_SECONDARY_COLOR)
+                      : GamePlayInterface::secondary_colour(player);
 }
 
 std::string GamePlayClient::status_turn_text() const {

@@ -272,3 +272,64 @@ TEST_F(ClientFixture, ResignRecordsTheLossOnlyOnceTheEngineTookItAndARefusedEndG
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pctest;
+
+// ---- the cursor
+
+TEST_F(ClientFixture, AClickNextToTheCurrentUnitMovesItOnlyOntoAFreeSquareOneStepAway) {
+  TestClient& c = make_client();
+  GameUnit* walker = add_unit("IN", MapLoc(5, 5), 3);
+  add_unit("IN", MapLoc(6, 5), 3);  // an own unit east of it
+  continue_turn();
+  ASSERT_TRUE(pump_until([&] { return c.current_unit() != nullptr; }));
+  c.place_cursor(walker->m_loc, true);
+  c.set_current_unit(walker);
+  ASSERT_EQ(c.cursor_square(), MapLoc(5, 5));
+  g_sent.clear();
+
+  struct Case {
+    MapLoc square;
+    bool moves;
+  };
+  // Diagonal counts as one step; an occupied square or two steps never move.
+  for (const Case& k : {Case{MapLoc(6, 5), false}, Case{MapLoc(7, 7), false}, Case{MapLoc(4, 4), true}}) {
+    SCOPED_TRACE(std::to_string(k.square.x) + "," + std::to_string(k.square.y));
+    c.place_cursor(MapLoc(5, 5), true);
+    c.set_current_unit(walker);
+    g_sent.clear();
+    c.place_cursor(k.square, false);
+    EXPECT_EQ(count_sent(CMD_SET_ORDERS_EXECUTE), k.moves ? 1 : 0);
+    if (k.moves) {
+      ASSERT_FALSE(g_sent.empty());
+      EXPECT_EQ(g_sent.back().unit_id, walker->m_unit_id);
+      EXPECT_EQ(c.cursor_square(), MapLoc(5, 5));  // the unit's move events move it
+    } else {
+      EXPECT_EQ(c.cursor_square(), k.square);
+    }
+  }
+  // The cursor square again only shows what is there.
+  c.place_cursor(c.cursor_square(), false);
+  EXPECT_EQ(count_sent(CMD_SET_ORDERS_EXECUTE), 1);
+}
+
+// ---- the status line
+
+TEST_F(ClientFixture, TextsShownWithAPauseAppearOneAfterTheOther) {
+  set_int_property(PROP_PAUSE_STATUS_TIME, 60);
+  TestClient& c = make_client();
+  c.create_status_bar();
+  g_status_history.clear();
+  c.show_status("first", true);
+  c.show_status("second", true);
+  c.show_status("third", true);
+  EXPECT_EQ(g_status_history, std::vector<std::string>{"first"});
+  ASSERT_TRUE(pump_until([] { return g_status_history.size() == 2; }));
+  EXPECT_EQ(g_status_history.back(), "second");
+  ASSERT_TRUE(pump_until([] { return g_status_history.size() == 3; }));
+  EXPECT_EQ(g_status_history.back(), "third");
+}
+
+}  // namespace
