@@ -79,6 +79,7 @@ GamePlayClient::~GamePlayClient() {
   for (unsigned id : {TIMER_START_PROCESSING, TIMER_SIGHTING_PAUSE, TIMER_STATUS_PAUSE, TIMER_PROCESS_PAUSE})
     if (g_main_window) kill_timer(g_main_window, id);
   free_weather_pictures();
+  if (m_map_tip) destroy_window(m_map_tip);
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
   if (g_instance == this) g_instance = nullptr;
 }
@@ -148,6 +149,7 @@ void GamePlayClient::deactivate() {
   for (unsigned id : {TIMER_START_PROCESSING, TIMER_SIGHTING_PAUSE, TIMER_STATUS_PAUSE, TIMER_PROCESS_PAUSE,
                       TIMER_CURSOR_BLINK})
     if (g_main_window) kill_timer(g_main_window, id);
+  hide_map_tip();
   if (g_instance == this) g_instance = nullptr;
 }
 

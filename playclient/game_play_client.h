@@ -151,6 +151,13 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   int confirm_crash_check(const std::vector<std::string>& names);
   std::vector<GameUnit*> crash_candidates() const;
 
+  // ---- the map's tool tip
+  std::string map_tip_text(MapLoc square) const;
+  void note_hover(int x, int y);
+  void show_map_tip();
+  void hide_map_tip();
+  plat::Hwnd map_tip() const { return m_map_tip; }
+
   // ---- keys and chat
   void send_chat(const char* text);
   // A unit command of a key for the shown unit: moves, sentry, wait, ignore, continue.
@@ -265,6 +272,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   std::unique_ptr<InfoPanels> m_panels;
   std::vector<const uint16_t*> m_column_pointers;
   plat::Hgdi m_weather_pictures[6] = {};
+  plat::Hwnd m_map_tip = nullptr;
+  MapLoc m_hover_square;
   void free_weather_pictures();
   bool m_in_send = false;
 };

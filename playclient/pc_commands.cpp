@@ -178,6 +178,21 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
       if (m_menu) check_menu_item(m_menu, static_cast<unsigned>(id), MF_BYCOMMAND | (this->*row.flag ? MF_CHECKED : 0));
       return 0;
     }
+  // Display toggles of the map view: not stored, only shown.
+  static const std::pair<int, bool MapView::*> kDisplay[] = {
+      {2130, &GamePlayClient::m_show_moved}, {2131, &GamePlayClient::m_show_readiness}, {2234, &GamePlayClient::m_show_crippled},
+      {2148, &GamePlayClient::m_map_tooltips}, {2952, &GamePlayClient::m_location_text}, {2956, &GamePlayClient::m_blanked}};
+  for (const auto& [toggle, flag] : kDisplay)
+    if (toggle == id) {
+      this->*flag = !(this->*flag);
+      if (m_menu) check_menu_item(m_menu, static_cast<unsigned>(id), MF_BYCOMMAND | (this->*flag ? MF_CHECKED : 0));
+      if (id == 2148) {
+        if (!m_map_tooltips) hide_map_tip();
+      } else {
+        rebuild_map();
+      }
+      return 0;
+    }
   if (queue_rule_by_command(id)) {
     toggle_queue_rule(id);
     return 0;

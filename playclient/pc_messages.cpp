@@ -131,6 +131,7 @@ int GamePlayClient::defer_status_message(const char* text, bool log) {
 // ---- mouse
 
 int GamePlayClient::on_left_down(Hwnd w, WParam wp, LParam lp) {
+  hide_map_tip();
   m_chat_focus = false;
   if (g_main_window) set_focus(g_main_window);
   m_dragging = false;
@@ -164,6 +165,7 @@ int GamePlayClient::on_middle_down(Hwnd, WParam, LParam) {
 }
 
 int GamePlayClient::on_mouse_wheel(Hwnd, unsigned, WParam wp, LParam) {
+  hide_map_tip();
   const int delta = static_cast<int16_t>(high_word(static_cast<std::uintptr_t>(wp)));
   wheel_scroll(delta / 120);
   return 0;
@@ -171,6 +173,7 @@ int GamePlayClient::on_mouse_wheel(Hwnd, unsigned, WParam wp, LParam) {
 
 int GamePlayClient::on_mouse_move(Hwnd, WParam, LParam lp) {
   note_pointer_position(point_x(lp), point_y(lp));
+  if (!m_hold_pending && !m_dragging) note_hover(point_x(lp), point_y(lp));
   if (!m_chat_focus && g_main_window) set_focus(g_main_window);
   return 0;
 }
@@ -220,6 +223,8 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
         set_status_text(text.c_str(), false);
       }
       break;
+    case TIMER_MAP_TIP: show_map_tip(); break;
+    case TIMER_MAP_TIP_HIDE: hide_map_tip(); break;
     case TIMER_PROCESS_PAUSE:
       kill_timer(w, id);
       m_pause_waiting = false;

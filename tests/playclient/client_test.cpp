@@ -10,9 +10,11 @@
 #include "control/game_controller.h"
 #include "playclient/control_message.h"
 #include "playclient/key_tables.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/synthetic_input.h"
+#include "shell/map_draw.h"
 #include "shell/map_view.h"
 #include "shell/menus.h"
 #include "tests/playclient/client_fixture.h"
@@ -330,6 +332,46 @@ TEST_F(ClientFixture, TextsShownWithAPauseAppearOneAfterTheOther) {
   EXPECT_EQ(g_status_history.back(), "second");
   ASSERT_TRUE(pump_until([] { return g_status_history.size() == 3; }));
   EXPECT_EQ(g_status_history.back(), "third");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
+  TestClient& c = make_client();
+  GameUnit* own = add_unit("IN", MapLoc(2, 3), 3);
+  GameUnit* enemy = add_unit("IN", MapLoc(4, 3), 0, {}, 1);
+  enemy->m_seen_turn = 2;
+  const std::string terrain = c.m_terr_db->category_of_terrain(land_terrain())->name;
+  EXPECT_EQ(c.map_tip_text(MapLoc(7, 8)), "Location: [ 7, 8 ]\r\n-" + terrain + "-");
+  EXPECT_EQ(c.map_tip_text(MapLoc(2, 3)),
+            "Location: [ 2, 3 ]\r\n" + describe_unit_line(*own) + "\r\n-" + terrain + "-");
+  const std::string enemy_tip = c.map_tip_text(MapLoc(4, 3));
+  EXPECT_NE(enemy_tip.find("Enemy "), std::string::npos) << enemy_tip;
+  EXPECT_NE(enemy_tip.find("(Player 2)"), std::string::npos) << enemy_tip;
+  EXPECT_NE(enemy_tip.find("Last Seen: 2"), std::string::npos) << enemy_tip;
+
+  // Resting on a square shows the tip after the settings' delay, once the
+  // player has switched map tool tips on.
+  plat::trigger_menu_item(c.menu(), 2148);
+  pump_for(20);
+  set_int_property(PROP_TT_SHOW_TIME, 30);
+  set_int_property(PROP_TT_HIDE_TIME, 100000);
+  c.on_screen_switched();
+  pump_for(50);
+  MapViewInfo info;
+  c.describe_map(info);
+  int x = 0, y = 0;
+  square_to_client(MapLoc(7, 8), x, y, info);
+  plat::simulate_mouse_move(g_main_window, {x + 5, y + 5});
+  ASSERT_TRUE(pump_until([&] { return c.map_tip() && plat::tooltip_shown(c.map_tip()); }, 3000));
+  EXPECT_EQ(plat::tooltip_shown_text(c.map_tip()), c.map_tip_text(MapLoc(7, 8)));
+  plat::simulate_click(g_main_window, {x + 5, y + 5});
+  pump_for(50);
+  EXPECT_FALSE(plat::tooltip_shown(c.map_tip()));
 }
 
 }  // namespace
