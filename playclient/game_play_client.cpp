@@ -371,14 +371,14 @@ void InfoPanels::show_end_box(GamePlayClient& client, int event_type, int player
   client.message_box(text, "", MB_OK);
 }
 
-bool InfoPanels::ask_end_turn(GamePlayClient& client) {
-  return client.message_box("Are you done with this turn?", "", MB_YESNO) == IDYES;
+bool InfoPanels::ask_start_turn(GamePlayClient& client, const TurnReports& reports, bool& dont_prompt) {
+  return run_start_turn_dialog(client, reports, dont_prompt);
 }
 
-int InfoPanels::ask_crash_check(GamePlayClient& client, const std::string& names) {
-  const std::string text = "The following will crash if the turn ends\r\n" + names;
-  const int answer = client.message_box(text.c_str(), "Crash Check", MB_YESNOCANCEL);
-  return answer == IDYES ? 1 : answer == IDNO ? -1 : 0;
+bool InfoPanels::ask_end_turn(GamePlayClient& client) { return run_end_turn_prompt(client); }
+
+int InfoPanels::ask_crash_check(GamePlayClient&, const std::vector<std::string>& names) {
+  return run_crash_check_dialog(names);
 }
 
 bool InfoPanels::choose_save_file(GamePlayClient&, const char*, const char*, std::string&, std::string&) {

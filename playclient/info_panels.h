@@ -3,7 +3,9 @@
 // these defaults, which show the essentials on the status line.
 #pragma once
 #include <string>
+#include <vector>
 
+#include "playclient/turn_dialogs.h"
 #include "settings/basic_id.h"
 
 class GameUnit;
@@ -29,12 +31,13 @@ class InfoPanels {
   virtual bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) {
     return false;
   }
-  // The start-of-turn dialog; false for "Pause Process".
-  virtual bool ask_start_turn(GamePlayClient& client) { return true; }
+  // The start-of-turn dialog; false for "Pause Process". dont_prompt: the
+  // player asked not to be prompted for the listed report kinds again.
+  virtual bool ask_start_turn(GamePlayClient& client, const TurnReports& reports, bool& dont_prompt);
   // The end-turn prompt; true for Yes.
   virtual bool ask_end_turn(GamePlayClient& client);
   // The crash check: 1 ditch, -1 queue, 0 cancel.
-  virtual int ask_crash_check(GamePlayClient& client, const std::string& names);
+  virtual int ask_crash_check(GamePlayClient& client, const std::vector<std::string>& names);
   // A file name to save into; false when cancelled.
   virtual bool choose_save_file(GamePlayClient& client, const char* title, const char* extension,
                                 std::string& folder, std::string& name);

@@ -84,8 +84,16 @@ void GamePlayClient::turn_start_processing(std::unique_ptr<TurnReportEvent> repo
     stop_cursor_blink();
     redraw_square(m_cursor);
     enter_busy();
-    const bool go = m_panels->ask_start_turn(*this);
+    TurnReports reports{has_reports, !m_sighting_reports.empty(), !m_combat_reports.empty()};
+    bool dont_prompt = false;
+    const bool go = m_panels->ask_start_turn(*this, reports, dont_prompt);
     leave_busy();
+    if (dont_prompt) {
+      if (reports.production) m_stop_on_prod_report = false;
+      if (reports.recon) m_prompt_recon_report = false;
+      if (reports.combat) m_prompt_combat_report = false;
+      update_menu_checks();
+    }
     start_cursor_blink();
     m_continue_processing = go;
     if (!go) {
@@ -167,10 +175,8 @@ std::vector<GameUnit*> GamePlayClient::crash_candidates() const {
 
 int GamePlayClient::confirm_crash_check(const std::vector<std::string>& names) {
   if (names.empty()) return 1;
-  std::string list;
-  for (const std::string& n : names) list += n + "\r\n";
   enter_busy();
-  const int answer = m_panels->ask_crash_check(*this, list);
+  const int answer = m_panels->ask_crash_check(*this, names);
   leave_busy();
   return answer;
 }

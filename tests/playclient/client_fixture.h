@@ -70,6 +70,7 @@ class RecordingPanels : public InfoPanels {
     ++end_turn_prompts;
     return end_turn_answer;
   }
+  bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override { return true; }
   bool choose_save_file(GamePlayClient&, const char*, const char*, std::string&, std::string&) override {
     ++save_dialogs;
     return false;

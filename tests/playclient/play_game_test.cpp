@@ -95,6 +95,7 @@ class TestPanels : public InfoPanels {
     return yes;
   }
   bool allow_end_turn = false;
+  bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override { return true; }
   int turn_starts = 0;
 };
 
