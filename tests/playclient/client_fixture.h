@@ -55,6 +55,9 @@ inline int recording_sink(Command* command) {
   return g_answer;
 }
 
+// Every message box text any fixture client showed.
+inline std::vector<std::string> g_box_texts;
+
 inline int count_sent(int32_t type) {
   int n = 0;
   for (const SentCommand& c : g_sent) n += c.type == type;
@@ -88,6 +91,7 @@ class TestClient : public RRGamePlayClient {
   explicit TestClient(int32_t player) : RRGamePlayClient(player) {}
   int message_box(const char* text, const char* caption, unsigned type) override {
     boxes.push_back({text ? text : "", caption ? caption : "", type});
+    g_box_texts.push_back(text ? text : "");
     return box_answer;
   }
   int on_command(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override {

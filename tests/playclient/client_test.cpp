@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "Source/player_events.h"
 #include "control/game_controller.h"
+#include "control/player_manager.h"
 #include "playclient/control_message.h"
 #include "playclient/key_tables.h"
 #include "platform/gui/controls.h"
@@ -372,6 +374,55 @@ TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
   plat::simulate_click(g_main_window, {x + 5, y + 5});
   pump_for(50);
   EXPECT_FALSE(plat::tooltip_shown(c.map_tip()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, TheWindowKeepsHandlingMessagesWhileACommandWaitsForTheGame) {
+  GameController controller;
+  controller.m_player_manager = std::make_unique<RRobinPlayerManager>(nullptr, std::vector<PlayerInterface*>{});
+  g_game_controller = &controller;
+  TestClient& c = make_client();
+  NamedMutex& game = controller.m_player_manager->game_mutex();
+  std::atomic<bool> held{false};
+  std::thread engine([&] {
+    game.wait(INFINITE);
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.release();
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  plat::post_message(g_main_window, plat::WM_COMMAND, 142, 0);
+  std::vector<int> seen_while_sending;
+  g_on_command = [&](Command&) { seen_while_sending = c.commands; };
+  Command command(CMD_END_TURN, 5);
+  EXPECT_EQ(c.send_command(command, true), 0);
+  engine.join();
+  // The posted command ran while the window waited for the game.
+  EXPECT_EQ(std::count(seen_while_sending.begin(), seen_while_sending.end(), 142), 1);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].player, 0);  // the client's own seat, whatever the command said
+  controller.m_player_manager.reset();
+}
+
+TEST_F(ClientFixture, AClosedHostOrALostConnectionLeadsBackToTheMainMenu) {
+  for (unsigned message : {static_cast<unsigned>(UM_HOST_CLOSED), static_cast<unsigned>(UM_CONNECTION_LOST)}) {
+    SCOPED_TRACE(message);
+    TestClient* c = &make_client();
+    m_client.release();  // the screen switch deletes it
+    g_box_texts.clear();
+    plat::post_message(g_main_window, message, 0, 0);
+    ASSERT_TRUE(pump_until([&] { return g_current_screen != c && !g_retired_screen; }));
+    ASSERT_FALSE(g_box_texts.empty());
+    EXPECT_EQ(g_box_texts[0], message == UM_HOST_CLOSED ? "Host has closed the game..."
+                                                        : "We have lost connection with the host...");
+    delete g_current_screen;  // the main menu that took over
+    g_current_screen = nullptr;
+  }
 }
 
 }  // namespace
