@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Source/player_events.h"
+#include "Source/unit_events.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
 #include "playclient/control_message.h"
@@ -422,6 +423,33 @@ TEST_F(ClientFixture, AClosedHostOrALostConnectionLeadsBackToTheMainMenu) {
                                                         : "We have lost connection with the host...");
     delete g_current_screen;  // the main menu that took over
     g_current_screen = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, ASightingInAnotherPlayersTurnHoldsTheEventsForAMomentButNotInTheOwnTurn) {
+  set_bool_property(PROP_PAUSE_ENEMY_SIGHTINGS, true);
+  set_int_property(PROP_PAUSE_ENEMY_TIME, 150);
+  for (const bool own_turn : {false, true}) {
+    SCOPED_TRACE(own_turn);
+    TestClient& c = make_client();
+    c.m_active_player = own_turn ? 0 : 1;
+    GameUnit seen(0, BasicId("IN"), LEVEL_GROUND, 1, MapLoc(6, 6), 900, 2, "Scout", false, nullptr, 100, 0, false,
+                  false, false);
+    c.dispatch_event(std::make_unique<SightingEvent>(0, seen));
+    ASSERT_NE(c.m_sightings.count(900), 0u);
+    EXPECT_EQ(c.busy(), !own_turn);
+    // An event that arrives meanwhile waits for the pause to end.
+    plat::post_message(g_main_window, UM_GAME_EVENT, 0, reinterpret_cast<plat::LParam>(new MessageEvent(0, "later")));
+    pump_for(60);
+    EXPECT_EQ(c.chat_lines().size(), own_turn ? 1u : 0u);
+    ASSERT_TRUE(pump_until([&] { return c.chat_lines().size() == 1; }, 2000));
+    EXPECT_FALSE(c.busy());
   }
 }
 
