@@ -80,6 +80,7 @@ GamePlayClient::~GamePlayClient() {
     if (g_main_window) kill_timer(g_main_window, id);
   free_weather_pictures();
   if (m_map_tip) destroy_window(m_map_tip);
+  if (m_chat_window) destroy_window(m_chat_window);
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
   if (g_instance == this) g_instance = nullptr;
 }
@@ -150,6 +151,11 @@ void GamePlayClient::deactivate() {
                       TIMER_CURSOR_BLINK})
     if (g_main_window) kill_timer(g_main_window, id);
   hide_map_tip();
+  if (m_chat_window) {
+    destroy_window(m_chat_window);
+    m_chat_window = nullptr;
+    g_map_bands.bottom_band_height = 0;
+  }
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -162,6 +168,8 @@ int GamePlayClient::on_screen_switched() {
   load_active_cursor_image();
   start_cursor_blink();
   on_resize();
+  if (m_message_log_mode == 1) show_message_log(0);
+  if (m_message_log_mode == 2) show_message_log(1);
   return 0;
 }
 
@@ -169,6 +177,7 @@ void GamePlayClient::on_resize() {
   update_scroll_bars();
   layout_status_bar();
   rebuild_map();
+  place_chat_bar();
 }
 
 int GamePlayClient::on_paint(Hdc dc, WParam, LParam) {

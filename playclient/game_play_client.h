@@ -34,6 +34,15 @@ inline constexpr unsigned TIMER_SIGHTING_PAUSE = 1014;
 inline constexpr unsigned TIMER_STATUS_PAUSE = 1015;
 inline constexpr unsigned TIMER_PROCESS_PAUSE = 1023;
 
+// The chat bar.
+inline constexpr int IDD_CHAT_BAR = 152;
+inline constexpr int IDC_CHAT_EDIT = 1468;
+inline constexpr int IDC_CHAT_LIST = 1469;
+inline constexpr int IDC_CHAT_UPDOWN = 1470;
+inline constexpr int IDC_CHAT_LIGHT = 2459;
+inline constexpr int IDC_CHAT_CLEAR = 2460;
+void register_chat_bar_template();
+
 // Menus the play client shows.
 inline constexpr int MENU_GAME_PLAY = 128;
 inline constexpr int MENU_WATCHING = 161;
@@ -80,6 +89,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void load_default_hot_keys() override;
   void add_hot_key(const char* command, const char* key, const char* modifiers) override;
   int message_box(const char* text, const char* caption, unsigned type) override;
+  void show_message_log(int which) override;
   virtual int on_process_message(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp);  // 38
   virtual bool pre_dispatch_event(GameEvent& event) { return false; }                           // 39
   virtual void request_unit_processing();                                                        // 40
@@ -159,6 +169,12 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   plat::Hwnd map_tip() const { return m_map_tip; }
 
   // ---- keys and chat
+  // 1, or 2 when this machine hosts a network game: the chat bar opens with the screen.
+  void set_message_log_mode(int mode) { m_message_log_mode = mode; }
+  void place_chat_bar();
+  void blink_network_light();
+  plat::Hwnd chat_window() const { return m_chat_window; }
+  static plat::LResult chat_bar_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   void send_chat(const char* text);
   // A unit command of a key for the shown unit: moves, sentry, wait, ignore, continue.
   void unit_key_command(int command);
@@ -273,6 +289,10 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   std::vector<const uint16_t*> m_column_pointers;
   plat::Hgdi m_weather_pictures[6] = {};
   plat::Hwnd m_map_tip = nullptr;
+  plat::Hwnd m_chat_window = nullptr;
+  int m_message_log_mode = 0;
+  int m_chat_steps = 0;
+  int m_light_state = 1;
   MapLoc m_hover_square;
   void free_weather_pictures();
   bool m_in_send = false;

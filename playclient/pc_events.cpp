@@ -207,10 +207,6 @@ void GamePlayClient::show_text_message(const char* text) {
   if (m_turn >= 1) play_sound(19);
 }
 
-void GamePlayClient::add_chat_line(const char* text) {
-  m_chat_lines.emplace_back(text ? text : "");
-  while (m_chat_lines.size() > 60) m_chat_lines.erase(m_chat_lines.begin());
-}
 
 bool GamePlayClient::single_human_game() const { return g_game_controller && human_player_count() <= 1; }
 

@@ -39,7 +39,11 @@ void free_payload(unsigned msg, LParam lp) {
 }  // namespace
 
 int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
-  if (msg == UM_NETWORK_ACTIVITY || msg == UM_ADVERTISING_OFF) return 0;
+  if (msg == UM_NETWORK_ACTIVITY) {
+    if (GenLock::held_by_caller()) blink_network_light();
+    return 0;
+  }
+  if (msg == UM_ADVERTISING_OFF) return 0;
   // The gate: another thread (the local seat's delivery, an engine thread)
   // never handles the message itself; it is posted to the window thread, or
   // parked while the view is busy.

@@ -1,5 +1,5 @@
 // A play client on a hand-made model of a small game: the shipped databases, a
-// land map of 12 x 10 squares, seats of the test's choosing and units placed
+// map of 12 x 10 squares of one terrain, seats of the test's choosing and units placed
 // where a test wants them. Commands go to a recording sink that answers with a
 // chosen code, so a test sees exactly what the client sent; everything else
 // (the main window, its message loop, timers, menus) is the program's own.
@@ -139,6 +139,8 @@ class ClientFixture : public ::testing::Test {
       set_bool_property(id, false);
     const std::string data = std::string(QUORVALE_SOURCE_DIR) + "/Data/DB/";
     ASSERT_EQ(load_terr_db((data + "Terr/Veldmark/TerrDB.ini").c_str(), m_terrain), TerrDbLoad::complete);
+    // The pictures of the staged installation.
+    replace_string(m_terrain.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Terr/Veldmark").c_str());
     ASSERT_EQ(load_unit_db((data + "Unit/Veldmark/UnitDB.ini").c_str(), m_units), UnitDbLoad::complete);
     m_units.prepare_for_game();
     set_current_unit_db(&m_units);
@@ -172,7 +174,7 @@ class ClientFixture : public ::testing::Test {
   }
 
   // A client for seat `player` of `humans` local humans and one computer seat,
-  // on an all-land map, made the current screen.
+  // on a map of one terrain, made the current screen.
   TestClient& make_client(int32_t player = 0, int humans = 1) {
     m_client = std::make_unique<TestClient>(player);
     TestClient& c = *m_client;
