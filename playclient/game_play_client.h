@@ -222,6 +222,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // Reads the settings the client keeps in members.
   void reload_settings();
   void recompute_unit_bit(MapLoc square);
+  // The record leaves the queue and the current and shown unit.
+  void forget_record(const GameUnit* record);
   void set_overlay_bit(MapLoc square, uint8_t bit, bool on);
   void choose_start_cursor();
   void end_of_game(const GameEvent& event);

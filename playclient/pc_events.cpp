@@ -281,8 +281,17 @@ void GamePlayClient::recompute_unit_bit(MapLoc square) {
   set_overlay_bit(square, 0x80, any);
 }
 
+void GamePlayClient::forget_record(const GameUnit* record) {
+  if (!record) return;
+  dequeue_unit(const_cast<GameUnit*>(record));
+  if (m_cur_active_unit == record) m_cur_active_unit = nullptr;
+  if (m_shown_unit == record) m_shown_unit = nullptr;
+}
+
 void GamePlayClient::add_unit(std::unique_ptr<GameUnit> unit) {
   if (!unit) return;
+  // A record under a held id replaces the old one: nothing may point at that.
+  if (auto old = m_units.find(unit->m_unit_id); old != m_units.end()) forget_record(old->second.get());
   const MapLoc square = unit->m_loc;
   GamePlayInterface::add_unit(std::move(unit));
   set_overlay_bit(square, 0x80, true);
@@ -291,6 +300,7 @@ void GamePlayClient::add_unit(std::unique_ptr<GameUnit> unit) {
 
 void GamePlayClient::add_sighting(std::unique_ptr<GameUnit> unit) {
   if (!unit) return;
+  if (auto old = m_sightings.find(unit->m_unit_id); old != m_sightings.end()) forget_record(old->second.get());
   const MapLoc square = unit->m_loc;
   GamePlayInterface::add_sighting(std::move(unit));
   set_overlay_bit(square, 0x80, true);
@@ -312,9 +322,7 @@ std::unique_ptr<GameUnit> GamePlayClient::remove_unit(int32_t unit_id, int32_t r
   GameUnit* unit = find_unit(unit_id);
   if (!unit) return nullptr;
   const MapLoc square = unit->m_loc;
-  dequeue_unit(unit);
-  if (m_cur_active_unit == unit) m_cur_active_unit = nullptr;
-  if (m_shown_unit == unit) m_shown_unit = nullptr;
+  forget_record(unit);
   std::unique_ptr<GameUnit> gone = GamePlayInterface::remove_unit(unit_id, reason, actor);
   recompute_unit_bit(square);
   redraw_square(square);

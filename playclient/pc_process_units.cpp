@@ -163,6 +163,8 @@ void RRGamePlayClient::process_units() {
     }
 
     const int32_t kind = current_order_kind(*unit);
+    // The command's events may take the unit away: only its id is safe after one.
+    const int32_t unit_id = unit->m_unit_id;
     Step step = Step::stop;
     if (saw_enemy_stops(*unit, m_rules_on) || kind < 0) {
       step = Step::stop;
@@ -199,7 +201,7 @@ void RRGamePlayClient::process_units() {
         if (kind != ORDER_DETONATE && (last_result == 57 || m_unit_event_stop)) step = Step::stop;
         if (step == Step::next && (kind == ORDER_DROP || kind == ORDER_PICKUP || kind == ORDER_RANGE_FIRE))
           m_cmd_from_processing = true;
-        if (!find_unit(unit->m_unit_id) || m_cur_active_unit != unit) continue;
+        if (find_unit(unit_id) != unit || m_cur_active_unit != unit) continue;
       } else {
         m_cmd_from_processing = false;
         last_result = execute_unit_order(*unit, kind, 0);
@@ -215,7 +217,7 @@ void RRGamePlayClient::process_units() {
           if (step != Step::next) step = mark && !m_unit_event_stop ? Step::again : Step::stop;
         }
         // The unit may be gone with the command's events.
-        if (!find_unit(unit->m_unit_id) || m_cur_active_unit != unit) continue;
+        if (find_unit(unit_id) != unit || m_cur_active_unit != unit) continue;
       }
     }
     if (step == Step::next) {
