@@ -245,6 +245,28 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
       }
       return 0;
     case 2942: open_mini_map(); return 0;
+    case 2273:
+      set_int_property(PROP_Q_DEF_SORT, m_queue_default_sort);
+      save_int_property(PROP_Q_DEF_SORT);
+      return 0;
+    case 2286:
+      for (const QueueRuleRow& row : g_queue_rules) {
+        set_bool_property(row.property, m_rules_on[row.rule]);
+        save_bool_property(row.property);
+      }
+      return 0;
+    case 217:
+    case 219:
+    case 218:
+    case 220: {
+      // The walks through the reports come with the report windows.
+      const bool recon = id == 217 || id == 219;
+      if (busy() || !(recon ? m_sighting_reports.empty() : m_combat_reports.empty())) return 0;
+      static const char* const kCaptions[] = {"Recon Report", "Combat Report", "Area Recon Report",
+                                              "Area Combat Report"};
+      message_box("Nothing to Report!", kCaptions[id - 217], MB_OK);
+      return 0;
+    }
     case 2390:
     case 2391:
       if (g_game_controller) {

@@ -10,6 +10,7 @@
 #include "Source/map_events.h"
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
+#include "Source/unit_order.h"
 #include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
@@ -372,7 +373,26 @@ void GamePlayClient::update_unit(const UnitUpdateEvent& update) {
   if (!unit) unit = m_sightings.count(update.m_unit_id) ? m_sightings[update.m_unit_id].get() : nullptr;
   if (!unit) return;
   const MapLoc old_square = unit->m_loc;
+  const int32_t old_host = unit->m_host_id;
   GamePlayInterface::update_unit(update);
+  // A carrier that unloads until empty comes back to the player once it is.
+  if (update.changed(UPDATE_HOST) && unit->m_host_id == NO_UNIT_ID && old_host != NO_UNIT_ID && my_turn()) {
+    GameUnit* carrier = find_unit(old_host);
+    const int32_t kind = carrier ? current_order_kind(*carrier) : -1;
+    if (carrier && carrier->m_cargo.empty() && (kind == ORDER_UNLOAD_ALL || kind == ORDER_UNLOAD_TILL_EMPTY) &&
+        !is_unit_queued(carrier))
+      requeue_unit(carrier, false);
+  }
+  // Cargo with orders that arrives next to an enemy is offered to the player first.
+  if (update.changed(UPDATE_LOC) && !m_rules_on[14] && unit->m_owner == m_player_position && my_turn() &&
+      unit->m_host_id == NO_UNIT_ID && !unit->m_cargo.empty() && enemy_adjacent(unit->m_loc, unit->m_level)) {
+    for (int32_t id : unit->m_cargo) {
+      GameUnit* cargo = find_unit(id);
+      if (!cargo || cargo->m_orders.empty()) continue;
+      cargo->m_alerted = true;
+      if (!is_unit_queued(cargo)) requeue_unit(cargo, true);
+    }
+  }
   if (update.changed(UPDATE_LOC)) {
     recompute_unit_bit(old_square);
     set_overlay_bit(unit->m_loc, 0x80, true);

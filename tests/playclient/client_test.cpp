@@ -9,6 +9,7 @@
 
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
+#include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
 #include "playclient/control_message.h"
@@ -451,6 +452,32 @@ TEST_F(ClientFixture, ASightingInAnotherPlayersTurnHoldsTheEventsForAMomentButNo
     ASSERT_TRUE(pump_until([&] { return c.chat_lines().size() == 1; }, 2000));
     EXPECT_FALSE(c.busy());
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, ACarrierThatUnloadsUntilEmptyComesBackToTheQueueOnceItIs) {
+  TestClient& c = make_client();
+  c.m_active_player = 0;
+  GameUnit* carrier = add_unit("IN", MapLoc(3, 3), 3, one_order(ORDER_UNLOAD_TILL_EMPTY));
+  GameUnit* cargo = add_unit("IN", MapLoc(3, 3), 3);
+  carrier->m_cargo = {cargo->m_unit_id};
+  cargo->m_host_id = carrier->m_unit_id;
+  ASSERT_FALSE(c.is_unit_queued(carrier));
+
+  UnitUpdateEvent emptied(0, carrier->m_unit_id);
+  emptied.mark(UPDATE_CARGO);
+  c.dispatch_event(std::make_unique<UnitUpdateEvent>(emptied));
+  UnitUpdateEvent left(0, cargo->m_unit_id);
+  left.mark(UPDATE_HOST);
+  left.m_host_id = NO_UNIT_ID;
+  c.dispatch_event(std::make_unique<UnitUpdateEvent>(left));
+  EXPECT_EQ(cargo->m_host_id, NO_UNIT_ID);
+  EXPECT_TRUE(c.is_unit_queued(carrier));
 }
 
 }  // namespace
