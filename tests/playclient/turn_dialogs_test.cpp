@@ -62,9 +62,11 @@ class TurnDialogs : public ClientFixture {
   plat::Hwnd m_helper = nullptr;
 };
 
-TEST_F(TurnDialogs, EveryTemplateHasUniqueControlIds) {
+TEST_F(TurnDialogs, EveryTemplateOfThePlayClientHasUniqueControlIds) {
   register_turn_dialog_templates();
-  for (int id : {IDD_START_TURN, IDD_END_TURN_PROMPT, IDD_CRASH_CHECK}) {
+  register_chat_bar_template();
+  const int templates[] = {IDD_START_TURN, IDD_END_TURN_PROMPT, IDD_CRASH_CHECK, IDD_CHAT_BAR};
+  for (int id : templates) {
     SCOPED_TRACE(id);
     const plat::DialogTemplate* t = plat::find_dialog_template(id);
     ASSERT_NE(t, nullptr);
