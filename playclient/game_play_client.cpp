@@ -1,0 +1,404 @@
+// The play client object: construction, activation, the command sink, the
+// databases, the colours and the drawing of the map from the player's model.
+#include "playclient/game_play_client.h"
+
+#include "playclient/game_lock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "Source/command.h"
+#include "Source/game_unit.h"
+#include "control/game_controller.h"
+#include "control/player_manager.h"
+#include "platform/gui/gdi.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/window.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "settings/terrain_db.h"
+#include "settings/unit_db.h"
+#include "settings/unit_type.h"
+#include "shell/gdi_helpers.h"
+#include "shell/menus.h"
+#include "shell/program.h"
+#include "shell/sound.h"
+
+using namespace plat;
+
+namespace {
+
+GamePlayClient* g_instance = nullptr;
+SendCommandFunc g_command_sink = nullptr;
+
+NamedMutex& gen_mutex() {
+  static NamedMutex* mutex = [] {
+    auto* m = new NamedMutex;
+    m->create("GEN_LOCK");
+    return m;
+  }();
+  return *mutex;
+}
+
+// Millisecond settings: a missing or broken value takes the default.
+int int_setting(PropertyId id, int fallback) {
+  const int v = get_int_property(id);
+  return v > 0 ? v : fallback;
+}
+bool bool_setting(PropertyId id, bool) { return get_bool_property(id); }
+
+ColorRef colour_ref(SeatColor c) { return rgb(c.red, c.green, c.blue); }
+
+}  // namespace
+
+// ---- GEN_LOCK
+
+GenLock::GenLock() { gen_mutex().wait(INFINITE); }
+GenLock::~GenLock() { gen_mutex().release(); }
+
+bool GenLock::held_by_caller() {
+  NamedMutex& m = gen_mutex();
+  if (m.wait(1) != WAIT_OBJECT_0) return false;
+  m.release();
+  return true;
+}
+
+// ---- construction
+
+GamePlayClient::GamePlayClient(int32_t player) {
+  m_player_position = player;
+  m_panels = std::make_unique<InfoPanels>();
+  reload_settings();
+  g_instance = this;
+}
+
+GamePlayClient::~GamePlayClient() {
+  for (unsigned id : {TIMER_START_PROCESSING, TIMER_SIGHTING_PAUSE, TIMER_STATUS_PAUSE, TIMER_PROCESS_PAUSE})
+    if (g_main_window) kill_timer(g_main_window, id);
+  free_weather_pictures();
+  if (m_map_tip) destroy_window(m_map_tip);
+  if (m_chat_window) destroy_window(m_chat_window);
+  if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
+  if (g_instance == this) g_instance = nullptr;
+}
+
+GamePlayClient* GamePlayClient::instance() { return g_instance; }
+
+void GamePlayClient::set_command_sink(SendCommandFunc sink) { g_command_sink = sink; }
+SendCommandFunc GamePlayClient::command_sink() { return g_command_sink; }
+
+void GamePlayClient::set_panels(std::unique_ptr<InfoPanels> panels) {
+  if (panels) m_panels = std::move(panels);
+}
+
+void GamePlayClient::reload_settings() {
+  m_pause_on_sighting = bool_setting(PROP_PAUSE_ENEMY_SIGHTINGS, true);
+  m_pause_sighting_ms = int_setting(PROP_PAUSE_ENEMY_TIME, 200);
+  m_pause_status_ms = int_setting(PROP_PAUSE_STATUS_TIME, 200);
+  m_pause_on_process = bool_setting(PROP_PAUSE_PROCESS, false);
+  m_pause_process_ms = int_setting(PROP_PAUSE_PROCESS_TIME, 50);
+  m_rules_on = QueueRules::from_properties();
+  m_queue_default_sort = std::clamp(get_int_property(PROP_Q_DEF_SORT), 0, 7);
+  m_single_click_move = bool_setting(PROP_SINGLE_CLICK_MOVE, true);
+  m_stop_on_sighting = bool_setting(PROP_STOP_SPOT, true);
+  m_stop_on_prod_report = bool_setting(PROP_STOP_PROD, false);
+  m_end_turn_warning = bool_setting(PROP_STOP_ETURN, false);
+  m_prompt_end_turn = bool_setting(PROP_ETURN_ALWAYS, false);
+  m_prompt_start_turn = bool_setting(PROP_STURN_ALWAYS, false);
+  m_prompt_recon_report = bool_setting(PROP_STURN_RECON, false);
+  m_prompt_combat_report = bool_setting(PROP_STURN_COMBAT, false);
+}
+
+int GamePlayClient::activate() {
+  g_map_bands = MapBands{};
+  load_hot_keys("GAME_CLIENT");
+  Hmenu menu = create_menu_by_id(MENU_GAME_PLAY);
+  if (menu) {
+    Hmenu old = m_menu;
+    m_menu = menu;
+    if (g_main_window) set_menu(g_main_window, m_menu);
+    if (old) destroy_menu(old);
+  }
+  update_menu_checks();
+  if (!g_game_controller)
+    for (unsigned id : {153u, 176u, 154u, 2390u, 2391u, 2301u}) enable_menu_item(m_menu, id, MF_BYCOMMAND | MF_GRAYED);
+  return 0;
+}
+
+void GamePlayClient::update_menu_checks() {
+  if (!m_menu) return;
+  auto check = [this](unsigned id, bool on) { check_menu_item(m_menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : 0)); };
+  for (const QueueRuleRow& row : g_queue_rules) check(static_cast<unsigned>(row.command), m_rules_on[row.rule]);
+  for (int mode = 0; mode < 8; ++mode) check(static_cast<unsigned>(default_sort_command(mode)), mode == m_queue_default_sort);
+  check(2232, m_stop_on_sighting);
+  check(2309, m_stop_on_prod_report);
+  check(2236, m_end_turn_warning);
+  check(2278, m_prompt_end_turn);
+  check(2279, m_prompt_start_turn);
+  check(2280, m_prompt_recon_report);
+  check(2281, m_prompt_combat_report);
+  check(2944, m_single_click_move);
+  for (int i = 0; i < kZoomLevels; ++i) check(static_cast<unsigned>(2560 + i), i == zoom_index(m_square_size));
+  check(2390, get_bool_property(PROP_ASAVE_BY_TURN));
+  check(2391, get_bool_property(PROP_ASAVE_BY_NUMBER));
+}
+
+void GamePlayClient::deactivate() {
+  for (unsigned id : {TIMER_START_PROCESSING, TIMER_SIGHTING_PAUSE, TIMER_STATUS_PAUSE, TIMER_PROCESS_PAUSE,
+                      TIMER_CURSOR_BLINK})
+    if (g_main_window) kill_timer(g_main_window, id);
+  hide_map_tip();
+  if (m_chat_window) {
+    destroy_window(m_chat_window);
+    m_chat_window = nullptr;
+    g_map_bands.bottom_band_height = 0;
+  }
+  if (g_instance == this) g_instance = nullptr;
+}
+
+int GamePlayClient::on_screen_switched() {
+  g_map_bands = MapBands{};
+  g_map_bands.status_bar_height = 24;
+  create_status_bar();
+  create_scroll_bars();
+  load_cursor_image();
+  load_active_cursor_image();
+  start_cursor_blink();
+  on_resize();
+  if (m_message_log_mode == 1) show_message_log(0);
+  if (m_message_log_mode == 2) show_message_log(1);
+  return 0;
+}
+
+void GamePlayClient::on_resize() {
+  update_scroll_bars();
+  layout_status_bar();
+  rebuild_map();
+  place_chat_bar();
+}
+
+int GamePlayClient::on_paint(Hdc dc, WParam, LParam) {
+  MapViewInfo info;
+  describe_map(info);
+  Rect dirty{-1, -1, -1, -1};
+  draw_map(dc, info, dirty);
+  return 0;
+}
+
+int GamePlayClient::on_erase_background(Hwnd, WParam, LParam) {
+  redraw_map();
+  return 1;
+}
+
+int GamePlayClient::message_box(const char* text, const char* caption, unsigned type) {
+  return MapView::message_box(g_main_window, text, caption, type);
+}
+
+// ---- the command sink
+
+int32_t GamePlayClient::send_command(Command& command, bool from_processing) {
+  command.m_player = m_player_position;
+  m_cmd_from_processing = from_processing;
+  SendCommandFunc sink = g_command_sink;
+  if (!sink || m_in_send) return 20;
+  m_in_send = true;
+  // The sink waits for the game without a time-out; the window thread takes
+  // the game first with its messages pumped, so a long engine call never
+  // freezes the window. Engine messages wait in the busy queue meanwhile; the
+  // command's own events are handled as they come, inside the sink.
+  int32_t result = 20;
+  {
+    enter_busy();
+    PumpingGameLock game(g_game_controller);
+    leave_busy();
+    if (game.ok()) result = sink(&command);
+  }
+  m_in_send = false;
+  return result;
+}
+
+// ---- databases and colours
+
+void GamePlayClient::set_unit_db(const UnitDB& db) {
+  m_unit_db = &db;
+  set_databases(&db, m_terr_db);
+  m_drain.reset(&db);
+  load_unit_sounds(db);
+  delete_object_and_clear(m_unit_master[0]);
+  delete_icon_set_index(m_icon_sets);
+}
+
+void GamePlayClient::set_terrain_db(const TerrDB& db) {
+  set_databases(m_unit_db, &db);
+  std::string path;
+  free_map_graphics();
+  load_zoom_graphics(db, path);
+}
+
+namespace {
+// The neutral player's colours come from the settings.
+SeatColor setting_colour(PropertyId id) {
+  const ColorRef c = get_color_property(id);
+  return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+                   static_cast<uint8_t>((c >> 16) & 0xFF)};
+}
+}  // namespace
+
+SeatColor GamePlayClient::primary_colour(int32_t player) const {
+  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_PRIMARY_COLOR) : GamePlayInterface::primary_colour(player);
+}
+
+SeatColor GamePlayClient::secondary_colour(int32_t player) const {
+  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_SECONDARY_COLOR)
+                      : GamePlayInterface::secondary_colour(player);
+}
+
+std::string GamePlayClient::status_turn_text() const {
+  char text[200];
+  if (m_active_player < 0 || static_cast<size_t>(m_active_player) >= m_players.size()) {
+    std::snprintf(text, sizeof text, "Turn %d : No Active Player", static_cast<int>(m_turn));
+  } else {
+    const char* name = m_players[static_cast<size_t>(m_active_player)].m_name.get();
+    std::snprintf(text, sizeof text, "Turn %d : %s", static_cast<int>(m_turn), name ? name : "");
+  }
+  return text;
+}
+
+// ---- drawing
+
+void GamePlayClient::build_map_pointers() {
+  m_column_pointers.clear();
+  for (const auto& column : m_terrain) m_column_pointers.push_back(column.data());
+}
+
+void GamePlayClient::describe_map(MapViewInfo& info) {
+  if (m_column_pointers.size() != m_terrain.size()) build_map_pointers();
+  info.terrain = m_column_pointers.empty() || m_width <= 0 || m_height <= 0 ? nullptr : m_column_pointers.data();
+  info.width = m_width;
+  info.height = m_height;
+  info.h_wrap = m_wrap_x ? 1 : 0;
+  info.v_wrap = m_wrap_y ? 1 : 0;
+  info.square_size = m_square_size;
+  info.icons_per_row = m_icons_per_row;
+  info.base_square_size = m_base_square_size;
+  info.display_view = m_display_view;
+  info.scroll_x = m_scroll_x;
+  info.scroll_y = m_scroll_y;
+  info.bottom_band_height = g_map_bands.bottom_band_height;
+  info.status_bar_height = g_map_bands.status_bar_height;
+  info.vscroll_width = g_map_bands.vscroll_width;
+  info.hscroll_height = g_map_bands.hscroll_height;
+  info.right_panel_width = g_map_bands.right_panel_width;
+  info.blank_terrain_image = m_blank_terrain;
+  info.important_image = m_important_image;
+  info.capital_image = m_capital_image;
+  info.road_images = m_road_images;
+  for (int i = 0; i < kOverlayImages; ++i) info.overlay_images[i] = m_overlay_images[i];
+  info.unit_database = m_unit_db;
+  info.terrain_database = m_terr_db;
+  info.game = this;
+  info.show_moved = m_show_moved;
+  info.show_readiness = m_show_readiness;
+  info.show_crippled = m_show_crippled;
+  info.pixel_limit = m_pixel_limit;
+}
+
+void GamePlayClient::ensure_unit_master() {
+  // One master bitmap, at the size the map is drawn with now.
+  if (m_unit_master[0] && plat::bitmap_size(m_unit_master[0]).cy > 0 &&
+      plat::bitmap_size(m_unit_master[0]).cx == m_square_size * std::max(m_icons_per_row, 1))
+    return;
+  delete_object_and_clear(m_unit_master[0]);
+  delete_icon_set_index(m_icon_sets);
+  MapViewInfo info;
+  describe_map(info);
+  std::string path;
+  build_unit_master_bitmap(m_unit_master[0], m_icon_sets, true, info, path, m_square_size);
+}
+
+void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc window_dc, MapViewInfo& info,
+                                  Rect& dirty) {
+  if (copy_area_to_screen(from, to, memory_dc, window_dc, info, dirty)) return;
+  int x = 0, y = 0, cols = 0, rows = 0, aw = 0, ah = 0;
+  map_area_metrics(from, to, x, y, cols, rows, aw, ah, info, dirty);
+  if (!info.terrain) return;
+  ensure_unit_master();
+  const int s = info.square_size;
+  for (int c = 0; c < cols; ++c)
+    for (int r = 0; r < rows; ++r) {
+      if (x + c * s >= aw || y + r * s >= ah) continue;
+      TerrainSquare sq;
+      sq.square = MapLoc((from.x + c) % info.width, (from.y + r) % info.height);
+      sq.x = x + c * s;
+      sq.y = y + r * s;
+      sq.reference = memory_dc;
+      sq.target = memory_dc;
+      sq.scale = true;
+      sq.terrain = info.terrain;
+      sq.strips = &m_category_strips[0];
+      draw_terrain_square(sq, info);
+      const GameUnit* unit = top_unit_at(sq.square);
+      if (!unit || !m_unit_master[0]) continue;
+      if (unit->m_owner != m_player_position && !sighting_shown(*unit, m_turn)) continue;
+      UnitIconKey key;
+      key.type = unit->m_type;
+      key.owner = unit->m_owner;
+      key.marker_a = unit->m_capital ? 1 : 0;
+      key.marker_b = unit->m_important ? 1 : 0;
+      key.efficiency = unit->m_prod_eff;
+      if (!unit->m_cargo.empty()) key.flags |= ICON_LOADED;
+      const int32_t kind = current_order_kind(*unit);
+      if (kind == 4) key.flags |= ICON_SENTRY;
+      if (kind == 5) key.flags |= ICON_SLEEP;
+      if (unit->m_dug_in) key.flags |= ICON_DUG_IN;
+      draw_unit_image(key, sq.x, sq.y, memory_dc, memory_dc, m_unit_master[0], s, false,
+                      colour_ref(primary_colour(unit->m_owner)), colour_ref(secondary_colour(unit->m_owner)),
+                      info.display_view, m_icon_sets, info);
+    }
+}
+
+void GamePlayClient::draw_cursor_pass(Hdc dc, MapViewInfo& info, int x0, int y0, int, int) {
+  if (!info.terrain) return;
+  const GameUnit* unit = m_cur_active_unit && m_cur_active_unit->m_loc == m_cursor ? m_cur_active_unit : nullptr;
+  if (!m_cursor_phase && !unit) return;
+  draw_cursor(dc, info, unit, m_active_player, m_player_position, x0, y0);
+}
+
+// ---- default panels
+
+void InfoPanels::show_end_box(GamePlayClient& client, int event_type, int player) {
+  static const char* const kTitles[] = {"Lost", "Won", "Draw", "Resigned", "Abdicated"};
+  char text[160];
+  const char* name = player >= 0 && static_cast<size_t>(player) < client.m_players.size()
+                         ? client.m_players[static_cast<size_t>(player)].m_name.get()
+                         : nullptr;
+  const int i = std::clamp(event_type - 16, 0, 4);
+  std::snprintf(text, sizeof text, "%s: %s", name ? name : "Player", kTitles[i]);
+  client.message_box(text, "", MB_OK);
+}
+
+bool InfoPanels::ask_start_turn(GamePlayClient& client, const TurnReports& reports, bool& dont_prompt) {
+  return run_start_turn_dialog(client, reports, dont_prompt);
+}
+
+bool InfoPanels::ask_end_turn(GamePlayClient& client) { return run_end_turn_prompt(client); }
+
+int InfoPanels::ask_crash_check(GamePlayClient&, const std::vector<std::string>& names) {
+  return run_crash_check_dialog(names);
+}
+
+bool InfoPanels::choose_save_file(GamePlayClient&, const char*, const char*, std::string&, std::string&) {
+  return false;
+}
+
+std::string describe_unit_line(const GameUnit& unit) {
+  char text[200];
+  const char* name = unit.m_name.get();
+  const char* type = unit.m_type_rec && unit.m_type_rec->long_name ? unit.m_type_rec->long_name : "";
+  std::snprintf(text, sizeof text, "%s (%s) [%d,%d] Mv %d", name && *name ? name : type, type,
+                static_cast<int>(unit.m_loc.x), static_cast<int>(unit.m_loc.y), static_cast<int>(unit.m_moves));
+  return text;
+}

@@ -1,0 +1,316 @@
+// The play client: the full-window screen in which a human plays one seat of a
+// running game. One object is the screen (every main-window message), the
+// player's model of the game (kept current by the engine's events) and the map
+// view that draws that model. RRGamePlayClient, the client of a round-robin
+// game, adds the processing of standing orders.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Source/game_play_interface.h"
+#include "control/named_mutex.h"
+#include "engine/screen_services.h"
+#include "playclient/info_panels.h"
+#include "playclient/unit_queue.h"
+#include "shell/client_base.h"
+#include "shell/hot_keys.h"
+#include "shell/map_draw.h"
+#include "shell/map_view.h"
+
+class Command;
+class EventQueue;
+class GameEvent;
+class TurnReportEvent;
+
+// Timers of the main window that the play client runs.
+inline constexpr unsigned TIMER_START_PROCESSING = 1003;
+inline constexpr unsigned TIMER_MAP_TIP = 1009;
+inline constexpr unsigned TIMER_MAP_TIP_HIDE = 1010;
+inline constexpr unsigned TIMER_SIGHTING_PAUSE = 1014;
+inline constexpr unsigned TIMER_STATUS_PAUSE = 1015;
+inline constexpr unsigned TIMER_PROCESS_PAUSE = 1023;
+
+// The chat bar.
+inline constexpr int IDD_CHAT_BAR = 152;
+inline constexpr int IDC_CHAT_EDIT = 1468;
+inline constexpr int IDC_CHAT_LIST = 1469;
+inline constexpr int IDC_CHAT_UPDOWN = 1470;
+inline constexpr int IDC_CHAT_LIGHT = 2459;
+inline constexpr int IDC_CHAT_CLEAR = 2460;
+void register_chat_bar_template();
+
+// Menus the play client shows.
+inline constexpr int MENU_GAME_PLAY = 128;
+inline constexpr int MENU_WATCHING = 161;
+
+// Scoped hold of the program-wide "GEN_LOCK": the window thread holds it while a
+// play client lives, so a short wait on it tells the window thread from others.
+class GenLock {
+ public:
+  GenLock();
+  ~GenLock();
+  GenLock(const GenLock&) = delete;
+  GenLock& operator=(const GenLock&) = delete;
+  // True when the calling thread holds (or can take at once) the lock.
+  static bool held_by_caller();
+};
+
+class GamePlayClient : public ClientBase, public GamePlayInterface, public MapView {
+ public:
+  // player: the seat this client plays (the model's player number).
+  explicit GamePlayClient(int32_t player);
+  ~GamePlayClient() override;
+
+  // ---- screen part
+  int activate() override;
+  void deactivate() override;
+  int on_paint(plat::Hdc dc, plat::WParam wp, plat::LParam lp) override;
+  int on_command(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_size(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_left_down(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_left_double_click(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_left_up(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_right_down(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_middle_down(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_mouse_move(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_timer(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_close(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_app_message(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) override;
+  int on_mouse_wheel(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) override;
+  int on_erase_background(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_exit_menu_loop(plat::Hwnd, plat::WParam, plat::LParam) override { return 0; }
+  int on_screen_switched() override;
+  bool handle_key(unsigned virtual_key, plat::LParam key_data) override;
+  void hot_keys_loaded() override;
+  void load_default_hot_keys() override;
+  void add_hot_key(const char* command, const char* key, const char* modifiers) override;
+  int message_box(const char* text, const char* caption, unsigned type) override;
+  void show_message_log(int which) override;
+  virtual int on_process_message(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp);  // 38
+  virtual bool pre_dispatch_event(GameEvent& event) { return false; }                           // 39
+  virtual void request_unit_processing();                                                        // 40
+
+  // ---- player-model part
+  SeatColor primary_colour(int32_t player) const override;
+  SeatColor secondary_colour(int32_t player) const override;
+  void add_unit(std::unique_ptr<GameUnit> unit) override;
+  void add_sighting(std::unique_ptr<GameUnit> unit) override;
+  std::unique_ptr<GameUnit> remove_unit(int32_t unit_id, int32_t reason, int32_t actor) override;
+  std::unique_ptr<GameUnit> remove_sighting(int32_t unit_id, int32_t reason, int32_t actor) override;
+  void load_game_state(const GameSnapshot& state) override;
+  void update_unit(const UnitUpdateEvent& update) override;
+  void start_turn_info(const TurnEvent& event) override;
+  void update_squares(const LocationUpdateEvent& event) override;
+
+  // ---- map-view part
+  int defer_status_message(const char* text, bool log) override;
+  void draw_turn_pane(const plat::DrawItemStruct* item) override;
+  void draw_picture_pane(const plat::DrawItemStruct* item) override;
+  void select_square(MapLoc square) override;
+  void activate_square(MapLoc square) override;
+  void on_resize() override;
+  void describe_map(MapViewInfo& info) override;
+  void set_bottom_margin(int height) override { g_map_bands.hscroll_height = height; }
+  void set_left_margin(int width) override { g_map_bands.vscroll_width = width; }
+  void draw_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
+                    plat::Rect& dirty) override;
+  void draw_cursor_pass(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
+  void clear_owner_key_latch() override { clear_key_latch(); }
+
+  // ---- databases and the command sink
+  void set_unit_db(const UnitDB& db);
+  void set_terrain_db(const TerrDB& db);
+  // Hands the command to the game for this seat; 20 without a sink. The caller
+  // keeps the command. The window thread waits for the game with its messages
+  // pumped, never blocked.
+  int32_t send_command(Command& command, bool from_processing);
+  static void set_command_sink(SendCommandFunc sink);
+  static SendCommandFunc command_sink();
+
+  // ---- events
+  void dispatch_event(std::unique_ptr<GameEvent> event);
+  void dispatch_event_queue(EventQueue& queue);
+
+  // ---- cursor and unit queue
+  void place_cursor(MapLoc square, bool select);
+  void set_current_unit(GameUnit* unit);
+  bool dequeue_unit(GameUnit* unit);
+  void requeue_unit(GameUnit* unit, bool front);
+  bool is_unit_queued(const GameUnit* unit) const;
+  void queue_rule_units(int rule);
+  GameUnit* top_unit_at(MapLoc square) const;
+  bool enemy_adjacent(MapLoc square, int32_t level) const;
+  void sort_unit_queue(int mode);
+  // Shows a unit, or the cursor square's top unit when null, in the information panels.
+  void show_unit_info(GameUnit* unit, int reason);
+  // The unit's current order carried out as commands; the engine's result code.
+  int32_t execute_unit_order(GameUnit& unit, int32_t kind, int32_t value);
+  int32_t order_move_to(GameUnit& unit, const std::vector<MapLoc>& path, bool execute_now, bool repeat);
+
+  // ---- turn start, end of turn, crash check
+  void turn_start_processing(std::unique_ptr<TurnReportEvent> report);
+  // The production question for one producer, and for every idle one.
+  void ask_production(GameUnit& producer);
+  void ask_production_for_idle();
+  void end_turn(bool forced);
+  // 1 ditch (also for an empty list), -1 queue, 0 cancel.
+  int confirm_crash_check(const std::vector<std::string>& names);
+  std::vector<GameUnit*> crash_candidates() const;
+
+  // ---- the map's tool tip
+  std::string map_tip_text(MapLoc square) const;
+  void note_hover(int x, int y);
+  void show_map_tip();
+  void hide_map_tip();
+  plat::Hwnd map_tip() const { return m_map_tip; }
+
+  // ---- keys and chat
+  // 1, or 2 when this machine hosts a network game: the chat bar opens with the screen.
+  void set_message_log_mode(int mode) { m_message_log_mode = mode; }
+  void place_chat_bar();
+  void blink_network_light();
+  plat::Hwnd chat_window() const { return m_chat_window; }
+  static plat::LResult chat_bar_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  void send_chat(const char* text);
+  // A unit command of a key for the shown unit: moves, sentry, wait, ignore, continue.
+  void unit_key_command(int command);
+  void add_chat_line(const char* text);
+  bool break_key_held() const;
+
+  // ---- saving
+  int32_t save_game_to(const char* folder, const char* name);
+
+  // State tests and the panels read.
+  int32_t player() const { return m_player_position; }
+  bool my_turn() const { return m_active_player == m_player_position && m_player_position >= 0; }
+  const std::deque<GameUnit*>& unit_queue() const { return m_unit_queue; }
+  GameUnit* current_unit() const { return m_cur_active_unit; }
+  GameUnit* shown_unit() const { return m_shown_unit; }
+  const QueueRules& queue_rules() const { return m_rules_on; }
+  QueueRules& queue_rules() { return m_rules_on; }
+  const std::vector<KeyBinding>& bindings() const { return m_bindings; }
+  const std::vector<std::string>& chat_lines() const { return m_chat_lines; }
+  bool watching() const { return m_watching; }
+  bool resigned() const { return m_resigned; }
+  int turn_clock() const { return m_turn_clock; }
+  std::string status_turn_text() const;
+  // The weather of the cursor square (the whole map's with one weather system).
+  int cursor_weather_kind() const;
+  const char* weather_name() const;
+  void repaint_turn_pane();
+  void redraw_picture_pane();
+  void set_panels(std::unique_ptr<InfoPanels> panels);
+  InfoPanels& panels() { return *m_panels; }
+  const std::vector<uint8_t>& overlay() const { return m_overlay; }
+  // One empty overlay byte per square of the model's map.
+  void allocate_overlay();
+  bool continue_processing() const { return m_continue_processing; }
+  bool turn_locked() const { return m_turn_lock; }
+
+  // The one play client of the program, or null.
+  static GamePlayClient* instance();
+
+ protected:
+  // Standing-order processing hooks (the round-robin client fills them).
+  virtual void process_units() {}
+  virtual bool wants_player(const GameUnit& unit);
+
+  // Reads the settings the client keeps in members.
+  void reload_settings();
+  void recompute_unit_bit(MapLoc square);
+  // The record leaves the queue and the current and shown unit.
+  void forget_record(const GameUnit* record);
+  void set_overlay_bit(MapLoc square, uint8_t bit, bool on);
+  void choose_start_cursor();
+  void end_of_game(const GameEvent& event);
+  void watch_game();
+  void show_text_message(const char* text);
+  void leave_game(bool ask);
+  void build_map_pointers();
+  void ensure_unit_master();
+  bool single_human_game() const;
+  void decision_command(int id);
+  void end_turn_command();
+  void save_game_command();
+  void save_map_command(bool scenario);
+  void toggle_queue_rule(int command);
+  void sort_queue_command(int command);
+  void zoom_command(int command);
+  void update_menu_checks();
+
+  GenLock m_gen_lock;
+  bool m_processing_halted = false;
+  bool m_process_sent_lock = false;
+  bool m_turn_lock = true;
+  bool m_continue_processing = true;
+  bool m_pause_when_done = false;
+  bool m_unit_event_stop = false;
+  bool m_cmd_from_processing = false;
+  bool m_unit_lost = false;
+  bool m_saw_enemy_copy = false;
+  bool m_pause_waiting = false;
+  bool m_resigned = false;
+  bool m_watching = false;
+  bool m_chat_focus = false;
+  int32_t m_combat_unit_id = -1;
+  int32_t m_turn_clock = 0;
+  int32_t m_pbem_turn = -100;
+  GameUnit* m_shown_unit = nullptr;
+  GameUnit* m_cur_active_unit = nullptr;
+  std::deque<GameUnit*> m_unit_queue;
+  QueueRules m_rules_on;
+  int m_queue_default_sort = 0;
+  bool m_single_click_move = true;
+  bool m_stop_on_sighting = true;
+  bool m_stop_on_prod_report = false;
+  bool m_end_turn_warning = false;
+  bool m_prompt_end_turn = false;
+  bool m_prompt_start_turn = false;
+  bool m_prompt_recon_report = false;
+  bool m_prompt_combat_report = false;
+  bool m_pause_on_sighting = true;
+  int m_pause_sighting_ms = 200;
+  int m_pause_status_ms = 200;
+  bool m_pause_on_process = false;
+  int m_pause_process_ms = 50;
+  bool m_sighting_pause_active = false;
+  MapLoc m_sighting_pause_square;
+  bool m_status_pause_active = false;
+  std::deque<std::pair<std::string, bool>> m_paused_status;
+  bool m_loading_state = false;
+  std::vector<uint8_t> m_overlay;  // x + y * width
+  std::vector<KeyBinding> m_bindings;
+  KeyBinding m_break_key{-1, 0, 0};
+  std::vector<std::string> m_chat_lines;
+  std::map<int32_t, bool> m_chat_recipients;
+  std::unique_ptr<InfoPanels> m_panels;
+  std::vector<const uint16_t*> m_column_pointers;
+  plat::Hgdi m_weather_pictures[6] = {};
+  plat::Hwnd m_map_tip = nullptr;
+  plat::Hwnd m_chat_window = nullptr;
+  int m_message_log_mode = 0;
+  int m_chat_steps = 0;
+  int m_light_state = 1;
+  MapLoc m_hover_square;
+  void free_weather_pictures();
+  bool m_in_send = false;
+};
+
+class RRGamePlayClient : public GamePlayClient {
+ public:
+  explicit RRGamePlayClient(int32_t player) : GamePlayClient(player) {}
+
+  int on_process_message(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) override;
+  bool pre_dispatch_event(GameEvent& event) override;
+
+  // One run of standing-order processing (message 1825).
+  void process_units() override;
+  bool wants_player(const GameUnit& unit) override;
+
+  // How many passes on one unsettled unit make processing give up.
+  static constexpr int kRepeatLimit = 50;
+};

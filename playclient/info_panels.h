@@ -1,0 +1,47 @@
+// What the play client asks of its information windows, reports and end-of-game
+// boxes. The windows themselves come later; until then the client runs with
+// these defaults, which show the essentials on the status line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "playclient/turn_dialogs.h"
+#include "settings/basic_id.h"
+
+class GameUnit;
+class GamePlayClient;
+
+class InfoPanels {
+ public:
+  virtual ~InfoPanels() = default;
+
+  // A unit (or the cursor square when null) is shown, for the reason code.
+  virtual void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) {}
+  virtual void refresh_status_report(GamePlayClient& client) {}
+  // The local player's turn began and its unit queue is built.
+  virtual void turn_started(GamePlayClient& client) {}
+  virtual void refresh_score(GamePlayClient& client) {}
+  // The turn's production report; true when one was shown.
+  virtual bool show_production_report(GamePlayClient& client) { return false; }
+  // The end-of-game boxes; the default is an OK box inside the busy state.
+  virtual void show_end_box(GamePlayClient& client, int event_type, int player);
+  // The player's record at the end of a game: 1 won, 0 draw, 2 lost.
+  virtual void record_result(GamePlayClient& client, int result_kind) {}
+  // The production question for an own producer; false leaves it idle.
+  virtual bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) {
+    return false;
+  }
+  // The start-of-turn dialog; false for "Pause Process". dont_prompt: the
+  // player asked not to be prompted for the listed report kinds again.
+  virtual bool ask_start_turn(GamePlayClient& client, const TurnReports& reports, bool& dont_prompt);
+  // The end-turn prompt; true for Yes.
+  virtual bool ask_end_turn(GamePlayClient& client);
+  // The crash check: 1 ditch, -1 queue, 0 cancel.
+  virtual int ask_crash_check(GamePlayClient& client, const std::vector<std::string>& names);
+  // A file name to save into; false when cancelled.
+  virtual bool choose_save_file(GamePlayClient& client, const char* title, const char* extension,
+                                std::string& folder, std::string& name);
+};
+
+// The unit's one-line description for the status line.
+std::string describe_unit_line(const GameUnit& unit);

@@ -1,0 +1,267 @@
+// Engine messages and the map's mouse and timers. Every private message passes
+// the gate first: only the window thread handles one, and while the map view is
+// busy (a box, a pause) it waits in the view's queue and is replayed after.
+#include <cstdint>
+
+#include "Source/command.h"
+#include "Source/event_queue.h"
+#include "Source/turn_report_event.h"
+#include "control/game_controller.h"
+#include "playclient/game_play_client.h"
+#include "platform/core/message_box.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/window.h"
+#include "settings/terrain_db.h"
+#include "settings/unit_db.h"
+#include "shell/app_messages.h"
+#include "shell/main_menu_standin.h"
+#include "shell/program.h"
+#include "shell/sound.h"
+
+using namespace plat;
+
+namespace {
+int point_x(LParam lp) { return static_cast<int16_t>(low_word(static_cast<std::uintptr_t>(lp))); }
+int point_y(LParam lp) { return static_cast<int16_t>(high_word(static_cast<std::uintptr_t>(lp))); }
+
+// Frees what a message carries when nobody will handle it.
+void free_payload(unsigned msg, LParam lp) {
+  switch (msg) {
+    case UM_TURN_START_EVENTS:
+    case UM_GAME_EVENT:
+    case UM_BUY_POINTS_REQUEST:
+    case UM_PLACEMENT_REQUEST:
+    case UM_CITY_SELECTION_REQUEST: delete reinterpret_cast<GameEvent*>(lp); break;
+    case UM_EVENT_QUEUE: delete reinterpret_cast<EventQueue*>(lp); break;
+    default: break;
+  }
+}
+}  // namespace
+
+int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (msg == UM_NETWORK_ACTIVITY) {
+    if (GenLock::held_by_caller()) blink_network_light();
+    return 0;
+  }
+  if (msg == UM_ADVERTISING_OFF) return 0;
+  // The gate: another thread (the local seat's delivery, an engine thread)
+  // never handles the message itself; it is posted to the window thread, or
+  // parked while the view is busy.
+  if (!GenLock::held_by_caller()) {
+    if (!queue_if_busy_late(msg, lp) && !(g_main_window && post_message(g_main_window, msg, wp, lp)))
+      free_payload(msg, lp);
+    return 0;
+  }
+  // On the window thread: held back while a box or pause runs.
+  if (msg != UM_COMMAND_SINK && msg != UM_UNIT_DB && msg != UM_TERRAIN_DB && queue_if_busy(msg, lp)) return 0;
+  switch (msg) {
+    case UM_TURN_START_EVENTS: {
+      m_active_player = m_player_position;
+      m_processing_halted = false;
+      std::unique_ptr<GameEvent> event(reinterpret_cast<GameEvent*>(lp));
+      std::unique_ptr<TurnReportEvent> report(dynamic_cast<TurnReportEvent*>(event.get()));
+      if (report) event.release();
+      turn_start_processing(std::move(report));
+      repaint_turn_pane();
+      return 0;
+    }
+    case UM_GAME_EVENT: dispatch_event(std::unique_ptr<GameEvent>(reinterpret_cast<GameEvent*>(lp))); return 0;
+    case UM_TERRAIN_DB:
+      if (lp) set_terrain_db(*reinterpret_cast<const TerrDB*>(lp));
+      return 0;
+    case UM_UNIT_DB:
+      if (lp) set_unit_db(*reinterpret_cast<const UnitDB*>(lp));
+      return 0;
+    case UM_CONTINUE_TURN:
+      m_processing_halted = false;
+      turn_start_processing(nullptr);
+      repaint_turn_pane();
+      return 0;
+    case UM_COMMAND_SINK: set_command_sink(reinterpret_cast<SendCommandFunc>(lp)); return 0;
+    case UM_BUY_POINTS_REQUEST:
+    case UM_PLACEMENT_REQUEST:
+    case UM_CITY_SELECTION_REQUEST:
+      // The set-up dialogs of a game come with the set-up screens.
+      delete reinterpret_cast<GameEvent*>(lp);
+      return 0;
+    case UM_EVENT_QUEUE:
+      if (auto* queue = reinterpret_cast<EventQueue*>(lp)) {
+        dispatch_event_queue(*queue);
+        delete queue;
+      }
+      return 0;
+    case UM_CONNECTION_LOST:
+      message_box("We have lost connection with the host...", "", MB_OK);
+      on_command(w, 129, 1);
+      return 0;
+    case UM_HOST_CLOSED:
+      message_box("Host has closed the game...", "", MB_OK);
+      on_command(w, 129, 1);
+      return 0;
+    case UM_SEND_COMMAND_29: {
+      Command command(CMD_AGREE_END_GAME, m_player_position);
+      send_command(command, false);
+      return 0;
+    }
+    case UM_BACK_TO_MAIN_MENU: leave_game(false); return 0;
+    case UM_MINIMAP_CLICK: center_on(MapLoc(static_cast<int>(wp), static_cast<int>(lp))); return 0;
+    case UM_END_TURN_PROMPT: end_turn(false); return 0;
+    case UM_END_TURN_CANCELLED:
+      m_processing_halted = true;
+      if (m_shown_unit) set_current_unit(m_shown_unit);
+      return 0;
+    default: return on_process_message(w, msg, wp, lp);
+  }
+}
+
+int GamePlayClient::on_process_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  return ClientBase::on_app_message(w, msg, wp, lp);
+}
+
+// ---- status-line pause
+
+int GamePlayClient::defer_status_message(const char* text, bool log) {
+  if (m_status_pause_active) {
+    m_paused_status.emplace_back(text ? text : "", log);
+    return 1;
+  }
+  if (!log || !g_main_window) return 3;
+  m_status_pause_active = true;
+  set_status_text(text, log);
+  set_timer(g_main_window, TIMER_STATUS_PAUSE, static_cast<unsigned>(std::max(1, m_pause_status_ms)));
+  return 1;
+}
+
+// ---- mouse
+
+int GamePlayClient::on_left_down(Hwnd w, WParam wp, LParam lp) {
+  hide_map_tip();
+  m_chat_focus = false;
+  if (g_main_window) set_focus(g_main_window);
+  m_dragging = false;
+  start_hold_timer(point_x(lp), point_y(lp));
+  return 0;
+}
+
+int GamePlayClient::on_left_double_click(Hwnd, WParam, LParam lp) {
+  MapLoc square;
+  if (square_at_point(point_x(lp), point_y(lp), square)) select_square(square);
+  return 0;
+}
+
+int GamePlayClient::on_left_up(Hwnd, WParam, LParam lp) {
+  on_pointer_released(point_x(lp), point_y(lp));
+  return 0;
+}
+
+int GamePlayClient::on_right_down(Hwnd, WParam, LParam) {
+  if (my_turn()) {
+    m_processing_halted = false;
+    m_continue_processing = true;
+    request_unit_processing();
+  }
+  return 0;
+}
+
+int GamePlayClient::on_middle_down(Hwnd, WParam, LParam) {
+  toggle_wheel_axis();
+  return 0;
+}
+
+int GamePlayClient::on_mouse_wheel(Hwnd, unsigned, WParam wp, LParam) {
+  hide_map_tip();
+  const int delta = static_cast<int16_t>(high_word(static_cast<std::uintptr_t>(wp)));
+  wheel_scroll(delta / 120);
+  return 0;
+}
+
+int GamePlayClient::on_mouse_move(Hwnd, WParam, LParam lp) {
+  note_pointer_position(point_x(lp), point_y(lp));
+  if (!m_hold_pending && !m_dragging) note_hover(point_x(lp), point_y(lp));
+  if (!m_chat_focus && g_main_window) set_focus(g_main_window);
+  return 0;
+}
+
+void GamePlayClient::select_square(MapLoc square) {
+  MapView::select_square(square);
+  place_cursor(square, true);
+}
+
+void GamePlayClient::activate_square(MapLoc square) { place_cursor(square, false); }
+
+// ---- timers
+
+int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
+  const unsigned id = static_cast<unsigned>(wp);
+  switch (id) {
+    case TIMER_CURSOR_BLINK: toggle_cursor(); break;
+    case TIMER_START_PROCESSING:
+      kill_timer(w, id);
+      m_turn_lock = false;
+      m_process_sent_lock = false;
+      request_unit_processing();
+      break;
+    case TIMER_LEFT_HOLD:
+      kill_timer(w, id);
+      if (m_hold_pending) m_continue_processing = true;
+      on_hold_timer();
+      break;
+    case TIMER_SIGHTING_PAUSE:
+      kill_timer(w, id);
+      m_sighting_pause_active = false;
+      leave_busy();
+      redraw_square(m_sighting_pause_square);
+      break;
+    case TIMER_STATUS_PAUSE:
+      kill_timer(w, id);
+      m_status_pause_active = false;
+      while (!m_paused_status.empty()) {
+        auto [text, log] = m_paused_status.front();
+        m_paused_status.pop_front();
+        if (log) {
+          m_status_pause_active = true;
+          set_status_text(text.c_str(), true);
+          set_timer(w, TIMER_STATUS_PAUSE, static_cast<unsigned>(std::max(1, m_pause_status_ms)));
+          break;
+        }
+        set_status_text(text.c_str(), false);
+      }
+      break;
+    case TIMER_MAP_TIP: show_map_tip(); break;
+    case TIMER_MAP_TIP_HIDE: hide_map_tip(); break;
+    case TIMER_PROCESS_PAUSE:
+      kill_timer(w, id);
+      m_pause_waiting = false;
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int GamePlayClient::on_size(Hwnd w, WParam wp, LParam) {
+  if (wp == SIZE_MINIMIZED) {
+    stop_unit_sound();
+    return 0;
+  }
+  on_resize();
+  return 0;
+}
+
+// ---- leaving
+
+int GamePlayClient::on_close(Hwnd w, WParam wp, LParam lp) {
+  if (!(g_game_controller && g_game_controller->is_game_over()) &&
+      message_box("Are you sure you want to leave this game?", "", MB_YESNO) != IDYES)
+    return 0;
+  if (g_game_controller) g_game_controller->shut_down_game(true);
+  return ClientBase::on_close(w, wp, lp);
+}
+
+void GamePlayClient::leave_game(bool ask) {
+  if (ask && !(g_game_controller && g_game_controller->is_game_over()) &&
+      message_box("Are you sure you want to leave this game?", "", MB_YESNO) != IDYES)
+    return;
+  auto* menu = new MainMenuStandIn;
+  if (g_game_controller) g_game_controller->shut_down_game(true);
+  switch_to(menu);
+}

@@ -1,0 +1,79 @@
+// The play client's panes of the status bar: the turn pane in the active
+// player's colour, and the weather picture of the cursor square.
+#include <cstdio>
+
+#include "Source/weather_record.h"
+#include "playclient/game_play_client.h"
+#include "platform/gui/gdi.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/window.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "shell/gdi_helpers.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr PropertyId kWeatherPictures[6] = {PROP_WEATHER_SUN_BMP, PROP_WEATHER_FOG_BMP, PROP_WEATHER_CLOUDS_BMP,
+                                            PROP_WEATHER_RAIN_BMP, PROP_WEATHER_STORM_BMP,
+                                            PROP_WEATHER_FLARES_BMP};
+constexpr const char* kWeatherNames[6] = {"Clear", "Foggy", "Cloudy", "Rain", "Storms", "Flares"};
+
+}  // namespace
+
+int GamePlayClient::cursor_weather_kind() const {
+  auto it = m_weather.find(m_global_weather ? NOLOC : m_cursor.key());
+  if (it == m_weather.end()) return WEATHER_CLEAR;
+  return it->second.m_current;
+}
+
+const char* GamePlayClient::weather_name() const {
+  const int kind = cursor_weather_kind();
+  return kind >= 0 && kind < 6 ? kWeatherNames[kind] : "Clear";
+}
+
+void GamePlayClient::draw_turn_pane(const DrawItemStruct* item) {
+  if (!item || !item->hdc) return;
+  const SeatColor c = secondary_colour(m_active_player);
+  const ColorRef colour = rgb(c.red, c.green, c.blue);
+  Hgdi brush = create_solid_brush(colour);
+  fill_rect(item->hdc, item->rc_item, brush);
+  delete_object(brush);
+  const Rect& r = item->rc_item;
+  Hgdi light = create_pen(PS_SOLID, 2, rgb(12, 12, 12));
+  Hgdi dark = create_pen(PS_SOLID, 2, rgb(4, 4, 4));
+  draw_3d_frame(r.left, r.top, r.right - 1, r.bottom - 1, light, dark, item->hdc);
+  delete_object(light);
+  delete_object(dark);
+  char text[40];
+  if (m_turn_clock != 0)
+    std::snprintf(text, sizeof text, "%d (%d)", static_cast<int>(m_turn), static_cast<int>(m_turn_clock));
+  else
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_turn));
+  set_bk_color(item->hdc, colour);
+  set_text_color(item->hdc, contrast_text_color(colour));
+  Rect box = r;
+  draw_text(item->hdc, text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void GamePlayClient::draw_picture_pane(const DrawItemStruct* item) {
+  if (!item || !item->hdc) return;
+  const int kind = cursor_weather_kind();
+  if (kind < 0 || kind >= 6) return;
+  Hgdi& picture = m_weather_pictures[kind];
+  if (!picture) picture = load_bitmap_square(get_string_property(kWeatherPictures[kind]), m_base_square_size);
+  paint_stretched_image(picture, item->hwnd_item, item->hdc);
+}
+
+void GamePlayClient::free_weather_pictures() {
+  for (Hgdi& picture : m_weather_pictures) delete_object_and_clear(picture);
+}
+
+void GamePlayClient::repaint_turn_pane() {
+  if (m_status_bar) invalidate(dialog_item(m_status_bar, IDC_TURN_PANE));
+}
+
+void GamePlayClient::redraw_picture_pane() {
+  if (m_status_bar) invalidate(dialog_item(m_status_bar, IDC_PICTURE_PANE));
+}

@@ -1,0 +1,72 @@
+#include "playclient/play_game.h"
+
+#include <chrono>
+#include <thread>
+
+#include "control/game_controller.h"
+#include "control/player_manager.h"
+#include "playclient/game_lock.h"
+#include "playclient/game_play_client.h"
+#include "platform/gui/message_loop.h"
+#include "shell/app_messages.h"
+#include "shell/client_base.h"
+#include "shell/program.h"
+
+int32_t local_human_seat(const GameConfig& config) {
+  for (const auto& seat : config.m_players)
+    if (seat && seat->m_seat_type == SEAT_LOCAL_HUMAN) return seat->m_seat_index;
+  return -1;
+}
+
+namespace {
+
+void begin_play_pumping(GameController& controller) {
+  PumpingGameLock game(&controller);
+  controller.begin_play();
+}
+
+}  // namespace
+
+GamePlayClient* open_play_client(GameController& controller) {
+  const int32_t seat = local_human_seat(controller.m_config);
+  if (seat < 0) return nullptr;
+  if (!g_game_controller) g_game_controller = &controller;
+  auto* client = new RRGamePlayClient(seat);
+  client->set_unit_db(controller.m_config.m_unit_db);
+  client->set_terrain_db(controller.m_config.m_terr_db);
+  if (g_current_screen) {
+    g_current_screen->switch_to(client);
+  } else {
+    g_current_screen = client;
+    client->activate();
+    if (g_main_window) plat::post_message(g_main_window, UM_SCREEN_SWITCHED, 0, 0);
+  }
+  begin_play_pumping(controller);
+  return client;
+}
+
+int32_t start_game_in_play_client(GameController& controller) {
+  if (local_human_seat(controller.m_config) < 0) return 20;
+  if (const int32_t result = controller.start_game(); result != 0) return result;
+  if (!open_play_client(controller)) {
+    controller.shut_down_game(false);
+    return 20;
+  }
+  return 0;
+}
+
+int32_t open_saved_game(const char* path) {
+  GameController* controller = g_game_controller;
+  if (!controller || !path) return 20;
+  const int32_t result = controller->load_game(path);
+  if (result != 0) {
+    if (g_current_screen) g_current_screen->show_error("While Loading A Saved Game", result);
+    return result;
+  }
+  if (!open_play_client(*controller)) {
+    controller->shut_down_game(true);
+    if (g_current_screen) g_current_screen->show_error("While Loading A Saved Game", 20);
+    return 20;
+  }
+  return 0;
+}

@@ -1,0 +1,483 @@
+// The play client's rules on a hand-made model, through the real main window:
+// standing orders, the message gate, keys, texts, the end of a game and the
+// decisions that end a player's part.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "Source/player_events.h"
+#include "Source/unit_events.h"
+#include "Source/unit_update_event.h"
+#include "control/game_controller.h"
+#include "control/player_manager.h"
+#include "playclient/control_message.h"
+#include "playclient/key_tables.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/synthetic_input.h"
+#include "shell/map_draw.h"
+#include "shell/map_view.h"
+#include "shell/menus.h"
+#include "tests/playclient/client_fixture.h"
+
+namespace {
+
+using namespace pctest;
+
+bool last_status_is(const char* text) { return !g_status_history.empty() && g_status_history.back() == text; }
+
+// ---- standing orders
+
+TEST_F(ClientFixture, ASentryUnitIsKeptWhileItsRuleIsOffAndDroppedWhileOn) {
+  for (const bool rule_on : {false, true}) {
+    SCOPED_TRACE(rule_on);
+    set_bool_property(PROP_Q_I_SENTRY, rule_on);
+    TestClient& c = make_client();
+    GameUnit* guard = add_unit("IN", MapLoc(4, 4), 3, one_order(ORDER_SENTRY));
+    g_sent.clear();
+    continue_turn();
+    if (rule_on) {
+      // Dropped: nothing needs the player, so the turn ends (the prompt is off).
+      ASSERT_TRUE(pump_until([] { return count_sent(CMD_END_TURN) == 1; }));
+      EXPECT_EQ(c.current_unit(), nullptr);
+      EXPECT_TRUE(c.unit_queue().empty());
+    } else {
+      ASSERT_TRUE(pump_until([&] { return c.current_unit() == guard; }));
+      pump_for(100);
+      EXPECT_EQ(c.shown_unit(), guard);
+      EXPECT_EQ(c.cursor_square(), guard->m_loc);
+      EXPECT_EQ(count_sent(CMD_END_TURN), 0);
+      EXPECT_EQ(count_sent(CMD_EXECUTE_ORDERS), 0);  // a standing order needs no engine call
+    }
+  }
+}
+
+TEST_F(ClientFixture, OrdersThatChangeNothingPassAfterPassStopWithAMessage) {
+  TestClient& c = make_client();
+  OrderList orders;
+  orders.push_back(std::make_unique<PathOrder>(ORDER_MOVE_TO, std::vector<MapLoc>{MapLoc(8, 8)}, 0));
+  GameUnit* walker = add_unit("IN", MapLoc(2, 2), 3, std::move(orders));
+  // The engine accepts every execution, but the unit never moves.
+  g_answer = 0;
+  continue_turn();
+  ASSERT_TRUE(pump_until([] { return last_status_is("Unable To Currently Process These Orders"); }));
+  EXPECT_EQ(count_sent(CMD_EXECUTE_ORDERS), RRGamePlayClient::kRepeatLimit + 1);
+  EXPECT_EQ(c.current_unit(), walker);
+  EXPECT_EQ(count_sent(CMD_END_TURN), 0);
+}
+
+TEST_F(ClientFixture, AnEmptyQueuePostsTheEndOfTurnPrompt) {
+  set_bool_property(PROP_ETURN_ALWAYS, true);
+  TestClient& c = make_client();
+  continue_turn();
+  ASSERT_TRUE(pump_until([&] { return m_panels->end_turn_prompts == 1; }));
+  // Answered No: the turn stays and processing is halted.
+  EXPECT_EQ(count_sent(CMD_END_TURN), 0);
+  EXPECT_TRUE(c.my_turn());
+  m_panels->end_turn_answer = true;
+  plat::post_message(g_main_window, plat::WM_COMMAND, 2237, 0);
+  ASSERT_TRUE(pump_until([] { return count_sent(CMD_END_TURN) == 1; }));
+  EXPECT_EQ(g_sent.back().player, 0);
+}
+
+// ---- the message gate
+
+TEST_F(ClientFixture, AnEventFromAWorkerIsHandledOnceOnTheWindowThreadAndHeldWhileBusy) {
+  TestClient& c = make_client();
+  auto deliver = [&c](const char* text) {
+    std::thread worker([&c, text] {
+      c.on_app_message(g_main_window, UM_GAME_EVENT, 0,
+                       reinterpret_cast<plat::LParam>(new MessageEvent(0, text)));
+    });
+    worker.join();
+  };
+  deliver("first");
+  EXPECT_TRUE(c.chat_lines().empty());  // not on the worker
+  ASSERT_TRUE(pump_until([&] { return c.chat_lines().size() == 1; }));
+  pump_for(50);
+  ASSERT_EQ(c.chat_lines().size(), 1u);
+  ASSERT_EQ(c.event_threads.size(), 1u);
+  EXPECT_EQ(c.event_threads[0], std::this_thread::get_id());
+
+  c.enter_busy();
+  c.enter_busy();  // nested: the outermost leave replays
+  deliver("second");
+  pump_for(100);
+  EXPECT_EQ(c.chat_lines().size(), 1u);
+  c.leave_busy();
+  pump_for(50);
+  EXPECT_EQ(c.chat_lines().size(), 1u);
+  c.leave_busy();
+  ASSERT_TRUE(pump_until([&] { return c.chat_lines().size() == 2; }));
+  EXPECT_EQ(c.chat_lines().back(), "second");
+}
+
+// ---- keys
+
+TEST_F(ClientFixture, TheDefaultKeysAndTheirAliasesComeFromTwoTablesOf54And40) {
+  static_assert(kDefaultGameKeyCount == 54 && kGameKeyAliasCount == 40);
+  TestClient& c = make_client();
+  c.load_default_hot_keys();
+  ASSERT_EQ(c.m_bindings.size(), 54u);
+  c.hot_keys_loaded();
+  int bound_sources = 0;
+  for (const KeyAlias& a : g_game_key_aliases)
+    bound_sources += std::any_of(g_default_game_keys, g_default_game_keys + 54,
+                                 [&a](const KeyBinding& b) { return b.command == a.source; });
+  EXPECT_EQ(c.m_bindings.size(), 54u + static_cast<size_t>(bound_sources));
+  // Each copy keeps its source's key: W waits, and so does its alias 1977.
+  auto bound = [&c](int command) {
+    for (const KeyBinding& b : c.m_bindings)
+      if (b.command == command) return b.virtual_key;
+    return -1;
+  };
+  EXPECT_EQ(bound(1977), 'W');
+  EXPECT_EQ(bound(2504), -1);  // its source 2503 is not bound by default
+  // Names: whole names only, and the two the play client maps its own way.
+  EXPECT_EQ(game_key_command("MV_S"), 2409);
+  EXPECT_EQ(game_key_command("MV_M_OF"), 2397);
+  EXPECT_EQ(game_key_command("ACT_CEN_Q"), 2504);
+  EXPECT_EQ(game_key_command("GLC_PAUSE"), 0);
+  EXPECT_EQ(game_key_command("ME_UNDO"), 0);
+}
+
+TEST_F(ClientFixture, HeldKeysDoNotRepeatShiftSIsNotSAndNumpad8DoesNothingOnTheMap) {
+  TestClient& c = make_client();
+  GameUnit* walker = add_unit("IN", MapLoc(5, 5), 3);
+  c.load_default_hot_keys();
+  c.hot_keys_loaded();
+  c.add_hot_key("SB_NEXT", "S", "Shift");
+  c.show_unit_info(walker, 80);
+  pump_for(100);
+  c.commands.clear();
+  g_sent.clear();
+
+  // C centres the cursor (140); held down it runs once, again after a key-up.
+  plat::simulate_key_down(g_main_window, 'C');
+  plat::simulate_key_down(g_main_window, 'C', 0, true);
+  plat::simulate_key_down(g_main_window, 'C', 0, true);
+  pump_for(50);
+  EXPECT_EQ(std::count(c.commands.begin(), c.commands.end(), 140), 1);
+  plat::simulate_key_up(g_main_window, 'C');
+  plat::simulate_key(g_main_window, 'C');
+  pump_for(50);
+  EXPECT_EQ(std::count(c.commands.begin(), c.commands.end(), 140), 2);
+
+  // Shift+S is its own binding (the next status message), not S (sentry).
+  plat::simulate_key_down(g_main_window, plat::VK_SHIFT, plat::MOD_SHIFT);
+  plat::simulate_key(g_main_window, 'S', plat::MOD_SHIFT);
+  pump_for(50);
+  plat::simulate_key_up(g_main_window, plat::VK_SHIFT);
+  pump_for(50);
+  EXPECT_EQ(std::count(c.commands.begin(), c.commands.end(), 142), 1);
+  EXPECT_EQ(count_sent(CMD_SET_ORDERS), 0);
+
+  // NUMPAD8 is bound to a report list's move; the map leaves it alone.
+  plat::simulate_key(g_main_window, plat::VK_NUMPAD1 + 7);
+  pump_for(50);
+  EXPECT_TRUE(g_sent.empty());
+  EXPECT_EQ(walker->m_loc, MapLoc(5, 5));
+}
+
+// ---- texts
+
+TEST(ControlMessage, OnlyTheTagWithTwoBracketedNumbersIsAControlText) {
+  struct Case {
+    const char* text;
+    bool control;
+    int32_t code, player;
+  };
+  const Case cases[] = {
+      {"_DDI![1][3]", true, 1, 3},   {"_DDI![2][0]", true, 2, 0},   {"_DDI!", false, 0, 0},
+      {"_DDI![2]", false, 0, 0},     {"_DDI![2][1]x", false, 0, 0}, {"(Bob): _DDI![2][1]", false, 0, 0},
+      {"_DDI![x][1]", false, 0, 0},  {"_ddi![2][1]", false, 0, 0},  {nullptr, false, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text ? k.text : "null");
+    int32_t code = -9, player = -9;
+    EXPECT_EQ(parse_control_message(k.text, code, player), k.control);
+    if (k.control) {
+      EXPECT_EQ(code, k.code);
+      EXPECT_EQ(player, k.player);
+    }
+  }
+}
+
+TEST_F(ClientFixture, AControlTextIsNotShownAndAPlayersLineIsEvenWhenItCarriesTheTag) {
+  TestClient& c = make_client();
+  c.dispatch_event(std::make_unique<MessageEvent>(0, "_DDI![2][1]"));
+  EXPECT_TRUE(c.chat_lines().empty());
+  c.dispatch_event(std::make_unique<MessageEvent>(0, "(Player 2): _DDI![2][1]"));
+  ASSERT_EQ(c.chat_lines().size(), 1u);
+  EXPECT_EQ(c.chat_lines()[0], "(Player 2): _DDI![2][1]");
+}
+
+// ---- the end of a game and the decisions
+
+TEST_F(ClientFixture, ADrawBetweenTwoHumansLeavesBothWatchingWithTheWatchingMenu) {
+  plat::Hmenu watching = create_menu_by_id(MENU_WATCHING);
+  const int watching_items = plat::menu_item_count(watching);
+  plat::destroy_menu(watching);
+  for (int32_t seat : {0, 1}) {
+    SCOPED_TRACE(seat);
+    TestClient& c = make_client(seat, 2);
+    g_sent.clear();
+    c.dispatch_event(std::make_unique<ValueEvent>(EVENT_GAME_OVER, seat, seat));
+    EXPECT_TRUE(c.watching());
+    EXPECT_EQ(plat::menu_item_count(c.menu()), watching_items);
+    EXPECT_EQ(count_sent(CMD_AGREE_END_GAME), 1);
+    EXPECT_EQ(m_panels->results, std::vector<int>{0});
+    EXPECT_EQ(g_current_screen, &c);  // no viewer replaces a watcher
+  }
+}
+
+TEST_F(ClientFixture, SaveMapWaitsForTheGameToEndWhileTwoHumansPlay) {
+  GameController controller;
+  g_game_controller = &controller;
+  for (int humans : {2, 1}) {
+    SCOPED_TRACE(humans);
+    make_client(0, humans);
+    plat::post_message(g_main_window, plat::WM_COMMAND, 153, 0);
+    plat::post_message(g_main_window, plat::WM_COMMAND, 176, 0);
+    pump_for(50);
+    EXPECT_EQ(m_panels->save_dialogs, humans > 1 ? 0 : 2);
+  }
+}
+
+TEST_F(ClientFixture, ResignRecordsTheLossOnlyOnceTheEngineTookItAndARefusedEndGameIsAnOkBox) {
+  TestClient& c = make_client();
+  GameUnit* waiting = add_unit("IN", MapLoc(3, 3), 3);  // holds the turn open
+  continue_turn();
+  ASSERT_TRUE(pump_until([&] { return c.current_unit() == waiting; }));
+  pump_for(50);
+
+  g_answer = 20;  // refused
+  c.on_command(g_main_window, 165, 0);
+  EXPECT_EQ(count_sent(CMD_RESIGN), 1);
+  EXPECT_TRUE(m_panels->results.empty());
+  EXPECT_FALSE(c.resigned());
+
+  c.boxes.clear();
+  c.on_command(g_main_window, 2301, 0);
+  ASSERT_EQ(c.boxes.size(), 2u);  // the question, then the refusal
+  EXPECT_EQ(c.boxes[1].text, "You cannot end this game.");
+  EXPECT_EQ(c.boxes[1].type, static_cast<unsigned>(plat::MB_OK));
+
+  g_answer = 0;  // accepted
+  c.on_command(g_main_window, 166, 0);
+  EXPECT_EQ(count_sent(CMD_ABDICATE), 1);
+  EXPECT_EQ(m_panels->results, std::vector<int>{2});
+  EXPECT_TRUE(c.resigned());
+  // After it the end of turn does nothing.
+  const int ends = count_sent(CMD_END_TURN);
+  c.end_turn(true);
+  EXPECT_EQ(count_sent(CMD_END_TURN), ends);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+// ---- the cursor
+
+TEST_F(ClientFixture, AClickNextToTheCurrentUnitMovesItOnlyOntoAFreeSquareOneStepAway) {
+  TestClient& c = make_client();
+  GameUnit* walker = add_unit("IN", MapLoc(5, 5), 3);
+  add_unit("IN", MapLoc(6, 5), 3);  // an own unit east of it
+  continue_turn();
+  ASSERT_TRUE(pump_until([&] { return c.current_unit() != nullptr; }));
+  c.place_cursor(walker->m_loc, true);
+  c.set_current_unit(walker);
+  ASSERT_EQ(c.cursor_square(), MapLoc(5, 5));
+  g_sent.clear();
+
+  struct Case {
+    MapLoc square;
+    bool moves;
+  };
+  // Diagonal counts as one step; an occupied square or two steps never move.
+  for (const Case& k : {Case{MapLoc(6, 5), false}, Case{MapLoc(7, 7), false}, Case{MapLoc(4, 4), true}}) {
+    SCOPED_TRACE(std::to_string(k.square.x) + "," + std::to_string(k.square.y));
+    c.place_cursor(MapLoc(5, 5), true);
+    c.set_current_unit(walker);
+    g_sent.clear();
+    c.place_cursor(k.square, false);
+    EXPECT_EQ(count_sent(CMD_SET_ORDERS_EXECUTE), k.moves ? 1 : 0);
+    if (k.moves) {
+      ASSERT_FALSE(g_sent.empty());
+      EXPECT_EQ(g_sent.back().unit_id, walker->m_unit_id);
+      EXPECT_EQ(c.cursor_square(), MapLoc(5, 5));  // the unit's move events move it
+    } else {
+      EXPECT_EQ(c.cursor_square(), k.square);
+    }
+  }
+  // The cursor square again only shows what is there.
+  c.place_cursor(c.cursor_square(), false);
+  EXPECT_EQ(count_sent(CMD_SET_ORDERS_EXECUTE), 1);
+}
+
+// ---- the status line
+
+TEST_F(ClientFixture, TextsShownWithAPauseAppearOneAfterTheOther) {
+  set_int_property(PROP_PAUSE_STATUS_TIME, 60);
+  TestClient& c = make_client();
+  c.create_status_bar();
+  g_status_history.clear();
+  c.show_status("first", true);
+  c.show_status("second", true);
+  c.show_status("third", true);
+  EXPECT_EQ(g_status_history, std::vector<std::string>{"first"});
+  ASSERT_TRUE(pump_until([] { return g_status_history.size() == 2; }));
+  EXPECT_EQ(g_status_history.back(), "second");
+  ASSERT_TRUE(pump_until([] { return g_status_history.size() == 3; }));
+  EXPECT_EQ(g_status_history.back(), "third");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
+  TestClient& c = make_client();
+  GameUnit* own = add_unit("IN", MapLoc(2, 3), 3);
+  GameUnit* enemy = add_unit("IN", MapLoc(4, 3), 0, {}, 1);
+  enemy->m_seen_turn = 2;
+  const std::string terrain = c.m_terr_db->category_of_terrain(land_terrain())->name;
+  EXPECT_EQ(c.map_tip_text(MapLoc(7, 8)), "Location: [ 7, 8 ]\r\n-" + terrain + "-");
+  EXPECT_EQ(c.map_tip_text(MapLoc(2, 3)),
+            "Location: [ 2, 3 ]\r\n" + describe_unit_line(*own) + "\r\n-" + terrain + "-");
+  const std::string enemy_tip = c.map_tip_text(MapLoc(4, 3));
+  EXPECT_NE(enemy_tip.find("Enemy "), std::string::npos) << enemy_tip;
+  EXPECT_NE(enemy_tip.find("(Player 2)"), std::string::npos) << enemy_tip;
+  EXPECT_NE(enemy_tip.find("Last Seen: 2"), std::string::npos) << enemy_tip;
+
+  // Resting on a square shows the tip after the settings' delay, once the
+  // player has switched map tool tips on.
+  plat::trigger_menu_item(c.menu(), 2148);
+  pump_for(20);
+  set_int_property(PROP_TT_SHOW_TIME, 30);
+  set_int_property(PROP_TT_HIDE_TIME, 100000);
+  c.on_screen_switched();
+  pump_for(50);
+  MapViewInfo info;
+  c.describe_map(info);
+  int x = 0, y = 0;
+  square_to_client(MapLoc(7, 8), x, y, info);
+  plat::simulate_mouse_move(g_main_window, {x + 5, y + 5});
+  ASSERT_TRUE(pump_until([&] { return c.map_tip() && plat::tooltip_shown(c.map_tip()); }, 3000));
+  EXPECT_EQ(plat::tooltip_shown_text(c.map_tip()), c.map_tip_text(MapLoc(7, 8)));
+  plat::simulate_click(g_main_window, {x + 5, y + 5});
+  pump_for(50);
+  EXPECT_FALSE(plat::tooltip_shown(c.map_tip()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, TheWindowKeepsHandlingMessagesWhileACommandWaitsForTheGame) {
+  GameController controller;
+  controller.m_player_manager = std::make_unique<RRobinPlayerManager>(nullptr, std::vector<PlayerInterface*>{});
+  g_game_controller = &controller;
+  TestClient& c = make_client();
+  NamedMutex& game = controller.m_player_manager->game_mutex();
+  std::atomic<bool> held{false};
+  std::thread engine([&] {
+    game.wait(INFINITE);
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.release();
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  plat::post_message(g_main_window, plat::WM_COMMAND, 142, 0);
+  std::vector<int> seen_while_sending;
+  g_on_command = [&](Command&) { seen_while_sending = c.commands; };
+  Command command(CMD_END_TURN, 5);
+  EXPECT_EQ(c.send_command(command, true), 0);
+  engine.join();
+  // The posted command ran while the window waited for the game.
+  EXPECT_EQ(std::count(seen_while_sending.begin(), seen_while_sending.end(), 142), 1);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].player, 0);  // the client's own seat, whatever the command said
+  controller.m_player_manager.reset();
+}
+
+TEST_F(ClientFixture, AClosedHostOrALostConnectionLeadsBackToTheMainMenu) {
+  for (unsigned message : {static_cast<unsigned>(UM_HOST_CLOSED), static_cast<unsigned>(UM_CONNECTION_LOST)}) {
+    SCOPED_TRACE(message);
+    TestClient* c = &make_client();
+    m_client.release();  // the screen switch deletes it
+    g_box_texts.clear();
+    plat::post_message(g_main_window, message, 0, 0);
+    ASSERT_TRUE(pump_until([&] { return g_current_screen != c && !g_retired_screen; }));
+    ASSERT_FALSE(g_box_texts.empty());
+    EXPECT_EQ(g_box_texts[0], message == UM_HOST_CLOSED ? "Host has closed the game..."
+                                                        : "We have lost connection with the host...");
+    delete g_current_screen;  // the main menu that took over
+    g_current_screen = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, ASightingInAnotherPlayersTurnHoldsTheEventsForAMomentButNotInTheOwnTurn) {
+  set_bool_property(PROP_PAUSE_ENEMY_SIGHTINGS, true);
+  set_int_property(PROP_PAUSE_ENEMY_TIME, 150);
+  for (const bool own_turn : {false, true}) {
+    SCOPED_TRACE(own_turn);
+    TestClient& c = make_client();
+    c.m_active_player = own_turn ? 0 : 1;
+    GameUnit seen(0, BasicId("IN"), LEVEL_GROUND, 1, MapLoc(6, 6), 900, 2, "Scout", false, nullptr, 100, 0, false,
+                  false, false);
+    c.dispatch_event(std::make_unique<SightingEvent>(0, seen));
+    ASSERT_NE(c.m_sightings.count(900), 0u);
+    EXPECT_EQ(c.busy(), !own_turn);
+    // An event that arrives meanwhile waits for the pause to end.
+    plat::post_message(g_main_window, UM_GAME_EVENT, 0, reinterpret_cast<plat::LParam>(new MessageEvent(0, "later")));
+    pump_for(60);
+    EXPECT_EQ(c.chat_lines().size(), own_turn ? 1u : 0u);
+    ASSERT_TRUE(pump_until([&] { return c.chat_lines().size() == 1; }, 2000));
+    EXPECT_FALSE(c.busy());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pctest;
+
+TEST_F(ClientFixture, ACarrierThatUnloadsUntilEmptyComesBackToTheQueueOnceItIs) {
+  TestClient& c = make_client();
+  c.m_active_player = 0;
+  GameUnit* carrier = add_unit("IN", MapLoc(3, 3), 3, one_order(ORDER_UNLOAD_TILL_EMPTY));
+  GameUnit* cargo = add_unit("IN", MapLoc(3, 3), 3);
+  carrier->m_cargo = {cargo->m_unit_id};
+  cargo->m_host_id = carrier->m_unit_id;
+  ASSERT_FALSE(c.is_unit_queued(carrier));
+
+  UnitUpdateEvent emptied(0, carrier->m_unit_id);
+  emptied.mark(UPDATE_CARGO);
+  c.dispatch_event(std::make_unique<UnitUpdateEvent>(emptied));
+  UnitUpdateEvent left(0, cargo->m_unit_id);
+  left.mark(UPDATE_HOST);
+  left.m_host_id = NO_UNIT_ID;
+  c.dispatch_event(std::make_unique<UnitUpdateEvent>(left));
+  EXPECT_EQ(cargo->m_host_id, NO_UNIT_ID);
+  EXPECT_TRUE(c.is_unit_queued(carrier));
+}
+
+}  // namespace

@@ -1,0 +1,374 @@
+// A real game in the play client: one human seat at this machine against the
+// staged Brannock computer player, driven through the main window's message
+// loop by synthetic keys, clicks and menu choices. The run is seeded, so it
+// repeats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Source/command.h"
+#include "Source/game_unit.h"
+#include "Source/unit_order.h"
+#include "control/game_controller.h"
+#include "control/player_manager.h"
+#include "engine/screen_services.h"
+#include "playclient/game_play_client.h"
+#include "playclient/play_game.h"
+#include "platform/core/library.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/synthetic_input.h"
+#include "platform/gui/window.h"
+#include "settings/ai_registry.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "settings/settings_loader.h"
+#include "settings/terrain_db.h"
+#include "settings/unit_db.h"
+#include "settings/unit_type.h"
+#include "settings/texts.h"
+#include "settings/util.h"
+#include "shell/app_messages.h"
+#include "shell/main_menu_standin.h"
+#include "shell/map_draw.h"
+#include "shell/program.h"
+#include "shell/window_services.h"
+#include "tests/support/small_game.h"
+#include "tests/support/temp_install.h"
+
+namespace {
+
+using testsupport::ScopedEnv;
+
+// Every command the local seat sends, then the game's own sink.
+std::vector<int32_t> g_sent;
+int recording_sink(Command* command) {
+  if (command) g_sent.push_back(command->m_command_type);
+  return send_command_local(command);
+}
+
+// Records the queue as each turn begins; answers the end-turn prompt with Yes.
+class TestPanels : public InfoPanels {
+ public:
+  // Each own unit is queued exactly when the rules say it needs the player.
+  void turn_started(GamePlayClient& client) override {
+    queue_at_start.assign(client.unit_queue().begin(), client.unit_queue().end());
+    ++turn_starts;
+    const EnemyAdjacentFunc adjacent = [&client](MapLoc s, int32_t l) { return client.enemy_adjacent(s, l); };
+    for (const auto& [id, unit] : client.m_units) {
+      if (!unit || unit->m_owner != client.player()) continue;
+      const bool queued = client.is_unit_queued(unit.get());
+      if (queued != unit_wants_player(client, *unit, client.queue_rules(), adjacent)) ++queue_mismatches;
+      if (queued) ++queued_units;
+    }
+  }
+  int queue_mismatches = 0;
+  int queued_units = 0;
+  // Every producer makes its first listed ground unit that can move.
+  bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) override {
+    for (const TypeValuePair& p : producer.m_type_rec->production) {
+      const UnitType* type = client.m_unit_db ? client.m_unit_db->find_type(p.type) : nullptr;
+      if (type && type->speed > 0 && type->is_ground_level() && !type->is_producer) {
+        product = p.type;
+        return true;
+      }
+    }
+    return false;
+  }
+  void unit_shown(GamePlayClient& client, GameUnit*, int reason) override {
+    if (reason == 40 && start_cursor.is_none()) start_cursor = client.cursor_square();
+  }
+  std::vector<GameUnit*> queue_at_start;
+  MapLoc start_cursor;
+  // Yes once after each End Turn of the test; the prompts at the end of
+  // standing orders are answered No, so the turn waits for the test.
+  bool ask_end_turn(GamePlayClient&) override {
+    const bool yes = allow_end_turn;
+    allow_end_turn = false;
+    return yes;
+  }
+  bool allow_end_turn = false;
+  bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override { return true; }
+  int turn_starts = 0;
+};
+
+bool pump_until(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    plat::pump_pending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+std::string screenshot(const char* name) {
+  std::filesystem::create_directories(QUORVALE_SCREENSHOT_DIR);
+  return std::string(QUORVALE_SCREENSHOT_DIR) + "/" + name;
+}
+
+class PlayGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_property_store();
+    ASSERT_EQ(load_properties(), PROPERTIES_LOADED);
+    load_texts();
+    plat::set_plugin_directory(QUORVALE_STAGE_DIR);
+    set_screen_services(&m_services);
+    register_main_window_class();
+    note_ui_thread();
+    g_quit = false;
+    g_current_screen = new MainMenuStandIn;
+    g_current_screen->activate();
+    g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr);
+    plat::show_window(g_main_window, plat::SW_SHOW);
+    plat::pump_pending();
+  }
+
+  void TearDown() override {
+    m_controller.shut_down_game(true);
+    g_game_controller = nullptr;
+    plat::pump_pending();
+    delete g_current_screen;
+    g_current_screen = nullptr;
+    delete g_retired_screen;
+    g_retired_screen = nullptr;
+    plat::destroy_window(g_main_window);
+    g_main_window = nullptr;
+    plat::Msg m;
+    while (plat::peek_message(m)) {
+      if (m.message == UM_GAME_EVENT || m.message == UM_TURN_START_EVENTS) delete reinterpret_cast<GameEvent*>(m.lparam);
+    }
+    g_quit = false;
+    set_screen_services(nullptr);
+    plat::set_plugin_directory("");
+    reset_property_store();
+  }
+
+  void configure() {
+    GameConfig& config = m_controller.m_config;
+    ASSERT_TRUE(testsupport::configure_small_game(config, 24, 16, 6));
+    const std::string terrain = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Terr/Veldmark";
+    replace_string(config.m_terr_db.directory, terrain.c_str());
+    const std::string units = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark";
+    replace_string(config.m_unit_db.directory, units.c_str());
+    config.m_rules.m_def_anihilation_vc = true;
+    config.m_rules.m_def_cap_kill_vc = true;  // the seats get capitals
+    auto* entry = new AIRegistryEntry;
+    replace_string(entry->dll_name, "Brannock.dll");
+    replace_string(entry->ai_name, "Brannock");
+    config.m_ai_registry.entries.push_back(entry);
+    testsupport::add_local_seats(config, 1);
+    auto seat = std::make_unique<PlayerConfig>();
+    seat->m_seat_index = 1;
+    seat->m_seat_type = SEAT_AI;
+    seat->m_ai_index = 0;
+    seat->m_name = "Brannock";
+    seat->m_start_cities = 2;
+    config.m_players.push_back(std::move(seat));
+    config.m_players[0]->m_primary_color = SeatColor{230, 40, 40};
+    config.m_players[0]->m_secondary_color = SeatColor{250, 240, 200};
+    config.m_players[1]->m_primary_color = SeatColor{40, 80, 230};
+    config.m_players[1]->m_secondary_color = SeatColor{240, 220, 40};
+    // Every end of turn asks; the test answers.
+    set_bool_property(PROP_ETURN_ALWAYS, true);
+    g_game_controller = &m_controller;
+  }
+
+  GamePlayClient* client() { return GamePlayClient::instance(); }
+
+  // The local turn has begun and standing orders stopped: a unit waits, or the
+  // turn ended on its own.
+  bool wait_for_my_turn(int32_t turn, int timeout_ms) {
+    return pump_until(
+        [&] {
+          GamePlayClient* c = client();
+          if (c && c->command_sink() != &recording_sink && c->command_sink()) GamePlayClient::set_command_sink(&recording_sink);
+          return c && c->my_turn() && c->m_turn >= turn && !c->turn_locked() && !c->busy();
+        },
+        timeout_ms);
+  }
+
+  // The pixel centre of a square in the main window.
+  plat::Point centre_of(MapLoc square) {
+    MapViewInfo info;
+    client()->describe_map(info);
+    int x = 0, y = 0;
+    square_to_client(square, x, y, info);
+    return {x + info.square_size / 2, y + info.square_size / 2};
+  }
+
+  // End Turn from the menu; the prompt is answered Yes this once.
+  void end_turn_by_menu() {
+    m_panels->allow_end_turn = true;
+    plat::trigger_menu_item(client()->menu(), 2237);
+  }
+  TestPanels* m_panels = nullptr;
+
+  testsupport::TempInstall m_install_copy;
+  testsupport::TempDir m_state;
+  testsupport::TempDir m_saves;
+  ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
+  ScopedEnv m_state_home{"XDG_STATE_HOME", m_state.path()};
+  ScopedEnv m_cache{"XDG_CACHE_HOME", m_state.path() + "/cache"};
+  ScopedEnv m_seed{"QUORVALE_SEED", "7"};
+  WindowScreenServices m_services;
+  GameController m_controller;
+};
+
+TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnFromTheMainMenu) {
+  configure();
+  g_sent.clear();
+  ASSERT_EQ(start_game_in_play_client(m_controller), 0);
+  ASSERT_NE(client(), nullptr);
+  auto panels_owned = std::make_unique<TestPanels>();
+  TestPanels* panels = panels_owned.get();
+  m_panels = panels;
+  client()->set_panels(std::move(panels_owned));
+  ASSERT_TRUE(wait_for_my_turn(1, 60000)) << "the first turn never reached the local seat";
+  GamePlayClient* c = client();
+
+  // The snapshot put the cursor on the first capital among the own units.
+  const GameUnit* capital = nullptr;
+  for (const auto& [id, unit] : c->m_units)
+    if (unit && unit->m_owner == c->player() && unit->m_capital) {
+      capital = unit.get();
+      break;
+    }
+  ASSERT_NE(capital, nullptr);
+  EXPECT_EQ(panels->start_cursor, capital->m_loc);
+
+  // The queue at turn start held exactly the own units that need the player
+  // (the cities produce, so none at turn 1).
+  ASSERT_GE(panels->turn_starts, 1);
+  EXPECT_EQ(panels->queue_mismatches, 0);
+  EXPECT_TRUE(panels->queue_at_start.empty());
+  EXPECT_EQ(c->m_turn, 1);
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("play_client_turn_1.png")));
+
+  // End Turn sends command 8; the computer plays its turn and the next turn comes.
+  g_sent.clear();
+  end_turn_by_menu();
+  ASSERT_TRUE(pump_until([&] { return std::count(g_sent.begin(), g_sent.end(), CMD_END_TURN) > 0; }, 20000));
+  ASSERT_TRUE(wait_for_my_turn(2, 90000)) << "the computer's turn did not come back";
+  EXPECT_EQ(c->m_turn, 2);
+
+  // Units the cities make wait sentried inside them; with "Ignore Sentry
+  // Units" switched off the queue offers them to the player.
+  EXPECT_TRUE(c->queue_rules()[1]);
+  plat::trigger_menu_item(c->menu(), 2270);
+  pump_until([&] { return !c->queue_rules()[1]; }, 3000);
+  ASSERT_FALSE(c->queue_rules()[1]);
+  auto mover = [&]() -> GameUnit* {
+    GameUnit* u = c->current_unit();
+    return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
+  };
+  while (!mover() && c->m_turn < 12) {
+    const int32_t turn = c->m_turn;
+    end_turn_by_menu();
+    ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
+  }
+  GameUnit* walker = mover();
+  ASSERT_NE(walker, nullptr) << "no unit that can move by turn " << c->m_turn;
+  // Standing orders ran until a unit needs the player: it is current, shown
+  // and under the cursor.
+  EXPECT_EQ(current_order_kind(*walker), ORDER_SENTRY);
+  EXPECT_EQ(c->shown_unit(), walker);
+  EXPECT_GT(panels->queued_units, 0);
+  EXPECT_EQ(panels->queue_mismatches, 0);
+  EXPECT_EQ(c->cursor_square(), walker->m_loc);
+  int32_t id = walker->m_unit_id;
+
+  // A move by click: a short click on a free square next to the current unit.
+  bool moved_by_click = false;
+  for (int attempt = 0; attempt < 8 && !moved_by_click; ++attempt) {
+    GameUnit* u = c->find_unit(id);
+    if (!u || u->m_moves == 0 || !c->my_turn()) break;
+    if (c->current_unit() != u) {
+      plat::simulate_click(g_main_window, centre_of(u->m_loc));
+      pump_until([&] { return c->current_unit() == c->find_unit(id); }, 3000);
+    }
+    const MapLoc from = u->m_loc;
+    MapLoc target = from;
+    if (!c->valid_loc(target, XDir(attempt), YDir(attempt)) || c->top_unit_at(target)) continue;
+    plat::simulate_click(g_main_window, centre_of(target));
+    pump_until([&] { const GameUnit* v = c->find_unit(id); return !v || v->m_loc != from; }, 1500);
+    const GameUnit* v = c->find_unit(id);
+    moved_by_click = v && v->m_loc == target;
+  }
+  EXPECT_TRUE(moved_by_click) << "no click next to the current unit moved it";
+
+  // The next turn offers a unit with all its movement points again.
+  {
+    const int32_t turn = c->m_turn;
+    end_turn_by_menu();
+    ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
+    while (!mover() && c->m_turn < 16) {
+      const int32_t t = c->m_turn;
+      end_turn_by_menu();
+      ASSERT_TRUE(wait_for_my_turn(t + 1, 90000)) << "hang after turn " << t;
+    }
+    ASSERT_NE(mover(), nullptr);
+    id = mover()->m_unit_id;
+  }
+
+  // A move by key: the hot-key file binds the arrow keys and the numeric pad.
+  static const unsigned kKeys[] = {plat::VK_UP, plat::VK_RIGHT, plat::VK_DOWN, plat::VK_LEFT, plat::VK_HOME,
+                                   plat::VK_PRIOR, plat::VK_END, plat::VK_NEXT};
+  bool moved_by_key = false;
+  for (unsigned key : kKeys) {
+    const GameUnit* u = c->find_unit(id);
+    if (!u || u->m_moves == 0) break;
+    const MapLoc before = u->m_loc;
+    if (c->current_unit() != u) {
+      plat::simulate_click(g_main_window, centre_of(u->m_loc));
+      pump_until([&] { return c->current_unit() == c->find_unit(id); }, 3000);
+    }
+    plat::simulate_key(g_main_window, key);
+    pump_until([&] { const GameUnit* v = c->find_unit(id); return !v || v->m_loc != before; }, 1500);
+    u = c->find_unit(id);
+    if (u && u->m_loc != before) {
+      moved_by_key = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(moved_by_key) << "no direction key moved the unit";
+
+  // Twenty turns without a hang.
+  while (c->m_turn < 20) {
+    const int32_t turn = c->m_turn;
+    if (!c->watching()) end_turn_by_menu();
+    ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
+    c = client();
+    ASSERT_NE(c, nullptr);
+  }
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("play_client_turn_20.png")));
+
+  // Saved, back to the main menu, loaded from there, and the game goes on.
+  const int32_t saved_turn = c->m_turn;
+  ASSERT_EQ(c->save_game_to(m_saves.path().c_str(), "playclient.qsg"), 0);
+  plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
+  ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuStandIn*>(g_current_screen) != nullptr; }, 10000));
+  plat::pump_pending();
+  ASSERT_EQ(open_saved_game((m_saves.path() + "/playclient.qsg").c_str()), 0);
+  {
+    auto again = std::make_unique<TestPanels>();
+    m_panels = again.get();
+    client()->set_panels(std::move(again));
+  }
+  ASSERT_TRUE(wait_for_my_turn(saved_turn, 60000));
+  c = client();
+  EXPECT_EQ(c->m_turn, saved_turn);
+  EXPECT_FALSE(c->m_units.empty());
+  end_turn_by_menu();
+  ASSERT_TRUE(wait_for_my_turn(saved_turn + 1, 90000)) << "the loaded game did not go on";
+}
+
+}  // namespace
