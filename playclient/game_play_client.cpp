@@ -22,6 +22,7 @@
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/menus.h"
 #include "shell/program.h"
@@ -390,8 +391,13 @@ int InfoPanels::ask_crash_check(GamePlayClient&, const std::vector<std::string>&
   return run_crash_check_dialog(names);
 }
 
-bool InfoPanels::choose_save_file(GamePlayClient&, const char*, const char*, std::string&, std::string&) {
-  return false;
+bool InfoPanels::choose_save_file(GamePlayClient&, const char* title, const char* extension, std::string& folder,
+                                  std::string& name) {
+  // The common file dialog, with the kind of file the extension names.
+  const std::string ext = extension ? extension : "";
+  const char* kind = ext == "qmp" ? "Quorvale Map" : ext == "qsn" ? "Quorvale Scenario" : "Quorvale Saved Game";
+  return choose_file_dialog(g_main_window, true, folder, name, std::string(kind) + "(*." + ext + ")", ext,
+                            title ? title : "");
 }
 
 std::string describe_unit_line(const GameUnit& unit) {

@@ -14,7 +14,7 @@
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "shell/app_messages.h"
-#include "shell/main_menu_standin.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/sound.h"
 
@@ -261,7 +261,7 @@ void GamePlayClient::leave_game(bool ask) {
   if (ask && !(g_game_controller && g_game_controller->is_game_over()) &&
       message_box("Are you sure you want to leave this game?", "", MB_YESNO) != IDYES)
     return;
-  auto* menu = new MainMenuStandIn;
+  ClientBase* menu = make_main_menu();
   if (g_game_controller) g_game_controller->shut_down_game(true);
   switch_to(menu);
 }

@@ -5,8 +5,10 @@
 
 #include "control/game_controller.h"
 #include "control/player_manager.h"
+#include "control/saved_game.h"
 #include "playclient/game_lock.h"
 #include "playclient/game_play_client.h"
+#include "platform/core/message_box.h"
 #include "platform/gui/message_loop.h"
 #include "shell/app_messages.h"
 #include "shell/client_base.h"
@@ -60,7 +62,10 @@ int32_t open_saved_game(const char* path) {
   if (!controller || !path) return 20;
   const int32_t result = controller->load_game(path);
   if (result != 0) {
-    if (g_current_screen) g_current_screen->show_error("While Loading A Saved Game", result);
+    // The saved-game codes have texts of their own (an unreadable file, another
+    // version, a damaged file, an e-mail player who did not identify himself).
+    if (g_current_screen)
+      g_current_screen->message_box(load_game_error_text(result), "While Loading A Saved Game", plat::MB_OK);
     return result;
   }
   if (!open_play_client(*controller)) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/gui/controls.h"
@@ -295,13 +296,32 @@ int MainMenu::activate() {
   return activate_with_menu(104);
 }
 
+namespace {
+
+std::map<unsigned, MainMenuHandler>& main_menu_handlers() {
+  static std::map<unsigned, MainMenuHandler> handlers;
+  return handlers;
+}
+
+}  // namespace
+
+void set_main_menu_command(unsigned id, MainMenuHandler handler) {
+  if (handler)
+    main_menu_handlers()[id] = handler;
+  else
+    main_menu_handlers().erase(id);
+}
+
+MainMenuHandler main_menu_command(unsigned id) {
+  auto it = main_menu_handlers().find(id);
+  return it == main_menu_handlers().end() ? nullptr : it->second;
+}
+
 int MainMenu::on_command(Hwnd, WParam wp, LParam) {
-  switch (low_word(wp)) {
-    // The game set-up (106), the map editor (172), the database editors
-    // (198, 199, 200) and the remote connect screen (2843) open here once
-    // those screens exist.
-    case 106: case 172: case 198: case 199: case 200: case 2843: return 0;
-  }
+  // The game set-up (106), the map editor (172), the database editors (198,
+  // 199, 200), the remote connect screen (2843), a saved game (155) and the
+  // recent games (2824 to 2827) are answered by the screens that register them.
+  if (MainMenuHandler handler = main_menu_command(low_word(wp))) handler(*this);
   return 0;
 }
 

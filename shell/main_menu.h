@@ -52,6 +52,14 @@ class RemoteClientMainMenu : public MainMenuBase {
 // The main menu of this run: the local one while a game controller exists.
 ClientBase* make_main_menu();
 
+// Screens above the shell (the set-up screen, the editors, the play client's
+// saved games) answer main-menu commands through handlers they register at
+// start-up; a command without a handler does nothing.
+using MainMenuHandler = void (*)(MainMenuBase& menu);
+void set_main_menu_command(unsigned id, MainMenuHandler handler);
+// The handler of a command, or null.
+MainMenuHandler main_menu_command(unsigned id);
+
 // ---- the banner
 
 inline constexpr int IDD_BANNER = 2836;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "Source/player_events.h"
@@ -13,7 +15,9 @@
 #include "control/game_controller.h"
 #include "control/player_manager.h"
 #include "playclient/control_message.h"
+#include "playclient/info_panels.h"
 #include "playclient/key_tables.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
@@ -478,6 +482,31 @@ TEST_F(ClientFixture, ACarrierThatUnloadsUntilEmptyComesBackToTheQueueOnceItIs) 
   c.dispatch_event(std::make_unique<UnitUpdateEvent>(left));
   EXPECT_EQ(cargo->m_host_id, NO_UNIT_ID);
   EXPECT_TRUE(c.is_unit_queued(carrier));
+}
+
+// Without the information windows a save still asks for its file in the
+// common dialog, of the kind the extension names.
+TEST_F(ClientFixture, ASaveAsksForItsFileInTheCommonFileDialog) {
+  TestClient& c = make_client();
+  std::vector<plat::FileDialogRequest> seen;
+  auto old = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+    seen.push_back(r);
+    return std::string("/tmp/games/Border War.") + r.default_ext;
+  });
+  InfoPanels panels;
+  std::string folder = "/tmp", name;
+  EXPECT_TRUE(panels.choose_save_file(c, "Please Enter Saved Game Name", "qsg", folder, name));
+  EXPECT_EQ(folder, "/tmp/games/");
+  EXPECT_EQ(name, "Border War.qsg");
+  EXPECT_TRUE(panels.choose_save_file(c, "Enter Scenario File Name", "qsn", folder, name));
+  plat::set_file_dialog_hook([](const plat::FileDialogRequest&) -> std::optional<std::string> { return std::nullopt; });
+  EXPECT_FALSE(panels.choose_save_file(c, "Enter Map File Name", "qmp", folder, name));
+  plat::set_file_dialog_hook(old);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].save);
+  EXPECT_EQ(seen[0].filter, "Quorvale Saved Game(*.qsg)");
+  EXPECT_EQ(seen[0].title, "Please Enter Saved Game Name");
+  EXPECT_EQ(seen[1].filter, "Quorvale Scenario(*.qsn)");
 }
 
 }  // namespace

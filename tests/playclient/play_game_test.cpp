@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "playclient/game_play_client.h"
 #include "playclient/play_game.h"
 #include "platform/core/library.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/synthetic_input.h"
@@ -36,7 +38,8 @@
 #include "settings/texts.h"
 #include "settings/util.h"
 #include "shell/app_messages.h"
-#include "shell/main_menu_standin.h"
+#include "playclient/main_menu_commands.h"
+#include "shell/main_menu.h"
 #include "shell/map_draw.h"
 #include "shell/program.h"
 #include "shell/window_services.h"
@@ -125,9 +128,11 @@ class PlayGameTest : public ::testing::Test {
     register_main_window_class();
     note_ui_thread();
     g_quit = false;
-    g_current_screen = new MainMenuStandIn;
-    g_current_screen->activate();
+    // No tutorial offer over the game.
+    set_bool_property(PROP_TUTORIAL_SHOW, false);
     g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr);
+    g_current_screen = make_main_menu();
+    ASSERT_EQ(g_current_screen->activate(), 0);
     plat::show_window(g_main_window, plat::SW_SHOW);
     plat::pump_pending();
   }
@@ -355,9 +360,25 @@ TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnF
   const int32_t saved_turn = c->m_turn;
   ASSERT_EQ(c->save_game_to(m_saves.path().c_str(), "playclient.qsg"), 0);
   plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
-  ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuStandIn*>(g_current_screen) != nullptr; }, 10000));
+  ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
   plat::pump_pending();
-  ASSERT_EQ(open_saved_game((m_saves.path() + "/playclient.qsg").c_str()), 0);
+  // "Load Saved Game" on the main menu, the file picked in its file dialog.
+  register_play_client_menu_commands();
+  std::string asked_title;
+  auto old_hook = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+    asked_title = r.title;
+    return m_saves.path() + "/playclient.qsg";
+  });
+  // Run as the menu runs it, but here, so that the test's panels are in place
+  // before the loaded game's first message is handled.
+  auto* menu = dynamic_cast<MainMenuBase*>(g_current_screen);
+  ASSERT_NE(menu, nullptr);
+  const MainMenuHandler load = main_menu_command(155);
+  ASSERT_NE(load, nullptr);
+  load(*menu);
+  plat::set_file_dialog_hook(old_hook);
+  ASSERT_TRUE(GamePlayClient::instance() != nullptr && g_current_screen == GamePlayClient::instance());
+  EXPECT_EQ(asked_title, "Select Saved Game To Load");
   {
     auto again = std::make_unique<TestPanels>();
     m_panels = again.get();

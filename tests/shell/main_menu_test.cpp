@@ -253,6 +253,28 @@ TEST_F(MainMenuTest, TheAboutBoxShowsTheVersionAndHidesOnItsButton) {
   EXPECT_EQ(about_box(), about);
 }
 
+// The screens above the shell answer their menu items through the table.
+int g_handled = 0;
+MainMenuBase* g_handled_by = nullptr;
+
+TEST_F(MainMenuTest, AMenuItemGoesToTheHandlerItsScreenRegistered) {
+  MainMenu* menu = start();
+  set_main_menu_command(172, [](MainMenuBase& m) {
+    ++g_handled;
+    g_handled_by = &m;
+  });
+  ASSERT_TRUE(trigger_menu_item(menu->menu(), 172));
+  pump_pending();
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(g_handled_by, menu);
+  // Taken back: the item does nothing again.
+  set_main_menu_command(172, nullptr);
+  EXPECT_EQ(main_menu_command(172), nullptr);
+  trigger_menu_item(menu->menu(), 172);
+  pump_pending();
+  EXPECT_EQ(g_handled, 1);
+}
+
 TEST_F(MainMenuTest, TheMainMenuShowsItsPictureBannerAndStatusLine) {
   MainMenu* menu = start(800, 600);
   Hwnd banner = banner_state().window;
