@@ -77,6 +77,8 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   void DoBuypoints(GameEvent* event) override;
   void DoPlacement(GameEvent* event) override;
   void DoSelection(GameEvent* event) override;
+  // Squares units may be placed on (all, and apart those next to water).
+  void placement_sites(std::vector<MapLoc>& all, std::vector<MapLoc>& coastal) const;
   void ContYourTurn() override { StartYourTurn(nullptr); }
   int32_t PrepSavedData() override;
   const uint8_t* GetSavedData() override { return m_saved_data.bytes(); }
