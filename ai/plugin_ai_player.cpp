@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <set>
 
 #include "Source/command.h"
 #include "Source/commands.h"
@@ -242,18 +243,29 @@ void PluginAIPlayer::write_turn_report_log() {
   write_turn_report(report, [](const std::string& text) { debug_log(text); });
 }
 
+// Squares units may be placed on: those of own units of the placement types
+// and those of own cities, which at set-up are all a seat owns. Each square
+// once, in ascending unit id; apart, those next to water.
+void PluginAIPlayer::placement_sites(std::vector<MapLoc>& all, std::vector<MapLoc>& coastal) const {
+  std::vector<BasicId> placement;
+  get_type_list(m_script, TL_PLACEMENT, placement);
+  std::set<int32_t> seen;
+  for (const auto& [id, unit] : m_units) {
+    const bool city = unit->m_type_rec && unit->m_type_rec->is_city_type;
+    if (!city && !unit->m_type.IsIn(placement)) continue;
+    if (!seen.insert(unit->m_loc.key()).second) continue;
+    all.push_back(unit->m_loc);
+    if (m_regions.is_next_to_water(unit->m_loc)) coastal.push_back(unit->m_loc);
+  }
+}
+
 void PluginAIPlayer::DoBuypoints(GameEvent* event) {
   const auto* value = dynamic_cast<const ValueEvent*>(event);
   const int64_t budget = value ? value->m_value : 0;
 
-  std::vector<BasicId> placement;
-  get_type_list(m_script, TL_PLACEMENT, placement);
-  bool coastal_site = false;
-  for (const auto& [id, unit] : m_units)
-    if (unit->m_type.IsIn(placement) && m_regions.is_next_to_water(unit->m_loc)) {
-      coastal_site = true;
-      break;
-    }
+  std::vector<MapLoc> sites, coastal_sites;
+  placement_sites(sites, coastal_sites);
+  const bool coastal_site = !coastal_sites.empty();
 
   std::map<int32_t, int32_t> purchases;  // type value -> number, in increasing type order
   std::deque<BasicId>& rotation = m_script.m_buypoint_types;
@@ -283,14 +295,8 @@ void PluginAIPlayer::DoPlacement(GameEvent* event) {
   const bool has_type = placement_event && !placement_event->m_types.empty();
   const BasicId type = has_type ? placement_event->m_types.front() : BasicId();
   if (has_type) {
-    std::vector<BasicId> placement;
-    get_type_list(m_script, TL_PLACEMENT, placement);
     std::vector<MapLoc> all, coastal;
-    for (const auto& [id, unit] : m_units) {
-      if (!unit->m_type.IsIn(placement)) continue;
-      all.push_back(unit->m_loc);
-      if (m_regions.is_next_to_water(unit->m_loc)) coastal.push_back(unit->m_loc);
-    }
+    placement_sites(all, coastal);
     const UnitType* rec = type_of(type);
     std::vector<MapLoc>& candidates = rec && rec->is_sea_only() ? coastal : all;
     while (!candidates.empty()) {

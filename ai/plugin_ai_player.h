@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Source/game_play_interface.h"
@@ -77,6 +78,8 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   void DoBuypoints(GameEvent* event) override;
   void DoPlacement(GameEvent* event) override;
   void DoSelection(GameEvent* event) override;
+  // Squares units may be placed on (all, and apart those next to water).
+  void placement_sites(std::vector<MapLoc>& all, std::vector<MapLoc>& coastal) const;
   void ContYourTurn() override { StartYourTurn(nullptr); }
   int32_t PrepSavedData() override;
   const uint8_t* GetSavedData() override { return m_saved_data.bytes(); }
@@ -195,6 +198,11 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
 
   // The planner the planning stage runs once a turn.
   void plan_capture_missions();
+  // The model's path cost; while the capture planner runs, a unit's answer
+  // for a square is kept for the rest of the pass (the planner only gives
+  // orders, so nothing on the map moves under it).
+  bool path_cost(const GameUnit& unit, MapLoc from, MapLoc to, std::vector<MapLoc>& path, int32_t& cost,
+                 bool may_attack);
 
   // Missions: creation, sea routes, grouping and removal.
   void create_capture_missions();
@@ -382,6 +390,14 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   std::map<int32_t, int32_t> m_producer_priority;
   uint8_t m_spare_byte = 0;
   uint8_t m_missions_changed = 0;
+  // Path answers of the running capture planner pass; see path_cost.
+  struct PlannedPath {
+    bool found = false;
+    int32_t cost = 0;
+    std::vector<MapLoc> path;
+  };
+  std::map<std::tuple<int32_t, int32_t, int32_t, bool>, PlannedPath> m_planned_paths;
+  bool m_keep_planned_paths = false;
   AIUnitMap m_threatened_units;
   AIUnitMap m_engineers;
   std::vector<RoadPlan> m_road_plans;

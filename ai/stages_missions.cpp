@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,31 @@ bool still_held(const MissionMap& missions, int32_t key, const CaptureMission* m
 
 // ------------------------------------------------------------------ planner
 
+bool PluginAIPlayer::path_cost(const GameUnit& unit, MapLoc from, MapLoc to, std::vector<MapLoc>& path,
+                               int32_t& cost, bool may_attack) {
+  if (!m_keep_planned_paths) return GamePlayInterface::path_cost(unit, from, to, path, cost, may_attack);
+  const auto key = std::make_tuple(unit.m_unit_id, from.key(), to.key(), may_attack);
+  auto it = m_planned_paths.find(key);
+  if (it == m_planned_paths.end()) {
+    PlannedPath answer;
+    answer.found = GamePlayInterface::path_cost(unit, from, to, answer.path, answer.cost, may_attack);
+    it = m_planned_paths.emplace(key, std::move(answer)).first;
+  }
+  path.insert(path.end(), it->second.path.begin(), it->second.path.end());
+  cost = it->second.cost;
+  return it->second.found;
+}
+
 void PluginAIPlayer::plan_capture_missions() {
+  m_planned_paths.clear();
+  m_keep_planned_paths = true;
+  struct Forget {
+    PluginAIPlayer& ai;
+    ~Forget() {
+      ai.m_keep_planned_paths = false;
+      ai.m_planned_paths.clear();
+    }
+  } forget{*this};
   m_mission_stage_calls[0] = m_mission_stage_calls[1] = 0;
   create_capture_missions();
 

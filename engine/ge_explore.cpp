@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,45 @@ namespace {
 constexpr int32_t kFirstSearchRings = 100;
 constexpr int32_t kLaterSearchRings = 30;
 constexpr int32_t kMaxTargetTries = 6;
+// The deepest ring an unranged unit heads for in one go. The ring search
+// walks up to 100 rings, but the path search gives up long before that on a
+// large map: a deeper target is approached through the square at this depth
+// on the search's own route, so that the unit gets there instead of failing
+// to find a path, turn after turn.
+constexpr int32_t kWaypointDepth = 16;
+
+// The ring search's visited marks and route links, kept between calls so that
+// a search costs no allocation: a square is visited when its stamp is the
+// search's; its link names the square it was reached from.
+struct RingMarks {
+  std::vector<uint32_t> stamp;
+  std::vector<int32_t> from;
+  uint32_t current = 0;
+
+  void start(std::size_t squares) {
+    if (stamp.size() != squares) {
+      stamp.assign(squares, 0);
+      from.assign(squares, -1);
+      current = 0;
+    }
+    if (++current == 0) {  // the stamps wrapped: forget them all
+      std::fill(stamp.begin(), stamp.end(), 0);
+      current = 1;
+    }
+  }
+  // Marks the square; false when it was visited already.
+  bool visit(int32_t index, int32_t parent) {
+    if (stamp[static_cast<std::size_t>(index)] == current) return false;
+    stamp[static_cast<std::size_t>(index)] = current;
+    from[static_cast<std::size_t>(index)] = parent;
+    return true;
+  }
+};
+
+RingMarks& ring_marks() {
+  static thread_local RingMarks marks;
+  return marks;
+}
 
 struct Candidate {
   int32_t score = 0;
@@ -105,17 +143,21 @@ int32_t GE::order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink) {
     }
 
     bool last_ring = false;
+    int32_t target_depth = 0;
     if (!valid_loc(target)) {
-      std::set<int32_t> visited{m_map->square_index(unit->m_loc)};
+      RingMarks& marks = ring_marks();
+      marks.start(static_cast<std::size_t>(m_map->width()) * static_cast<std::size_t>(m_map->height()));
+      marks.visit(m_map->square_index(unit->m_loc), -1);
       std::vector<MapLoc> ring{unit->m_loc};
       std::vector<Candidate> candidates;
       for (int32_t depth = 1; depth <= radius && !ring.empty() && candidates.empty(); ++depth) {
         std::vector<MapLoc> next;
         for (const MapLoc from : ring) {
+          const int32_t from_index = m_map->square_index(from);
           for (int dir = 0; dir < 8; ++dir) {
             MapLoc loc = from;
             if (!step_location(loc, XDir(dir), YDir(dir))) continue;
-            if (!visited.insert(m_map->square_index(loc)).second) continue;
+            if (!marks.visit(m_map->square_index(loc), from_index)) continue;
             if (!type.is_orbital()) {
               const EngineUnit* ground = ground_unit_at(loc);
               const bool city = ground && ground->m_type_info && ground->m_type_info->is_city_type;
@@ -134,6 +176,7 @@ int32_t GE::order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink) {
         }
         if (!candidates.empty()) {
           last_ring = depth == radius;
+          target_depth = depth;
           if (ranged) {
             int32_t best = 0;
             for (const Candidate& c : candidates) best = std::max(best, c.score);
@@ -158,6 +201,14 @@ int32_t GE::order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink) {
           }
         }
         ring = std::move(next);
+      }
+      // Too deep to find a path to: head for the route's square at the
+      // waypoint depth, which the next search starts from.
+      if (!ranged && valid_loc(target) && target_depth > kWaypointDepth) {
+        int32_t index = m_map->square_index(target);
+        for (int32_t depth = target_depth; depth > kWaypointDepth; --depth)
+          index = marks.from[static_cast<std::size_t>(index)];
+        target = MapLoc(index % m_map->width(), index / m_map->width());
       }
     }
 

@@ -152,6 +152,30 @@ TEST(AIScriptShipped, TheDefaultScriptFillsEveryListTheShippedTypesCanFill) {
   }
 }
 
+// A city on a one-square island, or standing on water, can send its units
+// overseas only in a transport it builds itself: every kind of city a seat may
+// start in must produce some type of each transport list.
+TEST(AIScriptShipped, EveryKindOfCityCanBuildATransportOfEachTransportList) {
+  UnitDB units;
+  ASSERT_EQ(load_unit_db(QUORVALE_SOURCE_DIR "/Data/DB/Unit/Veldmark/UnitDB.ini", units), UnitDbLoad::complete);
+  AIScriptSettings settings;
+  std::vector<std::string> names;
+  ASSERT_TRUE(read_ai_script(QUORVALE_SOURCE_DIR "/Data/AIScripts/Brannock.qai", settings, &units, &names).opened);
+  std::vector<UnitType*> cities;
+  units.list_city_types(cities);
+  ASSERT_FALSE(cities.empty());
+  for (const UnitType* city : cities) {
+    SCOPED_TRACE(city->short_name ? city->short_name : "?");
+    for (int list : {TL_NEUT_CAP_TR, TL_ENEMY_CAP_TR, TL_EARLY_TR}) {
+      SCOPED_TRACE(type_list_name(list));
+      bool builds = false;
+      for (BasicId type : settings.m_type_lists[static_cast<size_t>(list)])
+        for (const TypeValuePair& p : city->production) builds = builds || p.type == type;
+      EXPECT_TRUE(builds);
+    }
+  }
+}
+
 TEST(AIScriptShipped, ANullPathOrAMissingFileKeepsEveryDefault) {
   World world;
   AIScriptSettings settings;

@@ -188,6 +188,48 @@ TEST_F(Recruiting, APathOrderNeedsAWayThere) {
 
 namespace {
 
+// The planner asks the same unit's way to the same square again and again
+// within one pass; nothing moves while it plans, so the first answer is kept
+// for the rest of the pass, and only for it.
+TEST_F(Recruiting, PathAnswersAreKeptWithinOnePlanningPassOnly) {
+  auto ai = make_world({{21, "IN", MapLoc(2, 2)}});
+  const AIUnit& unit = *ai->own_unit(21);
+  auto way = [&] {
+    std::vector<MapLoc> path;
+    int32_t cost = 0;
+    const bool found = ai->path_cost(unit, unit.m_loc, MapLoc(5, 2), path, cost, true);
+    return found ? static_cast<int32_t>(path.size()) : -1;
+  };
+  // A wall of enemy units across the way (attacking is only for the last step).
+  int32_t wall_id = 90;
+  auto wall = [&] {
+    for (int32_t y = 0; y < 6; ++y) ai->add_sighting(aicore::sighted_unit(wall_id++, "IN", 2, MapLoc(3, y), "IN"));
+  };
+  auto unwall = [&] {
+    for (int32_t id = 90; id < wall_id; ++id) ai->remove_sighting(id, 0, -1);
+  };
+  ASSERT_EQ(way(), 3);
+  wall();
+  const int32_t walled = way();
+  ASSERT_NE(walled, 3);
+  unwall();
+
+  ai->m_keep_planned_paths = true;
+  EXPECT_EQ(way(), 3);
+  wall();
+  EXPECT_EQ(way(), 3);  // kept
+  ai->m_keep_planned_paths = false;
+  EXPECT_EQ(way(), walled);
+
+  // The planner's own pass starts afresh and forgets its answers at the end.
+  unwall();
+  ai->plan_capture_missions();
+  EXPECT_FALSE(ai->m_keep_planned_paths);
+  EXPECT_TRUE(ai->m_planned_paths.empty());
+  wall();
+  EXPECT_EQ(way(), walled);
+}
+
 TEST_F(Recruiting, AnOverseasCityGetsATransportForceAndSupport) {
   auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {21, "IN", MapLoc(5, 2)},
                         {22, "IN", MapLoc(4, 1)}, {23, "TR", MapLoc(5, 4)}, {24, "SU", MapLoc(9, 4)},

@@ -186,6 +186,35 @@ TEST_F(TurnDriver, PlacementTriesSitesUntilOneIsAcceptedElseDeclines) {
   }
 }
 
+// At set-up a seat owns only its cities: they are where bought units go.
+TEST_F(TurnDriver, PlacementAndBuyPointsUseTheSeatsCitiesAtSetUp) {
+  auto state = make_state(1, 10, 6, 7);
+  state->m_units.push_back(own_unit(5, "CI", 1, MapLoc(1, 1)));
+  state->m_units.push_back(own_unit(6, "CI", 1, MapLoc(6, 2)));  // next to the water
+  auto ai = make_ai(kScript, std::move(state));
+
+  ValueEvent budget(EVENT_BUY_POINTS, 1, 5);
+  ai->DoBuypoints(&budget);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent()[0].purchases, (std::vector<UnitPurchase>{{BasicId("DD"), 1}, {BasicId("IN"), 2}}));
+
+  command_log() = CommandLog{};
+  command_log().answers = {0};
+  PlacementEvent land(1, {BasicId("IN")}, false);
+  ai->DoPlacement(&land);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_TRUE(sent()[0].flag);
+  EXPECT_TRUE(sent()[0].loc == MapLoc(1, 1) || sent()[0].loc == MapLoc(6, 2));
+
+  command_log() = CommandLog{};
+  command_log().answers = {0};
+  PlacementEvent sea(1, {BasicId("DD")}, false);
+  ai->DoPlacement(&sea);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_TRUE(sent()[0].flag);
+  EXPECT_EQ(sent()[0].loc, MapLoc(6, 2));
+}
+
 TEST_F(TurnDriver, PlacementWithoutSitesDeclinesAtOnce) {
   auto ai = make_ai(kScript);
   PlacementEvent e(1, {BasicId("IN")}, false);

@@ -24,11 +24,14 @@ class ExploreOrderTest : public EngineFixture {
   }
   // Everything explored for player 0 except the squares given.
   void explore_all_but(const std::vector<MapLoc>& unexplored) {
+    const int w = m_engine->m_map->width();
+    const int h = m_engine->m_map->height();
+    m_engine->m_view_grids.clear();
     while (m_engine->m_view_grids.size() < 2)
-      m_engine->m_view_grids.push_back(std::make_unique<PlayerViewGrid>(10, 10, false));
+      m_engine->m_view_grids.push_back(std::make_unique<PlayerViewGrid>(w, h, false));
     auto& grid = *m_engine->m_view_grids[0];
-    for (int x = 0; x < 10; ++x)
-      for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y) {
         const MapLoc loc(x, y);
         if (std::find(unexplored.begin(), unexplored.end(), loc) == unexplored.end()) grid.set_explored(loc);
       }
@@ -80,6 +83,31 @@ TEST_F(ExploreOrderTest, HeadsForTheUnexploredCornerAndNeverFinishes) {
   ASSERT_FALSE(m_engine->m_explore_targets[0].empty());
   EXPECT_EQ(m_engine->m_explore_targets[0].back(), MapLoc(9, 9));
   EXPECT_EQ(m_engine->m_explore_turn[0], m_engine->m_turn);
+}
+
+// The ring search reaches much farther than a path search can: a deep target
+// is approached through the square of the search's route at depth 16, which
+// the path search finds at once.
+TEST_F(ExploreOrderTest, ADeepTargetIsApproachedThroughItsRouteAtDepthSixteen) {
+  make_engine({{}, {}}, 60, 5);
+  m_engine->m_cur_player = 0;
+  explore_all_but({MapLoc(50, 2)});
+  EngineUnit* unit = place("IN", 0, MapLoc(0, 2));
+  unit->m_moves = 3;
+  int32_t out = 0;
+  EXPECT_EQ(m_engine->order_explore(unit, out, m_events), GE::ORDER_LATER);
+  EXPECT_EQ(unit->m_explore_target.x, 16);
+  EXPECT_EQ(unit->m_loc.x, 3);
+  ASSERT_FALSE(m_engine->m_explore_targets[0].empty());
+  EXPECT_EQ(m_engine->m_explore_targets[0].back(), unit->m_explore_target);
+
+  // Met again turn after turn, the waypoint gives way to the next one deeper.
+  for (int turn = 0; turn < 5; ++turn) {
+    unit->m_moves = 3;
+    m_engine->order_explore(unit, out, m_events);
+  }
+  EXPECT_EQ(unit->m_loc.x, 18);
+  EXPECT_GT(unit->m_explore_target.x, 18);
 }
 
 TEST_F(ExploreOrderTest, ReachingTheTargetSearchesAgainFromThere) {

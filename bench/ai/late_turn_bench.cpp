@@ -1,0 +1,142 @@
+// The computer player's turn late in a long game: a seeded 200 x 200 game of
+// 2 or 8 default-plug-in seats through quorvale_autoplay, to turn 200, with
+// each turn timed as it begins. Reports the median wall time of turns 150 to
+// 200 (median_turn_ms, every seat's turn call and the engine's turn change),
+// that time per computer seat (seat_turn_ms), and beside it the floor: the
+// same game with every seat passing.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTurns = 200;
+constexpr int kFirstTimedTurn = 150;
+
+struct WorkDir {
+  std::string path;
+  WorkDir() {
+    char name[] = "/tmp/quorvale_late_turn.XXXXXX";
+    if (const char* made = mkdtemp(name)) path = made;
+  }
+  ~WorkDir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::string& work_dir() {
+  static const WorkDir dir;
+  return dir.path;
+}
+
+// The default configuration on a 200 x 200 map with 160 cities and `seats`
+// default-plug-in seats.
+std::string make_config(int seats) {
+  static const char* const kColours[8] = {
+      "[(224)(32)(32)][(96)(0)(0)]",   "[(32)(96)(224)][(0)(0)(96)]",   "[(32)(192)(32)][(0)(96)(0)]",
+      "[(224)(224)(32)][(96)(96)(0)]", "[(192)(32)(192)][(96)(0)(96)]", "[(32)(192)(192)][(0)(96)(96)]",
+      "[(224)(128)(32)][(96)(48)(0)]", "[(160)(160)(160)][(64)(64)(64)]"};
+  std::ifstream in(std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf", std::ios::binary);
+  std::string qcf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto set = [&qcf](const std::string& key, const std::string& value) {
+    const std::size_t at = qcf.find(key + "=");
+    if (at == std::string::npos) return;
+    const std::size_t end = qcf.find_first_of("\r\n", at);
+    qcf.replace(at, end - at, key + "=" + value);
+  };
+  set("PROP_DEF_MAP_WIDTH", "200");
+  set("PROP_DEF_MAP_HEIGHT", "200");
+  set("PROP_DEF_NUM_CITIES", "160");
+  const std::size_t players = qcf.find("[PLAYERS]");
+  const std::size_t style = qcf.find("[STYLE]");
+  if (players == std::string::npos || style == std::string::npos || style < players) return "";
+  std::string section = "[PLAYERS]\r\nPROP_OPPO_TYPE=1\r\nPROP_PLAYER_NUM=" + std::to_string(seats) + "\r\n";
+  for (int i = 0; i < seats; ++i)
+    section += "PROP_PLAYER_" + std::to_string(i) + "=[4][NULL][Brannock.dll][NULL][NULL]" + kColours[i] +
+               "[100][100][50][0][1][]\r\n";
+  qcf.replace(players, style - players, section);
+  const std::string file = work_dir() + "/late" + std::to_string(seats) + ".qcf";
+  std::ofstream(file, std::ios::binary) << qcf;
+  return file;
+}
+
+// Milliseconds of each turn from kFirstTimedTurn on (from the line of its
+// first seat to that of the next turn); empty when the run failed.
+std::vector<double> timed_turns(const std::string& qcf, int seats, bool pass) {
+  const std::string dir = work_dir();
+  std::string command = "env QUORVALE_INSTALL_DIR='" + std::string(QUORVALE_STAGE_DIR) + "' XDG_CONFIG_HOME='" + dir +
+                        "/config' XDG_STATE_HOME='" + dir + "/state' '" + QUORVALE_BINARY_DIR +
+                        "/bin/quorvale_autoplay' '" + qcf + "' --turns " + std::to_string(kTurns) + " --seed 1";
+  if (pass)
+    for (int i = 0; i < seats; ++i) command += " --seat " + std::to_string(i) + "=pass";
+  command += " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::map<int, std::chrono::steady_clock::time_point> began;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    int turn = 0;
+    if (std::sscanf(line, "turn %d seat 0:", &turn) == 1) began.emplace(turn, std::chrono::steady_clock::now());
+  }
+  const int status = ::pclose(pipe);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  std::vector<double> ms;
+  for (auto it = began.begin(); it != began.end(); ++it) {
+    auto next = std::next(it);
+    if (next == began.end() || it->first < kFirstTimedTurn) continue;
+    ms.push_back(std::chrono::duration<double, std::milli>(next->second - it->second).count());
+  }
+  return ms;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void late_game(benchmark::State& state, int seats, bool pass) {
+  const std::string qcf = make_config(seats);
+  if (qcf.empty()) {
+    state.SkipWithError("no configuration");
+    return;
+  }
+  std::vector<double> all;
+  for (auto _ : state) {
+    const std::vector<double> ms = timed_turns(qcf, seats, pass);
+    if (ms.empty()) {
+      state.SkipWithError(work_dir().empty() ? "no temporary folder" : "quorvale_autoplay failed");
+      return;
+    }
+    all.insert(all.end(), ms.begin(), ms.end());
+  }
+  const double m = median(all);
+  state.counters["median_turn_ms"] = m;
+  state.counters["seat_turn_ms"] = m / seats;
+  state.counters["max_turn_ms"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+}
+
+void LateTurn200x200Seats2(benchmark::State& s) { late_game(s, 2, false); }
+void LateFloor200x200Seats2(benchmark::State& s) { late_game(s, 2, true); }
+void LateTurn200x200Seats8(benchmark::State& s) { late_game(s, 8, false); }
+void LateFloor200x200Seats8(benchmark::State& s) { late_game(s, 8, true); }
+
+BENCHMARK(LateFloor200x200Seats2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LateTurn200x200Seats2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LateFloor200x200Seats8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LateTurn200x200Seats8)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
