@@ -19,43 +19,21 @@
 #include <map>
 #include <string>
 
+#include "bench/ai/autoplay_runs.h"
+
 namespace {
 
-// A private folder for the configurations and the runs' settings, removed at exit.
-struct WorkDir {
-  std::string path;
-  WorkDir() {
-    char name[] = "/tmp/quorvale_ai_bench.XXXXXX";
-    if (const char* made = mkdtemp(name)) path = made;
-  }
-  ~WorkDir() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const std::string& work_dir() {
-  static const WorkDir dir;
-  return dir.path;
-}
+using aibench::work_dir;
 
 // The default configuration on a map of the size, both seats the default plug-in.
 std::string make_config(int width, int height, int cities) {
-  std::ifstream in(std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf", std::ios::binary);
-  std::string qcf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto set = [&qcf](const std::string& key, const std::string& value) {
-    const std::size_t at = qcf.find(key + "=");
-    if (at == std::string::npos) return;
-    const std::size_t end = qcf.find_first_of("\r\n", at);
-    qcf.replace(at, end - at, key + "=" + value);
-  };
+  std::string qcf = aibench::default_config();
+  auto set = [&qcf](const std::string& key, const std::string& value) { aibench::set_config_value(qcf, key, value); };
   set("PROP_DEF_MAP_WIDTH", std::to_string(width));
   set("PROP_DEF_MAP_HEIGHT", std::to_string(height));
   set("PROP_DEF_NUM_CITIES", std::to_string(cities));
   set("PROP_PLAYER_0", "[4][NULL][Brannock.dll][NULL][NULL][(224)(32)(32)][(96)(0)(0)][100][100][50][0][1][]");
-  const std::string file = work_dir() + "/map" + std::to_string(width) + "x" + std::to_string(height) + ".qcf";
-  std::ofstream(file, std::ios::binary) << qcf;
-  return file;
+  return aibench::write_config("map" + std::to_string(width) + "x" + std::to_string(height) + ".qcf", qcf);
 }
 
 // The turn lines of one run: cumulative turn-call CPU ms by turn, per seat.
@@ -67,10 +45,7 @@ struct GameRun {
 GameRun run_game(const std::string& qcf, int turns) {
   const std::string dir = work_dir();
   const std::string out = dir + "/run.txt";
-  const std::string command = "env QUORVALE_INSTALL_DIR='" + std::string(QUORVALE_STAGE_DIR) + "' XDG_CONFIG_HOME='" +
-                              dir + "/config' XDG_STATE_HOME='" + dir + "/state' '" + QUORVALE_BINARY_DIR +
-                              "/bin/quorvale_autoplay' '" + qcf + "' --turns " + std::to_string(turns) +
-                              " --seed 1 --turn-cpu >'" + out + "' 2>/dev/null";
+  const std::string command = aibench::autoplay_command(qcf, turns) + " --turn-cpu >'" + out + "' 2>/dev/null";
   GameRun run;
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());

@@ -20,27 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/ai/autoplay_runs.h"
+
 namespace {
 
 constexpr int kTurns = 200;
 constexpr int kFirstTimedTurn = 150;
 
-struct WorkDir {
-  std::string path;
-  WorkDir() {
-    char name[] = "/tmp/quorvale_late_turn.XXXXXX";
-    if (const char* made = mkdtemp(name)) path = made;
-  }
-  ~WorkDir() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const std::string& work_dir() {
-  static const WorkDir dir;
-  return dir.path;
-}
+using aibench::work_dir;
 
 // The default configuration on a 200 x 200 map with 160 cities and `seats`
 // default-plug-in seats.
@@ -49,14 +36,8 @@ std::string make_config(int seats) {
       "[(224)(32)(32)][(96)(0)(0)]",   "[(32)(96)(224)][(0)(0)(96)]",   "[(32)(192)(32)][(0)(96)(0)]",
       "[(224)(224)(32)][(96)(96)(0)]", "[(192)(32)(192)][(96)(0)(96)]", "[(32)(192)(192)][(0)(96)(96)]",
       "[(224)(128)(32)][(96)(48)(0)]", "[(160)(160)(160)][(64)(64)(64)]"};
-  std::ifstream in(std::string(QUORVALE_STAGE_DIR) + "/Data/configs/AllDefault.qcf", std::ios::binary);
-  std::string qcf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto set = [&qcf](const std::string& key, const std::string& value) {
-    const std::size_t at = qcf.find(key + "=");
-    if (at == std::string::npos) return;
-    const std::size_t end = qcf.find_first_of("\r\n", at);
-    qcf.replace(at, end - at, key + "=" + value);
-  };
+  std::string qcf = aibench::default_config();
+  auto set = [&qcf](const std::string& key, const std::string& value) { aibench::set_config_value(qcf, key, value); };
   set("PROP_DEF_MAP_WIDTH", "200");
   set("PROP_DEF_MAP_HEIGHT", "200");
   set("PROP_DEF_NUM_CITIES", "160");
@@ -68,18 +49,13 @@ std::string make_config(int seats) {
     section += "PROP_PLAYER_" + std::to_string(i) + "=[4][NULL][Brannock.dll][NULL][NULL]" + kColours[i] +
                "[100][100][50][0][1][]\r\n";
   qcf.replace(players, style - players, section);
-  const std::string file = work_dir() + "/late" + std::to_string(seats) + ".qcf";
-  std::ofstream(file, std::ios::binary) << qcf;
-  return file;
+  return aibench::write_config("late" + std::to_string(seats) + ".qcf", qcf);
 }
 
 // Milliseconds of each turn from kFirstTimedTurn on (from the line of its
 // first seat to that of the next turn); empty when the run failed.
 std::vector<double> timed_turns(const std::string& qcf, int seats, bool pass) {
-  const std::string dir = work_dir();
-  std::string command = "env QUORVALE_INSTALL_DIR='" + std::string(QUORVALE_STAGE_DIR) + "' XDG_CONFIG_HOME='" + dir +
-                        "/config' XDG_STATE_HOME='" + dir + "/state' '" + QUORVALE_BINARY_DIR +
-                        "/bin/quorvale_autoplay' '" + qcf + "' --turns " + std::to_string(kTurns) + " --seed 1";
+  std::string command = aibench::autoplay_command(qcf, kTurns);
   if (pass)
     for (int i = 0; i < seats; ++i) command += " --seat " + std::to_string(i) + "=pass";
   command += " 2>/dev/null";
