@@ -295,12 +295,20 @@ int MainMenu::activate() {
   return activate_with_menu(104);
 }
 
+namespace {
+GameSetupFactory g_game_setup_factory = nullptr;
+}
+
+void set_game_setup_factory(GameSetupFactory factory) { g_game_setup_factory = factory; }
+
 int MainMenu::on_command(Hwnd, WParam wp, LParam) {
   switch (low_word(wp)) {
-    // The game set-up (106), the map editor (172), the database editors
-    // (198, 199, 200) and the remote connect screen (2843) open here once
-    // those screens exist.
-    case 106: case 172: case 198: case 199: case 200: case 2843: return 0;
+    case 106:
+      if (g_game_setup_factory) switch_to(g_game_setup_factory());
+      return 0;
+    // The map editor (172), the database editors (198, 199, 200) and the
+    // remote connect screen (2843) open here once those screens exist.
+    case 172: case 198: case 199: case 200: case 2843: return 0;
   }
   return 0;
 }

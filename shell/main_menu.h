@@ -49,6 +49,11 @@ class RemoteClientMainMenu : public MainMenuBase {
   int on_command(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
 };
 
+// The screen the main menu's "Setup New Game" opens; the program installs it at
+// start-up (null: the command does nothing).
+using GameSetupFactory = ClientBase* (*)();
+void set_game_setup_factory(GameSetupFactory factory);
+
 // The main menu of this run: the local one while a game controller exists.
 ClientBase* make_main_menu();
 
