@@ -1,0 +1,377 @@
+// The set-up screen as a new user meets it: from the main menu's "Setup New
+// Game", seats added through the player data dialog, every page in each play
+// mode, and Begin Play building the game; the same from configuration files
+// with a map file and a scenario; the start's checks and what a failed start
+// gives back.
+#include "tests/setup/setup_fixture.h"
+
+#include "control/ai_player.h"
+#include <set>
+
+#include "engine/game_map.h"
+#include "engine/ge.h"
+#include "packets/map_file.h"
+#include "packets/scenario_file.h"
+#include "settings/unit_type.h"
+
+namespace {
+
+using namespace plat;
+using setuptest::screenshot;
+using setuptest::SetupScreenTest;
+
+class SetupScreen : public SetupScreenTest {
+ protected:
+  // The game the controller built: two seats, the second a computer player.
+  void expect_started_with_computer(const std::string& human) {
+    ASSERT_NE(controller.m_engine, nullptr);
+    ASSERT_EQ(controller.m_players.size(), 2u);
+    ASSERT_EQ(controller.m_config.m_players.size(), 2u);
+    EXPECT_EQ(std::string(controller.m_config.m_players[0]->m_name.get()), human);
+    EXPECT_EQ(controller.m_config.m_players[1]->m_seat_type, SEAT_AI);
+    // The seat was handed over as "Marshal Quint"; the plug-in names its player itself.
+    ASSERT_NE(controller.m_config.m_players[1]->m_name.get(), nullptr);
+    auto* ai = dynamic_cast<AIPlayer*>(controller.m_players[1].get());
+    ASSERT_NE(ai, nullptr);
+    const auto& entries = controller.m_config.m_ai_registry.entries;
+    const int index = controller.m_config.m_players[1]->m_ai_index;
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(entries[index]->dll_name, "Brannock.dll");
+    EXPECT_TRUE(errors.empty()) << errors.front().title;
+  }
+  // A map of plains with sea along the top row, its terrain named by the database.
+  MapBody plain_body(int w, int h) {
+    MapBody body;
+    body.width = w;
+    body.height = h;
+    body.wrap_x = true;
+    TerrDB& terr = controller.m_config.m_terr_db;
+    const TerrainCategory* plains = terr.find_category('P');
+    const TerrainCategory* sea = terr.find_category('S');
+    body.grid.assign(static_cast<std::size_t>(w), std::vector<uint16_t>(static_cast<std::size_t>(h)));
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y) body.grid[x][y] = static_cast<uint16_t>(y == 0 ? sea->icon_base : plains->icon_base);
+    return body;
+  }
+  void edit_seat(int row, std::function<void(Hwnd)> steps) {
+    list_view_set_selected(item(1171), row, true);
+    driver.on_dialog(IDD_PLAYER_DATA, [steps](Hwnd d) {
+      steps(d);
+      simulate_click(dialog_item(d, IDOK));
+    });
+    click(1173);
+  }
+};
+
+TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  ASSERT_NE(dlg(), nullptr);
+  // The screen opens on its Players page, with the configuration's name.
+  EXPECT_EQ(tab_text(item(1009), tab_cur_sel(item(1009))), "Players");
+  EXPECT_EQ(dialog_item_text(dlg(), 1008), "Small Test");
+  EXPECT_TRUE(is_visible(item(1171)));
+  EXPECT_EQ(list_view_count(item(1171)), 0);
+
+  add_local_human("Ann", "s3cret", "player_data_local.png");
+  // The password is a masked field; the seat keeps it, the list never shows it.
+  ASSERT_EQ(setup->seats().size(), 1u);
+  EXPECT_STREQ(setup->seats()[0]->m_password.get(), "s3cret");
+  std::string masked;
+  add_seat(
+      [&](Hwnd d) {
+        Hwnd type = dialog_item(d, 1118);
+        // One local human is in the game: no second one is offered.
+        EXPECT_EQ(combo_find_exact(type, "Human - Local"), -1);
+        choose(type, "Brannock");
+        EXPECT_EQ(dialog_item_text(d, 1190), "Computer");
+        EXPECT_TRUE(window_style(dialog_item(d, 1208)) & ES_PASSWORD);
+        EXPECT_TRUE(window_style(dialog_item(d, 1208)) & ES_READONLY);
+        masked = dialog_item_text(d, 1208);
+      },
+      "player_data_computer.png");
+  EXPECT_EQ(masked, "******");
+  ASSERT_EQ(list_view_count(item(1171)), 2);
+  EXPECT_EQ(list_view_item_text(item(1171), 0, 3), "Ann");
+  EXPECT_EQ(list_view_item_text(item(1171), 1, 1), "Brannock");
+  EXPECT_EQ(list_view_item_text(item(1171), 1, 3), "Computer");
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 12; ++col) EXPECT_EQ(list_view_item_text(item(1171), row, col).find("s3cret"), std::string::npos);
+
+  // The summary on General Info follows the seats.
+  click_tab("General Info");
+  const std::string summary = dialog_item_text(dlg(), 1467);
+  EXPECT_NE(summary.find("Position # 1 : Type - Human Name - Ann"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Position # 2 : Type - Computer Name - Unknown"), std::string::npos);
+  EXPECT_NE(summary.find("Random Map: 30 x 20"), std::string::npos);
+  EXPECT_EQ(summary.find("s3cret"), std::string::npos);
+
+  click(1212);
+  ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
+  expect_started_with_computer("Ann");
+  EXPECT_NE(dynamic_cast<MainMenu*>(g_current_screen), nullptr);
+}
+
+TEST_F(SetupScreen, EveryPageInEachPlayModeLooksRight) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  add_local_human("Ann", "pw");
+  add_computer();
+  const std::pair<int, const char*> modes[] = {{115, "solitaire"}, {116, "email"}, {117, "network"}};
+  for (const auto& [command, mode] : modes) {
+    menu(command);
+    EXPECT_TRUE(menu_item_state(window_menu(g_main_window), command) & MF_CHECKED);
+    const std::vector<std::string> tabs = [&] {
+      std::vector<std::string> t;
+      for (int i = 0; i < tab_count(item(1009)); ++i) t.push_back(tab_text(item(1009), i));
+      return t;
+    }();
+    EXPECT_EQ(tabs.size(), command == 117 ? 8u : 6u);
+    for (const std::string& tab : tabs) {
+      click_tab(tab);
+      std::string name = std::string("setup_") + mode + "_" + tab + ".png";
+      std::replace(name.begin(), name.end(), ' ', '_');
+      if (tab == "Victory Conditions") {
+        for (int page : {1593, 1594, 1595}) {
+          click(page);
+          shoot(name.substr(0, name.size() - 4) + "_" + std::to_string(page - 1592) + ".png");
+        }
+      } else if (tab == "Random Map Info") {
+        for (int page : {1596, 1597, 1598}) {
+          click(page);
+          shoot(name.substr(0, name.size() - 4) + "_" + std::to_string(page - 1595) + ".png");
+        }
+      } else {
+        shoot(name);
+      }
+    }
+  }
+  // Back to solitaire: the network pages go again.
+  menu(115);
+  EXPECT_EQ(tab_count(item(1009)), 6);
+  EXPECT_EQ(dialog_item_text(dlg(), 1117), "Set Up For Solitaire Play");
+}
+
+TEST_F(SetupScreen, RulesTreeWorldSlidersAndCityRatio) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  GameConfig& c = controller.m_config;
+  // "Limited Resources" is chosen alone among the three resource rows.
+  const auto& rules = rules_table();
+  int limited = -1;
+  for (int i = 0; i < static_cast<int>(rules.size()); ++i)
+    if (rules[i].text_id == 215) limited = i;
+  c.m_rules.m_def_ovl_resource = 1;
+  setup->click_rule_row(limited);
+  EXPECT_EQ(c.m_rules.m_def_ovl_resource, 2);
+  EXPECT_EQ(rule_choice(c, 215), 2);
+  // The "Combat" heading changes nothing.
+  const bool digin = c.m_rules.m_def_combat_digin;
+  for (int i = 0; i < static_cast<int>(rules.size()); ++i)
+    if (rules[i].text_id == 190) setup->click_rule_row(i);
+  EXPECT_EQ(c.m_rules.m_def_combat_digin, digin);
+
+  // Land/Water: unticking "?" with 30 shows 70 / 30.
+  click_tab("Random Map Info");
+  click(1597);
+  c.m_def_wb_lw = 30;
+  check_dialog_button(dlg(), 1413, 1);
+  send_message(dlg(), WM_COMMAND, 1413, 0);
+  EXPECT_EQ(dialog_item_text(dlg(), 1418), "? / ?");
+  simulate_click(item(1413));
+  pump_pending();
+  EXPECT_FALSE(c.m_def_wb_lw_rand);
+  EXPECT_EQ(dialog_item_text(dlg(), 1418), "70 / 30");
+
+  // Keep City Ratio with 50 on a 100 by 80 map: 160 cities, 144 to 176.
+  click(1596);
+  c.m_city_ratio = true;
+  c.m_city_ratio_val = 50;
+  c.m_def_map_height = 80;
+  type_over(item(1119), "100");
+  pump_pending();
+  EXPECT_EQ(c.m_def_map_width, 100);
+  EXPECT_EQ(c.m_def_num_cities, 160);
+  EXPECT_EQ(c.m_def_num_cities_rand_low, 144);
+  EXPECT_EQ(c.m_def_num_cities_rand_high, 176);
+  // The random width clears Keep City Ratio and disables it.
+  simulate_click(item(1127));
+  pump_pending();
+  EXPECT_FALSE(c.m_city_ratio);
+  EXPECT_FALSE(is_enabled(item(2336)));
+  EXPECT_EQ(dialog_item_text(dlg(), 1119), "?");
+  simulate_click(item(1127));
+  pump_pending();
+  EXPECT_TRUE(is_enabled(item(2336)));
+}
+
+TEST_F(SetupScreen, AConfigurationWithAMapFileStartsOnThatMap) {
+  // A map file in the maps folder and a configuration that names it and its seats.
+  ASSERT_TRUE(testsupport::configure_small_game(controller.m_config, 30, 20, 8));
+  MapBody body = plain_body(24, 16);
+  const std::string maps = install.path("Data/maps_scns/qmp");
+  ASSERT_EQ(save_map_file(maps.c_str(), "Plains.qmp", controller.m_config.m_terr_db, body), 0);
+  const std::string seats =
+      "PROP_PLAYER_NUM=2\r\nPROP_PLAYER_0=[1][Bea][NULL][NULL][NULL][(224)(32)(32)][(96)(0)(0)][100][100][50][0][2][]\r\n"
+      "PROP_PLAYER_1=[4][NULL][Brannock.dll][NULL][NULL][(32)(96)(224)][(0)(0)(96)][100][100][50][0][2][]\r\n";
+  install.write("Data/configs/Plains.qcf", setuptest::default_config(seats, 2, "Plains.qmp"));
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  set_file_dialog_hook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    EXPECT_EQ(r.title, "Select Configuration File To Load");
+    return install.path("Data/configs/Plains.qcf");
+  });
+  menu(221);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].title);
+  EXPECT_EQ(controller.m_config.m_rules.m_style, 2);
+  EXPECT_EQ(controller.m_config.m_def_map_width, 24);
+  EXPECT_EQ(list_view_count(item(1171)), 2);
+  click_tab("Map File Info");
+  shoot("setup_map_file_info.png");
+  EXPECT_FALSE(is_enabled(item(1124)));
+  // The local player is asked nothing more: Begin Play.
+  click(1212);
+  ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
+  expect_started_with_computer("Bea");
+  EXPECT_EQ(controller.m_engine->m_map->width(), 24);
+}
+
+TEST_F(SetupScreen, AScenarioFromAConfigurationGetsItsSeatsChosenByTheHost) {
+  ASSERT_TRUE(testsupport::configure_small_game(controller.m_config, 30, 20, 8));
+  MapBody body = plain_body(20, 14);
+  ScenarioSides sides;
+  for (int i = 0; i < 2; ++i) sides.push_back(std::make_unique<ScenarioSide>());
+  sides[0]->primary = {200, 20, 20};
+  sides[1]->primary = {20, 20, 200};
+  const std::string folder = install.path("Data/maps_scns/qsn");
+  ASSERT_EQ(save_scenario_file(folder.c_str(), "Border.qsn", controller.m_config.m_terr_db, body, sides,
+                               OwnedString("Two sides on a plain"), {}),
+            0);
+  install.write("Data/configs/Border.qcf", setuptest::default_config("PROP_PLAYER_NUM=0\r\n", 3, "Border.qsn"));
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  set_file_dialog_hook([&](const FileDialogRequest&) -> std::optional<std::string> {
+    return install.path("Data/configs/Border.qcf");
+  });
+  menu(221);
+  ASSERT_TRUE(errors.empty()) << errors[0].title;
+  EXPECT_EQ(controller.m_config.m_rules.m_style, 3);
+  // The scenario's two sides are closed seats; Add and Delete are off.
+  ASSERT_EQ(setup->seats().size(), 2u);
+  EXPECT_EQ(setup->seats()[0]->m_seat_type, SEAT_CLOSED);
+  EXPECT_FALSE(is_enabled(item(1172)));
+  click_tab("Map/Scenario Info");
+  shoot("setup_scenario_info.png");
+  click_tab("General Info");
+  EXPECT_NE(dialog_item_text(dlg(), 1467).find("Scenario Description:\r\nTwo sides on a plain"), std::string::npos);
+  click_tab("Players");
+  edit_seat(0, [](Hwnd d) {
+    choose(dialog_item(d, 1118), "Human - Local");
+    type_over(dialog_item(d, 1190), "Cid");
+  });
+  edit_seat(1, [](Hwnd d) { choose(dialog_item(d, 1118), "Brannock"); });
+  EXPECT_EQ(list_view_item_text(item(1171), 1, 1), "Brannock");
+  click(1212);
+  ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
+  expect_started_with_computer("Cid");
+}
+
+TEST_F(SetupScreen, NetworkChecksComeInTheirOrderAndChangeNothing) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  add_local_human("Ann", "pw");
+  menu(117);
+  // No connection and no remote seat.
+  click(1212);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].title, "While Verifying Connected Opponents");
+  EXPECT_EQ(errors[0].codes, (std::vector<ErrorCode>{74, 71}));
+  EXPECT_EQ(tab_text(item(1009), tab_cur_sel(item(1009))), "Connections");
+  // One remote seat, nobody seated on it and no connection.
+  add_seat([](Hwnd d) { choose(dialog_item(d, 1118), "Human via Network"); });
+  click(1212);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[1].codes, (std::vector<ErrorCode>{74, 73, 72}));
+  EXPECT_EQ(setup->seats().size(), 2u);
+  EXPECT_TRUE(controller.m_config.m_players.empty());
+  EXPECT_EQ(controller.m_engine, nullptr);
+  // Solitaire is refused while a network seat is in the game.
+  menu(115);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[2].title, "Cannot Switch To Solitaire");
+  EXPECT_EQ(errors[2].codes, (std::vector<ErrorCode>{77}));
+}
+
+TEST_F(SetupScreen, AFailedStartGivesBackSeatsDatabasesAndLibraries) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  add_local_human("Ann", "pw");
+  add_computer();
+  GameConfig& c = controller.m_config;
+  // The host leaves one unit type out, and the computer seat may not build a second.
+  ASSERT_GE(setup->unit_rows().size(), 3u);
+  click_tab("Units");
+  simulate_click(item(1010));
+  pump_pending();
+  EXPECT_FALSE(setup->unit_rows()[0]->included);
+  const BasicId dropped = setup->unit_rows()[0]->id;
+  setup->seats()[1]->m_excluded_types = {dropped, setup->unit_rows()[1]->id};
+  const std::size_t unit_types = c.m_unit_db.types.size();
+  const std::size_t categories = c.m_terr_db.categories.size();
+  c.m_def_wb_dll = "Plugins/NoSuchBuilder.dll";
+  // The computer player's library cannot be found: the start fails.
+  set_plugin_directory(state.path());
+  click(1212);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].title, "While Setting Up The Game");
+  EXPECT_EQ(controller.m_engine, nullptr);
+  EXPECT_EQ(c.m_unit_db.types.size(), unit_types);
+  EXPECT_NE(c.m_unit_db.find_type(dropped), nullptr);
+  EXPECT_EQ(c.m_terr_db.categories.size(), categories);
+  ASSERT_EQ(setup->seats().size(), 2u);
+  EXPECT_TRUE(c.m_players.empty());
+  EXPECT_STREQ(setup->seats()[0]->m_name.get(), "Ann");
+  // The computer seat loses its given name and keeps its exclusions.
+  EXPECT_EQ(setup->seats()[1]->m_name.get(), nullptr);
+  EXPECT_EQ(setup->seats()[1]->m_excluded_types.size(), 2u);
+  EXPECT_STREQ(c.m_def_wb_dll.get(), "Plugins/NoSuchBuilder.dll");
+  EXPECT_TRUE(is_enabled(dlg()));
+  EXPECT_EQ(window_menu(g_main_window), setup->menu());
+  // A second try with the plug-ins found starts the game.
+  set_plugin_directory(QUORVALE_STAGE_DIR);
+  errors.clear();
+  click(1212);
+  ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
+  ASSERT_TRUE(errors.empty()) << errors[0].title;
+  // The next default name comes from where the list went on.
+  EXPECT_STREQ(next_default_ai_name(), "Sergeant Bask");
+  EXPECT_EQ(c.m_unit_db.find_type(dropped), nullptr);
+}
+
+TEST_F(SetupScreen, ReadyToSendAndTheTemplatesRender) {
+  // Dialog 253: "Stay And Look" only when staying is allowed.
+  bool stay_shown = true;
+  driver.on_dialog(IDD_READY_TO_SEND, [&](Hwnd d) {
+    EXPECT_EQ(window_text(d), "Ready To Send");
+    EXPECT_EQ(dialog_item_text(d, 1939), "Send the game to Bob.");
+    stay_shown = is_visible(dialog_item(d, 2459));
+    EXPECT_TRUE(save_window_png(d, screenshot("dialog_253_leave_only.png")));
+    simulate_click(dialog_item(d, 2528));
+  });
+  EXPECT_FALSE(ask_ready_to_send("Send the game to Bob.", false));
+  EXPECT_FALSE(stay_shown);
+  driver.on_dialog(IDD_READY_TO_SEND, [&](Hwnd d) {
+    EXPECT_TRUE(save_window_png(d, screenshot("dialog_253.png")));
+    simulate_click(dialog_item(d, 2459));
+  });
+  EXPECT_TRUE(ask_ready_to_send("Send the game to Bob.", true));
+  // The three templates build with every control once.
+  for (int id : {IDD_GAME_SETUP, IDD_PLAYER_DATA, IDD_READY_TO_SEND}) {
+    const DialogTemplate* t = find_dialog_template(id);
+    ASSERT_NE(t, nullptr);
+    std::set<int> ids;
+    for (const DialogControl& control : t->controls) EXPECT_TRUE(ids.insert(control.id).second) << id << ": " << control.id;
+  }
+}
+
+}  // namespace
