@@ -59,7 +59,7 @@ inline std::string default_config(const std::string& players = "PROP_PLAYER_NUM=
   set("PROP_DEF_NUM_CITIES", "8");
   set("PROP_CITY_RATIO", "F");
   set("PROP_STYLE", std::to_string(style));
-  if (!file.empty()) text += "[STYLE]\r\nPROP_FILE=" + file + "\r\n";
+  if (!file.empty()) text += "PROP_FILE=" + file + "\r\n";
   // The seats of the file are replaced.
   std::size_t at = text.find("PROP_PLAYER_NUM=");
   std::size_t end = text.find("[STYLE]");
@@ -169,6 +169,12 @@ class SetupScreenTest : public ::testing::Test {
   plat::Hwnd item(int id) const { return plat::dialog_item(dlg(), id); }
   void click(int id) {
     plat::simulate_click(item(id));
+    plat::pump_pending();
+  }
+  // A check box takes a click on its box, at its left end.
+  void click_check(int id) {
+    plat::Rect r = plat::client_rect(item(id));
+    plat::simulate_click(item(id), {6, r.height() / 2});
     plat::pump_pending();
   }
   // A click on the tab captioned with the text.

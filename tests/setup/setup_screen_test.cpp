@@ -54,7 +54,7 @@ class SetupScreen : public SetupScreenTest {
     return body;
   }
   void edit_seat(int row, std::function<void(Hwnd)> steps) {
-    list_view_set_selected(item(1171), row, true);
+    for (int i = 0; i < list_view_count(item(1171)); ++i) list_view_set_selected(item(1171), i, i == row);
     driver.on_dialog(IDD_PLAYER_DATA, [steps](Hwnd d) {
       steps(d);
       simulate_click(dialog_item(d, IDOK));
@@ -178,8 +178,7 @@ TEST_F(SetupScreen, RulesTreeWorldSlidersAndCityRatio) {
   check_dialog_button(dlg(), 1413, 1);
   send_message(dlg(), WM_COMMAND, 1413, 0);
   EXPECT_EQ(dialog_item_text(dlg(), 1418), "? / ?");
-  simulate_click(item(1413));
-  pump_pending();
+  click_check(1413);
   EXPECT_FALSE(c.m_def_wb_lw_rand);
   EXPECT_EQ(dialog_item_text(dlg(), 1418), "70 / 30");
 
@@ -195,13 +194,11 @@ TEST_F(SetupScreen, RulesTreeWorldSlidersAndCityRatio) {
   EXPECT_EQ(c.m_def_num_cities_rand_low, 144);
   EXPECT_EQ(c.m_def_num_cities_rand_high, 176);
   // The random width clears Keep City Ratio and disables it.
-  simulate_click(item(1127));
-  pump_pending();
+  click_check(1127);
   EXPECT_FALSE(c.m_city_ratio);
   EXPECT_FALSE(is_enabled(item(2336)));
   EXPECT_EQ(dialog_item_text(dlg(), 1119), "?");
-  simulate_click(item(1127));
-  pump_pending();
+  click_check(1127);
   EXPECT_TRUE(is_enabled(item(2336)));
 }
 
@@ -308,44 +305,55 @@ TEST_F(SetupScreen, AFailedStartGivesBackSeatsDatabasesAndLibraries) {
   add_local_human("Ann", "pw");
   add_computer();
   GameConfig& c = controller.m_config;
-  // The host leaves one unit type out, and the computer seat may not build a second.
-  ASSERT_GE(setup->unit_rows().size(), 3u);
+  // Capture the flag, but the host leaves the flag unit out of the game: the
+  // start fails after the databases were pruned.
+  click_tab("Victory Conditions");
+  click(1595);
+  click_check(1102);
+  EXPECT_TRUE(c.m_rules.m_def_ctf_vc);
   click_tab("Units");
-  simulate_click(item(1010));
-  pump_pending();
-  EXPECT_FALSE(setup->unit_rows()[0]->included);
-  const BasicId dropped = setup->unit_rows()[0]->id;
-  setup->seats()[1]->m_excluded_types = {dropped, setup->unit_rows()[1]->id};
+  int flag_row = -1;
+  for (int i = 0; i < static_cast<int>(setup->unit_rows().size()); ++i)
+    if (setup->unit_rows()[i]->id == BasicId("FG")) flag_row = i;
+  ASSERT_GE(flag_row, 0);
+  ASSERT_LT(flag_row, 10);
+  const int flag_box = 1010 + flag_row;
+  click_check(flag_box);
+  EXPECT_FALSE(setup->unit_rows()[flag_row]->included);
+  shoot("setup_units_flag_left_out.png");
+  const BasicId flag("FG");
+  setup->seats()[1]->m_excluded_types = {flag, setup->unit_rows()[flag_row == 0 ? 1 : 0]->id};
   const std::size_t unit_types = c.m_unit_db.types.size();
   const std::size_t categories = c.m_terr_db.categories.size();
-  c.m_def_wb_dll = "Plugins/NoSuchBuilder.dll";
-  // The computer player's library cannot be found: the start fails.
-  set_plugin_directory(state.path());
+  // A terrain-placement library named but not in use goes aside for the start only.
+  c.m_def_wb_dll = "Plugins/MyBuilder.dll";
   click(1212);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].title, "While Setting Up The Game");
+  EXPECT_EQ(errors[0].codes, (std::vector<ErrorCode>{85}));
   EXPECT_EQ(controller.m_engine, nullptr);
   EXPECT_EQ(c.m_unit_db.types.size(), unit_types);
-  EXPECT_NE(c.m_unit_db.find_type(dropped), nullptr);
+  EXPECT_NE(c.m_unit_db.find_type(flag), nullptr);
   EXPECT_EQ(c.m_terr_db.categories.size(), categories);
   ASSERT_EQ(setup->seats().size(), 2u);
   EXPECT_TRUE(c.m_players.empty());
   EXPECT_STREQ(setup->seats()[0]->m_name.get(), "Ann");
-  // The computer seat loses its given name and keeps its exclusions.
+  EXPECT_STREQ(setup->seats()[0]->m_password.get(), "pw");
+  // The computer seat loses its given name and keeps both its exclusions.
   EXPECT_EQ(setup->seats()[1]->m_name.get(), nullptr);
   EXPECT_EQ(setup->seats()[1]->m_excluded_types.size(), 2u);
-  EXPECT_STREQ(c.m_def_wb_dll.get(), "Plugins/NoSuchBuilder.dll");
+  EXPECT_STREQ(c.m_def_wb_dll.get(), "Plugins/MyBuilder.dll");
+  EXPECT_EQ(list_view_count(item(1171)), 2);
   EXPECT_TRUE(is_enabled(dlg()));
   EXPECT_EQ(window_menu(g_main_window), setup->menu());
-  // A second try with the plug-ins found starts the game.
-  set_plugin_directory(QUORVALE_STAGE_DIR);
+  // With the flag unit back in the game the start goes through.
   errors.clear();
+  click_check(flag_box);
   click(1212);
   ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
   ASSERT_TRUE(errors.empty()) << errors[0].title;
   // The next default name comes from where the list went on.
   EXPECT_STREQ(next_default_ai_name(), "Sergeant Bask");
-  EXPECT_EQ(c.m_unit_db.find_type(dropped), nullptr);
 }
 
 TEST_F(SetupScreen, ReadyToSendAndTheTemplatesRender) {
