@@ -26,6 +26,7 @@
 #include "settings/unit_type.h"
 #include "setup/game_summary.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/gdi_helpers.h"
 #include "shell/layout_manager.h"
 #include "shell/main_menu.h"
 #include "shell/map_view.h"
@@ -39,6 +40,7 @@ namespace {
 
 GameSetupClient* g_setup = nullptr;
 constexpr unsigned TIMER_REPAINT = 1020;
+constexpr unsigned kRuleClickTimer = 1;
 const std::vector<int> kAlwaysVisible = {1007, 1008, 1009, 1212};
 
 struct NamedColumn {
@@ -159,6 +161,8 @@ GameSetupClient::~GameSetupClient() {
     unregister_modeless_dialog(m_dialog);
     destroy_window(m_dialog);
   }
+  if (m_rule_images) image_list_destroy(m_rule_images);
+  if (m_rule_bitmap) delete_object(m_rule_bitmap);
   if (g_setup == this) g_setup = nullptr;
 }
 
@@ -173,6 +177,14 @@ int GameSetupClient::activate() {
     if (old && old == m_menu) destroy_menu(old);
     m_menu = menu;
     update_sound_menu_checks(m_menu);
+  }
+  // The rules tree's pictures: heading, off, on, not chosen, chosen.
+  if (const char* tree = get_string_property(PROP_TREE_BMP_FILE)) {
+    m_rule_bitmap = load_bitmap_file(resolve_path(tree).c_str());
+    if (m_rule_bitmap) {
+      m_rule_images = image_list_create(16, 16);
+      image_list_add(m_rule_images, m_rule_bitmap);
+    }
   }
   m_chat_name = get_string_property(PROP_HOST_CHAT_NAME) ? get_string_property(PROP_HOST_CHAT_NAME) : "";
   // The computer players this installation offers.
@@ -1056,27 +1068,16 @@ LResult GameSetupClient::on_notify(LParam lp) {
   }
   if (hdr->id == 1462 && hdr->code == NM_CUSTOMDRAW) return draw_list_stripes(lp);
   if (hdr->id == 1171 && hdr->code == NM_DBLCLK) edit_selected_player();
-  return 0;
-}
-
-static LResult tree_proc(Hwnd w, unsigned msg, WParam wp, LParam lp);
-static WndProc g_tree_previous = nullptr;
-
-static LResult tree_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
-  GameSetupClient* s = GameSetupClient::instance();
-  if (msg == WM_LBUTTONDOWN && s) {
-    Point p{static_cast<int>(static_cast<short>(lp & 0xFFFF)), static_cast<int>(static_cast<short>((lp >> 16) & 0xFFFF))};
-    if (Htreeitem item = tree_hit_test(w, p)) {
-      const int row = static_cast<int>(tree_item_data(w, item));
-      if (rules_table()[row].kind != 1) {
-        tree_select(w, item);
-        s->click_rule_row(row);
-        return 0;
-      }
-      s->click_rule_row(row);
+  // The tree tells of a click by the row it selects; rule rows are rebuilt
+  // unselected, so that the next click on the same row tells again.
+  if (hdr->id == 1116 && hdr->code == TVN_SELCHANGED && !m_filling) {
+    auto* tv = reinterpret_cast<const NotifyTreeView*>(lp);
+    if (tv->new_item) {
+      m_clicked_rule = static_cast<int>(tv->item_data);
+      set_timer(m_dialog, kRuleClickTimer, 1);
     }
   }
-  return call_window_proc(g_tree_previous, w, msg, wp, lp);
+  return 0;
 }
 
 LResult GameSetupClient::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
@@ -1086,7 +1087,15 @@ LResult GameSetupClient::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp)
   switch (msg) {
     case WM_INITDIALOG:
       s->init_dialog(d);
-      g_tree_previous = set_window_proc(dialog_item(d, 1116), tree_proc);
+      return 0;
+    case WM_TIMER:
+      // A click in the rules tree, taken once the tree's own handling is over.
+      if (wp == kRuleClickTimer) {
+        kill_timer(d, kRuleClickTimer);
+        const int row = s->m_clicked_rule;
+        s->m_clicked_rule = -1;
+        s->click_rule_row(row);
+      }
       return 0;
     case WM_DESTROY: unregister_modeless_dialog(d); return 0;
     case WM_SIZE:

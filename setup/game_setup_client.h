@@ -135,9 +135,12 @@ class GameSetupClient : public ClientBase {
   std::unique_ptr<LayoutManager> m_layout;
   std::vector<int> m_shown_controls;
   std::vector<plat::Htreeitem> m_rule_items;
+  plat::Himagelist m_rule_images = nullptr;
+  plat::Hgdi m_rule_bitmap = nullptr;
   std::vector<int> m_tabs;  // text ids of the tabs shown, in order
   std::string m_chat_name;
-  bool m_filling = false;  // the program writes controls: their notifications are not the host's
+  bool m_filling = false;
+  int m_clicked_rule = -1;  // the program writes controls: their notifications are not the host's
 };
 
 // The tabs, in order, and the controls each page shows.

@@ -461,10 +461,17 @@ void GameSetupClient::update_map_height_state() { update_size_state(*this, false
 void GameSetupClient::build_rules_tree() {
   Hwnd tree = dialog_item(m_dialog, 1116);
   m_filling = true;
+  // A rebuild keeps the groups open or closed as the host left them.
+  std::vector<bool> open;
+  for (Htreeitem group = tree_root(tree); group; group = tree_next_sibling(tree, group))
+    open.push_back(tree_expanded(tree, group));
+  const bool first_build = open.empty();
   tree_delete_all(tree);
+  if (m_rule_images) tree_set_image_list(tree, m_rule_images);
   const auto& t = rules_table();
   m_rule_items.assign(t.size(), nullptr);
   Htreeitem group = nullptr;
+  std::vector<Htreeitem> groups;
   for (std::size_t i = 0; i < t.size(); ++i) {
     const RuleRow& row = t[i];
     TreeInsert ins;
@@ -474,6 +481,7 @@ void GameSetupClient::build_rules_tree() {
       ins.parent = TVI_ROOT;
       ins.image = ins.selected_image = 0;
       group = tree_insert(tree, ins);
+      groups.push_back(group);
       m_rule_items[i] = group;
       continue;
     }
@@ -484,9 +492,9 @@ void GameSetupClient::build_rules_tree() {
       ins.image = rule_choice(config(), row.text_id) == row.value ? 4 : 3;
     ins.selected_image = ins.image;
     m_rule_items[i] = tree_insert(tree, ins);
-    // The state is also a check mark, so that it shows without the pictures.
-    tree_set_check(tree, m_rule_items[i], ins.image == 2 || ins.image == 4);
   }
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (first_build || (g < open.size() && open[g])) tree_expand(tree, groups[g], TVE_EXPAND);
   m_filling = false;
 }
 
@@ -494,21 +502,15 @@ void GameSetupClient::click_rule_row(int index) {
   const auto& t = rules_table();
   if (index < 0 || index >= static_cast<int>(t.size())) return;
   const RuleRow& row = t[index];
-  Hwnd tree = dialog_item(m_dialog, 1116);
-  m_filling = true;
   if (row.kind == 3) {
-    const bool on = toggle_rule(config(), row.text_id);
-    tree_set_check(tree, m_rule_items[index], on);
+    toggle_rule(config(), row.text_id);
     refresh_summary();
+    build_rules_tree();
   } else if (row.kind == 4) {
     set_rule_choice(config(), row.text_id);
     refresh_summary();
-    int first = index, last = index;
-    while (first > 0 && t[first - 1].kind != 1) --first;
-    while (last + 1 < static_cast<int>(t.size()) && t[last + 1].kind != 1) ++last;
-    for (int i = first; i <= last; ++i) tree_set_check(tree, m_rule_items[i], i == index);
+    build_rules_tree();
   } else {
     set_dialog_item_text(m_dialog, 1114, get_text(row.help));
   }
-  m_filling = false;
 }

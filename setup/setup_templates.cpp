@@ -91,7 +91,7 @@ std::vector<DialogControl> build_setup_controls() {
   b.add("msctls_trackbar32", 1949, 16, 221, 170, 14, TBS_HORZ | TBS_NOTICKS | WS_TABSTOP);
   b.group(2329, 10, 242, 186, 30);
   b.check(2330, 16, 255, 170);
-  b.add("SysTreeView32", 1116, 204, 44, 186, 156, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | WS_BORDER | WS_TABSTOP);
+  b.add("SysTreeView32", 1116, 204, 44, 186, 156, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP);
   b.add("Edit", 1114, 204, 204, 186, 86, kReadOnlyText);
   // Victory Conditions: sub-page buttons, then the three sub-pages.
   b.button(1593, 10, 44, 84);

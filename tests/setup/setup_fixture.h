@@ -117,8 +117,10 @@ class SetupScreenTest : public ::testing::Test {
     const fs::path target = install.data();
     for (const char* db : {"DB/Unit/Veldmark", "DB/Terr/Veldmark", "AIScripts", "DB/AI"})
       fs::copy(data / db, target / db, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    for (const char* f : {"DB/Terr/edge.bmp", "DB/Terr/unknown.bmp"})
+    for (const char* f : {"DB/Terr/edge.bmp", "DB/Terr/unknown.bmp", "bitmaps/tabs/tree.bmp"}) {
+      fs::create_directories((target / f).parent_path());
       fs::copy_file(data / f, target / f, fs::copy_options::overwrite_existing);
+    }
     fs::create_directories(target / "maps_scns/qmp");
     fs::create_directories(target / "maps_scns/qsn");
     install.write("Data/configs/AllDefault.qcf", default_config());

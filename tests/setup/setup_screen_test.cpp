@@ -165,6 +165,19 @@ TEST_F(SetupScreen, RulesTreeWorldSlidersAndCityRatio) {
   setup->click_rule_row(limited);
   EXPECT_EQ(c.m_rules.m_def_ovl_resource, 2);
   EXPECT_EQ(rule_choice(c, 215), 2);
+  // A click on "Terrain Visible" in the tree chooses that exploration mode.
+  click_tab("Rules Options");
+  Hwnd tree = item(1116);
+  int exploration = -1;
+  for (int i = 0; i < static_cast<int>(rules.size()); ++i)
+    if (rules[i].text_id == 164) exploration = i;
+  Point at{-1, -1};
+  for (int y = 0; y < client_rect(tree).height() && at.y < 0; y += 2)
+    if (Htreeitem hit = tree_hit_test(tree, {60, y}); hit && tree_item_data(tree, hit) == exploration) at = {60, y};
+  ASSERT_GE(at.y, 0);
+  simulate_click(tree, at);
+  EXPECT_TRUE(shelltest::pump_until([&] { return c.m_rules.m_def_exp_mode == 2; }, 2000));
+  shoot("setup_rules_tree_clicked.png");
   // The "Combat" heading changes nothing.
   const bool digin = c.m_rules.m_def_combat_digin;
   for (int i = 0; i < static_cast<int>(rules.size()); ++i)
