@@ -152,6 +152,47 @@ std::vector<int> setup_page_controls(int tab_text, int style, int sub_page) {
   return v;
 }
 
+namespace {
+
+struct HoverHelp {
+  int index, group, help_box, text_id;
+};
+// The groups that explain themselves when the mouse is over them.
+constexpr HoverHelp kHoverHelp[] = {
+    {1, 1489, 1114, 0},    {2, 2329, 1114, 0},    {3, 1955, 1114, 0},    {4, 2388, 1029, 105},
+    {5, 1056, 1029, 111},  {6, 2342, 1029, 109},  {7, 1082, 1029, 123},  {8, 1081, 1029, 119},
+    {9, 1118, 1029, 127},  {10, 1077, 1029, 115}, {11, 1051, 1035, 107}, {12, 1057, 1035, 133},
+    {13, 2386, 1035, 131}, {14, 1062, 1035, 139}, {15, 1073, 1035, 143}, {20, 1089, 1035, 135},
+    {16, 1100, 1049, 147}, {17, 1101, 1049, 151}, {18, 1070, 1049, 158}, {19, 1109, 1049, 155},
+};
+
+}  // namespace
+
+const char* hover_help_text(int index) {
+  switch (index) {
+    case 1:
+      return "Game Clocks\r\n\r\nA game clock can be used to place time pressure on players in the game.\r\n\r\n"
+             "Use Clocks turns the clock on. Secs Per Player gives each player that many seconds per turn; Secs "
+             "Per Unit gives that many seconds for each unit the player has. Turn 1 adds seconds to the first "
+             "turn. Notify is the value in seconds that the clock will tick down by between the warnings a player "
+             "gets. Carry Over Unused Time keeps the seconds a player did not use for the next turn.";
+    case 2: return "Game will be recorded for playback after it has ended.";
+    case 3:
+      return "Weather\r\n\r\nWeather can be added to the game to effect movement and spotting.\r\n\r\n"
+             "None plays without weather. Global weather changes over the whole map; Systems moves weather systems "
+             "across it. Frequency sets how often weather changes, Max System Sizes how large a system may grow.";
+  }
+  for (const HoverHelp& h : kHoverHelp)
+    if (h.index == index && h.text_id) return setup_text(h.text_id);
+  return nullptr;
+}
+
+void GameSetupClient::on_hover(int group) {
+  for (const HoverHelp& h : kHoverHelp)
+    if (h.group == group)
+      if (const char* text = hover_help_text(h.index)) set_dialog_item_text(m_dialog, h.help_box, text);
+}
+
 GameSetupClient* GameSetupClient::instance() { return g_setup; }
 
 GameSetupClient::GameSetupClient(GameController* controller) : m_controller(controller) { g_setup = this; }
@@ -212,7 +253,7 @@ void GameSetupClient::set_tab_caption(int tab_text, int caption_text) {
     if (text == 82) text = style == 2 ? 84 : style == 3 ? 85 : 83;
     if (text == 91) text = mode == 2 ? 93 : mode == 3 ? 94 : 92;
     if (m_tabs[i] == tab_text) text = caption_text;
-    tab_insert_item(tab, i, get_text(text));
+    tab_insert_item(tab, i, setup_text(text));
   }
   tab_set_cur_sel(tab, selected);
 }
@@ -244,7 +285,7 @@ void GameSetupClient::init_dialog(Hwnd d) {
 
   // Captions.
   for (int id : ids)
-    if (int text = setup_caption_id(id)) set_dialog_item_text(d, id, get_text(text));
+    if (int text = setup_caption_id(id)) set_dialog_item_text(d, id, setup_text(text));
   const std::pair<int, const char*> fixed[] = {
       {1952, "None"}, {1953, "Global"}, {1954, "Systems"}, {2459, "Page"}, {1955, "Weather Rules"},
       {1489, "Game Clocks"}, {1491, "Use Clocks"}, {1490, "Secs Per Player"}, {1492, "Secs Per Unit"},
@@ -252,9 +293,9 @@ void GameSetupClient::init_dialog(Hwnd d) {
       {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Spec:"},
       {2486, "Server List"}, {2490, "Title (up to 50 characters"}, {2491, "Description (up to 200 characters)"},
       {2489, "Start Advertising"}};
-  set_dialog_item_text(d, 1007, get_text(80));
-  set_dialog_item_text(d, 1026, get_text(102));
-  set_dialog_item_text(d, 1028, get_text(103));
+  set_dialog_item_text(d, 1007, setup_text(80));
+  set_dialog_item_text(d, 1026, setup_text(102));
+  set_dialog_item_text(d, 1028, setup_text(103));
   for (const auto& [id, text] : fixed) set_dialog_item_text(d, id, text);
   // The group boxes of the victory conditions carry their switch's caption.
   const std::pair<int, int> groups[] = {{2388, 2389}, {1056, 1052}, {2342, 2338}, {1082, 1083}, {1081, 1078},
@@ -317,6 +358,9 @@ void GameSetupClient::show_tab(int index) {
   show_controls(setup_page_controls(text, config().m_rules.m_style, text == 89 ? m_vc_page : m_map_page));
   if (text == 95) show_unit_rows();
   if (text == 81) refresh_summary();
+  // The help boxes start with the first group of their page.
+  if (text == 89) on_hover(m_vc_page == 86 ? 2388 : m_vc_page == 87 ? 1051 : 1100);
+  if (text == 90 && dialog_item_text(m_dialog, 1114).empty()) on_hover(1489);
 }
 
 void GameSetupClient::refresh_summary() {
@@ -374,7 +418,7 @@ void GameSetupClient::set_mode(int mode) {
   }
   config().m_rules.m_oppo_type = mode;
   if (m_dialog) {
-    set_dialog_item_text(m_dialog, 1117, get_text(271 + mode));
+    set_dialog_item_text(m_dialog, 1117, setup_text(271 + mode));
     set_tab_caption(0, 0);
   }
 }
@@ -463,7 +507,7 @@ bool GameSetupClient::load_default_configuration() {
   const char* name = get_string_property(PROP_DEFAULT_CONFIG_FILE_NAME);
   const std::string path = join_path(folder_of_property(PROP_CONFIGURATION_FILE_PATH), name ? name : "");
   if (!load_configuration(path)) {
-    message_box(name ? name : "", get_text(6), 0);
+    message_box(name ? name : "", setup_text(6), 0);
     return false;
   }
   std::vector<std::string> missing;
@@ -1119,6 +1163,15 @@ LResult GameSetupClient::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp)
       return 1;
     }
     case WM_NOTIFY: return s->on_notify(lp);
+    case WM_MOUSEMOVE: {
+      const Point at = client_to_screen(d, {static_cast<short>(lp & 0xFFFF), static_cast<short>((lp >> 16) & 0xFFFF)});
+      for (const HoverHelp& h : kHoverHelp) {
+        Hwnd group = dialog_item(d, h.group);
+        const Rect r = window_rect(group);
+        if (is_visible(group) && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) s->on_hover(h.group);
+      }
+      return 0;
+    }
     case WM_COMMAND: return s->on_dialog_command(low_word(wp), high_word(wp)) ? 1 : 0;
     case WM_HSCROLL: case WM_VSCROLL: {
       Hwnd bar = reinterpret_cast<Hwnd>(lp);

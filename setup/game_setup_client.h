@@ -80,6 +80,8 @@ class GameSetupClient : public ClientBase {
   void update_map_width_state();
   void update_map_height_state();
   void show_world_builder_names();
+  // The help of a hover-help group goes into its help box.
+  void on_hover(int group_id);
 
   // The start (button 1212 and Enter).
   void begin_game();
@@ -159,6 +161,9 @@ bool rule_value(const GameConfig& config, int text_id);
 bool toggle_rule(GameConfig& config, int text_id);
 int rule_choice(const GameConfig& config, int text_id);
 void set_rule_choice(GameConfig& config, int text_id);
+
+// The help of hover-help index 1 to 20; null for any other index.
+const char* hover_help_text(int index);
 
 // The page control table: control id and whether it is a number.
 int page_control_index(int control_id);

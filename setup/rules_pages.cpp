@@ -339,7 +339,7 @@ void GameSetupClient::fill_pages() {
   si.pos = c.m_def_map_width;
   scroll_set_info(dialog_item(d, 1602), si);
   const int mode = c.m_rules.m_oppo_type;
-  if (mode >= 1 && mode <= 3) set_dialog_item_text(d, 1117, get_text(271 + mode));
+  if (mode >= 1 && mode <= 3) set_dialog_item_text(d, 1117, setup_text(271 + mode));
   for (int id : {1166, 2346, 1168, 2348}) fill_control(id);
   m_filling = false;
 }
@@ -475,7 +475,7 @@ void GameSetupClient::build_rules_tree() {
   for (std::size_t i = 0; i < t.size(); ++i) {
     const RuleRow& row = t[i];
     TreeInsert ins;
-    ins.text = get_text(row.text_id);
+    ins.text = setup_text(row.text_id);
     ins.data = static_cast<LParam>(i);
     if (row.kind == 1) {
       ins.parent = TVI_ROOT;
@@ -511,6 +511,6 @@ void GameSetupClient::click_rule_row(int index) {
     refresh_summary();
     build_rules_tree();
   } else {
-    set_dialog_item_text(m_dialog, 1114, get_text(row.help));
+    set_dialog_item_text(m_dialog, 1114, setup_text(row.help));
   }
 }

@@ -55,6 +55,11 @@ void check_radio(Hmenu menu, int first, int value) {
 
 }  // namespace
 
+const char* setup_text(int text_id) {
+  const char* text = get_text(text_id);
+  return text ? text : "";
+}
+
 const char* seat_kind_text(int seat_type) {
   switch (seat_type) {
     case SEAT_LOCAL_HUMAN: case SEAT_PBEM_HUMAN: case SEAT_REMOTE_HUMAN: return "Human";
@@ -150,7 +155,7 @@ void set_list_columns(Hwnd dialog, const ListColumn* columns, int list_id) {
   Hwnd list = dialog_item(dialog, list_id);
   list_view_set_extended_style(list, LVS_EX_FULLROWSELECT);
   for (int i = 0; columns[i].text_id != kTextListEnd; ++i)
-    list_view_insert_column(list, i, get_text(columns[i].text_id), columns[i].width,
+    list_view_insert_column(list, i, setup_text(columns[i].text_id), columns[i].width,
                             columns[i].format == 2 ? LVCFMT_CENTER : LVCFMT_LEFT);
 }
 
@@ -219,7 +224,7 @@ int setup_caption_id(int control_id) {
 
 void set_control_texts(Hwnd dialog, const int* control_ids) {
   for (const int* id = control_ids; *id != -1; ++id)
-    if (int text = setup_caption_id(*id)) set_dialog_item_text(dialog, *id, get_text(text));
+    if (int text = setup_caption_id(*id)) set_dialog_item_text(dialog, *id, setup_text(text));
 }
 
 void check_map_source_menu(Hmenu menu, GameConfig& config) {

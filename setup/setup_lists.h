@@ -13,6 +13,9 @@
 using SeatList = std::vector<std::unique_ptr<PlayerConfig>>;
 
 inline constexpr int CHAT_LIMIT = 80;
+
+// The message text of the id, or an empty text when the table has none.
+const char* setup_text(int text_id);
 inline constexpr int kTextListEnd = 881;
 
 // "Human" for local, e-mail and network seats, "Computer", "No one", else "Unknown".

@@ -184,6 +184,17 @@ TEST_F(SetupScreen, RulesTreeWorldSlidersAndCityRatio) {
     if (rules[i].text_id == 190) setup->click_rule_row(i);
   EXPECT_EQ(c.m_rules.m_def_combat_digin, digin);
 
+  // The mouse over the Capital Bombing group explains it in help box 1035.
+  click_tab("Victory Conditions");
+  click(1594);
+  const Rect group = window_rect(item(1062));
+  const Point inside = screen_to_client(dlg(), {group.left + 10, group.top + 30});
+  simulate_mouse_move(dlg(), inside);
+  pump_pending();
+  EXPECT_EQ(dialog_item_text(dlg(), 1035), get_text(139));
+  EXPECT_EQ(hover_help_text(21), nullptr);
+  shoot("setup_enemy_defeat_help.png");
+
   // Land/Water: unticking "?" with 30 shows 70 / 30.
   click_tab("Random Map Info");
   click(1597);
