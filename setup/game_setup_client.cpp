@@ -123,10 +123,8 @@ std::vector<int> setup_page_controls(int tab_text, int style, int sub_page) {
       if (style == 2) {
         append(v, size);
         append(v, cities);
-        append(v, {1166, 2346});
       } else if (style == 3) {
         append(v, size);
-        append(v, {1166, 2346, 1606, 1033, 1034});
       } else {
         v = {1596, 1597, 1598};
         if (sub_page == 98) {
@@ -1155,6 +1153,10 @@ LResult GameSetupClient::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp)
         const int w = r.width() * s->config().m_def_map_width / 200, h = r.height() * s->config().m_def_map_height / 200;
         Hgdi grey = create_solid_brush(0x808080);
         Rect g{r.left, r.top, r.left + std::min(w, r.width()), r.top + std::min(h, r.height())};
+        // A white edge keeps the map's size readable against the dialog's own grey.
+        Hgdi white = create_solid_brush(0xFFFFFF);
+        fill_rect(item->hdc, Rect{g.left, g.top, std::min(g.right + 1, r.right), std::min(g.bottom + 1, r.bottom)}, white);
+        delete_object(white);
         fill_rect(item->hdc, g, grey);
         delete_object(grey);
       } else {

@@ -136,7 +136,8 @@ std::vector<DialogControl> build_setup_controls() {
   b.number(1133, 164, 92, 26);
   b.check(1124, 16, 110, 170);
   b.check(1125, 16, 124, 170);
-  b.add("Static", 1600, 204, 62, 170, 80, SS_LEFT | WS_BORDER | BS_OWNERDRAW);
+  // The map-size preview: owner-drawn, it takes no clicks.
+  b.add("Button", 1600, 204, 62, 170, 80, BS_OWNERDRAW | WS_DISABLED);
   b.add("ScrollBar", 1601, 378, 62, 10, 80, SBS_VERT);
   b.add("ScrollBar", 1602, 204, 146, 170, 10, SBS_HORZ);
   b.add("Edit", 1603, 204, 162, 186, 64, kReadOnlyText);
@@ -268,21 +269,21 @@ std::vector<DialogControl> build_player_controls() {
   b.number(1192, 130, 186, 50);
   b.label(1186, 13, 202, 100, "Neutral Handicap");
   b.number(1209, 130, 200, 50);
-  b.group(1213, 193, 7, 52, 40, "Primary");
-  b.button(1214, 199, 19, 40, "");
-  b.group(1221, 251, 7, 52, 40, "Secondary");
-  b.button(1222, 257, 19, 40, "");
-  b.group(1188, 193, 51, 110, 90, "Allowable Builds");
-  for (int i = 0; i < 5; ++i) b.check(1194 + i, 199, 64 + i * 14, 84);
-  b.add("ScrollBar", 1193, 287, 62, 10, 72, SBS_VERT);
-  b.button(IDOK, 193, 203, 52, "Add");
-  b.button(IDCANCEL, 251, 203, 52, "Cancel");
+  b.group(1213, 193, 7, 66, 40, "Primary");
+  b.add("Button", 1214, 201, 19, 50, 22, kOwnerButton, "");
+  b.group(1221, 267, 7, 66, 40, "Secondary");
+  b.add("Button", 1222, 275, 19, 50, 22, kOwnerButton, "");
+  b.group(1188, 193, 51, 140, 90, "Allowable Builds");
+  for (int i = 0; i < 5; ++i) b.check(1194 + i, 199, 64 + i * 14, 114);
+  b.add("ScrollBar", 1193, 317, 62, 10, 72, SBS_VERT);
+  b.button(IDOK, 221, 203, 52, "Add");
+  b.button(IDCANCEL, 281, 203, 52, "Cancel");
   return b.c;
 }
 
 const DialogTemplate& player_template() {
   static const std::vector<DialogControl> controls = build_player_controls();
-  static const DialogTemplate t{IDD_PLAYER_DATA, 310, 224, "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | WS_VISIBLE,
+  static const DialogTemplate t{IDD_PLAYER_DATA, 340, 224, "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | WS_VISIBLE,
                                 "Player Data", controls};
   return t;
 }
