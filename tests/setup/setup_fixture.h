@@ -200,9 +200,11 @@ class SetupScreenTest : public ::testing::Test {
     const int target = plat::combo_find_exact(combo, text);
     ASSERT_GE(target, 0) << text;
     plat::set_focus(combo);
-    for (int guard = 0; plat::combo_cur_sel(combo) != target && guard < 50; ++guard)
+    for (int guard = 0; plat::combo_cur_sel(combo) != target && guard < 50; ++guard) {
       plat::simulate_key(combo, plat::combo_cur_sel(combo) < target ? plat::VK_DOWN : plat::VK_UP);
-    plat::pump_pending();
+      plat::pump_pending();
+    }
+    EXPECT_EQ(plat::combo_cur_sel(combo), target) << text;
   }
   static void type_over(plat::Hwnd edit, const std::string& text) {
     plat::simulate_click(edit);

@@ -22,6 +22,7 @@ using setuptest::SetupScreenTest;
 
 class SetupScreen : public SetupScreenTest {
  protected:
+  static int tab_position_of(GameSetupClient* s, int text) { return s->tab_position(text); }
   // The game the controller built: two seats, the second a computer player.
   void expect_started_with_computer(const std::string& human) {
     ASSERT_NE(controller.m_engine, nullptr);
@@ -378,6 +379,93 @@ TEST_F(SetupScreen, AFailedStartGivesBackSeatsDatabasesAndLibraries) {
   ASSERT_TRUE(errors.empty()) << errors[0].title;
   // The next default name comes from where the list went on.
   EXPECT_STREQ(next_default_ai_name(), "Sergeant Bask");
+}
+
+TEST_F(SetupScreen, PlayerDataDialogPlacesSeatsAndChecksItsFields) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  add_local_human("Ann", "pw");
+  add_computer();
+  add_computer();
+  // A new seat at position 2 moves the seats from there on up by one.
+  add_seat([](Hwnd d) {
+    choose(dialog_item(d, 1118), "No Player");
+    choose(dialog_item(d, 1117), "2");
+    type_over(dialog_item(d, 1192), "0");
+  });
+  ASSERT_EQ(setup->seats().size(), 4u);
+  std::vector<int> order;
+  for (const auto& seat : setup->seats()) order.push_back(seat->m_seat_index);
+  EXPECT_EQ(order, (std::vector<int>{0, 2, 3, 1}));
+  // A combat handicap of 0 is stored as 1.
+  EXPECT_EQ(setup->seats()[3]->m_combat_handicap, 1);
+  // A computer player that needs a script refuses OK without one.
+  int seats_before = static_cast<int>(setup->seats().size());
+  driver.on_dialog(IDD_PLAYER_DATA, [&](Hwnd d) {
+    choose(dialog_item(d, 1118), "Oskelund");
+    EXPECT_TRUE(is_visible(dialog_item(d, 1189)));
+    EXPECT_EQ(dialog_item_text(d, 1189), "File Required");
+    simulate_click(dialog_item(d, IDOK));
+    pump_pending();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"AI File Needed: AI Player needs a script"}));
+    EXPECT_TRUE(is_window(d));
+    simulate_click(dialog_item(d, IDCANCEL));
+  });
+  click(1172);
+  EXPECT_EQ(static_cast<int>(setup->seats().size()), seats_before);
+  // Cancel after a change of kind leaves the edited seat as it was.
+  list_view_set_selected(item(1171), 0, true);
+  driver.on_dialog(IDD_PLAYER_DATA, [](Hwnd d) {
+    choose(dialog_item(d, 1118), "Brannock");
+    simulate_click(dialog_item(d, IDCANCEL));
+  });
+  click(1173);
+  EXPECT_EQ(setup->seats()[0]->m_seat_type, SEAT_LOCAL_HUMAN);
+  EXPECT_STREQ(setup->seats()[0]->m_name.get(), "Ann");
+  EXPECT_STREQ(setup->seats()[0]->m_password.get(), "pw");
+  // Moving the first seat to "Last" moves the others down by one.
+  edit_seat(0, [](Hwnd d) { choose(dialog_item(d, 1117), "Last"); });
+  order.clear();
+  for (const auto& seat : setup->seats()) order.push_back(seat->m_seat_index);
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 0}));
+  // Delete Player takes the selected row and closes the gap.
+  for (int i = 0; i < list_view_count(item(1171)); ++i) list_view_set_selected(item(1171), i, i == 0);
+  click(1175);
+  EXPECT_EQ(setup->seats().size(), 3u);
+}
+
+TEST_F(SetupScreen, ConfigurationsSaveWithoutPasswordsAndModesConvertSeats) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  add_local_human("Ann", "topsecret");
+  menu(117);
+  add_seat([](Hwnd d) { choose(dialog_item(d, 1118), "Human via Network"); });
+  // Without connections, e-mail play turns the network seat into an e-mail seat
+  // and the network pages go.
+  menu(116);
+  EXPECT_EQ(setup->seats()[1]->m_seat_type, SEAT_PBEM_HUMAN);
+  EXPECT_EQ(tab_count(item(1009)), 6);
+  EXPECT_EQ(tab_text(item(1009), tab_position_of(setup, 91)), "PBEM Players");
+  // Solitaire is refused while an e-mail seat is in the game.
+  menu(115);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].codes, (std::vector<ErrorCode>{75}));
+  // Saving writes the seats but never a password.
+  set_dialog_item_text(dlg(), 1008, "Saved Game Setup");
+  const std::string saved = install.path("Data/configs/Saved.qcf");
+  set_file_dialog_hook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    EXPECT_EQ(r.title, "Select Configuration File To Save");
+    return saved;
+  });
+  menu(222);
+  const std::string text = testsupport::read_file(saved);
+  EXPECT_NE(text.find("PROP_CONFIG_NAME=Saved Game Setup"), std::string::npos);
+  EXPECT_NE(text.find("Ann"), std::string::npos);
+  EXPECT_EQ(text.find("topsecret"), std::string::npos);
+  // Back to Main Menu leaves the screen.
+  menu(107);
+  EXPECT_TRUE(shelltest::pump_until([] { return GameSetupClient::instance() == nullptr; }, 2000));
+  EXPECT_NE(dynamic_cast<MainMenu*>(g_current_screen), nullptr);
 }
 
 TEST_F(SetupScreen, ReadyToSendAndTheTemplatesRender) {
