@@ -19,16 +19,7 @@
 
 using namespace plat;
 
-extern std::function<void(const char*, const std::vector<ErrorCode>&)> g_setup_error_hook;
-
 namespace {
-
-void report(GameSetupClient& s, const char* title, const std::vector<ErrorCode>& codes) {
-  if (g_setup_error_hook)
-    g_setup_error_hook(title, codes);
-  else
-    s.show_error_list(title, codes);
-}
 
 std::vector<ErrorCode> controller_errors(const GameController& c) { return {c.errors().begin(), c.errors().end()}; }
 
@@ -65,7 +56,7 @@ void GameSetupClient::begin_game() {
     if (remote != connections) codes.push_back(73);
     if (named < remote) codes.push_back(72);
     if (!codes.empty()) {
-      report(*this, "While Verifying Connected Opponents", codes);
+      report_errors("While Verifying Connected Opponents", codes);
       return;
     }
   }
@@ -83,7 +74,7 @@ void GameSetupClient::begin_game() {
   if (!m_controller->validate_config()) {
     restore_seats();
     restore_libraries(wb_aside, up_aside);
-    report(*this, "While Validating Game Setup", controller_errors(*m_controller));
+    report_errors("While Validating Game Setup", controller_errors(*m_controller));
     return;
   }
   // 3. Pruning, with backups of both databases and of every seat's exclusions,
@@ -155,7 +146,7 @@ void GameSetupClient::begin_game() {
 
   if (result != 0 && result != 30) {
     undo();
-    report(*this, "While Setting Up The Game", controller_errors(*m_controller));
+    report_errors("While Setting Up The Game", controller_errors(*m_controller));
     return;
   }
   if (result == 30) {

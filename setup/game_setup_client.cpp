@@ -67,6 +67,11 @@ std::string folder_of_property(PropertyId id) {
   return folder;
 }
 
+// "folder\\name\\file" of a database a map or scenario names, under the folder setting.
+std::string database_file(PropertyId folder, const OwnedString& name, const char* file) {
+  return join_path(join_path(folder_of_property(folder), name.get() ? name.get() : ""), file);
+}
+
 // Every control of the dialog except the always-visible ones.
 std::vector<int> all_page_controls() {
   std::vector<int> ids;
@@ -80,14 +85,14 @@ void append(std::vector<int>& to, std::initializer_list<int> ids) { to.insert(to
 
 }  // namespace
 
-std::function<void(const char*, const std::vector<ErrorCode>&)> g_setup_error_hook;
+SetupErrorHook g_setup_error_hook;
 
-static void report_errors(GameSetupClient& s, const char* title, const std::vector<ErrorCode>& codes) {
+void GameSetupClient::report_errors(const char* title, const std::vector<ErrorCode>& codes) {
   if (g_setup_error_hook) {
     g_setup_error_hook(title, codes);
     return;
   }
-  s.show_error_list(title, codes);
+  show_error_list(title, codes);
 }
 
 const std::vector<int>& setup_tab_table() {
@@ -229,7 +234,7 @@ int GameSetupClient::activate() {
   // The computer players this installation offers.
   config().m_ai_registry.clear();
   const std::string ai = join_path(folder_of_property(PROP_AI_DATABASE_FILE_PATH), "AI.ini");
-  if (ErrorCode code = read_ai_registry(ai.c_str(), config().m_ai_registry)) report_errors(*this, "Loading AI Database", {code});
+  if (ErrorCode code = read_ai_registry(ai.c_str(), config().m_ai_registry)) report_errors("Loading AI Database", {code});
   m_dialog = create_dialog(IDD_GAME_SETUP, g_main_window, dialog_proc, reinterpret_cast<LParam>(this));
   return m_dialog ? 0 : 1;
 }
@@ -375,21 +380,21 @@ bool GameSetupClient::can_switch_mode(int mode) {
   const int from = config().m_rules.m_oppo_type;
   const bool connected = m_controller->accept_count() > 0;
   if (mode == 1 && from == 2 && has_pbem_seat(m_seats)) {
-    report_errors(*this, "Cannot Switch To Solitaire", {75});
+    report_errors("Cannot Switch To Solitaire", {75});
     return false;
   }
   if (mode == 1 && from == 3) {
     if (has_network_seat(m_seats)) {
-      report_errors(*this, "Cannot Switch To Solitaire", {77});
+      report_errors("Cannot Switch To Solitaire", {77});
       return false;
     }
     if (connected) {
-      report_errors(*this, "Cannot Switch To Solitaire", {76});
+      report_errors("Cannot Switch To Solitaire", {76});
       return false;
     }
   }
   if (mode == 2 && from == 3 && connected) {
-    report_errors(*this, "Cannot Switch To Network", {76});
+    report_errors("Cannot Switch To Network", {76});
     return false;
   }
   return true;
@@ -450,7 +455,7 @@ bool GameSetupClient::load_configuration(const std::string& path) {
     MapSummary summary;
     const char* file = config().m_map_path.get();
     if (int code = file ? read_map_summary_file(summary, resolve_path(file).c_str()) : 1) {
-      report_errors(*this, "While Loading A Map", {code});
+      report_errors("While Loading A Map", {code});
       use_random_map();
     } else
       use_map_file(file, summary);
@@ -458,14 +463,12 @@ bool GameSetupClient::load_configuration(const std::string& path) {
     ScenarioSummary summary;
     const char* file = config().m_scenario_path.get();
     if (int code = file ? read_scenario_summary_file(summary, resolve_path(file).c_str()) : 1) {
-      report_errors(*this, "While Loading A Scenario", {code});
+      report_errors("While Loading A Scenario", {code});
       use_random_map();
     } else {
-      const std::string terr = join_path(join_path(folder_of_property(PROP_TERR_DATABASE_FILE_PATH),
-                                                   summary.map.terrain_db_name.get() ? summary.map.terrain_db_name.get() : ""),
-                                         "TerrDB.ini");
+      const std::string terr = database_file(PROP_TERR_DATABASE_FILE_PATH, summary.map.terrain_db_name, "TerrDB.ini");
       if (!path_exists(terr)) {
-        report_errors(*this, "While Confirming Terrain DB", {1});
+        report_errors("While Confirming Terrain DB", {1});
         use_random_map();
       } else
         use_scenario(file, summary);
@@ -655,7 +658,7 @@ void GameSetupClient::use_map_file(const std::string& path, const MapSummary& su
   const std::string terr_folder = join_path(folder_of_property(PROP_TERR_DATABASE_FILE_PATH),
                                             summary.terrain_db_name.get() ? summary.terrain_db_name.get() : "");
   if (!summary.terrain_db_name.get() || !path_exists(join_path(terr_folder, "TerrDB.ini"))) {
-    report_errors(*this, "While Confirming Terrain DB", {1});
+    report_errors("While Confirming Terrain DB", {1});
   } else {
     c.m_terr_db.clear();
     load_terr_db(join_path(terr_folder, "TerrDB.ini").c_str(), c.m_terr_db);
@@ -676,10 +679,9 @@ void GameSetupClient::use_map_file(const std::string& path, const MapSummary& su
   c.m_def_map_h_wrap = summary.wrap_x;
   c.m_def_map_width_rand = c.m_def_map_height_rand = false;
   if (summary.unit_db_name.get() && *summary.unit_db_name.get()) {
-    const std::string unit = join_path(join_path(folder_of_property(PROP_UNIT_DATABASE_FILE_PATH), summary.unit_db_name.get()),
-                                       "UnitDB.ini");
+    const std::string unit = database_file(PROP_UNIT_DATABASE_FILE_PATH, summary.unit_db_name, "UnitDB.ini");
     if (!path_exists(unit))
-      report_errors(*this, "While Confirming Unit DB", {1});
+      report_errors("While Confirming Unit DB", {1});
     else {
       c.m_unit_db.clear();
       load_unit_db(unit.c_str(), c.m_unit_db);
@@ -693,8 +695,8 @@ void GameSetupClient::use_map_file(const std::string& path, const MapSummary& su
   edit_set_read_only(dialog_item(m_dialog, 1121), true);
   enable_window(dialog_item(m_dialog, 1175), true);
   enable_window(dialog_item(m_dialog, 1172), true);
-  enable_window(dialog_item(m_dialog, 1028), !(summary.unit_db_name.get() && *summary.unit_db_name.get()) ? true : false);
-  if (summary.unit_db_name.get()) enable_window(dialog_item(m_dialog, 1028), false);
+  // A map's units come with its own database or the one in force: no change here.
+  enable_window(dialog_item(m_dialog, 1028), false);
   set_tab_caption(0, 0);
   if (m_tabs[m_current_tab] == 82) show_tab(m_current_tab);
 }
@@ -709,12 +711,8 @@ void GameSetupClient::use_scenario(const std::string& path, const ScenarioSummar
   c.m_def_map_v_wrap = summary.map.wrap_y;
   c.m_def_map_h_wrap = summary.map.wrap_x;
   c.m_def_map_width_rand = c.m_def_map_height_rand = false;
-  const std::string terr = join_path(join_path(folder_of_property(PROP_TERR_DATABASE_FILE_PATH),
-                                               summary.map.terrain_db_name.get() ? summary.map.terrain_db_name.get() : ""),
-                                     "TerrDB.ini");
-  const std::string unit = join_path(join_path(folder_of_property(PROP_UNIT_DATABASE_FILE_PATH),
-                                               summary.map.unit_db_name.get() ? summary.map.unit_db_name.get() : ""),
-                                     "UnitDB.ini");
+  const std::string terr = database_file(PROP_TERR_DATABASE_FILE_PATH, summary.map.terrain_db_name, "TerrDB.ini");
+  const std::string unit = database_file(PROP_UNIT_DATABASE_FILE_PATH, summary.map.unit_db_name, "UnitDB.ini");
   c.m_terr_db.clear();
   load_terr_db(terr.c_str(), c.m_terr_db);
   c.m_unit_db.clear();
@@ -896,7 +894,7 @@ void GameSetupClient::map_source_command(int command) {
       if (map) {
         MapSummary summary;
         if (int code = read_map_summary_file(summary, path.c_str())) {
-          report_errors(*this, "While Loading A Map", {code});
+          report_errors("While Loading A Map", {code});
           return;
         }
         use_map_file(path, summary);
@@ -905,14 +903,12 @@ void GameSetupClient::map_source_command(int command) {
       } else {
         ScenarioSummary summary;
         if (int code = read_scenario_summary_file(summary, path.c_str())) {
-          report_errors(*this, "While Loading A Scenario", {code});
+          report_errors("While Loading A Scenario", {code});
           return;
         }
-        const std::string terr = join_path(join_path(folder_of_property(PROP_TERR_DATABASE_FILE_PATH),
-                                                     summary.map.terrain_db_name.get() ? summary.map.terrain_db_name.get() : ""),
-                                           "TerrDB.ini");
+        const std::string terr = database_file(PROP_TERR_DATABASE_FILE_PATH, summary.map.terrain_db_name, "TerrDB.ini");
         if (!path_exists(terr)) {
-          report_errors(*this, "While Confirming Terrain DB", {1});
+          report_errors("While Confirming Terrain DB", {1});
           return;
         }
         use_scenario(path, summary);
@@ -936,7 +932,7 @@ int GameSetupClient::on_command(Hwnd, WParam wp, LParam) {
   switch (id) {
     case 107:
       if (m_controller->accept_count() > 0) {
-        report_errors(*this, "Cannot Switch To Main Menu", {76});
+        report_errors("Cannot Switch To Main Menu", {76});
         return 0;
       }
       show_window(m_dialog, SW_HIDE);

@@ -2,6 +2,7 @@
 // its tabbed pages, the seat list and menu 105. It edits the controller's
 // configuration in place; only the seats stay here until the game starts.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ class GameSetupClient : public ClientBase {
   void show_world_builder_names();
   // The help of a hover-help group goes into its help box.
   void on_hover(int group_id);
+
+  // The error list dialog, or the test hook when one is set.
+  void report_errors(const char* title, const std::vector<ErrorCode>& codes);
 
   // The start (button 1212 and Enter).
   void begin_game();
@@ -172,6 +176,10 @@ int page_control_index(int control_id);
 void register_setup_dialog_templates();
 // Installs the main menu's "Setup New Game" screen factory.
 void install_game_setup_screen();
+
+// Where error lists go instead of the error list dialog (tests); empty: the dialog.
+using SetupErrorHook = std::function<void(const char* title, const std::vector<ErrorCode>& codes)>;
+extern SetupErrorHook g_setup_error_hook;
 
 // The last step of a successful local start: the started game goes to the play client.
 void hand_game_to_play_client(GameSetupClient& screen);

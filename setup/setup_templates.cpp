@@ -32,6 +32,15 @@ struct Builder {
   }
   void group(int id, int x, int y, int w, int h, const char* text = "") { add("Button", id, x, y, w, h, BS_GROUPBOX, text); }
   void button(int id, int x, int y, int w, const char* text = "") { add("Button", id, x, y, w, 14, kOwnerButton, text); }
+  // A number with a "Random" switch and its range: label, value, switch, low, "to", high.
+  void random_range(int label_id, int value, int random, int low, int to, int high, int y) {
+    label(label_id, 16, y + 2, 30);
+    number(value, 48, y, 30);
+    check(random, 84, y + 1, 40);
+    number(low, 126, y, 26);
+    label(to, 154, y + 2, 10);
+    number(high, 164, y, 26);
+  }
   void combo(int id, int x, int y, int w) {
     add("ComboBox", id, x, y, w, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
   }
@@ -122,18 +131,8 @@ std::vector<DialogControl> build_setup_controls() {
   b.button(1597, 98, 44, 84);
   b.button(1598, 186, 44, 84);
   b.group(1122, 10, 62, 186, 80);
-  b.label(1120, 16, 78, 30);
-  b.number(1119, 48, 76, 30);
-  b.check(1127, 84, 77, 40);
-  b.number(1128, 126, 76, 26);
-  b.label(1130, 154, 78, 10);
-  b.number(1129, 164, 76, 26);
-  b.label(1123, 16, 94, 30);
-  b.number(1121, 48, 92, 30);
-  b.check(1131, 84, 93, 40);
-  b.number(1132, 126, 92, 26);
-  b.label(1134, 154, 94, 10);
-  b.number(1133, 164, 92, 26);
+  b.random_range(1120, 1119, 1127, 1128, 1130, 1129, 76);
+  b.random_range(1123, 1121, 1131, 1132, 1134, 1133, 92);
   b.check(1124, 16, 110, 170);
   b.check(1125, 16, 124, 170);
   // The map-size preview: owner-drawn, it takes no clicks.
@@ -142,12 +141,7 @@ std::vector<DialogControl> build_setup_controls() {
   b.add("ScrollBar", 1602, 204, 146, 170, 10, SBS_HORZ);
   b.add("Edit", 1603, 204, 162, 186, 64, kReadOnlyText);
   b.group(1126, 10, 146, 186, 80);
-  b.label(1136, 16, 162, 30);
-  b.number(1135, 48, 160, 30);
-  b.check(1137, 84, 161, 40);
-  b.number(1138, 126, 160, 26);
-  b.label(1140, 154, 162, 10);
-  b.number(1139, 164, 160, 26);
+  b.random_range(1136, 1135, 1137, 1138, 1140, 1139, 160);
   b.check(1966, 16, 178, 76);
   b.check(2336, 96, 178, 64);
   b.number(2350, 164, 177, 26);

@@ -37,8 +37,6 @@
 #include "tests/support/small_game.h"
 #include "tests/support/temp_install.h"
 
-extern std::function<void(const char*, const std::vector<ErrorCode>&)> g_setup_error_hook;
-
 namespace setuptest {
 
 namespace fs = std::filesystem;
