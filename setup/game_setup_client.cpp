@@ -198,6 +198,53 @@ void GameSetupClient::on_hover(int group) {
 
 GameSetupClient* GameSetupClient::instance() { return g_setup; }
 
+namespace {
+
+int colour_order(const SeatColor& a, const SeatColor& b) {
+  if (a.red != b.red) return a.red < b.red ? -1 : 1;
+  if (a.green != b.green) return a.green < b.green ? -1 : 1;
+  if (a.blue != b.blue) return a.blue < b.blue ? -1 : 1;
+  return 0;
+}
+
+int number_order(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+}  // namespace
+
+int seat_order(const PlayerConfig& a, const PlayerConfig& b, int column) {
+  switch (column) {
+    case 0: return number_order(a.m_seat_index, b.m_seat_index);
+    case 2: {
+      const char* x = a.m_ai_script_file.get();
+      const char* y = b.m_ai_script_file.get();
+      if (!x || !y) return x ? 1 : y ? -1 : 0;
+      const int c = std::strcmp(x, y);
+      return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    case 4: return number_order(a.m_prod_handicap, b.m_prod_handicap);
+    case 5: return number_order(a.m_combat_handicap, b.m_combat_handicap);
+    case 6: return number_order(a.m_neutral_handicap, b.m_neutral_handicap);
+    case 7: return number_order(a.m_buy_points, b.m_buy_points);
+    case 8: return number_order(a.m_start_cities, b.m_start_cities);
+    case 9: return colour_order(a.m_primary_color, b.m_primary_color);
+    case 10: return colour_order(a.m_secondary_color, b.m_secondary_color);
+    case 11:
+      return number_order(static_cast<int>(a.m_excluded_types.size()), static_cast<int>(b.m_excluded_types.size()));
+  }
+  if (a.m_seat_type == SEAT_AI && b.m_seat_type == SEAT_AI) return number_order(a.m_ai_index, b.m_ai_index);
+  return number_order(a.m_seat_type, b.m_seat_type);
+}
+
+int GameSetupClient::compare_seats(LParam a, LParam b, LParam self) {
+  auto* s = reinterpret_cast<GameSetupClient*>(self);
+  const int column = s->m_sort_column;
+  const int order = seat_order(*reinterpret_cast<const PlayerConfig*>(a), *reinterpret_cast<const PlayerConfig*>(b), column);
+  // The first click puts the largest number first and the texts in ascending order.
+  const bool text = column == 2;
+  const bool descending = s->m_sort_up[column] != text;
+  return descending ? -order : order;
+}
+
 GameSetupClient::GameSetupClient(GameController* controller) : m_controller(controller) { g_setup = this; }
 
 GameSetupClient::~GameSetupClient() {
@@ -1105,6 +1152,15 @@ LResult GameSetupClient::on_notify(LParam lp) {
     return draw_list_stripes(lp);
   }
   if (hdr->id == 1462 && hdr->code == NM_CUSTOMDRAW) return draw_list_stripes(lp);
+  if (hdr->id == 1171 && hdr->code == LVN_COLUMNCLICK) {
+    const int column = reinterpret_cast<const NotifyListView*>(lp)->subitem;
+    if (column >= 0 && column < 12) {
+      m_sort_up[column] = !m_sort_up[column];
+      m_sort_column = column;
+      list_view_sort(dialog_item(m_dialog, 1171), &GameSetupClient::compare_seats, reinterpret_cast<LParam>(this));
+    }
+    return 0;
+  }
   if (hdr->id == 1171 && hdr->code == NM_DBLCLK) edit_selected_player();
   // The tree tells of a click by the row it selects; rule rows are rebuilt
   // unselected, so that the next click on the same row tells again.

@@ -146,12 +146,18 @@ class GameSetupClient : public ClientBase {
   std::vector<int> m_tabs;  // text ids of the tabs shown, in order
   std::string m_chat_name;
   bool m_filling = false;
-  int m_clicked_rule = -1;  // the program writes controls: their notifications are not the host's
+  int m_clicked_rule = -1;
+  bool m_sort_up[12] = {};  // flipped before each sort of the column
+  int m_sort_column = 0;
+  static int compare_seats(plat::LParam a, plat::LParam b, plat::LParam self);  // the program writes controls: their notifications are not the host's
 };
 
 // The tabs, in order, and the controls each page shows.
 const std::vector<int>& setup_tab_table();
 std::vector<int> setup_page_controls(int tab_text, int style, int sub_page);
+
+// The seat list's order of two seats by a column: negative, 0 or positive.
+int seat_order(const PlayerConfig& a, const PlayerConfig& b, int column);
 
 // The rules table of the Rules Options tab.
 struct RuleRow {

@@ -428,7 +428,20 @@ TEST_F(SetupScreen, PlayerDataDialogPlacesSeatsAndChecksItsFields) {
   order.clear();
   for (const auto& seat : setup->seats()) order.push_back(seat->m_seat_index);
   EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 0}));
+  // The first click on "Buypoints" puts the largest first; the rows keep their seats.
+  setup->seats()[2]->m_buy_points = 70;
+  fill_player_rows(dlg(), 1171, controller.m_config);
+  NotifyListView click_header;
+  click_header.hdr.from = item(1171);
+  click_header.hdr.id = 1171;
+  click_header.hdr.code = LVN_COLUMNCLICK;
+  click_header.subitem = 7;
+  send_message(dlg(), WM_NOTIFY, 1171, reinterpret_cast<LParam>(&click_header));
+  EXPECT_EQ(list_view_item_text(item(1171), 0, 7), "70");
+  EXPECT_EQ(reinterpret_cast<PlayerConfig*>(list_view_item_data(item(1171), 0)), setup->seats()[2].get());
   // Delete Player takes the selected row and closes the gap.
+  fill_player_rows(dlg(), 1171, controller.m_config);
+  EXPECT_EQ(list_view_item_text(item(1171), 0, 7), "70");
   for (int i = 0; i < list_view_count(item(1171)); ++i) list_view_set_selected(item(1171), i, i == 0);
   click(1175);
   EXPECT_EQ(setup->seats().size(), 3u);
@@ -485,12 +498,28 @@ TEST_F(SetupScreen, ReadyToSendAndTheTemplatesRender) {
     simulate_click(dialog_item(d, 2459));
   });
   EXPECT_TRUE(ask_ready_to_send("Send the game to Bob.", true));
-  // The three templates build with every control once.
+  // The three templates build with every control once, and render.
   for (int id : {IDD_GAME_SETUP, IDD_PLAYER_DATA, IDD_READY_TO_SEND}) {
     const DialogTemplate* t = find_dialog_template(id);
     ASSERT_NE(t, nullptr);
     std::set<int> ids;
     for (const DialogControl& control : t->controls) EXPECT_TRUE(ids.insert(control.id).second) << id << ": " << control.id;
+    Hwnd parent = nullptr;
+    if (t->style & WS_CHILD) {
+      const Rect r = dialog_units_to_pixels(*t, Rect{0, 0, t->cx, t->cy});
+      parent = create_window("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, r.width(), r.height(), nullptr);
+    }
+    Hwnd d = create_dialog(*t, parent, [](Hwnd w, unsigned msg, WParam wp, LParam lp) -> LResult {
+      if (LResult brush = dialog_color_answer(w, msg, wp, lp)) return brush;
+      return msg == WM_INITDIALOG ? 1 : 0;
+    });
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(child_windows(d).size(), t->controls.size());
+    show_window(d, SW_SHOW);
+    pump_pending();
+    EXPECT_TRUE(save_window_png(parent ? parent : d, screenshot("dialog_" + std::to_string(id) + ".png")));
+    destroy_window(d);
+    if (parent) destroy_window(parent);
   }
 }
 
