@@ -171,6 +171,23 @@ class SetupScreenTest : public ::testing::Test {
     plat::simulate_click(item(id));
     plat::pump_pending();
   }
+  // Handles what is queued as the program's message loop does: the registered
+  // modeless dialogs see each message first (their keys: Enter, Escape, Tab).
+  static void pump_like_program() {
+    plat::process_events();
+    plat::Msg m;
+    while (plat::peek_message(m)) {
+      if (!dispatch_to_modeless_dialogs(m)) {
+        plat::translate_message(m);
+        plat::dispatch_message(m);
+      }
+    }
+  }
+  // A key pressed on a control, through the program's message loop.
+  void press(int id, unsigned key) {
+    plat::simulate_key(item(id), key);
+    pump_like_program();
+  }
   // A check box takes a click on its box, at its left end.
   void click_check(int id) {
     plat::Rect r = plat::client_rect(item(id));

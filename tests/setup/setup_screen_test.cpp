@@ -317,6 +317,17 @@ TEST_F(SetupScreen, NetworkChecksComeInTheirOrderAndChangeNothing) {
   EXPECT_EQ(setup->seats().size(), 2u);
   EXPECT_TRUE(controller.m_config.m_players.empty());
   EXPECT_EQ(controller.m_engine, nullptr);
+  // Enter on the Connections page, or in the chat entry, starts nothing.
+  press(1452, VK_RETURN);
+  set_focus(item(1465));
+  press(1465, VK_RETURN);
+  EXPECT_EQ(errors.size(), 2u);
+  // On the Players page Enter is Begin Play.
+  click_tab("Network Players");
+  set_focus(item(1171));
+  press(1171, VK_RETURN);
+  EXPECT_EQ(errors.size(), 3u);
+  errors.resize(2);
   // Solitaire is refused while a network seat is in the game.
   menu(115);
   ASSERT_EQ(errors.size(), 3u);
