@@ -60,7 +60,9 @@ void GameSetupClient::begin_game() {
       return;
     }
   }
-  // 2. The seats go to the controller; the unchecked libraries are left out.
+  // 2. A game the controller still holds goes first: its seats are about to be replaced.
+  if (m_controller->m_engine || !m_controller->m_players.empty()) m_controller->shut_down_game(true);
+  // The seats go to the controller; the unchecked libraries are left out.
   commit_seats();
   OwnedString wb_aside, up_aside;
   if (m_dialog && dialog_button_checked(m_dialog, 1163) != 1 && c.m_def_wb_dll.get()) {

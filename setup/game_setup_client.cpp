@@ -24,6 +24,7 @@
 #include "settings/texts.h"
 #include "settings/unit_db_file.h"
 #include "settings/unit_type.h"
+#include "settings/util.h"
 #include "setup/game_summary.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
@@ -35,6 +36,7 @@
 #include "shell/sound.h"
 
 using namespace plat;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,6 +72,17 @@ std::string folder_of_property(PropertyId id) {
 // "folder\\name\\file" of a database a map or scenario names, under the folder setting.
 std::string database_file(PropertyId folder, const OwnedString& name, const char* file) {
   return join_path(join_path(folder_of_property(folder), name.get() ? name.get() : ""), file);
+}
+
+// Clears the database and loads it from the file; its folder becomes the
+// database's directory, and the folder's name what a saved configuration names.
+template <class Db, class Load>
+void load_database(Db& db, const std::string& file, Load load, OwnedString& configured_name) {
+  db.clear();
+  load(file.c_str(), db);
+  const fs::path folder = fs::path(file).parent_path();
+  replace_string(db.directory, folder.string().c_str());
+  configured_name = folder.filename().string().c_str();
 }
 
 // Every control of the dialog except the always-visible ones.
@@ -713,8 +726,7 @@ void GameSetupClient::use_map_file(const std::string& path, const MapSummary& su
   if (!summary.terrain_db_name.get() || !path_exists(join_path(terr_folder, "TerrDB.ini"))) {
     report_errors("While Confirming Terrain DB", {1});
   } else {
-    c.m_terr_db.clear();
-    load_terr_db(join_path(terr_folder, "TerrDB.ini").c_str(), c.m_terr_db);
+    load_database(c.m_terr_db, join_path(terr_folder, "TerrDB.ini"), load_terr_db, c.m_terr_db_name);
     std::vector<std::string> missing;
     c.m_terr_db.collect_image_files(missing);
     if (!missing.empty())
@@ -736,8 +748,7 @@ void GameSetupClient::use_map_file(const std::string& path, const MapSummary& su
     if (!path_exists(unit))
       report_errors("While Confirming Unit DB", {1});
     else {
-      c.m_unit_db.clear();
-      load_unit_db(unit.c_str(), c.m_unit_db);
+      load_database(c.m_unit_db, unit, load_unit_db, c.m_unit_db_name);
     }
   }
   if (!m_dialog) return;
@@ -766,10 +777,8 @@ void GameSetupClient::use_scenario(const std::string& path, const ScenarioSummar
   c.m_def_map_width_rand = c.m_def_map_height_rand = false;
   const std::string terr = database_file(PROP_TERR_DATABASE_FILE_PATH, summary.map.terrain_db_name, "TerrDB.ini");
   const std::string unit = database_file(PROP_UNIT_DATABASE_FILE_PATH, summary.map.unit_db_name, "UnitDB.ini");
-  c.m_terr_db.clear();
-  load_terr_db(terr.c_str(), c.m_terr_db);
-  c.m_unit_db.clear();
-  load_unit_db(unit.c_str(), c.m_unit_db);
+  load_database(c.m_terr_db, terr, load_terr_db, c.m_terr_db_name);
+  load_database(c.m_unit_db, unit, load_unit_db, c.m_unit_db_name);
   std::vector<std::string> missing;
   c.m_terr_db.collect_image_files(missing);
   c.m_unit_db.collect_icon_files(missing);
@@ -894,12 +903,10 @@ void GameSetupClient::change_database(bool terrain) {
   GameConfig& c = config();
   std::vector<std::string> missing;
   if (terrain) {
-    c.m_terr_db.clear();
-    load_terr_db(path.c_str(), c.m_terr_db);
+    load_database(c.m_terr_db, resolve_path(path), load_terr_db, c.m_terr_db_name);
     c.m_terr_db.collect_image_files(missing);
   } else {
-    c.m_unit_db.clear();
-    load_unit_db(path.c_str(), c.m_unit_db);
+    load_database(c.m_unit_db, resolve_path(path), load_unit_db, c.m_unit_db_name);
     c.m_unit_db.collect_icon_files(missing);
   }
   if (!missing.empty()) {

@@ -492,6 +492,59 @@ TEST_F(SetupScreen, ConfigurationsSaveWithoutPasswordsAndModesConvertSeats) {
   EXPECT_NE(dynamic_cast<MainMenu*>(g_current_screen), nullptr);
 }
 
+TEST_F(SetupScreen, MapSourceMenusDatabasesAndScrollBars) {
+  ASSERT_TRUE(testsupport::configure_small_game(controller.m_config, 30, 20, 8));
+  MapBody body = plain_body(24, 16);
+  body.ctf_spawns = {MapLoc(3, 3), MapLoc(9, 9)};
+  const std::string maps = install.path("Data/maps_scns/qmp");
+  ASSERT_EQ(save_map_file(maps.c_str(), "Spawns.qmp", controller.m_config.m_terr_db, body), 0);
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  add_local_human("Ann", "pw");
+  // A cancelled map file dialog leaves the random map.
+  set_file_dialog_hook([](const FileDialogRequest&) -> std::optional<std::string> { return std::nullopt; });
+  menu(113);
+  EXPECT_EQ(controller.m_config.m_rules.m_style, 1);
+  EXPECT_EQ(tab_text(item(1009), tab_cur_sel(item(1009))), "Random Map Info");
+  // A chosen map file: its size, its spawn points fixed, the tab renamed.
+  std::vector<FileDialogRequest> requests;
+  set_file_dialog_hook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    requests.push_back(r);
+    return maps + "/Spawns.qmp";
+  });
+  menu(113);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "Enter Map File Name");
+  EXPECT_TRUE(errors.empty()) << errors[0].title;
+  EXPECT_EQ(controller.m_config.m_rules.m_style, 2);
+  EXPECT_EQ(controller.m_config.m_def_map_width, 24);
+  EXPECT_EQ(tab_text(item(1009), tab_cur_sel(item(1009))), "Map File Info");
+  EXPECT_EQ(dialog_item_text(dlg(), 1104), "2");
+  EXPECT_TRUE(window_style(item(1104)) & ES_READONLY);
+  EXPECT_TRUE(menu_item_state(window_menu(g_main_window), 113) & MF_CHECKED);
+  EXPECT_EQ(list_view_count(item(1171)), 1);
+  // Back to a random map; page up on the height scroll bar at 5 gives 0.
+  menu(112);
+  EXPECT_EQ(controller.m_config.m_rules.m_style, 1);
+  EXPECT_FALSE(window_style(item(1104)) & ES_READONLY);
+  controller.m_config.m_def_map_height = 5;
+  send_message(dlg(), WM_VSCROLL, SB_PAGEUP, reinterpret_cast<LParam>(item(1601)));
+  EXPECT_EQ(controller.m_config.m_def_map_height, 0);
+  EXPECT_EQ(dialog_item_text(dlg(), 1121), "0");
+  // A new unit database rebuilds the unit rows and empties every seat's exclusions.
+  setup->seats()[0]->m_excluded_types = {setup->unit_rows()[0]->id};
+  setup->unit_rows()[0]->included = false;
+  set_file_dialog_hook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    EXPECT_EQ(r.title, "Select The Database File To Load");
+    return install.path("Data/DB/Unit/Veldmark/UnitDB.ini");
+  });
+  click_tab("Units");
+  click(1028);
+  EXPECT_TRUE(setup->unit_rows()[0]->included);
+  EXPECT_TRUE(setup->seats()[0]->m_excluded_types.empty());
+  EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
 TEST_F(SetupScreen, ReadyToSendAndTheTemplatesRender) {
   // Dialog 253: "Stay And Look" only when staying is allowed.
   bool stay_shown = true;
