@@ -424,6 +424,26 @@ TEST_F(SetupScreen, PlayerDataDialogPlacesSeatsAndChecksItsFields) {
   });
   click(1172);
   EXPECT_EQ(static_cast<int>(setup->seats().size()), seats_before);
+  // With a script file chosen it is taken, and the button shows the file.
+  std::vector<FileDialogRequest> requests;
+  set_file_dialog_hook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    requests.push_back(r);
+    return install.path("Data/AIScripts/Brannock.qai");
+  });
+  add_seat([](Hwnd d) {
+    choose(dialog_item(d, 1118), "Oskelund");
+    simulate_click(dialog_item(d, 1189));
+    pump_pending();
+    EXPECT_EQ(dialog_item_text(d, 1189), "Brannock.qai");
+  });
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "Enter AI Script File Name");
+  EXPECT_STREQ(setup->seats().back()->m_ai_script_file.get(), "Brannock.qai");
+  EXPECT_EQ(list_view_item_text(item(1171), list_view_count(item(1171)) - 1, 2), "Brannock.qai");
+  for (int i = 0; i < list_view_count(item(1171)); ++i)
+    list_view_set_selected(item(1171), i, i == list_view_count(item(1171)) - 1);
+  click(1175);
+  EXPECT_EQ(static_cast<int>(setup->seats().size()), seats_before);
   // Cancel after a change of kind leaves the edited seat as it was.
   list_view_set_selected(item(1171), 0, true);
   driver.on_dialog(IDD_PLAYER_DATA, [](Hwnd d) {
