@@ -54,10 +54,13 @@ std::unique_ptr<HeldLock> hold_game_of(RRobinPlayerManager* manager) {
 
 GameController* game_controller() { return g_controller.load(); }
 
-OwnedString game_summary_hook() {
-  // The summary comes from the set-up screen's builder, which does not exist yet.
-  return OwnedString();
+namespace {
+GameSummaryBuilder g_summary_builder = nullptr;
 }
+
+void set_game_summary_builder(GameSummaryBuilder builder) { g_summary_builder = builder; }
+
+OwnedString game_summary_hook() { return g_summary_builder ? g_summary_builder() : OwnedString(); }
 
 GameController::GameController() : m_socket_manager(std::make_unique<SocketManager>()) {
   m_advertising_lock.create("GC_ADV_LOCK");

@@ -385,3 +385,6 @@ GameController* game_controller();
 // The game summary for a player snapshot: a new copy, or null while there is
 // none to give.
 OwnedString game_summary_hook();
+// Who writes that summary (the set-up screen's builder); null: no summary.
+using GameSummaryBuilder = OwnedString (*)();
+void set_game_summary_builder(GameSummaryBuilder builder);

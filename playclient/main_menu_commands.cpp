@@ -56,9 +56,3 @@ void register_play_client_menu_commands() {
   set_main_menu_command(2826, recent_3);
   set_main_menu_command(2827, recent_4);
 }
-
-namespace {
-// The program links this library whole, so the main menu knows these commands
-// from the start.
-const bool g_registered = (register_play_client_menu_commands(), true);
-}  // namespace
