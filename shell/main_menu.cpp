@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/gui/controls.h"
@@ -295,12 +296,27 @@ int MainMenu::activate() {
   return activate_with_menu(104);
 }
 
+namespace {
+std::map<unsigned, ScreenFactory> g_screen_factories;
+}
+
+void set_screen_factory(unsigned command, ScreenFactory factory) {
+  if (factory) g_screen_factories[command] = factory;
+  else g_screen_factories.erase(command);
+}
+
 int MainMenu::on_command(Hwnd, WParam wp, LParam) {
+  // The screens of the other folders (the database editors 198, 199, 200, ...)
+  // are made by the factories the program installed at start-up.
+  auto it = g_screen_factories.find(low_word(wp));
+  if (it != g_screen_factories.end()) {
+    if (ClientBase* next = it->second()) switch_to(next);
+    return 0;
+  }
   switch (low_word(wp)) {
-    // The game set-up (106), the map editor (172), the database editors
-    // (198, 199, 200) and the remote connect screen (2843) open here once
-    // those screens exist.
-    case 106: case 172: case 198: case 199: case 200: case 2843: return 0;
+    // The game set-up (106), the map editor (172) and the remote connect
+    // screen (2843) open here once those screens exist.
+    case 106: case 172: case 2843: return 0;
   }
   return 0;
 }

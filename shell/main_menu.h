@@ -49,6 +49,12 @@ class RemoteClientMainMenu : public MainMenuBase {
   int on_command(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
 };
 
+// The screen a main-menu command opens, for screens of folders above the shell;
+// the program installs them at start-up (null removes one; a command without a
+// factory does nothing).
+using ScreenFactory = ClientBase* (*)();
+void set_screen_factory(unsigned command, ScreenFactory factory);
+
 // The main menu of this run: the local one while a game controller exists.
 ClientBase* make_main_menu();
 
