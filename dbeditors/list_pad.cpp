@@ -109,7 +109,9 @@ int ListPad::activate() {
   g_map_bands.right_panel_width = 0;
   g_map_bands.bottom_band_height = 0;
   create_dialog(m_dialog_id, g_main_window, list_pad_proc, 0);
-  return m_pad_window ? 0 : 1;
+  if (!m_pad_window) return 1;
+  show_window(m_pad_window, SW_SHOWNORMAL);
+  return 0;
 }
 
 void ListPad::deactivate() {
@@ -340,7 +342,7 @@ LResult ListPad::pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       }
       if (Hwnd sub = sub_list()) {
         list_view_set_extended_style(sub, LVS_EX_FULLROWSELECT);
-        list_view_insert_column(sub, 0, "", std::max(client_rect(sub).width() - 24, 110), LVCFMT_LEFT);
+        list_view_insert_column(sub, 0, m_sub_heading, std::max(client_rect(sub).width() - 24, 110), LVCFMT_LEFT);
       }
       refresh();
       init_pad(d);

@@ -93,6 +93,7 @@ class ListPad : public ClientBase {
   const LayoutRow* m_layout = nullptr;
   int m_dialog_id = 0;
   ListColumn* m_columns = nullptr;
+  const char* m_sub_heading = "";  // the sub-list's one column
 
  private:
   void pad_button(int id);

@@ -55,6 +55,7 @@ TerrainDBEditor::TerrainDBEditor() {
   m_dialog_id = IDD_TERRAIN_PAD;
   m_layout = kLayout;
   m_columns = terrain_columns();
+  m_sub_heading = "Category Pictures";
   m_icon_side = get_int_property(PROP_DEF_FIXED_SIDE_LENGTH);
   if (m_icon_side <= 0 || m_icon_side > 256) m_icon_side = 32;
 }

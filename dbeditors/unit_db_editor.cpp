@@ -113,6 +113,7 @@ UnitDBEditor::UnitDBEditor() {
   m_dialog_id = IDD_UNIT_PAD;
   m_layout = kLayout;
   m_columns = unit_columns();
+  m_sub_heading = "Icon Sets";
   replace_string(m_unit_db.db_name, "Unsaved Database");
   m_icon_side = get_int_property(PROP_DEF_FIXED_SIDE_LENGTH);
   if (m_icon_side <= 0 || m_icon_side > 256) m_icon_side = 32;

@@ -26,6 +26,18 @@ std::vector<std::string> column_texts(Hwnd list, int column) {
   return out;
 }
 
+// Picks the combo item whose text starts so, as a click in the open list does.
+void choose(Hwnd d, int id, const std::string& prefix) {
+  Hwnd combo = dialog_item(d, id);
+  for (int i = 0; i < combo_count(combo); ++i)
+    if (combo_text(combo, i).rfind(prefix, 0) == 0) {
+      combo_set_cur_sel(combo, i);
+      send_message(d, WM_COMMAND, make_wparam(id, CBN_SELCHANGE), reinterpret_cast<LParam>(combo));
+      return;
+    }
+  ADD_FAILURE() << "no item " << prefix;
+}
+
 class DbScreens : public ScreenTest {};
 
 TEST_F(DbScreens, TheMainMenuOpensTheThreeScreensWithTheDefaultDatabases) {
@@ -64,7 +76,9 @@ TEST_F(DbScreens, TheMainMenuOpensTheThreeScreensWithTheDefaultDatabases) {
   ASSERT_TRUE(calc && calc->window());
   Hwnd w = calc->window();
   EXPECT_EQ(combo_count(dialog_item(w, IDC_BO_ATTACKER)), static_cast<int>(units->database().types.size()));
-  EXPECT_NE(dialog_item_text(w, IDC_BO_ODDS), "");
+  choose(w, IDC_BO_ATTACKER, "Arm - ");
+  choose(w, IDC_BO_DEFENDER, "Inf - ");
+  EXPECT_NE(dialog_item_text(w, IDC_BO_ODDS), "--");
   screenshot(w, "dbeditors_battle_odds");
 
   answer_box(IDYES);
