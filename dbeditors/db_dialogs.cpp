@@ -195,3 +195,25 @@ bool choose_image_file(const char* directory, std::string& name) {
   return true;
 }
 
+
+std::string choose_database_file(const std::string& start, const char* filter, const char* title) {
+  std::string folder = start, file;
+  if (!choose_file_dialog(g_main_window, false, folder, file, filter, "ini", title)) return "";
+  const std::string path = folder + file;
+  if (!file_exists(path.c_str())) {
+    editor_message("Database unavailable " + path, "", MB_OK);
+    return "";
+  }
+  return path;
+}
+
+void report_missing_pictures(const std::vector<std::string>& missing) {
+  if (missing.empty()) return;
+  std::string text = "The following Image Files are missing from the Database. \r\n\r\n ";
+  for (const std::string& m : missing) text += m + "\r\n";
+  editor_message(text, "", MB_OK);
+}
+
+std::string database_folder(const std::string& base_folder, const char* icon_name) {
+  return base_folder + "\\" + (icon_name ? icon_name : "");
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A message box of the current screen over the main window.
 int editor_message(const std::string& text, const std::string& caption, unsigned type);
@@ -24,3 +25,12 @@ void lock_code_command(const char* directory, int32_t lock_code, const std::func
 // (asking before it replaces a file); the plain file name goes into `name`.
 // False when nothing was picked.
 bool choose_image_file(const char* directory, std::string& name);
+
+// The open dialog for a database file in `folder` (filter "Quorvale ... Database
+// File(TerrDB.ini)" or "(UnitDB.ini)"): the chosen path, or "" when cancelled or
+// when no file is there ("Database unavailable", the path).
+std::string choose_database_file(const std::string& folder, const char* filter, const char* title);
+// The one message listing the pictures a database lacks; nothing when none is missing.
+void report_missing_pictures(const std::vector<std::string>& missing);
+// A loaded database's folder: the database folder and its folder name.
+std::string database_folder(const std::string& base_folder, const char* icon_name);

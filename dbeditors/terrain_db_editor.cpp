@@ -47,8 +47,6 @@ std::string terrain_folder() {
   return f ? f : "";
 }
 
-constexpr const char* kMissingPictures = "The following Image Files are missing from the Database. \r\n\r\n ";
-
 }  // namespace
 
 TerrainDBEditor::TerrainDBEditor() {
@@ -250,25 +248,14 @@ int TerrainDBEditor::on_close(Hwnd w, WParam wp, LParam lp) {
 }
 
 std::string TerrainDBEditor::choose_database_file() {
-  std::string folder = terrain_folder(), file;
-  if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Terrain Database File(TerrDB.ini)",
-                          "ini", "Select The Database File To Load"))
-    return "";
-  const std::string path = folder + file;
-  if (!file_exists(path.c_str())) {
-    editor_message("Database unavailable " + path, "", MB_OK);
-    return "";
-  }
-  return path;
+  return ::choose_database_file(terrain_folder(), "Quorvale Terrain Database File(TerrDB.ini)",
+                                "Select The Database File To Load");
 }
 
 void TerrainDBEditor::report_missing_pictures(const TerrDB& db) {
   std::vector<std::string> missing;
   db.collect_image_files(missing);
-  if (missing.empty()) return;
-  std::string text = kMissingPictures;
-  for (const std::string& m : missing) text += m + "\r\n";
-  editor_message(text, "", MB_OK);
+  ::report_missing_pictures(missing);
 }
 
 void TerrainDBEditor::new_database() {
@@ -305,7 +292,7 @@ void TerrainDBEditor::load_database() {
   if (path.empty()) return;
   m_db = std::make_unique<TerrDB>();
   load_terr_db(path.c_str(), *m_db);
-  const std::string directory = terrain_folder() + "\\" + (m_db->icon_name ? m_db->icon_name : "");
+  const std::string directory = database_folder(terrain_folder(), m_db->icon_name);
   replace_string(m_db->directory, directory.c_str());
   report_missing_pictures(*m_db);
   refresh();
@@ -351,7 +338,7 @@ void TerrainDBEditor::merge_database() {
   if (path.empty()) return;
   TerrDB other;
   load_terr_db(path.c_str(), other);
-  const std::string directory = terrain_folder() + "\\" + (other.icon_name ? other.icon_name : "");
+  const std::string directory = database_folder(terrain_folder(), other.icon_name);
   replace_string(other.directory, directory.c_str());
   report_missing_pictures(other);
   merge_terrain_db(*m_db, other);

@@ -73,15 +73,9 @@ LResult terrain_ref_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
         case IDOK:
         case IDCANCEL: show_window(d, SW_HIDE); return 1;
         case IDC_REF_LOAD: {
-          std::string folder = terrain_folder(), file;
-          if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Terrain Database File(TerrDB.ini)", "ini",
-                                  "Select The Database File To Load"))
-            return 1;
-          const std::string path = folder + file;
-          if (!file_exists(path.c_str())) {
-            editor_message("Database unavailable " + path, "", MB_OK);
-            return 1;
-          }
+          const std::string path = choose_database_file(terrain_folder(), "Quorvale Terrain Database File(TerrDB.ini)",
+                                                        "Select The Database File To Load");
+          if (path.empty()) return 1;
           TerrDB db;
           load_terr_db(path.c_str(), db);
           Hwnd list = dialog_item(d, IDC_REF_LIST);
@@ -101,8 +95,6 @@ LResult terrain_ref_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   }
   return 0;
 }
-
-constexpr const char* kMissingPictures = "The following Image Files are missing from the Database. \r\n\r\n ";
 
 }  // namespace
 
@@ -374,24 +366,13 @@ int UnitDBEditor::on_close(Hwnd w, WParam wp, LParam lp) {
 }
 
 std::string UnitDBEditor::choose_database_file(const char* title) {
-  std::string folder = unit_folder(), file;
-  if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Unit Database File(UnitDB.ini)", "ini", title))
-    return "";
-  const std::string path = folder + file;
-  if (!file_exists(path.c_str())) {
-    editor_message("Database unavailable " + path, "", MB_OK);
-    return "";
-  }
-  return path;
+  return ::choose_database_file(unit_folder(), "Quorvale Unit Database File(UnitDB.ini)", title);
 }
 
 void UnitDBEditor::report_missing_pictures(const UnitDB& db) {
   std::vector<std::string> missing;
   db.collect_icon_files(missing);
-  if (missing.empty()) return;
-  std::string text = kMissingPictures;
-  for (const std::string& m : missing) text += m + "\r\n";
-  editor_message(text, "", MB_OK);
+  ::report_missing_pictures(missing);
 }
 
 void UnitDBEditor::new_database() {
@@ -415,7 +396,7 @@ void UnitDBEditor::load_database() {
   if (path.empty()) return;
   m_unit_db.clear();
   load_unit_db(path.c_str(), m_unit_db);
-  const std::string directory = unit_folder() + "\\" + (m_unit_db.icon_name ? m_unit_db.icon_name : "");
+  const std::string directory = database_folder(unit_folder(), m_unit_db.icon_name);
   replace_string(m_unit_db.directory, directory.c_str());
   report_missing_pictures(m_unit_db);
   refresh();
@@ -458,7 +439,7 @@ void UnitDBEditor::merge_database() {
   if (path.empty()) return;
   UnitDB other;
   load_unit_db(path.c_str(), other);
-  const std::string directory = unit_folder() + "\\" + (other.icon_name ? other.icon_name : "");
+  const std::string directory = database_folder(unit_folder(), other.icon_name);
   replace_string(other.directory, directory.c_str());
   report_missing_pictures(other);
   merge_unit_db(m_unit_db, other);
@@ -483,18 +464,12 @@ void UnitDBEditor::delete_database() {
 
 void UnitDBEditor::battle_odds() {
   if (!m_battle_calculator) {
-    std::string folder = terrain_folder(), file;
-    if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Terrain Database File(TerrDB.ini)", "ini",
-                            "Select The Terrain Database File To Load"))
-      return;
-    const std::string path = folder + file;
-    if (!file_exists(path.c_str())) {
-      editor_message("Database unavailable " + path, "", MB_OK);
-      return;
-    }
+    const std::string path = ::choose_database_file(terrain_folder(), "Quorvale Terrain Database File(TerrDB.ini)",
+                                                    "Select The Terrain Database File To Load");
+    if (path.empty()) return;
     m_terr_db.clear();
     load_terr_db(path.c_str(), m_terr_db);
-    const std::string directory = terrain_folder() + "\\" + (m_terr_db.icon_name ? m_terr_db.icon_name : "");
+    const std::string directory = database_folder(terrain_folder(), m_terr_db.icon_name);
     replace_string(m_terr_db.directory, directory.c_str());
     m_battle_calculator = std::make_unique<BattleOddsCalculator>(&m_unit_db, &m_terr_db);
   }

@@ -55,6 +55,17 @@ void Steps::start(std::vector<std::function<bool()>> steps) {
 
 bool Steps::finished() const { return g_next >= g_steps.size(); }
 
+void choose(Hwnd d, int id, const std::string& prefix) {
+  Hwnd combo = dialog_item(d, id);
+  for (int i = 0; i < combo_count(combo); ++i)
+    if (combo_text(combo, i).rfind(prefix, 0) == 0) {
+      combo_set_cur_sel(combo, i);
+      send_message(d, WM_COMMAND, make_wparam(id, CBN_SELCHANGE), reinterpret_cast<LParam>(combo));
+      return;
+    }
+  ADD_FAILURE() << "no item " << prefix;
+}
+
 void ScreenTest::SetUp() {
   // The default databases and the main menu's picture, as the program ships them.
   const fs::path source = fs::path(QUORVALE_SOURCE_DIR) / "Data";

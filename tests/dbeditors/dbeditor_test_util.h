@@ -45,6 +45,10 @@ class Steps {
   plat::Hwnd m_window = nullptr;
 };
 
+// Picks the combo item whose text starts so and tells the dialog, as choosing
+// it in the open list does.
+void choose(plat::Hwnd dialog, int id, const std::string& prefix);
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override;

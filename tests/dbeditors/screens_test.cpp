@@ -19,23 +19,12 @@ namespace {
 
 using namespace plat;
 using dbtest::ScreenTest;
+using dbtest::choose;
 
 std::vector<std::string> column_texts(Hwnd list, int column) {
   std::vector<std::string> out;
   for (int i = 0; i < list_view_count(list); ++i) out.push_back(list_view_item_text(list, i, column));
   return out;
-}
-
-// Picks the combo item whose text starts so, as a click in the open list does.
-void choose(Hwnd d, int id, const std::string& prefix) {
-  Hwnd combo = dialog_item(d, id);
-  for (int i = 0; i < combo_count(combo); ++i)
-    if (combo_text(combo, i).rfind(prefix, 0) == 0) {
-      combo_set_cur_sel(combo, i);
-      send_message(d, WM_COMMAND, make_wparam(id, CBN_SELCHANGE), reinterpret_cast<LParam>(combo));
-      return;
-    }
-  ADD_FAILURE() << "no item " << prefix;
 }
 
 class DbScreens : public ScreenTest {};

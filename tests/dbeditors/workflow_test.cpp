@@ -20,18 +20,8 @@ namespace {
 
 using namespace plat;
 using dbtest::ScreenTest;
+using dbtest::choose;
 namespace fs = std::filesystem;
-
-void choose(Hwnd d, int id, const std::string& prefix) {
-  Hwnd combo = dialog_item(d, id);
-  for (int i = 0; i < combo_count(combo); ++i)
-    if (combo_text(combo, i).rfind(prefix, 0) == 0) {
-      combo_set_cur_sel(combo, i);
-      send_message(d, WM_COMMAND, make_wparam(id, CBN_SELCHANGE), reinterpret_cast<LParam>(combo));
-      return;
-    }
-  ADD_FAILURE() << "no item " << prefix;
-}
 
 UnitType* unit(const char* id, const char* abbreviation, int strength) {
   auto* t = new UnitType;
