@@ -321,13 +321,9 @@ int UnitDBEditor::copy_subentry(int number) {
   return set->number;
 }
 
-int UnitDBEditor::on_pad_command(Hwnd pad, unsigned command, Hwnd) {
+int UnitDBEditor::on_pad_command(Hwnd, unsigned command, Hwnd) {
   const int id = static_cast<int>(low_word(command));
   if (id == IDC_PAD_BASIC_DATA && high_word(command) == BN_CLICKED) basic_settings_editor();
-  if (id == IDC_PAD_NAME && high_word(command) == EN_CHANGE) {
-    const std::string name = dialog_item_text(pad, IDC_PAD_NAME);
-    if (!m_unit_db.db_name || name != m_unit_db.db_name) replace_string(m_unit_db.db_name, name.c_str());
-  }
   return 0;
 }
 
@@ -339,6 +335,8 @@ int UnitDBEditor::init_pad(Hwnd pad) {
       {IDC_PAD_BASIC_DATA, "Edit Basic Data"}, {IDC_PAD_NAME_GROUP, "Database"},
   };
   for (const auto& [id, text] : texts) set_dialog_item_text(pad, id, text);
+  // The name is changed in "Edit Basic Data"; the field shows it.
+  edit_set_read_only(dialog_item(pad, IDC_PAD_NAME), true);
   after_refresh();
   return 0;
 }
