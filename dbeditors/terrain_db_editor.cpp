@@ -124,6 +124,7 @@ void TerrainDBEditor::add_subitem(int entry, bool select) {
   const TerrainCategory& c = *m_db->categories[static_cast<std::size_t>(entry)];
   // The first square of the category's picture strip.
   const std::string path = std::string(m_db->directory ? m_db->directory : "") + "\\" + (c.image_file ? c.image_file : "");
+  int picture = -1;  // a missing picture leaves the row without one
   if (Hgdi strip = load_bitmap_file(path.c_str())) {
     const Size size = bitmap_size(strip);
     Hdc screen = create_compatible_dc();
@@ -137,11 +138,12 @@ void TerrainDBEditor::add_subitem(int entry, bool select) {
     delete_dc(to);
     delete_dc(from);
     delete_dc(screen);
-    image_list_add(m_images, square);
+    picture = image_list_add(m_images, square);
     delete_object(square);
     delete_object(strip);
   }
   const int item = list_view_insert_item(sub, list_view_count(sub), c.name ? c.name : "", entry);
+  list_view_set_item_image(sub, item, m_images, picture);
   if (select) {
     list_view_set_selected(sub, item, true);
     list_view_ensure_visible(sub, item);

@@ -249,13 +249,15 @@ void UnitDBEditor::add_subitem(int number, bool select) {
   auto it = m_unit_db.icon_sets.find(number);
   if (!sub || it == m_unit_db.icon_sets.end()) return;
   const std::string path = std::string(m_unit_db.directory) + "\\" + (it->second->images[0] ? it->second->images[0] : "");
+  int image = -1;
   if (Hgdi picture = load_bitmap_square(path.c_str(), m_icon_side)) {
-    image_list_add(m_images, picture);
+    image = image_list_add_masked(m_images, picture, KEY_TRANSPARENT);
     delete_object(picture);
   }
   char text[64];
   std::snprintf(text, sizeof text, "%s # %d", "Set", number);
   const int item = list_view_insert_item(sub, list_view_count(sub), text, number);
+  list_view_set_item_image(sub, item, m_images, image);
   if (select) {
     list_view_set_selected(sub, item, true);
     list_view_ensure_visible(sub, item);
