@@ -248,6 +248,8 @@ bool ListPad::choose_columns() {
   const int n = entry_count();
   for (int i = 0; i < n; ++i) add_row(i, false);
   fill_rows();
+  // The new list gets what the screen gave the old one (its drop handling).
+  init_pad(m_pad_window);
   return true;
 }
 

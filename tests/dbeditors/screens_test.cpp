@@ -214,4 +214,32 @@ TEST_F(DbScreens, DeletingAndSortingKeepRowsOnTheirEntries) {
   EXPECT_EQ(list_view_count(list), n - 1);
 }
 
+TEST_F(DbScreens, TheColumnChooserReordersHeadingsAndCells) {
+  auto* editor = new TerrainDBEditor;
+  start(editor);
+  answer_file("Data/DB/Terr/Veldmark/TerrDB.ini");
+  command(201);
+  const std::string first_name = list_view_item_text(editor->entry_list(), 0, 1);
+  dbtest::Steps steps;
+  steps.start({[] { return dialog_open(IDD_COLUMN_NAMES); },
+               [this] {
+                 Hwnd d = dialog(IDD_COLUMN_NAMES);
+                 list_view_set_selected(dialog_item(d, 1638), 0, false);
+                 list_view_set_selected(dialog_item(d, 1638), 1, true);
+                 screenshot(d, "dbeditors_column_names");
+                 return true;
+               },
+               click_step(IDD_COLUMN_NAMES, 1642), click_step(IDD_COLUMN_NAMES, IDOK)});
+  simulate_click(dialog_item(editor->pad_window(), IDC_PAD_COLUMNS));
+  pump([&] { return steps.finished() && !dialog_open(IDD_COLUMN_NAMES); });
+  EXPECT_EQ(list_view_item_text(editor->entry_list(), 0, 0), first_name);
+  EXPECT_EQ(terrain_columns()[0].heading, 599);
+  // Cancel keeps the order.
+  steps.start({[] { return dialog_open(IDD_COLUMN_NAMES); }, click_step(IDD_COLUMN_NAMES, IDCANCEL)});
+  simulate_click(dialog_item(editor->pad_window(), IDC_PAD_COLUMNS));
+  pump([&] { return steps.finished() && !dialog_open(IDD_COLUMN_NAMES); });
+  EXPECT_EQ(terrain_columns()[0].heading, 599);
+  std::swap(terrain_columns()[0], terrain_columns()[1]);  // the table lasts for the run
+}
+
 }  // namespace
