@@ -116,6 +116,32 @@ TEST_F(DbWorkflows, TheBattleOddsWindowAnswersItsControls) {
   EXPECT_TRUE(is_visible(w));
 }
 
+TEST_F(DbWorkflows, AMergedUnitDatabaseGetsRenamedTypesAndRenumberedIconSets) {
+  auto* editor = new UnitDBEditor;
+  start(editor);
+  // A database never saved can neither be locked nor merged into.
+  command(2635);
+  EXPECT_TRUE(saw_box("This Database is not ready for a lock code (must save it once)."));
+  command(207);
+  EXPECT_TRUE(saw_box("Please Save First: This database cannot be merged into until you save it!"));
+  answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
+  command(201);
+  dbtest::Steps steps;
+  steps.start({[] { return dialog_open(IDD_DATABASE_DIRECTORY); },
+               type_step(IDD_DATABASE_DIRECTORY, IDC_DIR_NAME, "Twice"), click_step(IDD_DATABASE_DIRECTORY, IDOK)});
+  command(204);
+  pump([&] { return steps.finished() && !dialog_open(IDD_DATABASE_DIRECTORY); });
+  const std::size_t types = editor->database().types.size(), sets = editor->database().icon_sets.size();
+  answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
+  command(207);
+  ASSERT_EQ(editor->database().types.size(), 2 * types);
+  EXPECT_EQ(editor->database().icon_sets.size(), 2 * sets);
+  const UnitType* merged = editor->database().find_type(BasicId("I#"));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->icon_set, editor->database().find_type(BasicId("IN"))->icon_set + static_cast<int>(sets));
+  EXPECT_EQ(list_view_count(editor->entry_list()), static_cast<int>(2 * types));
+}
+
 TEST_F(DbWorkflows, DroppedPlugInsAreCheckedInATemporaryCopyAndRegisteredByName) {
   testsupport::TempDir plugins, drops;
   const std::string old_plugins = plugin_directory();
