@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "control/config_file.h"
+#include "dbeditors/install.h"
 #include "control/game_controller.h"
 #include "packets/map_file.h"
 #include "packets/scenario_file.h"
@@ -1263,8 +1264,9 @@ static OwnedString summary_for_snapshots() { return OwnedString(current_game_sum
 
 void install_game_setup_screen() {
   set_main_menu_command(106, [](MainMenuBase& menu) { menu.switch_to(make_setup_screen()); });
-  // The screens the set-up hands games to answer their own main-menu commands.
+  // The other screens above the shell answer their own main-menu commands.
   register_play_client_menu_commands();
+  install_database_editors();
   set_game_summary_builder(&summary_for_snapshots);
 }
 

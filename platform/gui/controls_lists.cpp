@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -468,6 +470,15 @@ int list_view_insert_item(Hwnd h, int index, const std::string& text, LParam dat
   QSignalBlocker block(t);
   t->insertTopLevelItem(index, it);
   return index;
+}
+void list_view_set_item_image(Hwnd h, int item, Himagelist list, int index) {
+  auto* t = widget_as<QTreeWidget>(h);
+  if (!t || !list || item < 0 || item >= t->topLevelItemCount() || index < 0 ||
+      index >= static_cast<int>(list->images.size()))
+    return;
+  t->setIconSize(QSize(list->cx, list->cy));
+  QSignalBlocker block(t);
+  t->topLevelItem(item)->setIcon(0, QIcon(QPixmap::fromImage(list->images[static_cast<std::size_t>(index)])));
 }
 void list_view_set_item_text(Hwnd h, int item, int sub, const std::string& text) {
   auto* t = widget_as<QTreeWidget>(h);

@@ -17,11 +17,14 @@
 #include "shell/program.h"
 #include "settings/settings_loader.h"
 #include "tests/shell/shell_test_util.h"
+#include "tests/support/dialog_checks.h"
 #include "tests/support/temp_install.h"
 
 namespace {
 
 using namespace plat;
+using dialogchecks::clipped_texts;
+using dialogchecks::layout_faults;
 
 // The common look every dialog procedure starts with: colours and owner-drawn buttons.
 LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
@@ -32,110 +35,6 @@ LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     return 1;
   }
   return msg == WM_INITDIALOG ? 1 : 0;
-}
-
-// One control as the dialog shows it, in the dialog's client coordinates.
-struct Placed {
-  Hwnd window;
-  std::string name;  // for the messages
-  std::string class_name;
-  unsigned style;
-  std::string text;
-  Rect rect;
-};
-
-std::vector<Placed> placed_controls(Hwnd d) {
-  std::vector<Placed> out;
-  for (Hwnd c : child_windows(d)) {
-    if (!is_visible(c)) continue;
-    Rect screen = window_rect(c);
-    Point tl = screen_to_client(d, Point{screen.left, screen.top});
-    Placed p{c, "", window_class_name(c), window_style(c), window_text(c),
-             Rect{tl.x, tl.y, tl.x + screen.width(), tl.y + screen.height()}};
-    p.name = p.class_name + " " + std::to_string(control_id(c)) + (p.text.empty() ? "" : " \"" + p.text + "\"");
-    out.push_back(p);
-  }
-  return out;
-}
-
-bool is_group_box(const Placed& p) { return p.class_name == WC_BUTTON && (p.style & BS_TYPEMASK) == BS_GROUPBOX; }
-bool is_owner_button(const Placed& p) { return p.class_name == WC_BUTTON && (p.style & BS_TYPEMASK) == BS_OWNERDRAW; }
-bool contains(const Rect& outer, const Rect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
-}
-bool overlaps(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-std::string text_of(const Rect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
-}
-
-// Every control inside the dialog, and no two covering each other unless a
-// group box frames the other whole.
-std::vector<std::string> layout_faults(Hwnd d) {
-  std::vector<std::string> faults;
-  const Rect client = client_rect(d);
-  const std::vector<Placed> controls = placed_controls(d);
-  for (const Placed& c : controls)
-    if (!contains(client, c.rect))
-      faults.push_back(c.name + " at " + text_of(c.rect) + " leaves the dialog " + text_of(client));
-  for (std::size_t i = 0; i < controls.size(); ++i)
-    for (std::size_t j = i + 1; j < controls.size(); ++j) {
-      const Placed& a = controls[i];
-      const Placed& b = controls[j];
-      if (!overlaps(a.rect, b.rect)) continue;
-      if ((is_group_box(a) && contains(a.rect, b.rect)) || (is_group_box(b) && contains(b.rect, a.rect))) continue;
-      faults.push_back(a.name + " at " + text_of(a.rect) + " and " + b.name + " at " + text_of(b.rect) + " overlap");
-    }
-  return faults;
-}
-
-// Captions that do not fit their control: static texts word-wrap in the
-// dialog's font; owner-drawn buttons draw theirs word-wrapped in the drawing
-// font inside their one-pixel frame; check boxes, radio buttons and group
-// boxes show one line beside their mark or on their frame.
-std::vector<std::string> clipped_texts(Hwnd d) {
-  std::vector<std::string> faults;
-  Hdc dc = create_compatible_dc();
-  for (const Placed& c : placed_controls(d)) {
-    if (c.text.empty()) continue;
-    const int w = c.rect.width(), h = c.rect.height();
-    Size need{};
-    int room_w = w, room_h = h;
-    if (c.class_name == WC_STATIC) {
-      if ((c.style & SS_TYPEMASK) == SS_BITMAP) continue;
-      need = window_text_size(c.window, c.text, w);
-    } else if (is_owner_button(c)) {
-      room_w = w - 2;
-      room_h = h - 2;
-      Rect r{0, 0, room_w, 0};
-      need.cy = draw_text(dc, c.text, r, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
-      std::size_t start = 0;
-      while (start <= c.text.size()) {
-        std::size_t end = c.text.find(' ', start);
-        if (end == std::string::npos) end = c.text.size();
-        need.cx = std::max(need.cx, text_extent(dc, c.text.substr(start, end - start)).cx);
-        start = end + 1;
-      }
-    } else if (c.class_name == WC_BUTTON) {
-      const unsigned kind = c.style & BS_TYPEMASK;
-      need = window_text_size(c.window, c.text);
-      if (kind == BS_GROUPBOX) room_w = w - 16;
-      else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON)
-        room_w = w - 20;
-      else
-        room_w = w - 8;
-      if (kind == BS_GROUPBOX) room_h = h;
-    } else {
-      continue;
-    }
-    if (need.cx > room_w || need.cy > room_h)
-      faults.push_back(c.name + " needs " + std::to_string(need.cx) + "x" + std::to_string(need.cy) + " but has " +
-                       std::to_string(room_w) + "x" + std::to_string(room_h));
-  }
-  delete_dc(dc);
-  return faults;
 }
 
 TEST(DialogTemplates, EveryRegisteredTemplateBuildsAndRenders) {

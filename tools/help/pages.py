@@ -311,6 +311,19 @@ page("main_menu.html", """
 <tr><td>Help</td><td>About Quorvale, Tutorials, The Manual, the Rules, the Units and the User's Guide.</td></tr>
 </table>
 <p>The banner at the top types hints and sayings; click it while a hint shows to read more about it.</p>
+<h2>The database editors</h2>
+<p>The unit and terrain database editors make your own rules: each database lives in a folder of its
+own under Data/DB/Unit or Data/DB/Terr, with its UnitDB.ini or TerrDB.ini and its pictures and sounds.
+Save As copies the database with its pictures and sounds into a new folder; Merge adds the unit types or
+terrain categories of another database (types whose id is taken get a new second letter). The Battle Odds
+window of the unit database editor shows the chance of one attack and, with Battle Calc, the outcome of
+10,000 simulated battles.</p>
+<p><b>Lock codes.</b> Data &gt; Set DB Lock Code... gives a saved database a number that Save then asks
+for, so that an important database is not overwritten by accident. The code guards saving in this
+program only: it is not a password and does not protect the file, which anyone can still edit by hand
+in a text editor. Save As always writes its copy without a lock code.</p>
+<p>The AI registry lists the computer players the game knows. To add one, drop its plug-in file on the
+list: it is checked first, then copied into the program's folder under its own name.</p>
 """)
 
 page("game_setup.html", """
