@@ -314,7 +314,7 @@ EditorFileResult MapEditorDocument::load_file(const std::string& path, bool scen
   const auto players = static_cast<int32_t>(m_players.size());
   for (MapCity& stored : body.units) {
     if (stored.unit_id < 0 || !type_of(m_unit_db.get(), stored.type)) continue;
-    if (!stored_unit_admissible(stored, m_map_width, m_map_height, ids)) continue;
+    if (!stored_unit_admissible(stored.loc, stored.level, stored.unit_id, m_map_width, m_map_height, ids)) continue;
     stored.owner = checked_owner(stored.owner, players);
     auto unit = std::make_unique<EditorUnit>(stored, m_unit_db.get());
     if (unit->m_host == unit->m_id) unit->m_host = -1;

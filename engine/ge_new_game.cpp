@@ -109,8 +109,9 @@ void GE::drop_units(std::vector<std::unique_ptr<EngineUnit>>& units, const std::
     // Files are shared and mailed: a unit off the map, at no level, or with the
     // id of a unit already placed is never admitted (a second unit under one id
     // would leave the first one dangling in the location tables).
-    if (!valid_loc(unit->m_loc) || unit->m_level < LEVEL_ORBITAL || unit->m_level > LEVEL_SUB_GROUND ||
-        find_unit(unit->id()) || !ids.insert(unit->id()).second) {
+    const auto id = static_cast<int32_t>(unit->id());
+    if (!m_map || find_unit(unit->id()) ||
+        !stored_unit_admissible(unit->m_loc, unit->m_level, id, m_map->width(), m_map->height(), ids)) {
       std::fprintf(stderr, "map: stored unit %d dropped (square, level or id not usable)\n", unit->id());
       continue;
     }
@@ -214,13 +215,8 @@ void GE::apply_file_overlays(const MapBody& body) {
 // unit ownerless. Owners outside the seats become ownerless.
 void GE::make_stored_units(MapBody& body, bool owner_from_file, bool keep_capitals,
                            std::vector<std::unique_ptr<EngineUnit>>& units, std::map<int32_t, int32_t>& hosts) {
-  std::set<int32_t> ids;
   for (MapCity& stored : body.units) {
     if (!m_unit_db.find_type(stored.type)) continue;
-    if (!stored_unit_admissible(stored, m_map->width(), m_map->height(), ids)) {
-      std::fprintf(stderr, "map: stored unit %d dropped (square, level or id not usable)\n", stored.unit_id);
-      continue;
-    }
     const int32_t owner = owner_from_file ? checked_owner(stored.owner, m_total_players) : -1;
     auto unit = std::make_unique<EngineUnit>(m_unit_db, stored.type, owner, static_cast<uint32_t>(stored.unit_id));
     unit->m_loc = stored.loc;

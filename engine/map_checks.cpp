@@ -15,8 +15,9 @@ bool map_grid_usable(const MapBody& body, const TerrDB& terr_db) {
   return true;
 }
 
-bool stored_unit_admissible(const MapCity& unit, int32_t width, int32_t height, std::set<int32_t>& ids) {
-  if (!square_on_map(unit.loc, width, height)) return false;
-  if (unit.level < LEVEL_ORBITAL || unit.level > LEVEL_SUB_GROUND) return false;
-  return ids.insert(unit.unit_id).second;
+bool stored_unit_admissible(MapLoc loc, int32_t level, int32_t id, int32_t width, int32_t height,
+                            std::set<int32_t>& ids) {
+  if (!square_on_map(loc, width, height)) return false;
+  if (level < LEVEL_ORBITAL || level > LEVEL_SUB_GROUND) return false;
+  return ids.insert(id).second;
 }

@@ -20,7 +20,8 @@ inline bool square_on_map(MapLoc loc, int32_t width, int32_t height) {
 
 // A stored unit that may be placed: on the map, at a level 0..4 and under an id
 // not seen before in this file (ids collects the admitted ids).
-bool stored_unit_admissible(const MapCity& unit, int32_t width, int32_t height, std::set<int32_t>& ids);
+bool stored_unit_admissible(MapLoc loc, int32_t level, int32_t id, int32_t width, int32_t height,
+                            std::set<int32_t>& ids);
 
 // An owner the file names, kept when it is one of players seats; -1 otherwise.
 inline int32_t checked_owner(int32_t owner, int32_t players) { return owner >= 0 && owner < players ? owner : -1; }
