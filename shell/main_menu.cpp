@@ -297,10 +297,12 @@ int MainMenu::activate() {
 
 int MainMenu::on_command(Hwnd, WParam wp, LParam) {
   switch (low_word(wp)) {
-    // The game set-up (106), the map editor (172), the database editors
-    // (198, 199, 200) and the remote connect screen (2843) open here once
-    // those screens exist.
-    case 106: case 172: case 198: case 199: case 200: case 2843: return 0;
+    case 172:
+      if (ClientBase* screen = make_registered_screen(172)) switch_to(screen);
+      return 0;
+    // The game set-up (106), the database editors (198, 199, 200) and the
+    // remote connect screen (2843) open here once those screens exist.
+    case 106: case 198: case 199: case 200: case 2843: return 0;
   }
   return 0;
 }

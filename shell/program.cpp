@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "control/game_controller.h"
@@ -170,6 +171,20 @@ void read_switches(const std::vector<std::string>& args) {
 }
 
 void set_first_screen_factory(FirstScreenFactory factory) { g_first_screen_factory = factory; }
+
+namespace {
+std::map<int, ScreenFactory>& screen_factories() {
+  static std::map<int, ScreenFactory> table;
+  return table;
+}
+}  // namespace
+
+void register_screen_factory(int command, ScreenFactory factory) { screen_factories()[command] = factory; }
+
+ClientBase* make_registered_screen(int command) {
+  auto it = screen_factories().find(command);
+  return it == screen_factories().end() || !it->second ? nullptr : it->second();
+}
 
 bool on_ui_thread() { return std::this_thread::get_id() == g_ui_thread; }
 void note_ui_thread() { g_ui_thread = std::this_thread::get_id(); }

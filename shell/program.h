@@ -39,6 +39,13 @@ const char* build_date_text();
 using FirstScreenFactory = ClientBase* (*)();
 void set_first_screen_factory(FirstScreenFactory factory);
 
+// Screens of the folders above the shell, each opened by a main menu command;
+// the program fills the table at start-up. make_registered_screen gives null
+// for a command without a screen.
+using ScreenFactory = ClientBase* (*)();
+void register_screen_factory(int command, ScreenFactory factory);
+ClientBase* make_registered_screen(int command);
+
 // Every dialog template of the shell, so that dialogs open by number.
 void register_shell_dialog_templates();
 bool register_main_window_class();
