@@ -204,8 +204,10 @@ void MapEditor::report(const EditorFileResult& result) {
 bool MapEditor::load_document(const std::string& path, bool scenario) {
   m_doc.reset();
   show_start_panel();
-  const std::string terr = folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr");
-  const std::string unit = folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit");
+  const std::string terr =
+      m_terr_root.empty() ? folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr") : m_terr_root;
+  const std::string unit =
+      m_unit_root.empty() ? folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit") : m_unit_root;
   const EditorFileResult result =
       scenario ? m_doc.load_scenario(path, terr, unit) : m_doc.load_map(path, terr, unit);
   if (!result.ok()) {

@@ -69,6 +69,11 @@ class MapEditor : public ClientBase, public MapView {
   void show_document();
   void show_start_panel();
 
+  // The folders of the terrain and unit databases; empty: the settings' folders.
+  void set_database_folders(const std::string& terrain, const std::string& units) {
+    m_terr_root = terrain;
+    m_unit_root = units;
+  }
   MapEditorDocument& document() { return m_doc; }
   bool left_dragging() const { return m_dragging; }
   bool right_dragging() const { return m_right_drag; }
@@ -91,6 +96,7 @@ class MapEditor : public ClientBase, public MapView {
   void build_unit_images();
 
   MapEditorDocument m_doc;
+  std::string m_terr_root, m_unit_root;
   std::vector<const uint16_t*> m_columns;
   bool m_right_drag = false;
   MapLoc m_popup_square{0, 0};
