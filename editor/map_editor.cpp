@@ -139,6 +139,7 @@ int MapEditor::activate() {
   }
   m_menu = menu;
   g_current_map_view = this;
+  g_map_bands.status_bar_height = 24;
   g_map_bands.bottom_band_height = 0;
   g_map_bands.right_panel_width = 0;
   create_status_bar();
@@ -180,7 +181,7 @@ void MapEditor::build_unit_images() {
   describe_map(info);
   for (int i = 0; i < kZoomLevels; ++i) {
     std::string path;
-    build_unit_master_bitmap(m_unit_master[i], m_icon_sets, false, info, path, m_zoom_sizes[i]);
+    build_unit_master_bitmap(m_unit_master[i], m_icon_sets, i == 0, info, path, m_zoom_sizes[i]);
   }
 }
 
