@@ -972,12 +972,15 @@ void MapEditorDocument::redo() {
 
 // ---- terrain area
 
-void MapEditorDocument::set_terrain_area_to_map() {
-  MapLoc ul(0, 0), lr(m_map_width - 1, m_map_height - 1);
+void MapEditorDocument::whole_map_corners(MapLoc& ul, MapLoc& lr) const {
+  ul = MapLoc(0, 0);
+  lr = MapLoc(m_map_width - 1, m_map_height - 1);
   if (!m_v_wrap) ul.y = 1, lr.y = static_cast<uint16_t>(m_map_height - 2);
   if (!m_h_wrap) ul.x = 1, lr.x = static_cast<uint16_t>(m_map_width - 2);
-  m_terrain_area_upper_left = ul;
-  m_terrain_area_lower_right = lr;
+}
+
+void MapEditorDocument::set_terrain_area_to_map() {
+  whole_map_corners(m_terrain_area_upper_left, m_terrain_area_lower_right);
   if (m_show_terrain_area && m_hooks.rebuild) m_hooks.rebuild();
   status("Terrain Area Set To Entire Map");
 }
@@ -997,30 +1000,40 @@ void MapEditorDocument::fill_terrain_area(uint16_t category_id) {
   status("Terrain Area Filled");
 }
 
+void MapEditorDocument::remap_terrain_area(MapLoc ul, MapLoc lr, const std::function<void(int, int, int&, int&)>& target) {
+  int cols = 0, rows = 0;
+  area_extent(ul, lr, cols, rows);
+  const int w = cols + 1, h = rows + 1;
+  auto record = std::make_unique<TerrainAreaRecord>(ul, lr);
+  Grid image(static_cast<std::size_t>(w), std::vector<uint16_t>(static_cast<std::size_t>(h)));
+  for (int i = 0; i < w; ++i)
+    for (int j = 0; j < h; ++j) {
+      const MapLoc s = area_square(ul, i, j);
+      record->m_before[s.key()] = terrain_at(s);
+      int ti = 0, tj = 0;
+      target(i, j, ti, tj);
+      image[static_cast<std::size_t>(ti)][static_cast<std::size_t>(tj)] = terrain_at(s);
+    }
+  for (int i = 0; i < w; ++i)
+    for (int j = 0; j < h; ++j) {
+      const MapLoc s = area_square(ul, i, j);
+      m_terrain[s.x][s.y] = image[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      record->m_after[s.key()] = m_terrain[s.x][s.y];
+    }
+  record_undo(std::move(record));
+}
+
 bool MapEditorDocument::rotate_terrain_area(bool ccw) {
   const MapLoc ul = m_terrain_area_upper_left, lr = m_terrain_area_lower_right;
   int cols = 0, rows = 0;
   area_extent(ul, lr, cols, rows);
   if (!has_document() || !area_is_valid(ul, lr) || cols != rows) return false;
   const int n = cols + 1;
-  auto record = std::make_unique<TerrainAreaRecord>(ul, lr);
-  Grid image(static_cast<std::size_t>(n), std::vector<uint16_t>(static_cast<std::size_t>(n)));
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      const MapLoc s = area_square(ul, i, j);
-      record->m_before[s.key()] = terrain_at(s);
-      // counter-clockwise: (i, j) takes (n-1-j, i), so the old (a, b) lands at (b, n-1-a).
-      const int ti = ccw ? j : n - 1 - j;
-      const int tj = ccw ? n - 1 - i : i;
-      image[static_cast<std::size_t>(ti)][static_cast<std::size_t>(tj)] = terrain_at(s);
-    }
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      const MapLoc s = area_square(ul, i, j);
-      m_terrain[s.x][s.y] = image[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-      record->m_after[s.key()] = m_terrain[s.x][s.y];
-    }
-  record_undo(std::move(record));
+  // counter-clockwise: (i, j) takes (n-1-j, i), so the old (a, b) lands at (b, n-1-a).
+  remap_terrain_area(ul, lr, [&](int i, int j, int& ti, int& tj) {
+    ti = ccw ? j : n - 1 - j;
+    tj = ccw ? n - 1 - i : i;
+  });
   refresh_terrain_between(ul, lr);
   status("Terrain Area Rotated");
   return true;
@@ -1031,25 +1044,11 @@ void MapEditorDocument::flip_terrain_area(bool left_right) {
   if (!has_document() || !area_is_valid(ul, lr)) return;
   int cols = 0, rows = 0;
   area_extent(ul, lr, cols, rows);
-  const int w = cols + 1, h = rows + 1;
-  auto record = std::make_unique<TerrainAreaRecord>(ul, lr);
-  Grid image(static_cast<std::size_t>(w), std::vector<uint16_t>(static_cast<std::size_t>(h)));
-  for (int i = 0; i < w; ++i)
-    for (int j = 0; j < h; ++j) {
-      const MapLoc s = area_square(ul, i, j);
-      record->m_before[s.key()] = terrain_at(s);
-      const int ti = left_right ? w - 1 - i : i;
-      const int tj = left_right ? j : h - 1 - j;
-      image[static_cast<std::size_t>(ti)][static_cast<std::size_t>(tj)] = terrain_at(s);
-    }
-  for (int i = 0; i < w; ++i)
-    for (int j = 0; j < h; ++j) {
-      const MapLoc s = area_square(ul, i, j);
-      m_terrain[s.x][s.y] = image[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-      record->m_after[s.key()] = m_terrain[s.x][s.y];
-    }
   status("Terrain Area flipped");
-  record_undo(std::move(record));
+  remap_terrain_area(ul, lr, [&](int i, int j, int& ti, int& tj) {
+    ti = left_right ? cols - i : i;
+    tj = left_right ? j : rows - j;
+  });
   refresh_terrain_between(ul, lr);
 }
 
@@ -1090,11 +1089,7 @@ void MapEditorDocument::paste_terrain_area() {
 // ---- unit area
 
 void MapEditorDocument::set_unit_area_to_map() {
-  MapLoc ul(0, 0), lr(m_map_width - 1, m_map_height - 1);
-  if (!m_v_wrap) ul.y = 1, lr.y = static_cast<uint16_t>(m_map_height - 2);
-  if (!m_h_wrap) ul.x = 1, lr.x = static_cast<uint16_t>(m_map_width - 2);
-  m_unit_area_upper_left = ul;
-  m_unit_area_lower_right = lr;
+  whole_map_corners(m_unit_area_upper_left, m_unit_area_lower_right);
   if (m_show_unit_area && m_hooks.rebuild) m_hooks.rebuild();
   status("Unit Area Set To Entire Map");
 }

@@ -293,5 +293,7 @@ class MapEditorDocument {
   MapLoc area_square(MapLoc ul, int i, int j) const;
   void remove_placed_units(const UnitPlacementRecord& record);
   void unlink_unit(EditorUnit& unit);
+  void whole_map_corners(MapLoc& ul, MapLoc& lr) const;
+  void remap_terrain_area(MapLoc ul, MapLoc lr, const std::function<void(int, int, int&, int&)>& target);
   bool move_units_in_area(MapLoc ul, MapLoc lr, const std::function<void(int, int, int&, int&)>& target);
 };
