@@ -47,6 +47,17 @@ void pump_for(int ms) {
   pump_until([] { return false; }, ms);
 }
 
+// Answers its message boxes itself and keeps their texts.
+class AnsweringEditor : public MapEditor {
+ public:
+  int message_box(const char* text, const char* caption, unsigned) override {
+    boxes.push_back(std::string(caption) + ": " + text);
+    return answer;
+  }
+  std::vector<std::string> boxes;
+  int answer = plat::IDNO;
+};
+
 class EditorScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,7 +72,7 @@ class EditorScreen : public ::testing::Test {
     register_main_window_class();
     note_ui_thread();
     g_quit = false;
-    editor = new MapEditor;
+    editor = new AnsweringEditor;
     g_current_screen = editor;
     g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 900, 640, nullptr);
     ASSERT_EQ(editor->activate(), 0);
@@ -118,7 +129,7 @@ class EditorScreen : public ::testing::Test {
 
   testsupport::TempInstall install{false};
   testsupport::TempDir dir;
-  MapEditor* editor = nullptr;
+  AnsweringEditor* editor = nullptr;
 };
 
 }  // namespace
@@ -225,6 +236,25 @@ TEST_F(EditorScreen, PicturesShowEveryLayerTheAreasAndTheUnits) {
   editor->on_command(g_main_window, SCR_VW_TER, 0);
   EXPECT_EQ(editor->display_view(), SCR_VW_TER);
   screenshot("editor_terrain_view.png");
+}
+
+TEST_F(EditorScreen, LeavingWithADocumentAsksFirstAndZoomNeedsADocument) {
+  EXPECT_FALSE(editor->may_exit());
+  ASSERT_EQ(editor->boxes.size(), 1u);
+  EXPECT_EQ(editor->boxes[0], "Are You Sure?: Are you ready to leave this map and exit?");
+  editor->on_command(g_main_window, 2497, 0);  // No keeps the map
+  EXPECT_TRUE(doc().has_document());
+  editor->on_command(g_main_window, 2562, 0);
+  EXPECT_EQ(editor->square_size(), editor->zoom_size(2));
+  EXPECT_EQ(get_int_property(PROP_LAST_ZOOM), 2);
+  editor->answer = plat::IDYES;
+  editor->on_command(g_main_window, 2497, 0);
+  EXPECT_FALSE(doc().has_document());
+  editor->on_command(g_main_window, 2560, 0);  // without a document: nothing
+  EXPECT_EQ(get_int_property(PROP_LAST_ZOOM), 2);
+  const std::size_t asked = editor->boxes.size();
+  EXPECT_TRUE(editor->may_exit());  // nothing to lose: no question
+  EXPECT_EQ(editor->boxes.size(), asked);
 }
 
 TEST(EditorEntry, TheMainMenuCommandMakesTheEditorThroughTheProgramsTable) {
