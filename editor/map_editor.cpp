@@ -578,8 +578,37 @@ int MapEditor::on_left_down(Hwnd w, WParam, LParam lp) {
   m_dragging = false;
   plat::kill_timer(g_main_window, TIMER_DRAG_TIP);
   plat::set_capture(w);
-  if (m_doc.has_document()) start_hold_timer(p.x, p.y);
+  if (!m_doc.has_document()) return 0;
+  MapLoc square;
+  if (m_picking_terrain_upper_left || m_picking_terrain_lower_right || m_picking_unit_upper_left ||
+      m_picking_unit_lower_right) {
+    if (square_at_point(p.x, p.y, square)) pick_corner(square);
+    return 0;
+  }
+  start_hold_timer(p.x, p.y);
   return 0;
+}
+
+bool MapEditor::pick_corner(MapLoc square) {
+  g_swallow_release = true;
+  if (m_picking_terrain_upper_left || m_picking_terrain_lower_right) {
+    const bool upper = m_picking_terrain_upper_left;
+    (upper ? m_doc.m_terrain_area_upper_left : m_doc.m_terrain_area_lower_right) = square;
+    show_status(upper ? "Upper Left Corner Of Terrain Select Area Picked"
+                      : "Lower Right Corner Of Terrain Select Area Picked",
+                false);
+    if (m_doc.m_show_terrain_area) rebuild_map();
+  }
+  if (m_picking_unit_upper_left || m_picking_unit_lower_right) {
+    const bool upper = m_picking_unit_upper_left;
+    (upper ? m_doc.m_unit_area_upper_left : m_doc.m_unit_area_lower_right) = square;
+    show_status(upper ? "Upper Left Corner Of Unit Select Area Picked" : "Lower Right Corner Of Unit Select Area Picked",
+                false);
+    if (m_doc.m_show_unit_area) rebuild_map();
+  }
+  m_picking_terrain_upper_left = m_picking_terrain_lower_right = false;
+  m_picking_unit_upper_left = m_picking_unit_lower_right = false;
+  return true;
 }
 
 int MapEditor::on_left_double_click(Hwnd, WParam, LParam lp) {

@@ -75,6 +75,9 @@ class MapEditor : public ClientBase, public MapView {
     m_unit_root = units;
   }
   MapEditorDocument& document() { return m_doc; }
+  // The next click on a square sets that corner instead of applying a tool.
+  bool m_picking_terrain_upper_left = false, m_picking_terrain_lower_right = false;
+  bool m_picking_unit_upper_left = false, m_picking_unit_lower_right = false;
   bool left_dragging() const { return m_dragging; }
   bool right_dragging() const { return m_right_drag; }
   MapLoc popup_square() const { return m_popup_square; }
@@ -86,6 +89,7 @@ class MapEditor : public ClientBase, public MapView {
                           const MapViewInfo& info);
   void draw_top_unit(MapLoc square, int x, int y, plat::Hdc reference, plat::Hdc target, const MapViewInfo& info);
   void report(const EditorFileResult& result);
+  bool pick_corner(MapLoc square);
   int ask(const char* text, const char* caption, unsigned type) {
     ClientBase* base = this;
     return base->message_box(text, caption, type);

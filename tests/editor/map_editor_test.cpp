@@ -168,6 +168,14 @@ TEST_F(EditorScreen, ClicksAndDragsPaintAndPlaceAndKeysUndoAndRedo) {
   click(MapLoc(12, 4), plat::MouseButton::Right);
   EXPECT_FALSE(doc().m_mines.count(MapLoc(12, 4).key()));
 
+  // While a corner is being picked a click sets only that corner.
+  editor->m_picking_terrain_lower_right = true;
+  const std::size_t undo_steps = doc().m_undo.size();
+  click(MapLoc(15, 12));
+  EXPECT_EQ(doc().m_terrain_area_lower_right, MapLoc(15, 12));
+  EXPECT_EQ(doc().m_undo.size(), undo_steps);
+  EXPECT_FALSE(editor->m_picking_terrain_lower_right);
+
   // A unit palette: a click places a unit of the current player.
   doc().disarm_tools();
   doc().m_selected_player_unit = type_index(*doc().m_unit_db, "AR");
