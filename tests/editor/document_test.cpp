@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "editor/editor_document.h"
 #include "engine/game_config.h"
@@ -582,6 +583,24 @@ TEST_F(Document, SavingAScenarioNeedsPlayers) {
   EXPECT_TRUE(doc.save_map(dir.path(), "x.qmp").ok());
   ASSERT_TRUE(doc.load_map(dir.path() + "/x.qmp", terr_root(), unit_root()).ok());
   EXPECT_FALSE(doc.m_unit_db);  // a map that names no unit database loads without one
+}
+
+// A database folder that lacks a picture: the list of missing files, and no document.
+TEST_F(Document, MissingImageFilesAreListedAndNothingIsLoaded) {
+  namespace fs = std::filesystem;
+  const fs::path terr = fs::path(dir.path()) / "Terr";
+  const fs::path unit = fs::path(dir.path()) / "Unit";
+  fs::create_directories(terr);
+  fs::create_directories(unit);
+  fs::copy(terr_root() + "/Veldmark", terr / "Veldmark", fs::copy_options::recursive);
+  fs::copy(unit_root() + "/Veldmark", unit / "Veldmark", fs::copy_options::recursive);
+  fs::remove(terr / "Veldmark" / "deep_sea.bmp");
+  write_fixture(dir.path(), "fixture.qsn", *load_terrain());
+  const EditorFileResult r = doc.load_scenario(dir.path() + "/fixture.qsn", terr.string(), unit.string());
+  EXPECT_EQ(r.message.rfind("The following Image Files are missing from the Databases. (Veldmark, ", 0), 0u)
+      << r.message;
+  EXPECT_NE(r.message.find("deep_sea.bmp\r\n"), std::string::npos);
+  EXPECT_FALSE(doc.has_document());
 }
 
 TEST(LevelName, NamesEveryLevel) {

@@ -15,6 +15,7 @@
 #include "settings/settings_loader.h"
 #include "settings/texts.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/hot_keys.h"
 #include "shell/colour_organizer.h"
 #include "shell/main_menu.h"
 #include "shell/map_draw.h"
@@ -263,6 +264,36 @@ TEST_F(EditorScreen, LeavingWithADocumentAsksFirstAndZoomNeedsADocument) {
   const std::size_t asked = editor->boxes.size();
   EXPECT_TRUE(editor->may_exit());  // nothing to lose: no question
   EXPECT_EQ(editor->boxes.size(), asked);
+}
+
+TEST_F(EditorScreen, TheHotKeyFileBindsOnlyTheEditorsCommandNames) {
+  g_key_bindings.clear();
+  const struct {
+    const char* command;
+    const char* key;
+    const char* modifiers;
+    int bound;  // command id, 0: refused
+  } lines[] = {{"ME_UNDO", "U", "", 2833},        {"SCR_ZOOM3", "F3", "C", 2562}, {"SB_LINE_UP", "UP", "", 2905},
+               {"GAME_END_TURN", "E", "", 0},      {"ME_REDO", "", "", 0},        {"M", "R", "", 0},
+               {"ME_REDO", "NOSUCHKEY", "", 0}};
+  for (const auto& l : lines) {
+    const std::size_t before = g_key_bindings.size();
+    editor->add_hot_key(l.command, l.key, l.modifiers);
+    if (l.bound == 0) {
+      EXPECT_EQ(g_key_bindings.size(), before) << l.command;
+    } else {
+      ASSERT_EQ(g_key_bindings.size(), before + 1) << l.command;
+      EXPECT_EQ(g_key_bindings.back().command, l.bound);
+    }
+  }
+  EXPECT_EQ(g_key_bindings[1].modifiers, 4);
+  doc().m_layer_tools[TOOL_ROAD] = true;
+  doc().apply_tool(MapLoc(9, 9), false);
+  ASSERT_EQ(doc().m_undo.size(), 1u);
+  plat::simulate_key(g_main_window, 'U');  // the file's key for undo
+  pump_for(10);
+  EXPECT_TRUE(doc().m_undo.empty());
+  EXPECT_FALSE(doc().m_roads.count(MapLoc(9, 9).key()));
 }
 
 TEST(EditorEntry, TheMainMenuCommandMakesTheEditorThroughTheProgramsTable) {
