@@ -217,7 +217,6 @@ bool MapEditor::load_document(const std::string& path, bool scenario) {
     return false;
   }
   show_document();
-  show_status((std::string(scenario ? "Scenario " : "Map ") + path + " has been loaded").c_str(), false);
   return true;
 }
 
