@@ -21,6 +21,7 @@
 #include "shell/map_draw.h"
 #include "shell/program.h"
 #include "tests/editor/editor_test_util.h"
+#include "tests/shell/shell_test_util.h"
 #include "tests/support/temp_install.h"
 
 using namespace editortest;
@@ -34,15 +35,7 @@ class WindowEnvironment : public ::testing::Environment {
 };
 [[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
-bool pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    plat::pump_pending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using shelltest::pump_until;
 
 void pump_for(int ms) {
   pump_until([] { return false; }, ms);
@@ -70,12 +63,9 @@ class EditorScreen : public ::testing::Test {
     register_shell_dialog_templates();
     create_color_scheme();
     set_int_property(PROP_LEFT_HOLD_TIME, 60);
-    register_main_window_class();
-    note_ui_thread();
-    g_quit = false;
     editor = new AnsweringEditor;
-    g_current_screen = editor;
-    g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 900, 640, nullptr);
+    main = std::make_unique<shelltest::MainWindow>(editor);
+    plat::move_window(g_main_window, 0, 0, 900, 640);
     ASSERT_EQ(editor->activate(), 0);
     plat::show_window(g_main_window, plat::SW_SHOW);
     editor->set_database_folders(terr_root(), unit_root());
@@ -85,16 +75,7 @@ class EditorScreen : public ::testing::Test {
     plat::pump_pending();
   }
   void TearDown() override {
-    delete g_current_screen;
-    g_current_screen = nullptr;
-    delete g_retired_screen;
-    g_retired_screen = nullptr;
-    plat::destroy_window(g_main_window);
-    g_main_window = nullptr;
-    plat::Msg m;
-    while (plat::peek_message(m)) {
-    }
-    g_quit = false;
+    main.reset();
     delete_color_scheme();
   }
   MapEditorDocument& doc() { return editor->document(); }
@@ -131,6 +112,7 @@ class EditorScreen : public ::testing::Test {
   testsupport::TempInstall install{false};
   testsupport::TempDir dir;
   AnsweringEditor* editor = nullptr;
+  std::unique_ptr<shelltest::MainWindow> main;
 };
 
 }  // namespace
