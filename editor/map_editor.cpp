@@ -15,6 +15,7 @@
 #include "settings/property_store.h"
 #include "settings/util.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/gdi_helpers.h"
 #include "shell/hot_keys.h"
 #include "shell/main_menu.h"
 #include "shell/menus.h"
@@ -543,19 +544,72 @@ void MapEditor::draw_turn_pane(const plat::DrawItemStruct* item) {
   plat::draw_text(item->hdc, text, r, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE);
 }
 
+// The armed tool's picture, made at the image size and stretched over the pane.
 void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
   if (!item || !item->hdc) return;
-  plat::ColorRef colour = plat::rgb(128, 128, 128);
-  if (m_doc.m_unit_db && m_doc.m_selected_terrain >= 0 &&
-      m_doc.m_selected_terrain < static_cast<int>(m_doc.m_terrain_categories.size())) {
+  const int size = std::max(1, m_base_square_size);
+  plat::Hgdi picture = plat::create_bitmap(size, size);
+  Hdc mem = plat::create_compatible_dc();
+  plat::Hgdi old = plat::select_object(mem, picture);
+  auto fill = [&](plat::ColorRef colour) {
+    plat::Hgdi brush = plat::create_solid_brush(colour);
+    plat::fill_rect(mem, {0, 0, size, size}, brush);
+    plat::delete_object(brush);
+  };
+  fill(plat::rgb(128, 128, 128));
+  bool framed = false;
+  const int player_entry = m_doc.m_selected_player_unit, neutral_entry = m_doc.m_selected_neutral_unit;
+  const int entry = player_entry >= 0 ? player_entry : neutral_entry;
+  const int owner = player_entry >= 0 ? m_doc.m_current_player : -1;
+  MapViewInfo info;
+  describe_map(info);
+  info.square_size = size;
+  if (!m_doc.m_unit_db) {
+    // Grey whatever is armed: the document has no units to show.
+  } else if (entry >= 0 && entry < static_cast<int>(m_doc.m_unit_db->types.size())) {
+    UnitIconKey key;
+    key.type = m_doc.m_unit_db->types[static_cast<std::size_t>(entry)]->basic_id;
+    key.owner = owner;
+    key.efficiency = 100;
+    const int z = zoom_index(size);
+    if (m_unit_master[z])
+      draw_unit_image(key, 0, 0, mem, mem, m_unit_master[z], size, false, colour_of(m_doc.m_primary_colours, owner),
+                      colour_of(m_doc.m_secondary_colours, owner), SCR_VW_GRND, m_icon_sets, info);
+    framed = true;
+  } else if (m_doc.m_selected_terrain >= 0 &&
+             m_doc.m_selected_terrain < static_cast<int>(m_doc.m_terrain_categories.size())) {
     const TerrainCategory* c = m_doc.m_terrain_categories[static_cast<std::size_t>(m_doc.m_selected_terrain)];
-    colour = plat::rgb(c->red, c->green, c->blue);
-  } else if (m_doc.m_unit_db && m_doc.layer_tool_armed()) {
-    colour = plat::rgb(168, 168, 168);
+    const CategoryStrips& strips = m_category_strips[zoom_index(size)];
+    auto it = strips.find(c->id);
+    if (it != strips.end() && it->second) {
+      Hdc strip = plat::create_compatible_dc();
+      plat::Hgdi old_strip = plat::select_object(strip, it->second);
+      plat::bit_blt(mem, 0, 0, size, size, strip, 0, 0, plat::SRCCOPY);
+      plat::select_object(strip, old_strip);
+      plat::delete_dc(strip);
+    }
+    framed = true;
+  } else if (m_doc.layer_tool_armed()) {
+    fill(plat::rgb(168, 168, 168));
+    const auto& t = m_doc.m_layer_tools;
+    plat::Hgdi image = t[TOOL_RESOURCE] ? m_resource_image
+                       : t[TOOL_CTF]    ? m_ctf_image
+                       : t[TOOL_ROAD]   ? m_road_images
+                       : t[TOOL_KOTH]   ? m_koth_image
+                       : t[TOOL_MINE]   ? m_mine_image
+                                        : m_wasteland_image;
+    draw_masked_icon(image, 0, 0, mem, mem, true, info);
+    framed = true;
   }
-  plat::Hgdi brush = plat::create_solid_brush(colour);
-  plat::fill_rect(item->hdc, item->rc_item, brush);
-  plat::delete_object(brush);
+  if (framed) {
+    plat::Hgdi pen = plat::create_pen(plat::PS_SOLID, 4, get_color_property(PROP_276));
+    draw_3d_frame(0, 0, size - 1, size - 1, pen, pen, mem);
+    plat::delete_object(pen);
+  }
+  plat::select_object(mem, old);
+  plat::delete_dc(mem);
+  paint_stretched_image(picture, item->hwnd_item, item->hdc);
+  plat::delete_object(picture);
 }
 
 // ---- mouse

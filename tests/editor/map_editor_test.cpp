@@ -227,6 +227,17 @@ TEST_F(EditorScreen, PicturesShowEveryLayerTheAreasAndTheUnits) {
   editor->on_command(g_main_window, SCR_VW_TER, 0);
   EXPECT_EQ(editor->display_view(), SCR_VW_TER);
   screenshot("editor_terrain_view.png");
+  // The status bar's picture of the armed tool: a unit, then a terrain.
+  editor->on_command(g_main_window, SCR_VW_GRND, 0);
+  doc().m_selected_player_unit = type_index(*doc().m_unit_db, "AR");
+  doc().m_current_player = 1;
+  doc().m_brush_size = 5;
+  plat::invalidate(editor->status_bar(), nullptr, true);
+  screenshot("editor_picture_unit.png");
+  doc().disarm_tools();
+  doc().m_selected_terrain = category_index(doc(), 'f');
+  plat::invalidate(editor->status_bar(), nullptr, true);
+  screenshot("editor_picture_terrain.png");
 }
 
 TEST_F(EditorScreen, LeavingWithADocumentAsksFirstAndZoomNeedsADocument) {
