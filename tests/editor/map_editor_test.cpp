@@ -20,6 +20,7 @@
 #include "shell/main_menu.h"
 #include "shell/map_draw.h"
 #include "shell/program.h"
+#include "shell/tutorials.h"
 #include "tests/editor/editor_test_util.h"
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/temp_install.h"
@@ -287,6 +288,21 @@ TEST_F(EditorScreen, TheHotKeyFileBindsOnlyTheEditorsCommandNames) {
   pump_for(10);
   EXPECT_TRUE(doc().m_undo.empty());
   EXPECT_FALSE(doc().m_roads.count(MapLoc(9, 9).key()));
+}
+
+TEST_F(EditorScreen, BackToTheMainMenuAsksThenSwitches) {
+  editor->on_command(g_main_window, 129, 0);  // No: stay
+  EXPECT_EQ(g_current_screen, editor);
+  editor->answer = plat::IDYES;
+  editor->on_command(g_main_window, 129, 0);
+  EXPECT_NE(dynamic_cast<MainMenuBase*>(g_current_screen), nullptr);
+  EXPECT_EQ(g_retired_screen, editor);
+  pump_until([] { return g_retired_screen == nullptr; });
+  EXPECT_EQ(g_retired_screen, nullptr);  // the editor is gone
+  editor = nullptr;
+  main.reset();
+  destroy_about_box();
+  close_tutorial_windows();
 }
 
 TEST(EditorEntry, TheMainMenuCommandMakesTheEditorThroughTheProgramsTable) {
