@@ -6,16 +6,6 @@
 
 #include "settings/unit_type.h"
 
-const char* level_name(int level) {
-  switch (level) {
-    case 0:
-    case 1: return "Orbital";
-    case 2: return "Overflight";
-    case 4: return "Sub-Ground";
-    default: return "Ground";
-  }
-}
-
 int32_t odds_terrain_bonus(const UnitAttack& entry, const UnitType& defender, uint16_t terrain, bool landed,
                            int level) {
   if (terrain == 0xFFFF || defender.ignore_terrain_on_defense) return 0;

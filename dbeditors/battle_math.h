@@ -9,8 +9,6 @@
 class UnitAttack;
 class UnitType;
 
-// The map level names of the calculator's level list (0 and 1 orbital).
-const char* level_name(int level);
 
 // The terrain bonus a defender gets, as the engine's hit exchange gives it: none
 // for "Don't Care" (0xFFFF), a defender that ignores terrain, an Air defender not

@@ -10,6 +10,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
+#include "settings/unit_type.h"
 #include "platform/gui/window.h"
 #include "settings/terrain_db.h"
 #include "settings/texts.h"

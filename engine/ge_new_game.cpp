@@ -5,6 +5,7 @@
 #include "Source/game_unit.h"
 #include "engine/game_config.h"
 #include "engine/ge.h"
+#include "engine/map_checks.h"
 #include "engine/screen_services.h"
 #include "engine/terrain_variants.h"
 #include "engine/world_builder_bridge.h"
@@ -108,8 +109,9 @@ void GE::drop_units(std::vector<std::unique_ptr<EngineUnit>>& units, const std::
     // Files are shared and mailed: a unit off the map, at no level, or with the
     // id of a unit already placed is never admitted (a second unit under one id
     // would leave the first one dangling in the location tables).
-    if (!valid_loc(unit->m_loc) || unit->m_level < LEVEL_ORBITAL || unit->m_level > LEVEL_SUB_GROUND ||
-        find_unit(unit->id()) || !ids.insert(unit->id()).second) {
+    const auto id = static_cast<int32_t>(unit->id());
+    if (!m_map || find_unit(unit->id()) ||
+        !stored_unit_admissible(unit->m_loc, unit->m_level, id, m_map->width(), m_map->height(), ids)) {
       std::fprintf(stderr, "map: stored unit %d dropped (square, level or id not usable)\n", unit->id());
       continue;
     }
@@ -185,17 +187,7 @@ int32_t GE::read_map_source(bool scenario, MapBody& body, std::vector<TreatyReco
   }
   ok = ok && read_map_body(file, body);
   std::fclose(file);
-  if (!ok || body.width < 1 || body.height < 1) return INIT_MAP_LOAD_ERROR;
-  const auto width = static_cast<std::size_t>(body.width);
-  const auto height = static_cast<std::size_t>(body.height);
-  if (body.grid.size() != width) return INIT_MAP_LOAD_ERROR;
-  for (const auto& column : body.grid)
-    if (column.size() != height) return INIT_MAP_LOAD_ERROR;
-  // A letter the terrain database does not know would leave a square without
-  // a category.
-  for (const auto& column : body.grid)
-    for (uint16_t letter : column)
-      if (!m_terr_db.find_category(letter)) return INIT_MAP_LOAD_ERROR;
+  if (!ok || !map_grid_usable(body, m_terr_db)) return INIT_MAP_LOAD_ERROR;
   auto map = std::make_unique<GameMap>(body.width, body.height, body.wrap_x, body.wrap_y);
   map->terrain_grid() = body.grid;
   set_map(std::move(map));
@@ -225,8 +217,7 @@ void GE::make_stored_units(MapBody& body, bool owner_from_file, bool keep_capita
                            std::vector<std::unique_ptr<EngineUnit>>& units, std::map<int32_t, int32_t>& hosts) {
   for (MapCity& stored : body.units) {
     if (!m_unit_db.find_type(stored.type)) continue;
-    int32_t owner = owner_from_file ? stored.owner : -1;
-    if (!valid_player(owner)) owner = -1;
+    const int32_t owner = owner_from_file ? checked_owner(stored.owner, m_total_players) : -1;
     auto unit = std::make_unique<EngineUnit>(m_unit_db, stored.type, owner, static_cast<uint32_t>(stored.unit_id));
     unit->m_loc = stored.loc;
     unit->m_level = stored.level;
@@ -341,7 +332,7 @@ int32_t GE::initialize_scenario() {
   if (rules.m_def_koth_vc && m_koth_region.empty()) return INIT_NO_KOTH_REGION;
   for (const TreatyRecord& t : treaties) {
     // The file names the seats: only seats of this game, and never a closed one.
-    if (!valid_player(t.m_player_a) || !valid_player(t.m_player_b)) continue;
+    if (!treaty_parties_valid(t, m_total_players)) continue;
     if (seat(t.m_player_a)->m_seat_type == SEAT_CLOSED || seat(t.m_player_b)->m_seat_type == SEAT_CLOSED) continue;
     m_relations->add_treaty(t.m_player_a, t.m_player_b, t.m_treaty_kind);
   }

@@ -190,3 +190,13 @@ void normalize_city_type(UnitType& type) {
   type.range = 0;
   if (!type.is_ground_level()) type.class_info = UC_GROUND;
 }
+
+const char* level_name(int level) {
+  switch (level) {
+    case 0:
+    case 1: return "Orbital";
+    case 2: return "Overflight";
+    case 4: return "Sub-Ground";
+    default: return "Ground";
+  }
+}

@@ -223,3 +223,6 @@ class UnitType {
 // After reading a type and after the type editor saves one: a city type always
 // overrides terrain, does not move, boards at cost 1 or more and stays at ground level.
 void normalize_city_type(UnitType& type);
+
+// The name of a map level (0 and 1 orbital, 2 overflight, 3 ground, 4 sub-ground).
+const char* level_name(int level);

@@ -6,6 +6,7 @@
 
 #include "control/config_file.h"
 #include "dbeditors/install.h"
+#include "editor/map_editor.h"
 #include "control/game_controller.h"
 #include "packets/map_file.h"
 #include "packets/scenario_file.h"
@@ -1267,6 +1268,7 @@ void install_game_setup_screen() {
   // The other screens above the shell answer their own main-menu commands.
   register_play_client_menu_commands();
   install_database_editors();
+  register_map_editor_screen();
   set_game_summary_builder(&summary_for_snapshots);
 }
 

@@ -1,0 +1,114 @@
+// The map and scenario editor screen: a screen and a map view in one object,
+// showing a MapEditorDocument. Clicks and drags on the map apply the armed tool,
+// the right button erases layer squares or opens the square's menu, and the
+// menu and hot keys load, save, zoom, undo and redo.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "editor/editor_document.h"
+#include "shell/client_base.h"
+#include "shell/map_draw.h"
+#include "shell/map_view.h"
+
+class MapEditor;
+// The one live editor, set by its constructor.
+extern MapEditor* g_map_editor;
+
+class MapEditor : public ClientBase, public MapView {
+ public:
+  MapEditor();
+  ~MapEditor() override;
+
+  // Screen slots.
+  int activate() override;
+  void deactivate() override;
+  int on_paint(plat::Hdc dc, plat::WParam wp, plat::LParam lp) override;
+  int on_command(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_size(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_left_down(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_left_double_click(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_left_up(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_right_down(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_right_up(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_middle_down(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_mouse_move(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_timer(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_close(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_mouse_wheel(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) override;
+  bool handle_key(unsigned virtual_key, plat::LParam key_data) override;
+  void load_default_hot_keys() override;
+  void add_hot_key(const char* command, const char* key, const char* modifiers) override;
+  bool may_exit() override;
+
+  // View slots.
+  void draw_turn_pane(const plat::DrawItemStruct* item) override;
+  void draw_picture_pane(const plat::DrawItemStruct* item) override;
+  void select_square(MapLoc square) override;
+  void activate_square(MapLoc square) override;
+  void hover_square(MapLoc square) override;
+  bool release_square(int x, int y) override { return false; }
+  void set_cursor_square(MapLoc square) override;
+  void on_resize() override;
+  void describe_map(MapViewInfo& info) override;
+  void set_bottom_margin(int height) override;
+  void set_left_margin(int width) override;
+  void draw_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
+                    plat::Rect& dirty) override;
+  void draw_orders(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
+  void clear_owner_key_latch() override { clear_key_latch(); }
+
+  // Editor operations.
+  void show_location(MapLoc square);
+  int popup_menu_index(bool resource, bool units, bool label) const;
+  void open_square_menu(MapLoc square, plat::Point client_point);
+  // Loads and saves without the file dialogs (the commands choose the file first).
+  bool load_document(const std::string& path, bool scenario);
+  bool save_document(const std::string& folder, const std::string& name, bool scenario);
+  // After a load or a new map: graphics, cursor and the document state.
+  void show_document();
+  void show_start_panel();
+
+  // The folders of the terrain and unit databases; empty: the settings' folders.
+  void set_database_folders(const std::string& terrain, const std::string& units) {
+    m_terr_root = terrain;
+    m_unit_root = units;
+  }
+  MapEditorDocument& document() { return m_doc; }
+  // The next click on a square sets that corner instead of applying a tool.
+  bool m_picking_terrain_upper_left = false, m_picking_terrain_lower_right = false;
+  bool m_picking_unit_upper_left = false, m_picking_unit_lower_right = false;
+  bool left_dragging() const { return m_dragging; }
+  bool right_dragging() const { return m_right_drag; }
+  MapLoc popup_square() const { return m_popup_square; }
+  const std::vector<std::string>& shown_errors() const { return m_errors; }
+  int display_view() const { return m_display_view; }
+
+ private:
+  void draw_square_layers(MapLoc square, int x, int y, plat::Hdc reference, plat::Hdc target, bool scale,
+                          const MapViewInfo& info);
+  void draw_top_unit(MapLoc square, int x, int y, plat::Hdc reference, plat::Hdc target, const MapViewInfo& info);
+  void report(const EditorFileResult& result);
+  bool pick_corner(MapLoc square);
+  int ask(const char* text, const char* caption, unsigned type) {
+    ClientBase* base = this;
+    return base->message_box(text, caption, type);
+  }
+  void file_command(int id);
+  void zoom(int index);
+  void refresh_columns();
+  void build_unit_images();
+
+  MapEditorDocument m_doc;
+  std::string m_terr_root, m_unit_root;
+  std::vector<const uint16_t*> m_columns;
+  bool m_right_drag = false;
+  MapLoc m_popup_square{0, 0};
+  plat::Hmenu m_popup_menus = nullptr;
+  bool m_exit_flag = false;
+  bool m_show_labels = true;
+  std::vector<std::string> m_errors;  // titles of the errors shown, for the record
+};
+
+// Registers the editor as the main menu's screen for command 172.
+void register_map_editor_screen();

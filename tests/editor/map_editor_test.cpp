@@ -1,0 +1,317 @@
+// The editor screen on the program's main window: clicks, drags, right clicks
+// and hot keys through the real message loop, and pictures of every layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/map_editor.h"
+#include "platform/gui/gdi.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/synthetic_input.h"
+#include "platform/gui/window.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "settings/settings_loader.h"
+#include "settings/texts.h"
+#include "shell/dialog_toolkit.h"
+#include "shell/hot_keys.h"
+#include "shell/colour_organizer.h"
+#include "shell/main_menu.h"
+#include "shell/map_draw.h"
+#include "shell/program.h"
+#include "shell/tutorials.h"
+#include "tests/editor/editor_test_util.h"
+#include "tests/shell/shell_test_util.h"
+#include "tests/support/temp_install.h"
+
+using namespace editortest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { plat::init_window_system(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+
+using shelltest::pump_until;
+
+void pump_for(int ms) {
+  pump_until([] { return false; }, ms);
+}
+
+// Answers its message boxes itself and keeps their texts.
+class AnsweringEditor : public MapEditor {
+ public:
+  int message_box(const char* text, const char* caption, unsigned) override {
+    boxes.push_back(std::string(caption) + ": " + text);
+    return answer;
+  }
+  std::vector<std::string> boxes;
+  int answer = plat::IDNO;
+};
+
+class EditorScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(QUORVALE_SOURCE_DIR) / "Data", install.data(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    reset_property_store();
+    load_properties();
+    load_texts();
+    register_shell_dialog_templates();
+    create_color_scheme();
+    set_int_property(PROP_LEFT_HOLD_TIME, 60);
+    editor = new AnsweringEditor;
+    main = std::make_unique<shelltest::MainWindow>(editor);
+    plat::move_window(g_main_window, 0, 0, 900, 640);
+    ASSERT_EQ(editor->activate(), 0);
+    plat::show_window(g_main_window, plat::SW_SHOW);
+    editor->set_database_folders(terr_root(), unit_root());
+    auto terr = load_terrain();
+    write_fixture(dir.path(), "fixture.qsn", *terr);
+    ASSERT_TRUE(editor->load_document(dir.path() + "/fixture.qsn", true));
+    plat::pump_pending();
+  }
+  void TearDown() override {
+    main.reset();
+    delete_color_scheme();
+  }
+  MapEditorDocument& doc() { return editor->document(); }
+  // The client point at the middle of a square.
+  plat::Point point(MapLoc square) {
+    MapViewInfo info;
+    editor->describe_map(info);
+    int x = 0, y = 0;
+    square_to_client(square, x, y, info);
+    return {x + info.square_size / 2, y + info.square_size / 2};
+  }
+  void click(MapLoc square, plat::MouseButton button = plat::MouseButton::Left) {
+    plat::simulate_click(g_main_window, point(square), button);
+    pump_for(20);
+  }
+  // Press, hold until the view turns it into a drag, move across, release.
+  void drag(const std::vector<MapLoc>& squares) {
+    plat::simulate_mouse_down(g_main_window, point(squares.front()));
+    ASSERT_TRUE(pump_until([&] { return editor->left_dragging(); }));
+    for (MapLoc s : squares) {
+      plat::simulate_mouse_move(g_main_window, point(s));
+      pump_for(5);
+    }
+    plat::simulate_mouse_up(g_main_window, point(squares.back()));
+    pump_for(20);
+  }
+  void screenshot(const std::string& name) {
+    fs::create_directories(QUORVALE_SCREENSHOT_DIR);
+    editor->rebuild_map();
+    plat::pump_pending();
+    EXPECT_TRUE(plat::save_window_png(g_main_window, std::string(QUORVALE_SCREENSHOT_DIR) + "/" + name));
+  }
+
+  testsupport::TempInstall install{false};
+  testsupport::TempDir dir;
+  AnsweringEditor* editor = nullptr;
+  std::unique_ptr<shelltest::MainWindow> main;
+};
+
+}  // namespace
+
+TEST_F(EditorScreen, ClicksAndDragsPaintAndPlaceAndKeysUndoAndRedo) {
+  ASSERT_TRUE(doc().has_document());
+  // No tool: a click only moves the cursor.
+  click(MapLoc(4, 4));
+  EXPECT_EQ(editor->cursor_square(), MapLoc(4, 4));
+  EXPECT_TRUE(doc().m_undo.empty());
+
+  doc().m_selected_terrain = category_index(doc(), 'f');
+  click(MapLoc(4, 4));
+  EXPECT_EQ(letter(doc(), 4, 4), 'f');
+  EXPECT_EQ(doc().m_undo.size(), 1u);
+
+  drag({MapLoc(6, 2), MapLoc(7, 2), MapLoc(8, 2), MapLoc(9, 2)});
+  for (int x = 6; x <= 9; ++x) EXPECT_EQ(letter(doc(), x, 2), 'f') << x;
+  EXPECT_FALSE(editor->left_dragging());
+
+  // The built-in hot keys: X undoes, Y redoes.
+  editor->load_default_hot_keys();
+  const std::size_t steps = doc().m_undo.size();
+  plat::simulate_key(g_main_window, 'X');
+  pump_for(10);
+  EXPECT_EQ(doc().m_undo.size(), steps - 1);
+  plat::simulate_key(g_main_window, 'Y');
+  pump_for(10);
+  EXPECT_EQ(doc().m_undo.size(), steps);
+
+  // A layer brush: the right button erases under it and opens no menu.
+  doc().disarm_tools();
+  doc().m_layer_tools[TOOL_MINE] = true;
+  click(MapLoc(12, 4));
+  EXPECT_TRUE(doc().m_mines.count(MapLoc(12, 4).key()));
+  click(MapLoc(12, 4), plat::MouseButton::Right);
+  EXPECT_FALSE(doc().m_mines.count(MapLoc(12, 4).key()));
+
+  // While a corner is being picked a click sets only that corner.
+  editor->m_picking_terrain_lower_right = true;
+  const std::size_t undo_steps = doc().m_undo.size();
+  click(MapLoc(15, 12));
+  EXPECT_EQ(doc().m_terrain_area_lower_right, MapLoc(15, 12));
+  EXPECT_EQ(doc().m_undo.size(), undo_steps);
+  EXPECT_FALSE(editor->m_picking_terrain_lower_right);
+
+  // A unit palette: a click places a unit of the current player.
+  doc().disarm_tools();
+  doc().m_selected_player_unit = type_index(*doc().m_unit_db, "AR");
+  doc().m_current_player = 0;
+  click(MapLoc(14, 7));
+  EditorUnit* unit = doc().find_square_unit(MapLoc(14, 7), LEVEL_GROUND);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->m_owner, 0);
+}
+
+TEST_F(EditorScreen, TheRightButtonMenuFollowsWhatTheSquareHolds) {
+  EXPECT_EQ(editor->popup_menu_index(true, true, true), 6);
+  EXPECT_EQ(editor->popup_menu_index(false, false, false), 7);
+  EXPECT_EQ(editor->popup_menu_index(false, true, true), 4);
+  // A right click on the transport's square opens its menu; a timer of another
+  // window closes it through the menu's item while it is open. The command
+  // then goes to the editor as the menu sends it.
+  plat::WindowClass wc;
+  wc.name = "EditorPopupChooser";
+  wc.proc = [](plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) -> plat::LResult {
+    if (msg == plat::WM_TIMER && plat::choose_popup_item(179)) {
+      plat::kill_timer(w, 1);
+      return 0;
+    }
+    return plat::default_window_proc(w, msg, wp, lp);
+  };
+  plat::register_window_class(wc);
+  plat::Hwnd chooser = plat::create_window("EditorPopupChooser", "", plat::WS_OVERLAPPED, 0, 0, 10, 10, nullptr);
+  plat::set_timer(chooser, 1, 10);
+  plat::simulate_click(g_main_window, point(MapLoc(6, 6)), plat::MouseButton::Right);
+  pump_for(20);
+  plat::destroy_window(chooser);
+  ASSERT_EQ(editor->popup_square(), MapLoc(6, 6));
+  editor->on_command(g_main_window, 179, 0);
+  pump_for(20);
+  EXPECT_EQ(editor->popup_square(), MapLoc(6, 6));
+  EXPECT_FALSE(doc().find_unit(1002));
+  EXPECT_FALSE(doc().find_unit(1003));
+}
+
+// One picture per layer, each layer painted by a drag through the window.
+TEST_F(EditorScreen, PicturesShowEveryLayerTheAreasAndTheUnits) {
+  const struct {
+    LayerTool tool;
+    const char* file;
+    int row;
+  } layers[] = {{TOOL_RESOURCE, "editor_layer_resources.png", 2}, {TOOL_MINE, "editor_layer_mines.png", 4},
+                {TOOL_ROAD, "editor_layer_roads.png", 6},         {TOOL_WASTELAND, "editor_layer_wasteland.png", 8},
+                {TOOL_CTF, "editor_layer_ctf.png", 10},           {TOOL_KOTH, "editor_layer_koth.png", 12}};
+  for (const auto& l : layers) {
+    doc().disarm_tools();
+    doc().m_layer_tools[l.tool] = true;
+    drag({MapLoc(13, l.row), MapLoc(14, l.row), MapLoc(15, l.row), MapLoc(16, l.row)});
+    screenshot(l.file);
+  }
+  EXPECT_TRUE(doc().m_roads.count(MapLoc(15, 6).key()));
+  EXPECT_TRUE(doc().m_koth_squares.count(MapLoc(16, 12).key()));
+  doc().disarm_tools();
+  doc().m_show_terrain_area = true;
+  doc().m_show_unit_area = true;
+  doc().m_terrain_area_upper_left = MapLoc(2, 2);
+  doc().m_terrain_area_lower_right = MapLoc(5, 5);
+  doc().m_unit_area_upper_left = MapLoc(7, 7);
+  doc().m_unit_area_lower_right = MapLoc(10, 9);
+  screenshot("editor_areas_and_units.png");
+  editor->on_command(g_main_window, SCR_VW_TER, 0);
+  EXPECT_EQ(editor->display_view(), SCR_VW_TER);
+  screenshot("editor_terrain_view.png");
+  // The status bar's picture of the armed tool: a unit, then a terrain.
+  editor->on_command(g_main_window, SCR_VW_GRND, 0);
+  doc().m_selected_player_unit = type_index(*doc().m_unit_db, "AR");
+  doc().m_current_player = 1;
+  doc().m_brush_size = 5;
+  plat::invalidate(editor->status_bar(), nullptr, true);
+  screenshot("editor_picture_unit.png");
+  doc().disarm_tools();
+  doc().m_selected_terrain = category_index(doc(), 'f');
+  plat::invalidate(editor->status_bar(), nullptr, true);
+  screenshot("editor_picture_terrain.png");
+}
+
+TEST_F(EditorScreen, LeavingWithADocumentAsksFirstAndZoomNeedsADocument) {
+  EXPECT_FALSE(editor->may_exit());
+  ASSERT_EQ(editor->boxes.size(), 1u);
+  EXPECT_EQ(editor->boxes[0], "Are You Sure?: Are you ready to leave this map and exit?");
+  editor->on_command(g_main_window, 2497, 0);  // No keeps the map
+  EXPECT_TRUE(doc().has_document());
+  editor->on_command(g_main_window, 2562, 0);
+  EXPECT_EQ(editor->square_size(), editor->zoom_size(2));
+  EXPECT_EQ(get_int_property(PROP_LAST_ZOOM), 2);
+  editor->answer = plat::IDYES;
+  editor->on_command(g_main_window, 2497, 0);
+  EXPECT_FALSE(doc().has_document());
+  editor->on_command(g_main_window, 2560, 0);  // without a document: nothing
+  EXPECT_EQ(get_int_property(PROP_LAST_ZOOM), 2);
+  const std::size_t asked = editor->boxes.size();
+  EXPECT_TRUE(editor->may_exit());  // nothing to lose: no question
+  EXPECT_EQ(editor->boxes.size(), asked);
+}
+
+TEST_F(EditorScreen, TheHotKeyFileBindsOnlyTheEditorsCommandNames) {
+  g_key_bindings.clear();
+  const struct {
+    const char* command;
+    const char* key;
+    const char* modifiers;
+    int bound;  // command id, 0: refused
+  } lines[] = {{"ME_UNDO", "U", "", 2833},        {"SCR_ZOOM3", "F3", "C", 2562}, {"SB_LINE_UP", "UP", "", 2905},
+               {"GAME_END_TURN", "E", "", 0},      {"ME_REDO", "", "", 0},        {"M", "R", "", 0},
+               {"ME_REDO", "NOSUCHKEY", "", 0}};
+  for (const auto& l : lines) {
+    const std::size_t before = g_key_bindings.size();
+    editor->add_hot_key(l.command, l.key, l.modifiers);
+    if (l.bound == 0) {
+      EXPECT_EQ(g_key_bindings.size(), before) << l.command;
+    } else {
+      ASSERT_EQ(g_key_bindings.size(), before + 1) << l.command;
+      EXPECT_EQ(g_key_bindings.back().command, l.bound);
+    }
+  }
+  EXPECT_EQ(g_key_bindings[1].modifiers, 4);
+  doc().m_layer_tools[TOOL_ROAD] = true;
+  doc().apply_tool(MapLoc(9, 9), false);
+  ASSERT_EQ(doc().m_undo.size(), 1u);
+  plat::simulate_key(g_main_window, 'U');  // the file's key for undo
+  pump_for(10);
+  EXPECT_TRUE(doc().m_undo.empty());
+  EXPECT_FALSE(doc().m_roads.count(MapLoc(9, 9).key()));
+}
+
+TEST_F(EditorScreen, BackToTheMainMenuAsksThenSwitches) {
+  editor->on_command(g_main_window, 129, 0);  // No: stay
+  EXPECT_EQ(g_current_screen, editor);
+  editor->answer = plat::IDYES;
+  editor->on_command(g_main_window, 129, 0);
+  EXPECT_NE(dynamic_cast<MainMenuBase*>(g_current_screen), nullptr);
+  EXPECT_EQ(g_retired_screen, editor);
+  pump_until([] { return g_retired_screen == nullptr; });
+  EXPECT_EQ(g_retired_screen, nullptr);  // the editor is gone
+  editor = nullptr;
+  main.reset();
+  destroy_about_box();
+  close_tutorial_windows();
+}
+
+TEST(EditorEntry, TheMainMenuCommandIsRegisteredForTheEditor) {
+  set_main_menu_command(172, nullptr);
+  EXPECT_EQ(main_menu_command(172), nullptr);
+  register_map_editor_screen();
+  EXPECT_NE(main_menu_command(172), nullptr);
+  set_main_menu_command(172, nullptr);
+}
+
+// Font configuration keeps a cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
