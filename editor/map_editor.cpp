@@ -409,6 +409,7 @@ void MapEditor::on_resize() {
 }
 
 void MapEditor::describe_map(MapViewInfo& info) {
+  describe_view(info);
   if (m_columns.size() != m_doc.m_terrain.size() ||
       (!m_columns.empty() && m_columns[0] != m_doc.m_terrain[0].data()))
     refresh_columns();
@@ -417,22 +418,8 @@ void MapEditor::describe_map(MapViewInfo& info) {
   info.height = m_doc.m_map_height;
   info.h_wrap = m_doc.m_h_wrap;
   info.v_wrap = m_doc.m_v_wrap;
-  info.square_size = m_square_size;
-  info.base_square_size = m_base_square_size;
-  info.icons_per_row = m_icons_per_row;
-  info.display_view = m_display_view;
-  info.scroll_x = m_scroll_x;
-  info.scroll_y = m_scroll_y;
-  info.bottom_band_height = g_map_bands.bottom_band_height;
-  info.status_bar_height = g_map_bands.status_bar_height;
-  info.vscroll_width = g_map_bands.vscroll_width;
-  info.hscroll_height = g_map_bands.hscroll_height;
-  info.right_panel_width = g_map_bands.right_panel_width;
-  info.blank_terrain_image = m_blank_terrain;
-  info.road_images = m_road_images;
   info.unit_database = m_doc.m_unit_db.get();
   info.terrain_database = m_doc.m_terr_db.get();
-  info.pixel_limit = m_pixel_limit;
 }
 
 void MapEditor::set_bottom_margin(int height) { g_map_bands.bottom_band_height = height; }

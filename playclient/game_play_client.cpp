@@ -276,27 +276,15 @@ void GamePlayClient::build_map_pointers() {
 }
 
 void GamePlayClient::describe_map(MapViewInfo& info) {
+  describe_view(info);
   if (m_column_pointers.size() != m_terrain.size()) build_map_pointers();
   info.terrain = m_column_pointers.empty() || m_width <= 0 || m_height <= 0 ? nullptr : m_column_pointers.data();
   info.width = m_width;
   info.height = m_height;
   info.h_wrap = m_wrap_x ? 1 : 0;
   info.v_wrap = m_wrap_y ? 1 : 0;
-  info.square_size = m_square_size;
-  info.icons_per_row = m_icons_per_row;
-  info.base_square_size = m_base_square_size;
-  info.display_view = m_display_view;
-  info.scroll_x = m_scroll_x;
-  info.scroll_y = m_scroll_y;
-  info.bottom_band_height = g_map_bands.bottom_band_height;
-  info.status_bar_height = g_map_bands.status_bar_height;
-  info.vscroll_width = g_map_bands.vscroll_width;
-  info.hscroll_height = g_map_bands.hscroll_height;
-  info.right_panel_width = g_map_bands.right_panel_width;
-  info.blank_terrain_image = m_blank_terrain;
   info.important_image = m_important_image;
   info.capital_image = m_capital_image;
-  info.road_images = m_road_images;
   for (int i = 0; i < kOverlayImages; ++i) info.overlay_images[i] = m_overlay_images[i];
   info.unit_database = m_unit_db;
   info.terrain_database = m_terr_db;
@@ -304,7 +292,6 @@ void GamePlayClient::describe_map(MapViewInfo& info) {
   info.show_moved = m_show_moved;
   info.show_readiness = m_show_readiness;
   info.show_crippled = m_show_crippled;
-  info.pixel_limit = m_pixel_limit;
 }
 
 void GamePlayClient::ensure_unit_master() {

@@ -212,6 +212,23 @@ bool MapView::square_at_point(int x, int y, MapLoc& square) {
 
 bool MapView::square_under_mouse(MapLoc& square) { return square_at_point(m_pointer.x, m_pointer.y, square); }
 
+void MapView::describe_view(MapViewInfo& info) const {
+  info.square_size = m_square_size;
+  info.base_square_size = m_base_square_size;
+  info.icons_per_row = m_icons_per_row;
+  info.display_view = m_display_view;
+  info.scroll_x = m_scroll_x;
+  info.scroll_y = m_scroll_y;
+  info.bottom_band_height = g_map_bands.bottom_band_height;
+  info.status_bar_height = g_map_bands.status_bar_height;
+  info.vscroll_width = g_map_bands.vscroll_width;
+  info.hscroll_height = g_map_bands.hscroll_height;
+  info.right_panel_width = g_map_bands.right_panel_width;
+  info.blank_terrain_image = m_blank_terrain;
+  info.road_images = m_road_images;
+  info.pixel_limit = m_pixel_limit;
+}
+
 void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty) {
   const plat::Rect client = plat::client_rect(g_main_window);
   if (m_blanked) {

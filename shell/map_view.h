@@ -233,6 +233,9 @@ class MapView {
   int base_square_size() const { return m_base_square_size; }
   int icons_per_row() const { return m_icons_per_row; }
   int pixel_limit() const { return m_pixel_limit; }
+  // The view's own part of a description: sizes, scroll origin, the window's
+  // bands and the shared pictures; every screen's describe_map starts here.
+  void describe_view(MapViewInfo& info) const;
   plat::ColorRef background_color() const { return m_background_color; }
   int scroll_x() const { return m_scroll_x; }
   int scroll_y() const { return m_scroll_y; }
