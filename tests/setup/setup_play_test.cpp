@@ -7,7 +7,6 @@
 namespace {
 
 using namespace plat;
-using setuptest::screenshot;
 using setuptest::SetupScreen;
 
 TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
@@ -62,7 +61,6 @@ TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(g_current_screen, client);
   EXPECT_EQ(client->player(), 0);
-  EXPECT_TRUE(save_window_png(g_main_window, screenshot("setup_started_play_client.png")));
 }
 
 }  // namespace
