@@ -266,6 +266,8 @@ class SetupScreenTest : public ::testing::Test {
   testsupport::ScopedEnv state_home{"XDG_STATE_HOME", state.path()};
   testsupport::ScopedEnv seed{"QUORVALE_SEED", "11"};
   HeadlessScreenServices services;
+  // What the program installs: a started game's events reach the screens.
+  WindowScreenServices window_services;
   GameController controller;
   std::unique_ptr<shelltest::MainWindow> main;
   Driver driver;

@@ -2,6 +2,7 @@
 // "Setup New Game", a local player and a computer player on a random map, and
 // Begin Play; the play client takes the game on the local seat.
 #include "playclient/game_play_client.h"
+#include "playclient/turn_dialogs.h"
 #include "tests/setup/setup_screen.h"
 
 namespace {
@@ -52,6 +53,11 @@ TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
   EXPECT_NE(summary.find("Random Map: 30 x 20"), std::string::npos);
   EXPECT_EQ(summary.find("s3cret"), std::string::npos);
 
+  // From here the game's events reach the play client through the window.
+  set_screen_services(&window_services);
+  // Turn 1 comes to the local player with the start-of-turn dialog, answered
+  // as a person would.
+  driver.on_dialog(IDD_START_TURN, [](Hwnd d) { simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); });
   click(1212);
   ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
   expect_started_with_computer("Ann");
@@ -61,6 +67,14 @@ TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(g_current_screen, client);
   EXPECT_EQ(client->player(), 0);
+
+  ASSERT_TRUE(shelltest::pump_until([&] { return client->my_turn() && client->m_turn == 1; }, 60000));
+  shoot("play_client_turn1.png");
+  // The player ends the turn from the menu; it comes back after the computer's.
+  driver.on_dialog(IDD_START_TURN, [](Hwnd d) { simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); });
+  ASSERT_TRUE(trigger_menu_item(client->menu(), 2237));
+  ASSERT_TRUE(shelltest::pump_until([&] { return client->my_turn() && client->m_turn == 2; }, 60000));
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
