@@ -1,0 +1,204 @@
+#include "tests/journeys/journey.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/core/library.h"
+#include "platform/core/mail.h"
+#include "platform/gui/common_dialogs.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/synthetic_input.h"
+#include "platform/gui/window.h"
+#include "settings/property_store.h"
+#include "shell/program.h"
+
+namespace fs = std::filesystem;
+
+namespace journeys {
+
+namespace {
+
+long long now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Keeps an environment variable for the life of the journey.
+class Env {
+ public:
+  Env(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~Env() {
+    if (m_old)
+      setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+      unsetenv(m_name.c_str());
+  }
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_old;
+};
+
+constexpr unsigned kTick = 1;
+
+}  // namespace
+
+struct Journey::Saved {
+  std::vector<std::unique_ptr<Env>> env;
+  plat::ShellOpenHook shell_open;
+  plat::MailHook mail;
+};
+
+Journey::Journey(std::string name) : m_name(std::move(name)), m_saved(std::make_unique<Saved>()) {
+  m_root = (fs::temp_directory_path() / ("quorvale-journey-" + m_name + "-" + std::to_string(::getpid()))).string();
+  fs::remove_all(m_root);
+  m_install = m_root + "/install";
+  m_user = m_root + "/user";
+  // A copy of the staged installation: the journey may write into it.
+  fs::create_directories(m_install);
+  fs::copy(fs::path(QUORVALE_STAGE_DIR) / "Data", fs::path(m_install) / "Data", fs::copy_options::recursive);
+  for (const char* d : {"config", "state", "cache"}) fs::create_directories(m_user + "/" + d);
+  auto& env = m_saved->env;
+  env.push_back(std::make_unique<Env>("QUORVALE_INSTALL_DIR", m_install));
+  env.push_back(std::make_unique<Env>("XDG_CONFIG_HOME", m_user + "/config"));
+  env.push_back(std::make_unique<Env>("XDG_STATE_HOME", m_user + "/state"));
+  env.push_back(std::make_unique<Env>("XDG_CACHE_HOME", m_user + "/cache"));
+  plat::set_plugin_directory(QUORVALE_STAGE_DIR);
+  // The browser and the mail program are the only things outside the program.
+  m_saved->shell_open = plat::set_shell_open_hook([this](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  m_saved->mail = plat::set_mail_hook([this](const std::string& attachment, const std::string& subject) {
+    mailed.push_back(subject + " | " + attachment);
+    return true;
+  });
+  fs::create_directories(picture_path(""));
+}
+
+Journey::~Journey() {
+  plat::set_shell_open_hook(m_saved->shell_open);
+  plat::set_mail_hook(m_saved->mail);
+  plat::set_plugin_directory("");
+  m_saved->env.clear();
+  reset_property_store();
+  std::error_code ec;
+  fs::remove_all(m_root, ec);
+}
+
+void Journey::step(std::string name, Check ready, Act act, int timeout_ms) {
+  m_steps.push_back({std::move(name), std::move(ready), std::move(act), timeout_ms});
+}
+
+std::string Journey::picture_path(const std::string& name) const {
+  return std::string(QUORVALE_SCREENSHOT_DIR) + "/" + m_name + (name.empty() ? "" : "/" + name);
+}
+
+bool Journey::picture(plat::Hwnd w, const std::string& name) const {
+  return w && plat::is_window(w) && plat::save_window_png(w, picture_path(name));
+}
+
+bool Journey::run(int total_timeout_ms) {
+  plat::init_window_system();
+  static bool registered = plat::register_window_class({"JourneyDriver", &Journey::driver_proc});
+  (void)registered;
+  m_driver = plat::create_window("JourneyDriver", "", plat::WS_POPUP, 0, 0, 1, 1, nullptr);
+  plat::set_window_user_data(m_driver, reinterpret_cast<plat::LParam>(this));
+  m_total_timeout = total_timeout_ms;
+  m_started = m_step_started = now_ms();
+  plat::set_timer(m_driver, kTick, 25);
+  reset_property_store();  // the program reads the copy's settings afresh
+  run_program(plat::SW_SHOWNORMAL);
+  plat::kill_timer(m_driver, kTick);
+  plat::destroy_window(m_driver);
+  m_driver = nullptr;
+  // Nothing of this run is left for the next.
+  plat::Msg m;
+  while (plat::peek_message(m)) {
+  }
+  g_quit = false;
+  if (m_failure.empty() && m_next < m_steps.size())
+    m_failure = "the program closed before step " + std::to_string(m_next + 1) + " (" + m_steps[m_next].name + ")";
+  return m_failure.empty();
+}
+
+plat::LResult Journey::driver_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) {
+  if (msg == plat::WM_TIMER && wp == kTick) {
+    if (auto* self = reinterpret_cast<Journey*>(plat::window_user_data(w))) self->tick();
+    return 0;
+  }
+  return plat::default_window_proc(w, msg, wp, lp);
+}
+
+void Journey::give_up(const std::string& why) {
+  if (m_giving_up) return;
+  m_giving_up = true;
+  m_failure = why;
+  std::fprintf(stderr, "journey %s: %s\n", m_name.c_str(), why.c_str());
+  picture(g_main_window, "failed.png");
+  if (plat::Hwnd a = plat::active_window(); a && a != g_main_window) picture(a, "failed_dialog.png");
+}
+
+void Journey::tick() {
+  const long long t = now_ms();
+  if (m_giving_up) {
+    // Close whatever is open, down to the main window, and leave the loop.
+    plat::answer_message_box(plat::IDCANCEL);
+    if (plat::Hwnd a = plat::active_window(); a && a != g_main_window && plat::dialog_template_of(a))
+      plat::end_dialog(a, plat::IDCANCEL);
+    g_quit = true;
+    if (g_main_window) plat::post_message(g_main_window, plat::WM_NULL, 0, 0);
+    return;
+  }
+  if (t - m_started > m_total_timeout) {
+    give_up("the journey took longer than " + std::to_string(m_total_timeout / 1000) + " s");
+    return;
+  }
+  if (m_next >= m_steps.size()) {
+    // Every step acted: close the program as a person would, from its window.
+    if (g_main_window && t - m_step_started > 500) {
+      m_step_started = t;
+      plat::post_message(g_main_window, plat::WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  Step& s = m_steps[m_next];
+  if (!s.ready()) {
+    if (t - m_step_started > s.timeout_ms)
+      give_up("step " + std::to_string(m_next + 1) + " (" + s.name + ") did not become ready in " +
+              std::to_string(s.timeout_ms / 1000) + " s");
+    return;
+  }
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%02zu_", m_next + 1);
+  const std::string base = prefix + s.name;
+  picture(g_main_window, base + ".png");
+  if (plat::Hwnd a = plat::active_window(); a && a != g_main_window) picture(a, base + "_window.png");
+  // The step counts as taken before it acts: its act may run a modal loop in
+  // which the next steps answer what it opened.
+  ++m_next;
+  m_step_started = t;
+  Act act = s.act;
+  if (act) act();
+}
+
+plat::Hwnd active_dialog_of_template(int template_id) {
+  plat::Hwnd a = plat::active_window();
+  const plat::DialogTemplate* t = a ? plat::dialog_template_of(a) : nullptr;
+  return t && t->id == template_id ? a : nullptr;
+}
+
+bool choose_menu_item(unsigned id) {
+  return g_main_window && plat::trigger_menu_item(plat::window_menu(g_main_window), id);
+}
+
+}  // namespace journeys

@@ -1,0 +1,78 @@
+// A journey: the real program (its main window, screens and message loop) run
+// in this process from a fresh installation copy and fresh per-user folders,
+// and a list of steps, each waiting until what it needs is on screen and then
+// acting as a person would, by synthetic keys, clicks and drags. Each step
+// leaves pictures of what it saw.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/types.h"
+
+namespace journeys {
+
+class Journey {
+ public:
+  using Check = std::function<bool()>;
+  using Act = std::function<void()>;
+
+  explicit Journey(std::string name);
+  ~Journey();
+  Journey(const Journey&) = delete;
+  Journey& operator=(const Journey&) = delete;
+
+  // Adds a step: once ready() holds, the pictures are taken and act() runs.
+  // A step whose act opens a modal dialog leaves the next steps to answer it.
+  void step(std::string name, Check ready, Act act, int timeout_ms = 30000);
+  // Runs the program until every step has acted and the program has closed
+  // (the last step must close it, or the journey closes it from the main
+  // menu); false, with failure() saying why, when a step timed out.
+  bool run(int total_timeout_ms = 480000);
+  const std::string& failure() const { return m_failure; }
+  // The steps reached (for the test's messages).
+  std::size_t steps_done() const { return m_next; }
+
+  // Where the installation copy and the per-user folders are.
+  const std::string& install_dir() const { return m_install; }
+  const std::string& user_dir() const { return m_user; }
+  // The journey's picture folder; a picture of a window into it.
+  std::string picture_path(const std::string& name) const;
+  bool picture(plat::Hwnd w, const std::string& name) const;
+
+  // Texts a shell-open (the browser) and the mail program were given.
+  std::vector<std::string> opened;
+  std::vector<std::string> mailed;
+
+ private:
+  struct Step {
+    std::string name;
+    Check ready;
+    Act act;
+    int timeout_ms;
+  };
+  static plat::LResult driver_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp);
+  void tick();
+  void give_up(const std::string& why);
+
+  std::string m_name;
+  std::string m_root, m_install, m_user;
+  std::vector<Step> m_steps;
+  std::size_t m_next = 0;
+  long long m_step_started = 0;
+  long long m_started = 0;
+  int m_total_timeout = 0;
+  bool m_giving_up = false;
+  std::string m_failure;
+  plat::Hwnd m_driver = nullptr;
+  struct Saved;
+  std::unique_ptr<Saved> m_saved;
+};
+
+// What is on screen, for the steps' checks.
+plat::Hwnd active_dialog_of_template(int template_id);
+// The main window's menu bar, and a command chosen from it as a click would.
+bool choose_menu_item(unsigned id);
+
+}  // namespace journeys
