@@ -16,6 +16,7 @@
 #include "control/player_manager.h"
 #include "playclient/control_message.h"
 #include "playclient/game_play_client.h"
+#include "playclient/loss_messages.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -116,33 +117,12 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       if (auto* e = dynamic_cast<UnitOrdersEvent*>(event.get())) update_unit_orders(*e);
       break;
     case EVENT_SIGHTING_DEATH:
-      if (auto* e = dynamic_cast<SightingDeathEvent*>(event.get())) {
-        const GameUnit* s = nullptr;
-        if (auto it = m_sightings.find(e->m_sighting_id); it != m_sightings.end()) s = it->second.get();
-        if (s) {
-          std::snprintf(text, sizeof text, "%s %s %s", "Enemy", unit_name(*s), "killed...");
-          show_status(text, true);
-        }
-        remove_sighting(e->m_sighting_id, e->m_reason, e->m_actor);
-      }
+      if (auto* e = dynamic_cast<SightingDeathEvent*>(event.get()))
+        on_enemy_unit_lost(*this, e->m_sighting_id, e->m_reason, e->m_actor);
       break;
     case EVENT_UNIT_DEATH:
       if (auto* e = dynamic_cast<UnitDeathEvent*>(event.get())) {
-        const GameUnit* u = find_unit(e->m_unit_id);
-        if (u) {
-          const char* how = "%s killed...";
-          switch (e->m_reason) {
-            case DEATH_GIVEN_AWAY: how = "%s has been given away"; break;
-            case 5: how = "%s was captured."; break;
-            case 0: how = "%s was disbanded."; break;
-            case 6: how = "%s crashed..."; break;
-            case 9: how = "%s consumed..."; break;
-            default: break;
-          }
-          std::snprintf(text, sizeof text, how, unit_name(*u));
-          show_status(text, true);
-        }
-        remove_unit(e->m_unit_id, e->m_reason, e->m_killer_owner);
+        on_unit_lost(*this, e->m_unit_id, e->m_reason, e->m_killer_owner);
         m_panels->refresh_score(*this);
       }
       break;
