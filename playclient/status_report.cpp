@@ -23,8 +23,8 @@ constexpr unsigned kCell = SS_RIGHT;
 
 // Rows of the unit table: icon, name, in combat, in production, soonest, killed, lost.
 constexpr int kRowTop = 150, kRowStep = 12;
-constexpr int kColumnX[] = {10, 28, 120, 164, 204, 244, 284};
-constexpr int kColumnW[] = {16, 90, 40, 36, 36, 36, 36};
+constexpr int kColumnX[] = {10, 28, 116, 158, 194, 232, 270};
+constexpr int kColumnW[] = {16, 86, 40, 34, 36, 36, 36};
 constexpr int kRowIds[] = {IDC_STATUS_ROW_ICON, IDC_STATUS_ROW_NAME, IDC_STATUS_ROW_COMBAT, IDC_STATUS_ROW_PROD,
                            IDC_STATUS_ROW_SOONEST, IDC_STATUS_ROW_KILLED, IDC_STATUS_ROW_LOST};
 
@@ -60,12 +60,12 @@ std::vector<DialogControl> build_controls() {
       {"Button", 2201, 4, 96, 324, 30, BS_GROUPBOX, "View Against"},
       {"ComboBox", IDC_STATUS_AGAINST, 10, 108, 150, 90, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ""},
       {"Button", 2160, 4, 128, 324, 122, BS_GROUPBOX, "Unit Statistics"},
-      {"Static", 2212, 28, 139, 90, 10, SS_LEFT, "Unit Type"},
-      {"Static", 2222, 120, 139, 40, 10, kCell, "In Combat"},
-      {"Static", 2213, 164, 139, 36, 10, kCell, "In Prod"},
-      {"Static", 2214, 204, 139, 36, 10, kCell, "Soonest"},
-      {"Static", 2215, 244, 139, 36, 10, kCell, "Killed"},
-      {"Static", 2216, 284, 139, 36, 10, kCell, "Lost"},
+      {"Static", 2212, 28, 139, 86, 10, SS_LEFT, "Unit Type"},
+      {"Static", 2222, 116, 139, 40, 10, kCell, "In Combat"},
+      {"Static", 2213, 158, 139, 34, 10, kCell, "In Prod"},
+      {"Static", 2214, 194, 139, 36, 10, kCell, "Soonest"},
+      {"Static", 2215, 232, 139, 36, 10, kCell, "Killed"},
+      {"Static", 2216, 270, 139, 36, 10, kCell, "Lost"},
       {"ScrollBar", IDC_STATUS_SCROLL, 314, 150, 10, STATUS_ROWS * kRowStep - 2, SBS_VERT, ""},
       {"Button", IDC_STATUS_OK, 139, 254, 54, 14, BS_OWNERDRAW | WS_TABSTOP, "OK"},
   };

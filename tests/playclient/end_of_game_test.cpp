@@ -100,12 +100,15 @@ TEST_F(EndOfGame, TheRecordKeepsTheLastGamesCitiesAndAddsThePoints) {
 
 TEST_F(EndOfGame, WinningShowsTheResultBoxThenCountsTheWin) {
   TestClient& c = two_computer_game(5);
+  c.m_players[0].m_secondary_color = {40, 90, 170};
+  c.m_players[1].m_secondary_color = {150, 30, 30};
   c.set_panels(std::make_unique<InfoPanels>());
   forget_record();
   std::string name, text;
   m_driver.then([&](plat::Hwnd d) {
     name = plat::dialog_item_text(d, IDC_RESULT_NAME);
     text = plat::dialog_item_text(d, IDC_RESULT_TEXT);
+    EXPECT_EQ(plat::window_pixel(d, 2, 2), plat::rgb(40, 90, 170));
     EXPECT_TRUE(plat::save_window_png(d, screenshot_path("result_box_won_159.png")));
     plat::simulate_click(plat::dialog_item(d, plat::IDOK));
   });

@@ -203,7 +203,7 @@ TEST_F(Reports, ScoresListPlayersByScoreAndTeamsByCombinedScore) {
             "Members: \r\n* Player 3,\r\n* Player 4\r\nCombined Score [10] \r\n........................\r\n\r\n"
             "Members: \r\n* Player 1,\r\n* Player 2\r\nCombined Score [3] \r\n........................\r\n\r\n");
   t.m_players[1].m_seat_type = SEAT_CLOSED;
-  EXPECT_EQ(score_lines(t)[3], "[2] - Empty");
+  EXPECT_EQ(score_lines(t)[2], "[2] - Empty");
 
   plat::Hwnd d = fill_teams_and_scores(t, true);
   ASSERT_NE(d, nullptr);
