@@ -17,6 +17,7 @@
 #include "playclient/control_message.h"
 #include "playclient/game_play_client.h"
 #include "playclient/loss_messages.h"
+#include "playclient/order_points.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -125,6 +126,15 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
         on_unit_lost(*this, e->m_unit_id, e->m_reason, e->m_killer_owner);
         m_panels->refresh_score(*this);
       }
+      break;
+    case EVENT_ORDER_POINT_ADDED:
+    case EVENT_ORDER_POINT_CHANGED:
+      if (auto* e = dynamic_cast<OrderPointEvent*>(event.get()); e && e->m_order_point)
+        store_order_point(*this, std::make_unique<OrderPoint>(*e->m_order_point),
+                          event->m_event_type == EVENT_ORDER_POINT_ADDED);
+      break;
+    case EVENT_ORDER_POINT_REMOVED:
+      if (auto* e = dynamic_cast<ValueEvent*>(event.get())) remove_order_point(*this, e->m_value);
       break;
     case EVENT_COMBAT:
       if (auto* e = dynamic_cast<CombatEvent*>(event.get())) combat_report(*e);
