@@ -8,6 +8,7 @@
 #include "Source/game_event.h"
 #include "Source/game_play_interface.h"
 #include "playclient/game_play_client.h"
+#include "playclient/report_window_base.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -110,17 +111,13 @@ LResult result_box_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 
 LResult announcement_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (owner_button_answer(d, msg, lp)) return 1;
   switch (msg) {
     case WM_INITDIALOG:
       set_dialog_item_text(d, kAnnouncementText, reinterpret_cast<const std::string*>(lp)->c_str());
       set_window_text(d, "Announcement");
       set_dialog_item_text(d, IDOK, "Close");
       return 1;
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-      return 1;
-    }
     case WM_COMMAND:
     case WM_CLOSE:
       if (msg == WM_CLOSE || low_word(wp) == IDOK || low_word(wp) == IDCANCEL) {
@@ -135,6 +132,7 @@ LResult announcement_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 
 LResult perspective_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (owner_button_answer(d, msg, lp)) return 1;
   switch (msg) {
     case WM_INITDIALOG: {
       g_perspective = d;
@@ -145,11 +143,6 @@ LResult perspective_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       combo_set_cur_sel(combo, std::max(0, client->player()));
       set_focus(combo);
       return 0;
-    }
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-      return 1;
     }
     case WM_COMMAND:
       if (low_word(wp) == IDOK) {

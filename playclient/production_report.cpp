@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "playclient/report_window_base.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/window.h"
@@ -31,28 +32,13 @@ std::string unit_label(const GameUnit& u) {
 }
 
 LResult proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  LResult answer = 0;
+  if (report_window_answer(d, msg, wp, lp, IDC_PRODUCTION_CLOSE, answer)) return answer;
   switch (msg) {
     case WM_INITDIALOG:
       register_modeless_dialog(d);
       set_window_text(d, "Production Report");
       set_dialog_item_text(d, IDC_PRODUCTION_CLOSE, "Close");
-      return 1;
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-      return 1;
-    }
-    case WM_COMMAND: {
-      const int id = static_cast<int>(low_word(wp));
-      if (id == IDOK || id == IDCANCEL || id == IDC_PRODUCTION_CLOSE) {
-        show_window(d, SW_HIDE);
-        return 1;
-      }
-      return 0;
-    }
-    case WM_CLOSE:
-      show_window(d, SW_HIDE);
       return 1;
     case WM_DESTROY:
       unregister_modeless_dialog(d);

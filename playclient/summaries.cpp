@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "Source/game_play_interface.h"
+#include "playclient/report_window_base.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/window.h"
@@ -49,24 +50,11 @@ std::string seat_name(const GamePlayInterface& m, int32_t p) {
 }
 
 LResult window_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  LResult answer = 0;
+  if (report_window_answer(d, msg, wp, lp, 0, answer)) return answer;
   switch (msg) {
     case WM_INITDIALOG:
       register_modeless_dialog(d);
-      return 1;
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-      return 1;
-    }
-    case WM_COMMAND:
-      if (low_word(wp) == IDOK || low_word(wp) == IDCANCEL) {
-        show_window(d, SW_HIDE);
-        return 1;
-      }
-      return 0;
-    case WM_CLOSE:
-      show_window(d, SW_HIDE);
       return 1;
     case WM_DESTROY:
       unregister_modeless_dialog(d);
