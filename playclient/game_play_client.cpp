@@ -4,6 +4,7 @@
 
 #include "playclient/end_of_game.h"
 #include "playclient/game_lock.h"
+#include "playclient/report_commands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,6 +85,7 @@ GamePlayClient::~GamePlayClient() {
   if (m_map_tip) destroy_window(m_map_tip);
   if (m_chat_window) destroy_window(m_chat_window);
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
+  close_report_windows();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -158,6 +160,7 @@ void GamePlayClient::deactivate() {
     m_chat_window = nullptr;
     g_map_bands.bottom_band_height = 0;
   }
+  close_report_windows();
   if (g_instance == this) g_instance = nullptr;
 }
 

@@ -144,6 +144,15 @@ Hwnd set_game_summary_text(const char* text, bool show) {
   return d;
 }
 
+Hwnd show_game_summary() {
+  const bool fresh = !g_summary;
+  Hwnd d = ensure(g_summary, IDD_GAME_SUMMARY);
+  if (!d) return nullptr;
+  if (fresh) set_dialog_item_text(d, IDC_SUMMARY_TEXT, "No Summary");
+  show_window(d, SW_SHOW);
+  return d;
+}
+
 void destroy_summary_windows() {
   if (g_summary) destroy_window(g_summary);
   if (g_scores) destroy_window(g_scores);

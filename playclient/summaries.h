@@ -30,5 +30,7 @@ std::string teams_text(const GamePlayInterface& model);
 plat::Hwnd fill_teams_and_scores(const GamePlayInterface& model, bool show);
 // The summary text ("No Summary" for null) into the Game Summary window.
 plat::Hwnd set_game_summary_text(const char* text, bool show);
+// Shows the Game Summary window with the text it holds ("No Summary" before any).
+plat::Hwnd show_game_summary();
 void destroy_summary_windows();
 void register_summary_templates();

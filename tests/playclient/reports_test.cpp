@@ -7,6 +7,9 @@
 
 #include "Source/player_stats.h"
 #include "playclient/production_report.h"
+#include "playclient/report_commands.h"
+#include "playclient/report_dialogs.h"
+#include "playclient/unit_report_window.h"
 #include "playclient/status_report.h"
 #include "playclient/summaries.h"
 #include "platform/gui/controls.h"
@@ -24,11 +27,10 @@ using namespace pctest;
 class Reports : public ClientFixture {
  protected:
   void TearDown() override {
-    close_status_report();
-    ProductionReport::destroy();
-    destroy_summary_windows();
+    close_report_windows();
     ClientFixture::TearDown();
   }
+  void menu(int id) { plat::send_message(g_main_window, plat::WM_COMMAND, static_cast<plat::WParam>(id), 0); }
   std::string type_of(bool (*pick)(const UnitType&)) const {
     for (const UnitType* t : m_units.types)
       if (t && pick(*t)) return {static_cast<char>(t->basic_id.FirstChar()), static_cast<char>(t->basic_id.SecondChar())};
@@ -216,6 +218,72 @@ TEST_F(Reports, ScoresListPlayersByScoreAndTeamsByCombinedScore) {
   EXPECT_EQ(plat::dialog_item_text(s, IDC_SUMMARY_TEXT), "No Summary");
   expect_clean_layout(s);
   EXPECT_TRUE(plat::save_window_png(s, screenshot_path("game_summary_248.png")));
+}
+
+TEST_F(Reports, TreatyProposalsAreAnsweredOnceAndGiftsRejectedWithoutACommand) {
+  TestClient& c = make_client(0, 2);
+  c.m_proposed_treaties = {{1, -1, 4}, {2, -1, 0}};
+  refresh_proposed_treaties(c);
+  plat::Hwnd d = proposals_window();
+  ASSERT_NE(d, nullptr);
+  plat::pump_pending();
+  EXPECT_TRUE(plat::is_visible(d));
+  plat::Hwnd list = plat::dialog_item(d, IDC_PROPOSAL_LIST);
+  EXPECT_EQ(plat::list_box_text(list, 0), "[Stack] with Player 2) - Rejecting");
+  expect_clean_layout(d);
+  EXPECT_TRUE(plat::save_window_png(d, screenshot_path("proposed_treaties_192.png")));
+  plat::list_box_set_sel(list, 0, true);
+  plat::simulate_click(plat::dialog_item(d, IDC_ACCEPT_SELECTED));
+  plat::list_box_set_sel(list, 0, true);
+  plat::simulate_click(plat::dialog_item(d, IDC_ACCEPT_SELECTED));
+  EXPECT_EQ(count_sent(CMD_ACCEPT_TREATY), 1);
+  EXPECT_EQ(plat::list_box_text(list, 0), "[Stack] with Player 2) - Accepting");
+  plat::simulate_click(plat::dialog_item(d, IDC_REJECT_ALL));
+  EXPECT_EQ(count_sent(CMD_REFUSE_TREATY), 1);  // the second was rejecting already
+  clear_proposed_treaties(c);
+  refresh_proposed_treaties(c);
+  EXPECT_FALSE(plat::is_visible(d));
+  EXPECT_EQ(plat::list_box_text(list, 0), "No Pending Treaties");
+
+  c.m_pending_gifts.push_back(std::make_unique<GameUnit>(*add_unit("IN", MapLoc(3, 3), 3, {}, 1)));
+  refresh_pending_gifts(c);
+  plat::Hwnd g = gifts_window();
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(plat::is_visible(g));
+  plat::simulate_click(plat::dialog_item(g, IDC_ACCEPT_ALL));
+  EXPECT_EQ(count_sent(CMD_ACCEPT_GIFTS), 1);
+  plat::simulate_click(plat::dialog_item(g, IDC_REJECT_ALL));
+  EXPECT_EQ(count_sent(CMD_ACCEPT_GIFTS), 1);
+  EXPECT_TRUE(c.m_pending_gifts.empty());
+  EXPECT_FALSE(plat::is_visible(g));
+}
+
+TEST_F(Reports, TheMenuCommandsOpenTheReportWindows) {
+  TestClient& c = make_client();
+  c.m_stats = std::make_unique<PlayerStats>();
+  auto p = std::make_unique<OrderPoint>(7, 0, MapLoc(2, 5), "Depot");
+  c.m_order_points.push_back(std::move(p));
+  menu(2555);
+  ASSERT_NE(order_points_window(), nullptr);
+  plat::Hwnd list = plat::dialog_item(order_points_window(), IDC_ORDER_POINT_LIST);
+  ASSERT_EQ(plat::list_box_count(list), 1);
+  EXPECT_EQ(plat::list_box_text(list, 0), "[2, 5] Depot");
+  plat::list_box_set_cur_sel(list, 0);
+  c.box_answer = plat::IDNO;
+  menu(2557);
+  EXPECT_EQ(count_sent(CMD_REMOVE_ORDER_POINT), 0);
+  c.box_answer = plat::IDYES;
+  menu(2557);
+  EXPECT_EQ(count_sent(CMD_REMOVE_ORDER_POINT), 1);
+  menu(2119);
+  ASSERT_NE(unit_report(), nullptr);
+  EXPECT_EQ(unit_report()->kind(), REPORT_CONSTRUCTORS);
+  menu(2217);
+  EXPECT_NE(status_report_window(), nullptr);
+  menu(2436);
+  menu(197);
+  menu(2311);
+  EXPECT_TRUE(plat::is_visible(ProductionReport::window()));
 }
 
 }  // namespace
