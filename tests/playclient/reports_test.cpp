@@ -2,10 +2,13 @@
 // window, the production report's lines and the scores and teams.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Source/player_stats.h"
+#include "playclient/end_of_game.h"
+#include "playclient/order_points.h"
 #include "playclient/production_report.h"
 #include "playclient/report_commands.h"
 #include "playclient/report_dialogs.h"
@@ -13,6 +16,7 @@
 #include "playclient/status_report.h"
 #include "playclient/summaries.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/synthetic_input.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
@@ -284,6 +288,24 @@ TEST_F(Reports, TheMenuCommandsOpenTheReportWindows) {
   menu(197);
   menu(2311);
   EXPECT_TRUE(plat::is_visible(ProductionReport::window()));
+}
+
+TEST(ReportTemplates, EveryTemplateOfTheReportsHasUniqueControlIds) {
+  register_end_of_game_templates();
+  register_status_report_template();
+  ProductionReport::register_template();
+  register_summary_templates();
+  register_report_dialog_templates();
+  register_order_point_editor_template();
+  register_unit_report_template();
+  for (int id : std::initializer_list<int>{IDD_RESULT_BOX, IDD_PERSPECTIVE, 193, IDD_STATUS_REPORT, IDD_PRODUCTION_REPORT, IDD_GAME_SUMMARY,
+                 IDD_TEAMS_AND_SCORES, IDD_ORDER_POINTS, IDD_PROPOSALS, IDD_ORDER_POINT_EDITOR, IDD_UNIT_REPORT}) {
+    SCOPED_TRACE(id);
+    const plat::DialogTemplate* t = plat::find_dialog_template(id);
+    ASSERT_NE(t, nullptr);
+    std::set<int> ids;
+    for (const plat::DialogControl& c : t->controls) EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+  }
 }
 
 }  // namespace
