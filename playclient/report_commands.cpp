@@ -11,6 +11,7 @@
 #include "playclient/summaries.h"
 #include "playclient/unit_report_window.h"
 #include "playclient/unit_reports.h"
+#include "playclient/unit_type_info.h"
 #include "platform/gui/window.h"
 
 namespace {
@@ -85,6 +86,10 @@ bool run_report_menu_command(GamePlayClient& c, int id) {
     case 160:
       change_perspective(c);
       return true;
+    case 2902:
+      if (c.m_unit_db && c.m_terr_db)
+        show_unit_type_info(c.shown_unit() ? c.shown_unit()->m_type : BasicId(BasicId::kNone), *c.m_unit_db, *c.m_terr_db);
+      return true;
     case 2555:
       create_order_point_window(c);
       fill_order_point_list(c);
@@ -104,4 +109,5 @@ void close_report_windows() {
   destroy_report_dialogs();
   close_all_order_point_editors();
   close_announcements();
+  close_unit_type_info();
 }

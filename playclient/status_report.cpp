@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Source/game_play_interface.h"
+#include "playclient/unit_type_info.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -242,6 +243,13 @@ LResult status_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       return 1;
     case WM_COMMAND: {
       const int id = static_cast<int>(low_word(wp));
+      if (id >= IDC_STATUS_ROW_ICON && id < IDC_STATUS_ROW_ICON + STATUS_ROWS && g_status.model) {
+        const GamePlayInterface& m = *g_status.model;
+        const int i = g_status.first_row + id - IDC_STATUS_ROW_ICON;
+        if (m.m_unit_db && m.m_terr_db && i < type_count(m))
+          show_unit_type_info(m.m_unit_db->types[static_cast<size_t>(i)]->basic_id, *m.m_unit_db, *m.m_terr_db);
+        return 1;
+      }
       if (id == IDOK || id == IDCANCEL || id == IDC_STATUS_OK) {
         close_status_report();
         return 1;

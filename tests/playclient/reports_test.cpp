@@ -13,6 +13,7 @@
 #include "playclient/report_commands.h"
 #include "playclient/report_dialogs.h"
 #include "playclient/unit_report_window.h"
+#include "playclient/unit_type_info.h"
 #include "playclient/status_report.h"
 #include "playclient/summaries.h"
 #include "platform/gui/controls.h"
@@ -298,14 +299,49 @@ TEST(ReportTemplates, EveryTemplateOfTheReportsHasUniqueControlIds) {
   register_report_dialog_templates();
   register_order_point_editor_template();
   register_unit_report_template();
+  register_unit_type_info_template();
   for (int id : std::initializer_list<int>{IDD_RESULT_BOX, IDD_PERSPECTIVE, 193, IDD_STATUS_REPORT, IDD_PRODUCTION_REPORT, IDD_GAME_SUMMARY,
-                 IDD_TEAMS_AND_SCORES, IDD_ORDER_POINTS, IDD_PROPOSALS, IDD_ORDER_POINT_EDITOR, IDD_UNIT_REPORT}) {
+                 IDD_TEAMS_AND_SCORES, IDD_ORDER_POINTS, IDD_PROPOSALS, IDD_ORDER_POINT_EDITOR, IDD_UNIT_REPORT, IDD_UNIT_TYPE_INFO}) {
     SCOPED_TRACE(id);
     const plat::DialogTemplate* t = plat::find_dialog_template(id);
     ASSERT_NE(t, nullptr);
     std::set<int> ids;
     for (const plat::DialogControl& c : t->controls) EXPECT_TRUE(ids.insert(c.id).second) << c.id;
   }
+}
+
+TEST_F(Reports, TheUnitTypeInformationDescribesTheTypeAndFollowsTheList) {
+  TestClient& c = make_client();
+  const UnitType* still = nullptr;
+  for (const UnitType* t : m_units.types)
+    if (t && t->speed == 0) still = t;
+  ASSERT_NE(still, nullptr);
+  const std::string text = unit_type_description(still->basic_id, m_units, m_terrain);
+  EXPECT_NE(text.find("Cannot Move By Itself"), std::string::npos);
+  EXPECT_EQ(text.find("Speed :"), std::string::npos);
+  EXPECT_EQ(unit_type_description(BasicId("@@"), m_units, m_terrain), "No Data Available");
+  const UnitType* infantry = m_units.find_type(BasicId("IN"));
+  ASSERT_NE(infantry, nullptr);
+  EXPECT_NE(unit_type_description(infantry->basic_id, m_units, m_terrain).find("Speed : "), std::string::npos);
+
+  // From the status report's icon of the first row.
+  c.m_stats = std::make_unique<PlayerStats>();
+  show_status_report(c, c);
+  ASSERT_NE(status_report_window(), nullptr);
+  plat::simulate_click(plat::dialog_item(status_report_window(), IDC_STATUS_ROW_ICON));
+  plat::pump_pending();
+  plat::Hwnd d = unit_type_info_window();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(unit_type_info_current(), m_units.types[0]->basic_id);
+  EXPECT_EQ(plat::window_text(d), unit_type_title(m_units.types[0]->basic_id, m_units));
+  plat::Hwnd box = plat::dialog_item(d, IDC_TYPE_INFO_LIST);
+  for (int i = 0; i < plat::combo_count(box); ++i)
+    if (static_cast<int>(plat::combo_item_data(box, i)) == infantry->basic_id.Value()) plat::combo_set_cur_sel(box, i);
+  plat::send_message(d, plat::WM_COMMAND, plat::make_wparam(IDC_TYPE_INFO_LIST, plat::CBN_SELCHANGE),
+                     reinterpret_cast<plat::LParam>(box));
+  EXPECT_EQ(unit_type_info_current(), infantry->basic_id);
+  expect_clean_layout(d);
+  EXPECT_TRUE(plat::save_window_png(d, screenshot_path("unit_type_info_2838.png")));
 }
 
 }  // namespace
