@@ -258,6 +258,12 @@ LResult editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       }
       return 1;
     }
+    case WM_MEASUREITEM: {
+      auto* m = reinterpret_cast<MeasureItemStruct*>(lp);
+      if (static_cast<int>(m->ctl_id) != IDC_QUEUE_LIST) return 0;
+      m->item_height = 20;  // queue rows are 20 pixels high
+      return 1;
+    }
     case WM_COMMAND:
       if (e) editor_command(*e, static_cast<int>(low_word(wp)), high_word(wp));
       return 1;

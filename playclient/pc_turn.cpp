@@ -8,6 +8,7 @@
 #include "Source/turn_report_event.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "playclient/production_report.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -46,6 +47,8 @@ void GamePlayClient::turn_start_processing(std::unique_ptr<TurnReportEvent> repo
     };
     say(produced, "produces");
     say(constructed, "constructs");
+    ProductionReport::fill(*this, produced, constructed, m_turn);
+    if (ProductionReport::line_count() > 0 && get_bool_property(PROP_TOG_PREP)) ProductionReport::show(*this);
   } else {
     set_active_self();
   }

@@ -12,7 +12,10 @@
 #include "playclient/unit_report_window.h"
 #include "playclient/unit_reports.h"
 #include "playclient/unit_type_info.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/window.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
 
 namespace {
 
@@ -69,6 +72,12 @@ bool run_report_menu_command(GamePlayClient& c, int id) {
     case 2311:
       ProductionReport::show(c);
       return true;
+    case 2310: {
+      const bool on = !get_bool_property(PROP_TOG_PREP);
+      set_bool_property(PROP_TOG_PREP, on);
+      if (c.menu()) plat::check_menu_item(c.menu(), 2310, plat::MF_BYCOMMAND | (on ? plat::MF_CHECKED : 0));
+      return true;
+    }
     case 2436:
       show_game_summary();
       return true;
