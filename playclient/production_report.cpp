@@ -37,6 +37,10 @@ LResult proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   switch (msg) {
     case WM_INITDIALOG:
       register_modeless_dialog(d);
+      attach_list_popup(dialog_item(d, IDC_PRODUCTION_LIST), [](Hwnd list) -> std::vector<PopupItem> {
+        if (list_box_cur_sel(list) < 0) return {};
+        return {{2315, "Focus on Unit"}, {2314, "Center On Loc"}, {0, ""}, {2316, "P/C Menu"}, {2317, "Tree Display"}};
+      });
       set_window_text(d, "Production Report");
       set_dialog_item_text(d, IDC_PRODUCTION_CLOSE, "Close");
       return 1;

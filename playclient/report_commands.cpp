@@ -72,6 +72,23 @@ bool run_report_menu_command(GamePlayClient& c, int id) {
     case 2311:
       ProductionReport::show(c);
       return true;
+    case 2314:
+    case 2315:
+    case 2316:
+    case 2317: {
+      // On the producer, never the new unit; the information window picks its tab itself.
+      GameUnit* producer = c.find_unit(ProductionReport::selected_unit());
+      if (!producer) return true;
+      if (id == 2314) {
+        c.center_on(producer->m_loc);
+        return true;
+      }
+      c.bring_into_view(producer->m_loc, 2);
+      c.set_cursor_square(producer->m_loc);
+      c.set_current_unit(producer);
+      c.show_unit_info(producer, 80);
+      return true;
+    }
     case 2310: {
       const bool on = !get_bool_property(PROP_TOG_PREP);
       set_bool_property(PROP_TOG_PREP, on);

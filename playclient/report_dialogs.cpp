@@ -156,7 +156,13 @@ LResult order_points_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   LResult answer = 0;
   if (report_window_answer(d, msg, wp, lp, IDC_ORDER_POINTS_CLOSE, answer)) return answer;
   switch (msg) {
-    case WM_INITDIALOG: register_modeless_dialog(d); return 1;
+    case WM_INITDIALOG:
+      register_modeless_dialog(d);
+      attach_list_popup(dialog_item(d, IDC_ORDER_POINT_LIST), [](Hwnd) -> std::vector<PopupItem> {
+        if (!g_client || !selected_order_point(*g_client)) return {};
+        return {{2556, "Edit Order Point"}, {2557, "Delete Order Point"}, {0, ""}, {2558, "Center on Location"}};
+      });
+      return 1;
     case WM_DESTROY:
       unregister_modeless_dialog(d);
       if (g_order_points == d) g_order_points = nullptr;

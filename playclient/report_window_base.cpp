@@ -1,6 +1,10 @@
 #include "playclient/report_window_base.h"
 
+#include <map>
+
+#include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
+#include "shell/program.h"
 #include "platform/gui/window.h"
 #include "shell/dialog_toolkit.h"
 
@@ -24,4 +28,49 @@ bool report_window_answer(Hwnd d, unsigned msg, WParam wp, LParam lp, int close_
   }
   result = 0;
   return false;
+}
+
+namespace {
+
+struct ListPopup {
+  WndProc previous = nullptr;
+  PopupRows rows = nullptr;
+};
+std::map<Hwnd, ListPopup> g_list_popups;
+
+LResult list_popup_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  auto it = g_list_popups.find(w);
+  if (it == g_list_popups.end()) return 0;
+  const ListPopup popup = it->second;
+  if (msg == WM_RBUTTONDOWN) {
+    const Point at = client_to_screen(w, Point{static_cast<int16_t>(low_word(static_cast<std::uintptr_t>(lp))),
+                                               static_cast<int16_t>(high_word(static_cast<std::uintptr_t>(lp)))});
+    if (popup.rows) show_list_popup(w, popup.rows(w), at);
+    return 0;
+  }
+  if (msg == WM_DESTROY) g_list_popups.erase(it);
+  return call_window_proc(popup.previous, w, msg, wp, lp);
+}
+
+}  // namespace
+
+void show_list_popup(Hwnd list, const std::vector<PopupItem>& items, Point at) {
+  if (items.empty()) return;
+  Hmenu menu = create_popup_menu();
+  for (const PopupItem& i : items) {
+    if (i.command == 0)
+      append_menu(menu, MF_SEPARATOR, 0);
+    else
+      append_menu(menu, i.enabled ? MF_STRING : MF_STRING | MF_GRAYED, static_cast<std::uintptr_t>(i.command), i.text);
+  }
+  track_popup_menu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, g_main_window ? g_main_window : list);
+  destroy_menu(menu);
+}
+
+void attach_list_popup(Hwnd list, PopupRows rows) {
+  if (!list || g_list_popups.count(list)) return;
+  ListPopup p;
+  p.rows = rows;
+  p.previous = set_window_proc(list, list_popup_proc);
+  g_list_popups[list] = p;
 }

@@ -9,3 +9,20 @@ bool report_window_answer(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LPa
                           plat::LResult& result);
 // Owner-drawn buttons only.
 bool owner_button_answer(plat::Hwnd d, unsigned msg, plat::LParam lp);
+
+#include <vector>
+
+// One row of a list window's popup menu; command 0 is a separator.
+struct PopupItem {
+  int command;
+  const char* text;
+  bool enabled = true;
+  bool operator==(const PopupItem&) const = default;
+};
+// Shows the rows at the screen point, the right button tracking; the chosen command
+// goes to the main window, where the current client runs it.
+void show_list_popup(plat::Hwnd list, const std::vector<PopupItem>& items, plat::Point at);
+// Subclasses a list so that a right button press asks `rows` for the menu
+// (no rows, no menu) instead of changing the selection.
+using PopupRows = std::vector<PopupItem> (*)(plat::Hwnd list);
+void attach_list_popup(plat::Hwnd list, PopupRows rows);

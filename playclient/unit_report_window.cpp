@@ -131,6 +131,25 @@ int unit_type_count() { return unit_db() ? static_cast<int>(unit_db()->types.siz
 
 }  // namespace
 
+int32_t g_popup_unit = -1;
+
+std::vector<PopupItem> multi_selection_menu(int kind) {
+  const bool group = kind >= REPORT_GROUP_OFFSET;
+  std::vector<PopupItem> rows =
+      group ? std::vector<PopupItem>{{2449, "On Screen", false}, {2451, "Top Of Queue"}, {2452, "Bottom of Queue"},
+                                     {0, ""}, {2453, "Clear Orders"}, {2498, "Go Home"}, {2454, "Sentry"},
+                                     {2455, "Sleep"}, {0, ""}, {2533, "Wake"}, {2537, "Suspend"}, {0, ""},
+                                     {2456, "Disband"}}
+            : std::vector<PopupItem>{{2121, "On Screen", false}, {2122, "Top Of Queue"}, {2123, "Bottom of Queue"},
+                                     {0, ""}, {2500, "Center Queue"}, {0, ""}, {2124, "Clear Orders"},
+                                     {2499, "Go Home"}, {2125, "Sentry"}, {2126, "Sleep"}, {0, ""},
+                                     {2532, "Wake"}, {2536, "Suspend"}, {0, ""}, {2127, "Disband"}};
+  if (kind % REPORT_GROUP_OFFSET == REPORT_ENEMY)
+    for (PopupItem& r : rows)
+      if (r.command != 0 && r.command != 2121 && r.command != 2449) r.enabled = false;
+  return rows;
+}
+
 void install_report_hooks(ReportHooks hooks) { g_hooks = std::move(hooks); }
 const ReportHooks& report_hooks() { return g_hooks; }
 void register_unit_report_template() { register_dialog_template(&kTemplate); }
@@ -226,6 +245,11 @@ void UnitGroupingWindow::init_dialog(Hwnd d) {
   register_modeless_dialog(d);
   set_window_text(d, m_kind < REPORT_GROUP_OFFSET ? "Report" : "Unit Grouping");
   list_view_set_extended_style(dialog_item(d, IDC_REPORT_LIST), LVS_EX_FULLROWSELECT);
+  attach_list_popup(dialog_item(d, IDC_REPORT_LIST), [](Hwnd list) -> std::vector<PopupItem> {
+    for (UnitGroupingWindow* w : g_windows)
+      if (w->m_hwnd == parent_window(list)) return w->popup_rows();
+    return {};
+  });
   const int n = unit_type_count();
   m_type_first = 0;
   Hwnd bar = dialog_item(d, IDC_REPORT_TYPE_SCROLL);
@@ -383,6 +407,21 @@ void UnitGroupingWindow::sort_by_column(int column) {
         return key->up ? c : -c;
       },
       reinterpret_cast<LParam>(&key));
+}
+
+std::vector<PopupItem> UnitGroupingWindow::popup_rows() {
+  g_popup_unit = -1;
+  std::vector<int32_t> ids;
+  selected_unit_ids(ids);
+  if (ids.empty()) return {};
+  if (ids.size() > 1) {
+    if (m_kind % REPORT_GROUP_OFFSET == REPORT_ENEMY) return {};
+    return multi_selection_menu(m_kind);
+  }
+  std::vector<PopupItem> rows;
+  if (g_hooks.menu_items) g_hooks.menu_items(ids[0], rows, m_kind);
+  if (!rows.empty()) g_popup_unit = ids[0];
+  return rows;
 }
 
 void UnitGroupingWindow::type_clicked(int index) {

@@ -11,6 +11,7 @@
 
 #include "Source/game_unit.h"
 #include "platform/gui/types.h"
+#include "playclient/report_window_base.h"
 #include "playclient/unit_reports.h"
 
 enum UnitReportWindowId : int {
@@ -35,7 +36,12 @@ struct ReportHooks {
   std::function<std::string(const GameUnit&)> orders_text;
   std::function<std::string(const GameUnit&)> cargo_text;
   std::function<std::string(int32_t)> player_name;
+  std::function<void(int32_t, std::vector<PopupItem>&, int)> menu_items;
 };
+// The unit a one-unit popup menu was built for; -1 when none.
+extern int32_t g_popup_unit;
+// The multi-selection menu of a kind, in an enemy report with its queue and order rows disabled.
+std::vector<PopupItem> multi_selection_menu(int kind);
 // Installing replaces every slot.
 void install_report_hooks(ReportHooks hooks);
 const ReportHooks& report_hooks();
@@ -63,6 +69,8 @@ class UnitGroupingWindow {
   int row_count() const;
   std::string cell(int row, int column) const;
 
+  // The popup menu for the current selection; empty for none.
+  std::vector<PopupItem> popup_rows();
   static plat::LResult dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   static void register_template();
   // The cell text of a column for a unit.

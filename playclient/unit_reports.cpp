@@ -130,6 +130,22 @@ GameUnit* report_unit(const GamePlayClient& c, int32_t unit_id, int kind) {
   return u && plain >= 0 && passes(c, *u, plain) ? u : nullptr;
 }
 
+void report_menu_items(const GamePlayClient& c, int32_t unit_id, std::vector<PopupItem>& rows, int kind) {
+  const GameUnit* u = known_unit(c, unit_id);
+  if (!u) return;
+  const bool group = kind >= REPORT_GROUP_OFFSET;
+  rows.push_back({group ? 2449 : 2121, "Focus on Unit"});
+  rows.push_back({group ? 2450 : 2129, "Center On Loc"});
+  if (u->m_owner != c.player()) return;
+  rows.push_back({0, ""});
+  rows.push_back({group ? 2451 : 2122, "Top Of Queue"});
+  rows.push_back({group ? 2452 : 2123, "Bottom of Queue"});
+  if (!group) {
+    rows.push_back({0, ""});
+    rows.push_back({2500, "Center Queue"});
+  }
+}
+
 void sort_queue_by_distance(GamePlayClient& c, int32_t unit_id) {
   const GameUnit* from = c.find_unit(unit_id);
   if (!from) return;
@@ -226,6 +242,7 @@ void install_play_client_report_hooks(GamePlayClient& client, const std::vector<
   };
   hooks.unit_for_kind = [c](int32_t id, int kind) { return report_unit(*c, id, kind); };
   hooks.columns = [](ReportColumns& out, int kind) { report_columns(out, kind); };
+  hooks.menu_items = [c](int32_t id, std::vector<PopupItem>& rows, int kind) { report_menu_items(*c, id, rows, kind); };
   hooks.player_name = [c](int32_t p) -> std::string {
     if (p < 0 || static_cast<size_t>(p) >= c->m_players.size()) return "Neutral";
     const char* name = c->m_players[static_cast<size_t>(p)].m_name.get();

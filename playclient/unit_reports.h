@@ -40,6 +40,9 @@ void collect_report_units(const GamePlayClient& client, std::vector<GameUnit*>& 
 // The unit of that id when the kind lists it; null otherwise.
 GameUnit* report_unit(const GamePlayClient& client, int32_t unit_id, int kind);
 
+struct PopupItem;
+// The one-unit popup rows: Focus and Center, and for an own unit the queue rows.
+void report_menu_items(const GamePlayClient& client, int32_t unit_id, std::vector<PopupItem>& rows, int kind);
 // The commands of the report menus on the selected units (2121 to 2129,
 // 2449 to 2456, 2498 to 2500, 2532, 2533, 2536, 2537); true when the id is one of them.
 bool run_report_command(GamePlayClient& client, int command, const std::vector<int32_t>& selected);

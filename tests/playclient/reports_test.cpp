@@ -181,6 +181,9 @@ TEST_F(Reports, TheProductionReportListsTheNewestFirstAndSkipsUnitsItCannotFind)
   EXPECT_EQ(plat::window_text(d), "Production for Turn 7");
   plat::list_box_set_cur_sel(plat::dialog_item(d, IDC_PRODUCTION_LIST), 0);
   EXPECT_EQ(ProductionReport::selected_unit(), p2->m_unit_id);
+  // "Focus on Unit" acts on the producer, not on the new unit.
+  plat::send_message(g_main_window, plat::WM_COMMAND, 2315, 0);
+  EXPECT_EQ(c.cursor_square(), p2->m_loc);
   ProductionReport::show(c);
   plat::pump_pending();
   EXPECT_TRUE(plat::is_visible(d));

@@ -170,4 +170,32 @@ TEST_F(UnitReports, TheCommandsActOnTheSelectedUnits) {
   EXPECT_FALSE(run_report_command(c, 2200, two));
 }
 
+TEST_F(UnitReports, ThePopupMenuFollowsTheSelection) {
+  populate();
+  m_window = std::make_unique<UnitGroupingWindow>(REPORT_UNITS);
+  plat::Hwnd list = plat::dialog_item(m_window->window(), IDC_REPORT_LIST);
+  EXPECT_TRUE(m_window->popup_rows().empty());
+  plat::list_view_set_selected(list, 1, true);
+  const std::vector<PopupItem> one = m_window->popup_rows();
+  ASSERT_EQ(one.size(), 7u);
+  EXPECT_EQ(one[0].command, 2121);
+  EXPECT_EQ(one[3].command, 2122);
+  EXPECT_EQ(g_popup_unit, m_tank->m_unit_id);
+  plat::list_view_set_selected(list, 2, true);
+  const std::vector<PopupItem> many = m_window->popup_rows();
+  EXPECT_EQ(g_popup_unit, -1);
+  ASSERT_FALSE(many.empty());
+  EXPECT_FALSE(many[0].enabled);
+  EXPECT_EQ(many.back().command, 2127);
+  // An enemy seen: the locating rows only; two enemies selected: no menu.
+  add_unit("IN", MapLoc(8, 8), 3, {}, 1);
+  m_window->set_kind(REPORT_ENEMY);
+  plat::list_view_set_selected(list, 0, true);
+  EXPECT_EQ(m_window->popup_rows().size(), 2u);
+  plat::list_view_set_selected(list, 1, true);
+  EXPECT_TRUE(m_window->popup_rows().empty());
+  for (const PopupItem& r : multi_selection_menu(REPORT_ENEMY + REPORT_GROUP_OFFSET))
+    if (r.command == 2451 || r.command == 2456) EXPECT_FALSE(r.enabled);
+}
+
 }  // namespace
