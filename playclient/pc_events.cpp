@@ -18,6 +18,9 @@
 #include "playclient/game_play_client.h"
 #include "playclient/loss_messages.h"
 #include "playclient/order_points.h"
+#include "playclient/report_dialogs.h"
+#include "playclient/status_report.h"
+#include "playclient/summaries.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -427,6 +430,12 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
     for (unsigned id : {218u, 220u}) enable_menu_item(m_menu, id, MF_BYCOMMAND | (combat ? MF_ENABLED : MF_GRAYED));
   }
   m_loading_state = false;
+  // The report windows that show the game state are refilled from it.
+  set_game_summary_text(state.m_summary_text.get(), false);
+  ::fill_order_point_list(*this);
+  if (GamePlayInterface::m_stats) refresh_status_report();
+  ::refresh_proposed_treaties(*this);
+  ::refresh_pending_gifts(*this);
   rebuild_map();
 }
 
