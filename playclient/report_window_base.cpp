@@ -1,9 +1,11 @@
 #include "playclient/report_window_base.h"
 
 #include <map>
+#include <memory>
 
 #include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
+#include "shell/layout_manager.h"
 #include "shell/program.h"
 #include "platform/gui/window.h"
 #include "shell/dialog_toolkit.h"
@@ -73,4 +75,33 @@ void attach_list_popup(Hwnd list, PopupRows rows) {
   p.rows = rows;
   p.previous = set_window_proc(list, list_popup_proc);
   g_list_popups[list] = p;
+}
+
+namespace {
+std::map<Hwnd, std::unique_ptr<LayoutManager>> g_layouts;
+}
+
+void attach_layout(Hwnd d, const std::vector<int>& keep_height) {
+  std::vector<int> ids;
+  for (Hwnd c : child_windows(d)) ids.push_back(control_id(c));
+  ids.push_back(-1);
+  auto layout = std::make_unique<LayoutManager>(d, ids.data());
+  if (!keep_height.empty()) {
+    std::vector<int> keep = keep_height;
+    keep.push_back(-1);
+    layout->keep_height(keep.data());
+  }
+  g_layouts[d] = std::move(layout);
+}
+
+bool layout_answer(Hwnd d, unsigned msg, LParam lp) {
+  auto it = g_layouts.find(d);
+  if (it == g_layouts.end()) return false;
+  if (msg == WM_DESTROY) {
+    g_layouts.erase(it);
+    return false;  // the window's own handler runs too
+  }
+  if (msg != WM_SIZE || lp == 0) return false;
+  it->second->resize(d, static_cast<int>(low_word(static_cast<WParam>(lp))), static_cast<int>(high_word(static_cast<WParam>(lp))));
+  return true;
 }

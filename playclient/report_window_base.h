@@ -26,3 +26,9 @@ void show_list_popup(plat::Hwnd list, const std::vector<PopupItem>& items, plat:
 // (no rows, no menu) instead of changing the selection.
 using PopupRows = std::vector<PopupItem> (*)(plat::Hwnd list);
 void attach_list_popup(plat::Hwnd list, PopupRows rows);
+
+// Every control of the dialog scales with its size; the listed controls keep
+// their height (drop-down lists). layout_answer resizes them on WM_SIZE and
+// forgets the layout on WM_DESTROY.
+void attach_layout(plat::Hwnd d, const std::vector<int>& keep_height = {});
+bool layout_answer(plat::Hwnd d, unsigned msg, plat::LParam lp);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Source/game_play_interface.h"
+#include "playclient/report_window_base.h"
 #include "playclient/unit_type_info.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -84,7 +85,7 @@ const std::vector<DialogControl>& controls() {
 
 const DialogTemplate& status_template() {
   static const DialogTemplate t{IDD_STATUS_REPORT, 332, 272, "MS Sans Serif", 8,
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU, "Status Report", controls()};
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, "Status Report", controls()};
   return t;
 }
 
@@ -210,10 +211,12 @@ void draw_row_icon(Hwnd d, const DrawItemStruct* item) {
 
 LResult status_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (layout_answer(d, msg, lp)) return 1;
   switch (msg) {
     case WM_INITDIALOG: {
       g_status.window = d;
       register_modeless_dialog(d);
+      attach_layout(d, {IDC_STATUS_AGAINST});
       set_window_text(d, "Status Report");
       const int n = g_status.model ? type_count(*g_status.model) : 0;
       Hwnd bar = dialog_item(d, IDC_STATUS_SCROLL);

@@ -52,9 +52,11 @@ std::string seat_name(const GamePlayInterface& m, int32_t p) {
 LResult window_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   LResult answer = 0;
   if (report_window_answer(d, msg, wp, lp, 0, answer)) return answer;
+  if (layout_answer(d, msg, lp)) return 1;
   switch (msg) {
     case WM_INITDIALOG:
       register_modeless_dialog(d);
+      attach_layout(d);
       return 1;
     case WM_DESTROY:
       unregister_modeless_dialog(d);

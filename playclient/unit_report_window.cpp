@@ -264,6 +264,7 @@ void UnitGroupingWindow::init_dialog(Hwnd d) {
       if (t) g_type_shown[t->basic_id.Value()] = true;
   label_type_boxes();
   rebuild();
+  attach_layout(d);
 }
 
 void UnitGroupingWindow::label_type_boxes() {
@@ -454,6 +455,7 @@ void UnitGroupingWindow::scroll_types(unsigned code, int thumb) {
 
 LResult UnitGroupingWindow::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (layout_answer(d, msg, lp)) return 1;
   UnitGroupingWindow* w = g_creating;
   if (!w)
     for (UnitGroupingWindow* x : g_windows)

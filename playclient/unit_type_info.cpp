@@ -24,7 +24,7 @@ constexpr DialogControl kControls[] = {
     {"Button", IDOK, 93, 230, 54, 14, BS_OWNERDRAW | WS_TABSTOP, "Close"},
 };
 constexpr DialogTemplate kTemplate{IDD_UNIT_TYPE_INFO, 240, 250, "MS Sans Serif", 8,
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, "No Data Available", kControls};
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, "No Data Available", kControls};
 
 Hwnd g_window = nullptr;
 BasicId g_current = BasicId(BasicId::kNone);
@@ -60,10 +60,12 @@ void refill() {
 LResult proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   if (owner_button_answer(d, msg, lp)) return 1;
+  if (layout_answer(d, msg, lp)) return 1;
   switch (msg) {
     case WM_INITDIALOG: {
       g_window = d;
       register_modeless_dialog(d);
+      attach_layout(d, {IDC_TYPE_INFO_LIST});
       set_dialog_item_text(d, IDOK, "Close");
       Hwnd box = dialog_item(d, IDC_TYPE_INFO_LIST);
       if (g_units) {

@@ -96,6 +96,14 @@ TEST_F(UnitReports, TheWindowListsSortsFiltersAndFollowsUnitChanges) {
   EXPECT_EQ(m_window->cell(1, 2), "[4, 2]");
   for (const std::string& f : dialogchecks::layout_faults(d)) ADD_FAILURE() << f;
   EXPECT_TRUE(plat::save_window_png(d, screenshot_path("unit_report_233.png")));
+  // The list grows with the window.
+  const int list_width = plat::window_rect(plat::dialog_item(d, IDC_REPORT_LIST)).width();
+  const plat::Rect outer = plat::window_rect(d);
+  plat::move_window(d, outer.left, outer.top, outer.width() + 200, outer.height() + 100);
+  plat::pump_pending();
+  EXPECT_GT(plat::window_rect(plat::dialog_item(d, IDC_REPORT_LIST)).width(), list_width + 100);
+  plat::move_window(d, outer.left, outer.top, outer.width(), outer.height());
+  plat::pump_pending();
 
   // Movement points: the first click puts the most first, the second reverses.
   m_window->sort_by_column(4);
