@@ -2,7 +2,9 @@
 // databases, the colours and the drawing of the map from the player's model.
 #include "playclient/game_play_client.h"
 
+#include "playclient/end_of_game.h"
 #include "playclient/game_lock.h"
+#include "playclient/report_commands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +85,7 @@ GamePlayClient::~GamePlayClient() {
   if (m_map_tip) destroy_window(m_map_tip);
   if (m_chat_window) destroy_window(m_chat_window);
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
+  close_report_windows();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -157,6 +160,7 @@ void GamePlayClient::deactivate() {
     m_chat_window = nullptr;
     g_map_bands.bottom_band_height = 0;
   }
+  close_report_windows();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -358,15 +362,11 @@ void GamePlayClient::draw_cursor_pass(Hdc dc, MapViewInfo& info, int x0, int y0,
 // ---- default panels
 
 void InfoPanels::show_end_box(GamePlayClient& client, int event_type, int player) {
-  static const char* const kTitles[] = {"Lost", "Won", "Draw", "Resigned", "Abdicated"};
-  char text[160];
-  const char* name = player >= 0 && static_cast<size_t>(player) < client.m_players.size()
-                         ? client.m_players[static_cast<size_t>(player)].m_name.get()
-                         : nullptr;
-  const int i = std::clamp(event_type - 16, 0, 4);
-  std::snprintf(text, sizeof text, "%s: %s", name ? name : "Player", kTitles[i]);
-  client.message_box(text, "", MB_OK);
+  const int mode = result_mode_of_event(event_type);
+  if (mode) show_result_box(client, mode, mode == RESULT_MODE_DRAW ? client.m_turn : player);
 }
+
+void InfoPanels::record_result(GamePlayClient& client, int result_kind) { record_game_result(client, result_kind); }
 
 bool InfoPanels::ask_start_turn(GamePlayClient& client, const TurnReports& reports, bool& dont_prompt) {
   return run_start_turn_dialog(client, reports, dont_prompt);

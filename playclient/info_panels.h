@@ -23,10 +23,10 @@ class InfoPanels {
   virtual void refresh_score(GamePlayClient& client) {}
   // The turn's production report; true when one was shown.
   virtual bool show_production_report(GamePlayClient& client) { return false; }
-  // The end-of-game boxes; the default is an OK box inside the busy state.
+  // The end-of-game result box, shown inside the busy state.
   virtual void show_end_box(GamePlayClient& client, int event_type, int player);
   // The player's record at the end of a game: 1 won, 0 draw, 2 lost.
-  virtual void record_result(GamePlayClient& client, int result_kind) {}
+  virtual void record_result(GamePlayClient& client, int result_kind);
   // The production question for an own producer; false leaves it idle.
   virtual bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) {
     return false;

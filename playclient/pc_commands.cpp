@@ -8,6 +8,7 @@
 #include "control/game_controller.h"
 #include "playclient/game_lock.h"
 #include "playclient/game_play_client.h"
+#include "playclient/report_commands.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
@@ -205,6 +206,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     zoom_command(id);
     return 0;
   }
+  if (run_report_menu_command(*this, id)) return 0;
   switch (id) {
     case 129:
       if (!busy()) leave_game(!(lp == 1 && !g_game_controller));

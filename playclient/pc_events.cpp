@@ -16,6 +16,11 @@
 #include "control/player_manager.h"
 #include "playclient/control_message.h"
 #include "playclient/game_play_client.h"
+#include "playclient/loss_messages.h"
+#include "playclient/order_points.h"
+#include "playclient/report_dialogs.h"
+#include "playclient/status_report.h"
+#include "playclient/summaries.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -116,35 +121,23 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       if (auto* e = dynamic_cast<UnitOrdersEvent*>(event.get())) update_unit_orders(*e);
       break;
     case EVENT_SIGHTING_DEATH:
-      if (auto* e = dynamic_cast<SightingDeathEvent*>(event.get())) {
-        const GameUnit* s = nullptr;
-        if (auto it = m_sightings.find(e->m_sighting_id); it != m_sightings.end()) s = it->second.get();
-        if (s) {
-          std::snprintf(text, sizeof text, "%s %s %s", "Enemy", unit_name(*s), "killed...");
-          show_status(text, true);
-        }
-        remove_sighting(e->m_sighting_id, e->m_reason, e->m_actor);
-      }
+      if (auto* e = dynamic_cast<SightingDeathEvent*>(event.get()))
+        on_enemy_unit_lost(*this, e->m_sighting_id, e->m_reason, e->m_actor);
       break;
     case EVENT_UNIT_DEATH:
       if (auto* e = dynamic_cast<UnitDeathEvent*>(event.get())) {
-        const GameUnit* u = find_unit(e->m_unit_id);
-        if (u) {
-          const char* how = "%s killed...";
-          switch (e->m_reason) {
-            case DEATH_GIVEN_AWAY: how = "%s has been given away"; break;
-            case 5: how = "%s was captured."; break;
-            case 0: how = "%s was disbanded."; break;
-            case 6: how = "%s crashed..."; break;
-            case 9: how = "%s consumed..."; break;
-            default: break;
-          }
-          std::snprintf(text, sizeof text, how, unit_name(*u));
-          show_status(text, true);
-        }
-        remove_unit(e->m_unit_id, e->m_reason, e->m_killer_owner);
+        on_unit_lost(*this, e->m_unit_id, e->m_reason, e->m_killer_owner);
         m_panels->refresh_score(*this);
       }
+      break;
+    case EVENT_ORDER_POINT_ADDED:
+    case EVENT_ORDER_POINT_CHANGED:
+      if (auto* e = dynamic_cast<OrderPointEvent*>(event.get()); e && e->m_order_point)
+        store_order_point(*this, std::make_unique<OrderPoint>(*e->m_order_point),
+                          event->m_event_type == EVENT_ORDER_POINT_ADDED);
+      break;
+    case EVENT_ORDER_POINT_REMOVED:
+      if (auto* e = dynamic_cast<ValueEvent*>(event.get())) remove_order_point(*this, e->m_value);
       break;
     case EVENT_COMBAT:
       if (auto* e = dynamic_cast<CombatEvent*>(event.get())) combat_report(*e);
@@ -437,6 +430,12 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
     for (unsigned id : {218u, 220u}) enable_menu_item(m_menu, id, MF_BYCOMMAND | (combat ? MF_ENABLED : MF_GRAYED));
   }
   m_loading_state = false;
+  // The report windows that show the game state are refilled from it.
+  set_game_summary_text(state.m_summary_text.get(), false);
+  ::fill_order_point_list(*this);
+  if (GamePlayInterface::m_stats) refresh_status_report();
+  ::refresh_proposed_treaties(*this);
+  ::refresh_pending_gifts(*this);
   rebuild_map();
 }
 

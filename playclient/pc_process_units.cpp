@@ -7,6 +7,7 @@
 #include "Source/turn_report_event.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "playclient/order_points.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/message_loop.h"
 #include "settings/unit_type.h"
@@ -133,6 +134,12 @@ void RRGamePlayClient::process_units() {
       return;
     }
     GameUnit* unit = m_cur_active_unit;
+    // An idle unit on an order point takes the point's orders and waits for the engine's answer.
+    if (unit && apply_order_point(*this, *unit)) {
+      dequeue_unit(unit);
+      m_cur_active_unit = nullptr;
+      continue;
+    }
     if (!unit) {
       // The queue's front is waiting without movement points; offer the next.
       if (!m_unit_queue.empty()) m_unit_queue.pop_front();

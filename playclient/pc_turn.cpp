@@ -8,6 +8,8 @@
 #include "Source/turn_report_event.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "playclient/production_report.h"
+#include "playclient/report_dialogs.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -46,6 +48,10 @@ void GamePlayClient::turn_start_processing(std::unique_ptr<TurnReportEvent> repo
     };
     say(produced, "produces");
     say(constructed, "constructs");
+    ::refresh_pending_gifts(*this);
+    ::refresh_proposed_treaties(*this);
+    ProductionReport::fill(*this, produced, constructed, m_turn);
+    if (ProductionReport::line_count() > 0 && get_bool_property(PROP_TOG_PREP)) ProductionReport::show(*this);
   } else {
     set_active_self();
   }
@@ -140,8 +146,9 @@ void GamePlayClient::end_turn(bool forced) {
     m_turn_lock = false;
     return;
   }
-  clear_proposed_treaties();
-  clear_pending_gifts();
+  ::clear_proposed_treaties(*this);
+  ::refresh_proposed_treaties(*this);
+  ::clear_pending_gifts(*this);
 }
 
 void GamePlayClient::ask_production(GameUnit& producer) {

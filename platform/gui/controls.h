@@ -74,6 +74,7 @@ inline constexpr int LVCFMT_RIGHT = 1;
 inline constexpr int LVCFMT_CENTER = 2;
 int list_view_insert_column(Hwnd v, int index, const std::string& text, int width, int format = LVCFMT_LEFT);
 int list_view_column_count(Hwnd v);
+bool list_view_delete_column(Hwnd v, int column);
 int list_view_column_width(Hwnd v, int column);
 void list_view_set_extended_style(Hwnd v, unsigned ex_style);
 int list_view_insert_item(Hwnd v, int index, const std::string& text, LParam data = 0);  // the new index

@@ -445,6 +445,20 @@ int list_view_insert_column(Hwnd h, int index, const std::string& text, int widt
   t->setColumnWidth(index, width);
   return index;
 }
+bool list_view_delete_column(Hwnd h, int column) {
+  auto* t = widget_as<QTreeWidget>(h);
+  if (!t || column < 0 || column >= t->columnCount()) return false;
+  const int n = t->columnCount();
+  QTreeWidgetItem* head = t->headerItem();
+  for (int c = column; c + 1 < n; ++c) {
+    head->setText(c, head->text(c + 1));
+    head->setTextAlignment(c, head->textAlignment(c + 1));
+    t->setColumnWidth(c, t->columnWidth(c + 1));
+    for (int i = 0; i < t->topLevelItemCount(); ++i) t->topLevelItem(i)->setText(c, t->topLevelItem(i)->text(c + 1));
+  }
+  t->setColumnCount(n - 1);
+  return true;
+}
 int list_view_column_count(Hwnd h) {
   auto* t = widget_as<QTreeWidget>(h);
   return t ? t->columnCount() : 0;

@@ -303,6 +303,11 @@ TEST_F(GalleryTest, StateSetByTheProcedureShowsInTheControls) {
   Hwnd lv = item(ID_LISTVIEW);
   EXPECT_EQ(list_view_column_count(lv), 2);
   EXPECT_EQ(list_view_item_text(lv, 2, 1), "4");
+  // Deleting a column moves the later ones, with their cells, one place left.
+  EXPECT_TRUE(list_view_delete_column(lv, 0));
+  EXPECT_EQ(list_view_column_count(lv), 1);
+  EXPECT_EQ(list_view_item_text(lv, 2, 0), "4");
+  EXPECT_FALSE(list_view_delete_column(lv, 1));
   Hwnd tree = item(ID_TREE);
   EXPECT_EQ(tree_count(tree), 4);
   EXPECT_EQ(tree_text(tree, tree_child(tree, tree_root(tree))), "Callback text");
