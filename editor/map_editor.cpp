@@ -95,6 +95,11 @@ std::string folder_setting(PropertyId id, const char* fallback) {
   return folder;
 }
 
+// The editor's own database folder, or the setting's.
+std::string database_root(const std::string& chosen, PropertyId id, const char* fallback) {
+  return chosen.empty() ? folder_setting(id, fallback) : chosen;
+}
+
 ClientBase* make_map_editor() { return new MapEditor; }
 
 }  // namespace
@@ -210,10 +215,8 @@ void MapEditor::report(const EditorFileResult& result) {
 bool MapEditor::load_document(const std::string& path, bool scenario) {
   m_doc.reset();
   show_start_panel();
-  const std::string terr =
-      m_terr_root.empty() ? folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr") : m_terr_root;
-  const std::string unit =
-      m_unit_root.empty() ? folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit") : m_unit_root;
+  const std::string terr = database_root(m_terr_root, PROP_TERR_DATABASE_FILE_PATH, "DB/Terr");
+  const std::string unit = database_root(m_unit_root, PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit");
   const EditorFileResult result =
       scenario ? m_doc.load_scenario(path, terr, unit) : m_doc.load_map(path, terr, unit);
   if (!result.ok()) {
@@ -259,10 +262,8 @@ void MapEditor::file_command(int id) {
 bool MapEditor::import_old_document(const std::string& path, bool scenario) {
   m_doc.reset();
   show_start_panel();
-  const std::string terr =
-      m_terr_root.empty() ? folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr") : m_terr_root;
-  const std::string unit =
-      m_unit_root.empty() ? folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit") : m_unit_root;
+  const std::string terr = database_root(m_terr_root, PROP_TERR_DATABASE_FILE_PATH, "DB/Terr");
+  const std::string unit = database_root(m_unit_root, PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit");
   const OldImportOutcome outcome = import_old_file(m_doc, path, scenario, terr, unit, [this] {
     return ask("Add Vertical Wrap To The Map\r\nIf It Has Horizontal Wrap?", "", plat::MB_YESNO) == plat::IDYES;
   });
