@@ -550,3 +550,16 @@ TEST_F(OldImport, FailuresLeaveNoDocumentAndSayWhy) {
   EXPECT_EQ(r.result.code, 25);
   EXPECT_FALSE(doc.has_document());
 }
+
+// A unit whose carrier record is empty has no host after the conversion: it
+// stands on its own square rather than vanishing from the map.
+TEST_F(OldImport, AUnitWhoseCarrierIsAnEmptyRecordStandsOnItsSquare) {
+  const std::vector<Unit> list = {{8, 6, 1, 1, 1, true, "Stranded"}, {0, 0, -1, 14, 6, false, ""},
+                                  {9, 6, -1, 1, 4, false, ""}};
+  const OldImportOutcome r = import(write("stranded.scn", scenario_file(world(), world_cities(), list, {})), true);
+  ASSERT_TRUE(r.result.ok()) << r.result.code << r.result.title;
+  const EditorUnit* u = doc.find_square_unit(MapLoc(8, 6), LEVEL_GROUND);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->m_name, "Stranded");
+  EXPECT_EQ(u->m_host, -1);
+}
