@@ -297,13 +297,33 @@ EditorFileResult MapEditorDocument::load_file(const std::string& path, bool scen
     }
   }
 
+  adopt_stored_units(body.units);
+
+  // The variants of the loaded letters.
+  unload_world_builder();
+  if (!load_world_builder(nullptr)) return fail(23, "While Initializing Internal WB");
+  if (int k = wb_set_databases(m_unit_db.get(), m_terr_db.get())) {
+    unload_world_builder();
+    return fail(k, title);
+  }
+  make_map_pretty(m_terrain, m_map_width, m_map_height, m_v_wrap, m_h_wrap, nullptr);
+  unload_world_builder();
+
+  refresh_terrain_categories();
+  set_terrain_area_to_map();
+  set_unit_area_to_map();
+  status(format(scenario ? "Scenario %s has been loaded" : "Map %s has been loaded", path.c_str()));
+  return result;
+}
+
+void MapEditorDocument::adopt_stored_units(std::vector<MapCity>& units) {
   // Units: admitted as the engine admits them, a type the unit database knows,
   // uncarried ones one per square and level class; cargo boards outside-in, and
   // a unit whose host never boards stands on its own square when that is free.
   std::set<int32_t> ids;
   std::vector<std::unique_ptr<EditorUnit>> waiting;
   const auto players = static_cast<int32_t>(m_players.size());
-  for (MapCity& stored : body.units) {
+  for (MapCity& stored : units) {
     if (stored.unit_id < 0 || !type_of(m_unit_db.get(), stored.type)) continue;
     if (!stored_unit_admissible(stored.loc, stored.level, stored.unit_id, m_map_width, m_map_height, ids)) continue;
     stored.owner = checked_owner(stored.owner, players);
@@ -343,22 +363,6 @@ EditorFileResult MapEditorDocument::load_file(const std::string& path, bool scen
       carried.erase(carried.begin());
     }
   }
-
-  // The variants of the loaded letters.
-  unload_world_builder();
-  if (!load_world_builder(nullptr)) return fail(23, "While Initializing Internal WB");
-  if (int k = wb_set_databases(m_unit_db.get(), m_terr_db.get())) {
-    unload_world_builder();
-    return fail(k, title);
-  }
-  make_map_pretty(m_terrain, m_map_width, m_map_height, m_v_wrap, m_h_wrap, nullptr);
-  unload_world_builder();
-
-  refresh_terrain_categories();
-  set_terrain_area_to_map();
-  set_unit_area_to_map();
-  status(format(scenario ? "Scenario %s has been loaded" : "Map %s has been loaded", path.c_str()));
-  return result;
 }
 
 MapBody MapEditorDocument::make_body(bool scenario) const {

@@ -197,6 +197,10 @@ class MapEditorDocument {
   void move_unit_tree(EditorUnit& unit, MapLoc square);
   EditorUnit* top_host(EditorUnit& unit);
   void collect_unit_tree(EditorUnit& unit, std::vector<EditorUnit*>& list);
+  // Units read from a file, admitted as the engine admits them (known type, on
+  // the map, one id once, an owner among the players); cargo boards its host, and
+  // a unit whose host is missing or in a ring stands alone when its square is free.
+  void adopt_stored_units(std::vector<MapCity>& units);
   // Places the unit in m_units (and the level map when not carried).
   EditorUnit* adopt_unit(std::unique_ptr<EditorUnit> unit);
   bool layer_has(MapLayer layer, MapLoc square) const;

@@ -1,5 +1,7 @@
 #include "editor/map_editor.h"
 
+#include "editor/old_map_import.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +93,11 @@ std::string folder_setting(PropertyId id, const char* fallback) {
   std::string folder = value && *value ? value : fallback;
   std::replace(folder.begin(), folder.end(), '\\', '/');
   return folder;
+}
+
+// The editor's own database folder, or the setting's.
+std::string database_root(const std::string& chosen, PropertyId id, const char* fallback) {
+  return chosen.empty() ? folder_setting(id, fallback) : chosen;
 }
 
 ClientBase* make_map_editor() { return new MapEditor; }
@@ -208,10 +215,8 @@ void MapEditor::report(const EditorFileResult& result) {
 bool MapEditor::load_document(const std::string& path, bool scenario) {
   m_doc.reset();
   show_start_panel();
-  const std::string terr =
-      m_terr_root.empty() ? folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr") : m_terr_root;
-  const std::string unit =
-      m_unit_root.empty() ? folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit") : m_unit_root;
+  const std::string terr = database_root(m_terr_root, PROP_TERR_DATABASE_FILE_PATH, "DB/Terr");
+  const std::string unit = database_root(m_unit_root, PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit");
   const EditorFileResult result =
       scenario ? m_doc.load_scenario(path, terr, unit) : m_doc.load_map(path, terr, unit);
   if (!result.ok()) {
@@ -252,6 +257,39 @@ void MapEditor::file_command(int id) {
     save_document(folder, file, scenario);
   else
     load_document(plat::join_path(folder, file), scenario);
+}
+
+bool MapEditor::import_old_document(const std::string& path, bool scenario) {
+  m_doc.reset();
+  show_start_panel();
+  const std::string terr = database_root(m_terr_root, PROP_TERR_DATABASE_FILE_PATH, "DB/Terr");
+  const std::string unit = database_root(m_unit_root, PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit");
+  const OldImportOutcome outcome = import_old_file(m_doc, path, scenario, terr, unit, [this] {
+    return ask("Add Vertical Wrap To The Map\r\nIf It Has Horizontal Wrap?", "", plat::MB_YESNO) == plat::IDYES;
+  });
+  if (!outcome.file_error.empty()) ask(outcome.file_error.c_str(), "File Error!", plat::MB_OK | plat::MB_ICONERROR);
+  if (!outcome.result.ok()) {
+    report(outcome.result);
+    show_start_panel();
+    return false;
+  }
+  show_document();
+  if (!outcome.dropped.empty()) ask(outcome.dropped.c_str(), "Left Out", plat::MB_OK);
+  return true;
+}
+
+void MapEditor::old_file_command(int id) {
+  const bool scenario = id == 2919;
+  m_doc.reset();
+  show_start_panel();
+  std::string folder = folder_setting(scenario ? PROP_QSN_FILE_PATH : PROP_QMP_FILE_PATH,
+                                      scenario ? "maps_scns/qsn" : "maps_scns/qmp");
+  std::string file;
+  if (!choose_file_dialog(g_main_window, false, folder, file,
+                          scenario ? "QRIX Scneario File (*.scn)|*.scn" : "QRIX Map File (*.map)|*.map",
+                          scenario ? "scn" : "map", scenario ? "Enter QRIX Scn File Name" : "Enter QRIX Map File Name"))
+    return;
+  import_old_document(plat::join_path(folder, file), scenario);
 }
 
 // ---- commands
@@ -299,6 +337,8 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
     case 174:
     case 175:
     case 176: file_command(id); return 0;
+    case 2919:
+    case 2920: old_file_command(id); return 0;
     case 179:
       if (doc) {
         m_doc.delete_square_units(m_popup_square);

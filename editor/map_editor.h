@@ -65,6 +65,8 @@ class MapEditor : public ClientBase, public MapView {
   // Loads and saves without the file dialogs (the commands choose the file first).
   bool load_document(const std::string& path, bool scenario);
   bool save_document(const std::string& folder, const std::string& name, bool scenario);
+  // Opens a map or scenario of the older format as a new document on the default databases.
+  bool import_old_document(const std::string& path, bool scenario);
   // After a load or a new map: graphics, cursor and the document state.
   void show_document();
   void show_start_panel();
@@ -95,6 +97,7 @@ class MapEditor : public ClientBase, public MapView {
     return base->message_box(text, caption, type);
   }
   void file_command(int id);
+  void old_file_command(int id);
   void zoom(int index);
   void refresh_columns();
   void build_unit_images();

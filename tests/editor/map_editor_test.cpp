@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "editor/map_editor.h"
+#include "platform/gui/common_dialogs.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
@@ -22,6 +25,7 @@
 #include "shell/program.h"
 #include "shell/tutorials.h"
 #include "tests/editor/editor_test_util.h"
+#include "tests/editor/old_map_encoder.h"
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/temp_install.h"
 
@@ -49,7 +53,18 @@ class AnsweringEditor : public MapEditor {
     boxes.push_back(std::string(caption) + ": " + text);
     return answer;
   }
-  std::vector<std::string> boxes;
+  // Timer kCloseDialog closes the dialog that is open with OK, keeping its title and list.
+  int on_timer(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override {
+    if (wp != kCloseDialog) return MapEditor::on_timer(w, wp, lp);
+    plat::Hwnd d = plat::active_window();
+    if (d && d != g_main_window && plat::dialog_template_of(d)) {
+      dialogs.push_back(plat::window_text(d) + ": " + plat::dialog_item_text(d, 1224));
+      plat::button_click(plat::dialog_item(d, plat::IDOK));
+    }
+    return 0;
+  }
+  static constexpr unsigned kCloseDialog = 77;
+  std::vector<std::string> boxes, dialogs;
   int answer = plat::IDNO;
 };
 
@@ -303,6 +318,59 @@ TEST_F(EditorScreen, BackToTheMainMenuAsksThenSwitches) {
   main.reset();
   destroy_about_box();
   close_tutorial_windows();
+}
+
+// The menu's conversion commands: the file dialog, the question, the note on
+// what had no counterpart, and the reader's box for a broken file.
+TEST_F(EditorScreen, ConvertingAnOlderMapOpensItAndABrokenScenarioSaysWhy) {
+  oldfmt::Map m = oldfmt::filled_map(30, 20, 2);
+  m.h_wrap = true;
+  for (int x = 4; x < 26; ++x)
+    for (int y = 3; y < 17; ++y) m.at(x, y) = (x * y) % 5 == 0 ? 34 : (x + y) % 9 == 0 ? 98 : 0;
+  m.at(4, 5) = m.at(14, 10) = 162;
+  const std::string map = dir.path() + "/island.map";
+  ASSERT_TRUE(oldfmt::write_file(map, oldfmt::map_file(m, {{4, 5, 90, 8, 6, "Dock"}, {14, 10, 80, 1, 6, "Keep"}})));
+  const std::string scn = dir.path() + "/broken.scn";
+  ASSERT_TRUE(oldfmt::write_file(scn, oldfmt::map_file(m, {})));  // map magic in a scenario
+
+  std::vector<plat::FileDialogRequest> seen;
+  std::string answer = map;
+  auto old = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+    seen.push_back(r);
+    return answer;
+  });
+  editor->answer = plat::IDYES;
+  plat::post_message(g_main_window, plat::WM_COMMAND, 2920, 0);
+  ASSERT_TRUE(pump_until([&] { return doc().has_document() && doc().m_map_width == 30; }));
+  pump_for(20);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Enter QRIX Map File Name");
+  EXPECT_EQ(seen[0].default_ext, "map");
+  EXPECT_TRUE(doc().m_v_wrap);
+  EXPECT_EQ(doc().m_units.size(), 2u);
+  EXPECT_EQ(letter(doc(), 0, 0), 'S');
+  ASSERT_EQ(editor->boxes.size(), 2u);
+  EXPECT_EQ(editor->boxes[0], ": Add Vertical Wrap To The Map\r\nIf It Has Horizontal Wrap?");
+  EXPECT_EQ(editor->boxes[1],
+            "Left Out: Unit database Veldmark has no counterpart of these old unit types; they were left out:\r\n"
+            "AC: 1 city production\r\n");
+  screenshot("editor_old_map.png");
+
+  answer = scn;
+  plat::set_timer(g_main_window, AnsweringEditor::kCloseDialog, 20);
+  plat::post_message(g_main_window, plat::WM_COMMAND, 2919, 0);
+  ASSERT_TRUE(pump_until([&] { return !editor->dialogs.empty(); }));
+  plat::kill_timer(g_main_window, AnsweringEditor::kCloseDialog);
+  pump_for(20);
+  EXPECT_FALSE(doc().has_document());
+  EXPECT_EQ(editor->dialogs[0], "While Loading A Map: " + std::string(get_error_text(78)) + "(78)\r\n");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].title, "Enter QRIX Scn File Name");
+  ASSERT_EQ(editor->boxes.size(), 3u);  // no question for a scenario
+  EXPECT_EQ(editor->boxes[2], "File Error!: Error loading Scn file\n" + scn + "\nFile data is bad.");
+  ASSERT_FALSE(editor->shown_errors().empty());
+  EXPECT_EQ(editor->shown_errors().back(), "While Loading A Map");
+  plat::set_file_dialog_hook(old);
 }
 
 TEST(EditorEntry, TheMainMenuCommandIsRegisteredForTheEditor) {
