@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dbeditors/list_pad.h"
+#include "dbeditors/pad_helpers.h"
 #include "dbeditors/unit_db_editor.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/dialog.h"
@@ -26,8 +27,8 @@ EntryContext g_entry;
 const PadSubject kSubjects[] = {
     {SUBJECT_BASIC, 256, "Basic Attributes", "Basic Attributes", basic_attributes_pad_proc},
     {SUBJECT_PROD_CONST, 2296, "Prod/Const", "Production Attributes", prod_const_pad_proc},
-    {SUBJECT_BUILD_REPAIR, 2300, "Build/Repair", "Building/Repair Attributes", nullptr},
-    {SUBJECT_MOVEMENT, 2290, "Movement", "Movement Attributes", nullptr},
+    {SUBJECT_BUILD_REPAIR, 2300, "Build/Repair", "Building/Repair Attributes", build_repair_pad_proc},
+    {SUBJECT_MOVEMENT, 2290, "Movement", "Movement Attributes", movement_pad_proc},
     {SUBJECT_TRANSPORT, 2292, "Transport", "Transport Attributes", transport_pad_proc},
     {SUBJECT_SPOTTING, 2294, "Spotting", "Spotting Attributes", nullptr},
     {SUBJECT_MV_COMBAT, 2302, "Mv Combat", "Movement Combat Attributes", nullptr},
@@ -35,7 +36,7 @@ const PadSubject kSubjects[] = {
     {SUBJECT_SIEGE, 2306, "Siege/Readiness", "Siege Combat/Unit Readiness Attributes", nullptr},
     {SUBJECT_OTHER, 2291, "Other", "Sub/Orbital/Supply/Morphing Attributes", nullptr},
     {SUBJECT_PROD_CONST_BY, 2297, "Prod/Const By", "Prod/Const Relationships Attributes", prod_const_by_pad_proc},
-    {SUBJECT_REPAIRED_BY, 2301, "Repaired By", "Repair Relationship Attributes", nullptr},
+    {SUBJECT_REPAIRED_BY, 2301, "Repaired By", "Repair Relationship Attributes", repaired_by_pad_proc},
     {SUBJECT_SPOTTED_BY, 2295, "Spotted By", "Spotting Relationship Attributes", nullptr},
     {SUBJECT_TRANSPORTED_BY, 2293, "Transported By", "Transport Relationship Attributes", transported_by_pad_proc},
     {SUBJECT_MV_ATTACKED_BY, 2303, "Mv Attacked By", "Movement Combat Relationship Attributes", nullptr},
@@ -79,6 +80,8 @@ void subject_button(int id) {
 }
 
 }  // namespace
+
+bool number_filter_busy = false;
 
 EntryContext& entry_context() { return g_entry; }
 
@@ -294,8 +297,7 @@ LResult entry_editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       }
       switch (id) {
         case IDC_EE_TERRAIN_REF:
-          if (g_entry.terrain_ref_window)
-            show_window(g_entry.terrain_ref_window, is_minimized(g_entry.terrain_ref_window) ? SW_RESTORE : SW_SHOWNORMAL);
+          pads::show_restored(g_entry.terrain_ref_window);
           return 1;
         case IDC_EE_SAVE_CONTINUE: save_entry(false); return 1;
         case IDC_EE_SAVE_CLOSE: save_entry(true); return 1;

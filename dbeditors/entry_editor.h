@@ -97,6 +97,10 @@ bool save_entry(bool close);
 // hiding itself on Close (buttons 1 and 2 and WM_CLOSE). Non-zero when handled.
 plat::LResult pad_prelude(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp, int subject_id);
 
+// Set while a pad rewrites a number edit that it filters, so that the change
+// notification of the rewrite stores nothing.
+extern bool number_filter_busy;
+
 // The register of the entry editor's templates (dialog 255 and its pads).
 void register_entry_editor_templates();
 
@@ -108,3 +112,6 @@ plat::LResult prod_const_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp
 int pick_builtin_sound(plat::Hwnd parent, int current);
 plat::LResult transport_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 plat::LResult transported_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult build_repair_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult repaired_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult movement_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);

@@ -199,6 +199,80 @@ constexpr DialogControl kTransportedByPad[] = {
     CLOSE_BUTTON,
 };
 
+// Mines above repair on the left, roads on the right.
+constexpr DialogControl kBuildRepairPad[] = {
+    {"Button", IDC_BR_MINES_GROUP, 6, 4, 180, 62, BS_GROUPBOX, ""},
+    {"Button", IDC_BR_SEE_MINES, 12, 16, 100, 10, kCheck, ""},
+    {"Button", IDC_BR_BUILD_MINES, 12, 30, 100, 10, kCheck, ""},
+    LABEL(IDC_BR_MINE_TIME_LABEL, 118, 31, 22),
+    {"Edit", IDC_BR_MINE_TIME, 142, 29, 30, 12, kNumber, ""},
+    {"Button", IDC_BR_DISABLE_MINES, 12, 46, 100, 10, kCheck, ""},
+    LABEL(IDC_BR_DISABLE_TIME_LABEL, 118, 47, 22),
+    {"Edit", IDC_BR_DISABLE_TIME, 142, 45, 30, 12, kNumber, ""},
+    {"Button", IDC_BR_REPAIR_GROUP, 6, 70, 180, 98, BS_GROUPBOX, ""},
+    LABEL(IDC_BR_REPAIR_ID_LABEL, 12, 84, 22),
+    {"Edit", IDC_BR_REPAIR_ID, 36, 82, 22, 12, kText, ""},
+    LABEL(IDC_BR_AMOUNT_LABEL, 12, 100, 22),
+    {"Edit", IDC_BR_AMOUNT, 36, 98, 30, 12, kNumber, ""},
+    {"Button", IDC_BR_REPAIR_ADD, 12, 118, 54, 14, kButton, ""},
+    {"Button", IDC_BR_REPAIR_DEL, 12, 136, 54, 14, kButton, ""},
+    {"ListBox", IDC_BR_REPAIR_LIST, 72, 80, 108, 82, kList | LBS_SORT, ""},
+    {"Button", IDC_BR_ROADS_GROUP, 190, 4, 184, 164, BS_GROUPBOX, ""},
+    {"Button", IDC_BR_BUILD_ROADS, 196, 16, 90, 10, kCheck, ""},
+    {"Button", IDC_BR_DESTROY_ROADS, 196, 28, 90, 10, kCheck, ""},
+    LABEL(IDC_BR_ROAD_ID_LABEL, 196, 46, 24),
+    {"Edit", IDC_BR_ROAD_ID, 222, 44, 16, 12, kText, ""},
+    LABEL(IDC_BR_ROAD_TIME_LABEL, 196, 62, 24),
+    {"Edit", IDC_BR_ROAD_TIME, 222, 60, 30, 12, kNumber, ""},
+    {"Button", IDC_BR_ROAD_ADD, 196, 78, 66, 14, kButton, ""},
+    {"Button", IDC_BR_ROAD_DEL, 196, 96, 66, 14, kButton, ""},
+    {"Button", IDC_BR_TERRAIN_REF, 196, 146, 74, 14, kButton, ""},
+    {"ListBox", IDC_BR_ROAD_LIST, 276, 44, 92, 118, kList | LBS_SORT, ""},
+    CLOSE_BUTTON,
+};
+
+constexpr DialogControl kRepairedByPad[] = {
+    {"Button", IDC_BR_REPAIR_GROUP, 60, 4, 260, 164, BS_GROUPBOX, ""},
+    LABEL(IDC_RB_LABEL, 66, 15, 100),
+    {"ComboBox", IDC_RB_TYPES, 66, 25, 248, 120, kCombo | CBS_SORT, ""},
+    LABEL(IDC_BR_AMOUNT_LABEL, 66, 48, 22),
+    {"Edit", IDC_BR_AMOUNT, 90, 46, 30, 12, kNumber, ""},
+    {"Button", IDC_BR_REPAIR_ADD, 66, 66, 54, 14, kButton, ""},
+    {"Button", IDC_BR_REPAIR_DEL, 66, 84, 54, 14, kButton, ""},
+    {"ListBox", IDC_BR_REPAIR_LIST, 128, 44, 186, 118, kList | LBS_SORT, ""},
+    CLOSE_BUTTON,
+};
+
+// Movement, terrain costs and landing side by side.
+constexpr DialogControl kMovementPad[] = {
+    {"Button", IDC_MV_GROUP, 6, 4, 100, 164, BS_GROUPBOX, ""},
+    LABEL(IDC_MV_SPEED_LABEL, 12, 18, 34),
+    {"Edit", IDC_MV_SPEED, 50, 16, 30, 12, kNumber, ""},
+    LABEL(IDC_MV_RANGE_LABEL, 12, 34, 34),
+    {"Edit", IDC_MV_RANGE, 50, 32, 30, 12, kNumber, ""},
+    {"Button", IDC_MV_ROADS, 12, 50, 88, 10, kCheck, ""},
+    {"Button", IDC_MV_TERRAIN_REF, 12, 66, 88, 14, kButton, ""},
+    {"Button", IDC_MV_COST_GROUP, 110, 4, 150, 164, BS_GROUPBOX, ""},
+    LABEL(IDC_MV_LETTER_LABEL, 116, 18, 32),
+    {"Edit", IDC_MV_LETTER, 150, 16, 16, 12, kText, ""},
+    LABEL(IDC_MV_COST_LABEL, 116, 34, 32),
+    {"Edit", IDC_MV_COST, 150, 32, 20, 12, kNumber, ""},
+    {"Button", IDC_MV_IMPASSABLE, 116, 50, 24, 10, kCheck, ""},
+    {"Button", IDC_MV_SET, 116, 64, 52, 14, kButton, ""},
+    {"Button", IDC_MV_REMOVE, 116, 82, 52, 14, kButton, ""},
+    {"ListBox", IDC_MV_COST_LIST, 174, 16, 80, 146, kList | LBS_SORT, ""},
+    {"Button", IDC_MV_LAND_GROUP, 264, 4, 110, 164, BS_GROUPBOX, ""},
+    {"Button", IDC_MV_CAN_LAND, 270, 16, 98, 10, kCheck, ""},
+    {"ListBox", IDC_MV_LAND_LIST, 270, 30, 98, 60, kList | LBS_SORT, ""},
+    LABEL(IDC_MV_LAND_LETTER_LABEL, 270, 98, 34),
+    {"Edit", IDC_MV_LAND_LETTER, 306, 96, 16, 12, kText, ""},
+    {"Button", IDC_MV_LAND_SET, 270, 114, 46, 14, kButton, ""},
+    {"Button", IDC_MV_LAND_DELETE, 322, 114, 46, 14, kButton, ""},
+    LABEL(IDC_MV_BONUS_LABEL, 270, 138, 44),
+    {"Edit", IDC_MV_BONUS, 316, 136, 30, 12, kText, ""},
+    CLOSE_BUTTON,
+};
+
 #undef LABEL
 #undef CLOSE_BUTTON
 
@@ -210,6 +284,9 @@ constexpr DialogTemplate kTemplates[] = {
     {2297, 380, 190, kFont, 10, kWindow, "", kProdConstByPad},
     {2292, 380, 190, kFont, 10, kWindow, "", kTransportPad},
     {2293, 380, 190, kFont, 10, kWindow, "", kTransportedByPad},
+    {2300, 380, 190, kFont, 10, kWindow, "", kBuildRepairPad},
+    {2301, 380, 190, kFont, 10, kWindow, "", kRepairedByPad},
+    {2290, 380, 190, kFont, 10, kWindow, "", kMovementPad},
 };
 
 }  // namespace

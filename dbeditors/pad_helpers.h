@@ -1,11 +1,14 @@
 // Small steps the entry editor's pads share.
 #pragma once
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "dbeditors/entry_editor.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
 #include "settings/util.h"
+#include "shell/gdi_helpers.h"
 
 namespace pads {
 
@@ -38,6 +41,27 @@ inline int add_row(plat::Hwnd list, const std::string& text, int value) {
   const int row = plat::list_box_add_string(list, text);
   plat::list_box_set_item_data(list, row, value);
   return row;
+}
+
+// A signed number edit: the text is cleaned in place (digits and one leading
+// minus) and its value stored; false for the notification of that rewrite.
+inline bool filtered_number(plat::Hwnd d, int id, int32_t& value) {
+  if (number_filter_busy) return false;
+  number_filter_busy = true;
+  char buffer[64] = {}, scratch[64] = {};
+  read_number_field(d, id, buffer, scratch, sizeof buffer);
+  value = parse_decimal(buffer);
+  number_filter_busy = false;
+  return true;
+}
+
+// Shows a window again, restored when minimised.
+inline void show_restored(plat::Hwnd w) {
+  if (w) plat::show_window(w, plat::is_minimized(w) ? plat::SW_RESTORE : plat::SW_SHOWNORMAL);
+}
+
+inline void enable_items(plat::Hwnd d, std::initializer_list<int> ids, bool on) {
+  for (int id : ids) plat::enable_window(plat::dialog_item(d, id), on);
 }
 
 }  // namespace pads
