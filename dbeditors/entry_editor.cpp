@@ -33,15 +33,15 @@ const PadSubject kSubjects[] = {
     {SUBJECT_SPOTTING, 2294, "Spotting", "Spotting Attributes", nullptr},
     {SUBJECT_MV_COMBAT, 2302, "Mv Combat", "Movement Combat Attributes", nullptr},
     {SUBJECT_RNG_COMBAT, 2304, "Rng Combat", "Range-Fire Combat Attributes", nullptr},
-    {SUBJECT_SIEGE, 2306, "Siege/Readiness", "Siege Combat/Unit Readiness Attributes", nullptr},
-    {SUBJECT_OTHER, 2291, "Other", "Sub/Orbital/Supply/Morphing Attributes", nullptr},
+    {SUBJECT_SIEGE, 2306, "Siege/Readiness", "Siege Combat/Unit Readiness Attributes", siege_pad_proc},
+    {SUBJECT_OTHER, 2291, "Other", "Sub/Orbital/Supply/Morphing Attributes", other_pad_proc},
     {SUBJECT_PROD_CONST_BY, 2297, "Prod/Const By", "Prod/Const Relationships Attributes", prod_const_by_pad_proc},
     {SUBJECT_REPAIRED_BY, 2301, "Repaired By", "Repair Relationship Attributes", repaired_by_pad_proc},
     {SUBJECT_SPOTTED_BY, 2295, "Spotted By", "Spotting Relationship Attributes", nullptr},
     {SUBJECT_TRANSPORTED_BY, 2293, "Transported By", "Transport Relationship Attributes", transported_by_pad_proc},
     {SUBJECT_MV_ATTACKED_BY, 2303, "Mv Attacked By", "Movement Combat Relationship Attributes", nullptr},
     {SUBJECT_RNG_ATTACKED_BY, 2305, "Rng Attacked By", "Range-Fire Combat Relationship Attributes", nullptr},
-    {SUBJECT_SIEGE_DEF_FOR, 2307, "Siege Def. For", "Siege Defender Relationship Attributes", nullptr},
+    {SUBJECT_SIEGE_DEF_FOR, 2307, "Siege Def. For", "Siege Defender Relationship Attributes", siege_def_for_pad_proc},
 };
 
 char first_letter(BasicId id) { return static_cast<char>(id.FirstChar()); }

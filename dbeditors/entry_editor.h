@@ -115,3 +115,6 @@ plat::LResult transported_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam w
 plat::LResult build_repair_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 plat::LResult repaired_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 plat::LResult movement_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult other_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult siege_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult siege_def_for_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);

@@ -273,6 +273,82 @@ constexpr DialogControl kMovementPad[] = {
     CLOSE_BUTTON,
 };
 
+// Four groups side by side: sub-level, orbital, supply, morphing.
+constexpr DialogControl kOtherPad[] = {
+    {"Button", IDC_OT_SUB_GROUP, 6, 4, 92, 164, BS_GROUPBOX, ""},
+    {"Button", IDC_OT_CAN_DIVE, 10, 16, 86, 10, kCheck, ""},
+    {"Button", IDC_OT_DIVE_CRIPPLED, 10, 28, 86, 10, kCheck, ""},
+    {"Button", IDC_OT_DIVE_CHANGES, 10, 40, 86, 10, kCheck, ""},
+    {"Edit", IDC_OT_DIVE_TYPE, 20, 52, 22, 12, kText, ""},
+    {"Button", IDC_OT_CAN_RISE, 10, 70, 86, 10, kCheck, ""},
+    {"Button", IDC_OT_RISE_CHANGES, 10, 82, 86, 10, kCheck, ""},
+    {"Edit", IDC_OT_RISE_TYPE, 20, 94, 22, 12, kText, ""},
+    {"Button", IDC_OT_SUB_BELOW, 10, 112, 86, 10, kCheck, ""},
+    {"Button", IDC_OT_MOVE_SUB, 10, 124, 86, 10, kCheck, ""},
+    {"Button", IDC_OT_RANGE_SUB, 10, 136, 86, 10, kCheck, ""},
+    {"Button", IDC_OT_ORBIT_GROUP, 100, 4, 92, 164, BS_GROUPBOX, ""},
+    {"Button", IDC_OT_REENTER, 104, 16, 84, 10, kCheck, ""},
+    LABEL(IDC_OT_RE_SPEED_LABEL, 104, 32, 58),
+    {"Edit", IDC_OT_RE_SPEED, 162, 30, 26, 12, kNumber, ""},
+    LABEL(IDC_OT_RE_RANGE_LABEL, 104, 48, 58),
+    {"Edit", IDC_OT_RE_RANGE, 162, 46, 26, 12, kNumber, ""},
+    LABEL(IDC_OT_RE_COST_LABEL, 104, 64, 58),
+    {"Edit", IDC_OT_RE_COST, 162, 62, 26, 12, kNumber, ""},
+    {"Button", IDC_OT_LAUNCH, 104, 82, 84, 10, kCheck, ""},
+    {"Button", IDC_OT_DETONATE, 104, 94, 84, 10, kCheck, ""},
+    {"Button", IDC_OT_NUCLEAR, 104, 106, 84, 10, kCheck, ""},
+    {"Button", IDC_OT_SUPPLY_GROUP, 194, 4, 92, 164, BS_GROUPBOX, ""},
+    LABEL(IDC_OT_DRAIN_LABEL, 198, 18, 56),
+    {"Edit", IDC_OT_DRAIN, 256, 16, 26, 12, kText, ""},
+    LABEL(IDC_OT_DRAIN_PROD_LABEL, 198, 34, 56),
+    {"Edit", IDC_OT_DRAIN_PROD, 256, 32, 26, 12, kText, ""},
+    LABEL(IDC_OT_NO_DRAIN_LABEL, 198, 50, 56),
+    {"Edit", IDC_OT_NO_DRAIN, 256, 48, 26, 12, kText, ""},
+    {"Button", IDC_OT_EXPLOIT, 198, 66, 84, 10, kCheck, ""},
+    LABEL(IDC_OT_EXPLOIT_LABEL, 198, 82, 56),
+    {"Edit", IDC_OT_EXPLOIT_VALUE, 256, 80, 26, 12, kText, ""},
+    {"Button", IDC_OT_SUPPLY, 198, 98, 84, 10, kCheck, ""},
+    LABEL(IDC_OT_SUPPLY_LABEL, 198, 114, 56),
+    {"Edit", IDC_OT_SUPPLY_VALUE, 256, 112, 26, 12, kText, ""},
+    {"Button", IDC_OT_MORPH_GROUP, 288, 4, 86, 164, BS_GROUPBOX, ""},
+    {"Button", IDC_OT_MORPH, 292, 16, 78, 10, kCheck, ""},
+    {"Button", IDC_OT_MORPH_HOSTED, 292, 28, 78, 10, kCheck, ""},
+    {"Edit", IDC_OT_MORPH_TYPE, 292, 42, 22, 12, kText, ""},
+    LABEL(IDC_OT_LANGUAGE_LABEL, 292, 60, 78),
+    {"Edit", IDC_OT_LANGUAGE, 292, 70, 78, 12, kText, ""},
+    {"Button", IDC_OT_CHANGE_NAME, 292, 88, 78, 10, kCheck, ""},
+    CLOSE_BUTTON,
+};
+
+constexpr DialogControl kSiegePad[] = {
+    {"Button", IDC_SG_GROUP, 6, 4, 220, 164, BS_GROUPBOX, ""},
+    LABEL(IDC_SG_DEFENDER_LABEL, 12, 18, 36),
+    {"Edit", IDC_SG_DEFENDER, 50, 16, 22, 12, kText, ""},
+    LABEL(IDC_SG_BONUS_LABEL, 12, 34, 36),
+    {"Edit", IDC_SG_BONUS, 50, 32, 30, 12, kNumber, ""},
+    {"Button", IDC_SG_ADD, 12, 52, 68, 14, kButton, ""},
+    {"Button", IDC_SG_DEL, 12, 70, 68, 14, kButton, ""},
+    {"ListBox", IDC_SG_LIST, 88, 16, 132, 146, kList | LBS_SORT, ""},
+    {"Button", IDC_SG_EXPERIENCE_GROUP, 232, 4, 142, 60, BS_GROUPBOX, ""},
+    LABEL(IDC_SG_PROVEN_LABEL, 238, 20, 64),
+    {"Edit", IDC_SG_PROVEN, 304, 18, 30, 12, kNumber, ""},
+    LABEL(IDC_SG_HARDENED_LABEL, 238, 38, 64),
+    {"Edit", IDC_SG_HARDENED, 304, 36, 30, 12, kNumber, ""},
+    CLOSE_BUTTON,
+};
+
+constexpr DialogControl kSiegeDefForPad[] = {
+    {"Button", IDC_SG_GROUP, 60, 4, 260, 164, BS_GROUPBOX, ""},
+    LABEL(IDC_SDF_LABEL, 66, 15, 100),
+    {"ComboBox", IDC_SDF_TYPES, 66, 25, 248, 120, kCombo | CBS_SORT, ""},
+    LABEL(IDC_SG_BONUS_LABEL, 66, 48, 26),
+    {"Edit", IDC_SG_BONUS, 94, 46, 26, 12, kNumber, ""},
+    {"Button", IDC_SG_ADD, 66, 66, 54, 14, kButton, ""},
+    {"Button", IDC_SG_DEL, 66, 84, 54, 14, kButton, ""},
+    {"ListBox", IDC_SG_LIST, 128, 44, 186, 118, kList | LBS_SORT, ""},
+    CLOSE_BUTTON,
+};
+
 #undef LABEL
 #undef CLOSE_BUTTON
 
@@ -287,6 +363,9 @@ constexpr DialogTemplate kTemplates[] = {
     {2300, 380, 190, kFont, 10, kWindow, "", kBuildRepairPad},
     {2301, 380, 190, kFont, 10, kWindow, "", kRepairedByPad},
     {2290, 380, 190, kFont, 10, kWindow, "", kMovementPad},
+    {2291, 380, 190, kFont, 10, kWindow, "", kOtherPad},
+    {2306, 380, 190, kFont, 10, kWindow, "", kSiegePad},
+    {2307, 380, 190, kFont, 10, kWindow, "", kSiegeDefForPad},
 };
 
 }  // namespace

@@ -2,11 +2,13 @@
 // the types the edited type repairs; and the Repaired By pad (2301), the other
 // types that repair it.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "dbeditors/entry_editor.h"
 #include "dbeditors/pad_helpers.h"
 #include "dbeditors/pad_ids.h"
+#include "dbeditors/pad_type_lists.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
@@ -24,6 +26,10 @@ namespace {
 bool g_filling = false;
 
 std::string repair_row(const TypeValue& e) { return "[" + letters(e.type) + " (" + std::to_string(e.value) + ")]"; }
+constexpr OwnTypeValueList kRepairs = {IDC_BR_REPAIR_ID, IDC_BR_AMOUNT, IDC_BR_REPAIR_ADD, IDC_BR_REPAIR_DEL,
+                                       IDC_BR_REPAIR_LIST, repair_row, true};
+constexpr ByTypeValueList kRepairers = {IDC_RB_LABEL, IDC_RB_TYPES, IDC_BR_AMOUNT, IDC_BR_REPAIR_ADD, IDC_BR_REPAIR_DEL,
+                                        IDC_BR_REPAIR_LIST, INT_MIN, false};
 std::string road_row(const TerrainValue& e) {
   return std::string(1, static_cast<char>(e.terrain & 0xFF)) + " = " + std::to_string(e.value);
 }
@@ -68,11 +74,8 @@ void fill(Hwnd d) {
   show_mine_time(d, IDC_BR_DISABLE_TIME, w.disables_mines, w.mine_disable_time);
   check_dialog_button(d, IDC_BR_BUILD_ROADS, w.builds_roads ? 1 : 0);
   check_dialog_button(d, IDC_BR_DESTROY_ROADS, w.destroys_roads ? 1 : 0);
-  edit_set_limit(dialog_item(d, IDC_BR_REPAIR_ID), 2);
   edit_set_limit(dialog_item(d, IDC_BR_ROAD_ID), 1);
-  Hwnd repairs = dialog_item(d, IDC_BR_REPAIR_LIST);
-  list_box_reset(repairs);
-  for (const TypeValue& e : w.repair) add_row(repairs, repair_row(e), e.type.Value());
+  fill_own_type_values(d, kRepairs, w.repair);
   Hwnd roads = dialog_item(d, IDC_BR_ROAD_LIST);
   list_box_reset(roads);
   for (const TerrainValue& e : w.road_times) add_row(roads, road_row(e), e.terrain & 0xFFFF);
@@ -94,8 +97,8 @@ void command(Hwnd d, int id, unsigned code) {
     else if (id == IDC_BR_DISABLE_TIME) w.mine_disable_time = number_in(d, id);
     return;
   }
+  own_type_values_command(d, kRepairs, w.repair, id, code);
   const bool checked = dialog_button_checked(d, id) != 0;
-  Hwnd repairs = dialog_item(d, IDC_BR_REPAIR_LIST);
   Hwnd roads = dialog_item(d, IDC_BR_ROAD_LIST);
   switch (id) {
     case IDC_BR_SEE_MINES:
@@ -116,41 +119,6 @@ void command(Hwnd d, int id, unsigned code) {
       return;
     case IDC_BR_DESTROY_ROADS: w.destroys_roads = checked; return;
     case IDC_BR_TERRAIN_REF: pads::show_restored(entry_context().terrain_ref_window); return;
-    case IDC_BR_REPAIR_LIST: {
-      const int sel = list_box_cur_sel(repairs);
-      if (code != LBN_SELCHANGE || sel < 0) return;
-      const int value = static_cast<int>(list_box_item_data(repairs, sel));
-      for (const TypeValue& e : w.repair)
-        if (e.type.Value() == value) {
-          set_dialog_item_text(d, IDC_BR_REPAIR_ID, letters(e.type));
-          set_dialog_item_text(d, IDC_BR_AMOUNT, std::to_string(e.value));
-          break;
-        }
-      return;
-    }
-    case IDC_BR_REPAIR_ADD: {
-      const BasicId type = pads::typed_id(d, IDC_BR_REPAIR_ID);
-      if (type.IsNone()) return;
-      const TypeValue entry{type, number_in(d, IDC_BR_AMOUNT)};
-      erase_first(w.repair, [&](const TypeValue& e) { return e.type == type; });
-      if (const int row = pads::row_with_data(repairs, type.Value()); row >= 0) list_box_delete_string(repairs, row);
-      w.repair.push_back(entry);
-      list_box_set_cur_sel(repairs, add_row(repairs, repair_row(entry), type.Value()));
-      return;
-    }
-    case IDC_BR_REPAIR_DEL: {
-      const int sel = list_box_cur_sel(repairs);
-      if (sel < 0) return;
-      const int value = static_cast<int>(list_box_item_data(repairs, sel));
-      list_box_delete_string(repairs, sel);
-      auto it = std::find_if(w.repair.begin(), w.repair.end(), [&](const TypeValue& e) { return e.type.Value() == value; });
-      if (it == w.repair.end()) return;
-      // Left in the edits so that it can be changed and added again.
-      set_dialog_item_text(d, IDC_BR_REPAIR_ID, letters(it->type));
-      set_dialog_item_text(d, IDC_BR_AMOUNT, std::to_string(it->value));
-      w.repair.erase(it);
-      return;
-    }
     case IDC_BR_ROAD_LIST: {
       const int sel = list_box_cur_sel(roads);
       if (code != LBN_SELCHANGE || sel < 0) return;
@@ -184,32 +152,6 @@ void command(Hwnd d, int id, unsigned code) {
   }
 }
 
-std::string repaired_by_row(int key, const TypeValue& e) {
-  return "[" + letters(BasicId(key)) + "]: " + std::to_string(e.value);
-}
-
-void repaired_by_command(Hwnd d, int id, unsigned code) {
-  auto& repairers = relation_sets().repairers;
-  Hwnd list = dialog_item(d, IDC_BR_REPAIR_LIST);
-  const int sel = list_box_cur_sel(list);
-  if (id == IDC_BR_REPAIR_LIST && code == LBN_SELCHANGE && sel >= 0) {
-    const int key = static_cast<int>(list_box_item_data(list, sel));
-    if (auto it = repairers.find(key); it != repairers.end())
-      set_dialog_item_text(d, IDC_BR_AMOUNT, std::to_string(it->second.value));
-    select_type_in_combo(d, IDC_RB_TYPES, BasicId(key));
-  } else if (id == IDC_BR_REPAIR_ADD) {
-    const BasicId type = selected_type_in_combo(d, IDC_RB_TYPES);
-    if (type.IsNone()) return;
-    const TypeValue entry{working().basic_id, number_in(d, IDC_BR_AMOUNT)};
-    repairers[type.Value()] = entry;
-    if (const int row = pads::row_with_data(list, type.Value()); row >= 0) list_box_delete_string(list, row);
-    list_box_set_cur_sel(list, add_row(list, repaired_by_row(type.Value(), entry), type.Value()));
-  } else if (id == IDC_BR_REPAIR_DEL && sel >= 0) {
-    repairers.erase(static_cast<int>(list_box_item_data(list, sel)));
-    list_box_delete_string(list, sel);
-  }
-}
-
 }  // namespace
 
 LResult build_repair_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
@@ -230,19 +172,16 @@ LResult repaired_by_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       register_modeless_dialog(d);
-      fill_other_types_combo(d, IDC_RB_LABEL, IDC_RB_TYPES);
       set_dialog_item_text(d, IDC_BR_REPAIR_GROUP, "Repair");
       set_dialog_item_text(d, IDC_BR_AMOUNT_LABEL, "Amt:");
       set_dialog_item_text(d, IDC_BR_AMOUNT, "1");
       set_dialog_item_text(d, IDC_BR_REPAIR_ADD, "Add");
       set_dialog_item_text(d, IDC_BR_REPAIR_DEL, "Del");
-      Hwnd list = dialog_item(d, IDC_BR_REPAIR_LIST);
-      list_box_reset(list);
-      for (const auto& [key, e] : relation_sets().repairers) add_row(list, repaired_by_row(key, e), key);
+      fill_by_type_values(d, kRepairers, relation_sets().repairers);
       return 1;
     }
     case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: repaired_by_command(d, low_word(wp), high_word(wp)); return 1;
+    case WM_COMMAND: by_type_values_command(d, kRepairers, relation_sets().repairers, low_word(wp), high_word(wp)); return 1;
   }
   return 0;
 }
