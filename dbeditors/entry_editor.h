@@ -118,3 +118,7 @@ plat::LResult movement_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, pla
 plat::LResult other_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 plat::LResult siege_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 plat::LResult siege_def_for_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult mv_combat_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult mv_attacked_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult rng_combat_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult rng_attacked_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
