@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -120,7 +121,11 @@ class EntryEditorTest : public ScreenTest {
       if (focus_window() != e) return false;
       edit_set_selection(e, 0, -1);
       if (text.empty()) simulate_key(e, VK_DELETE);
-      else simulate_typing(pad(subject), text);
+      for (char c : text) {
+        // The typing helper knows letters, digits and a few signs; others come as key text.
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-') simulate_typing(pad(subject), std::string(1, c));
+        else simulate_key_text(e, '8', std::string(1, c));
+      }
       return true;
     });
     steps.push_back([=] { return dialog_item_text(pad(subject), id) == text; });
