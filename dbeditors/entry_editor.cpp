@@ -22,22 +22,20 @@ namespace {
 
 EntryContext g_entry;
 
-// Subjects without a pad of their own yet have a null procedure; their buttons
-// stay disabled.
 const PadSubject kSubjects[] = {
     {SUBJECT_BASIC, 256, "Basic Attributes", "Basic Attributes", basic_attributes_pad_proc},
     {SUBJECT_PROD_CONST, 2296, "Prod/Const", "Production Attributes", prod_const_pad_proc},
     {SUBJECT_BUILD_REPAIR, 2300, "Build/Repair", "Building/Repair Attributes", build_repair_pad_proc},
     {SUBJECT_MOVEMENT, 2290, "Movement", "Movement Attributes", movement_pad_proc},
     {SUBJECT_TRANSPORT, 2292, "Transport", "Transport Attributes", transport_pad_proc},
-    {SUBJECT_SPOTTING, 2294, "Spotting", "Spotting Attributes", nullptr},
+    {SUBJECT_SPOTTING, 2294, "Spotting", "Spotting Attributes", spotting_pad_proc},
     {SUBJECT_MV_COMBAT, 2302, "Mv Combat", "Movement Combat Attributes", mv_combat_pad_proc},
     {SUBJECT_RNG_COMBAT, 2304, "Rng Combat", "Range-Fire Combat Attributes", rng_combat_pad_proc},
     {SUBJECT_SIEGE, 2306, "Siege/Readiness", "Siege Combat/Unit Readiness Attributes", siege_pad_proc},
     {SUBJECT_OTHER, 2291, "Other", "Sub/Orbital/Supply/Morphing Attributes", other_pad_proc},
     {SUBJECT_PROD_CONST_BY, 2297, "Prod/Const By", "Prod/Const Relationships Attributes", prod_const_by_pad_proc},
     {SUBJECT_REPAIRED_BY, 2301, "Repaired By", "Repair Relationship Attributes", repaired_by_pad_proc},
-    {SUBJECT_SPOTTED_BY, 2295, "Spotted By", "Spotting Relationship Attributes", nullptr},
+    {SUBJECT_SPOTTED_BY, 2295, "Spotted By", "Spotting Relationship Attributes", spotted_by_pad_proc},
     {SUBJECT_TRANSPORTED_BY, 2293, "Transported By", "Transport Relationship Attributes", transported_by_pad_proc},
     {SUBJECT_MV_ATTACKED_BY, 2303, "Mv Attacked By", "Movement Combat Relationship Attributes", mv_attacked_by_pad_proc},
     {SUBJECT_RNG_ATTACKED_BY, 2305, "Rng Attacked By", "Range-Fire Combat Relationship Attributes", rng_attacked_by_pad_proc},
@@ -280,7 +278,6 @@ LResult entry_editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       set_dialog_item_text(d, IDC_EE_GROUP, "Edit Subjects");
       for (const PadSubject& s : kSubjects) {
         set_dialog_item_text(d, s.id, s.button);
-        enable_window(dialog_item(d, s.id), s.proc != nullptr);
       }
       set_dialog_item_text(d, IDC_EE_TERRAIN_REF, "Terrain Ref.");
       set_dialog_item_text(d, IDC_EE_SAVE_CONTINUE, "Save and Continue");

@@ -122,3 +122,5 @@ plat::LResult mv_combat_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, pl
 plat::LResult mv_attacked_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 plat::LResult rng_combat_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 plat::LResult rng_attacked_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult spotting_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+plat::LResult spotted_by_pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);

@@ -470,6 +470,43 @@ constexpr DialogControl kRngAttackedByPad[] = {
     CLOSE_BUTTON,
 };
 
+// Base ranges on the left, individual units on the right.
+constexpr DialogControl kSpottingPad[] = {
+    {"Button", IDC_SP_FRAME, 4, 2, 372, 166, BS_GROUPBOX, ""},
+    {"Button", IDC_SP_BASE_GROUP, 10, 14, 110, 80, BS_GROUPBOX, ""},
+    LABEL(IDC_SP_SUB_LABEL, 16, 28, 50),
+    {"Edit", IDC_SP_SUB, 70, 26, 30, 12, kText | ES_CENTER, ""},
+    LABEL(IDC_SP_GROUND_LABEL, 16, 44, 50),
+    {"Edit", IDC_SP_GROUND, 70, 42, 30, 12, kText | ES_CENTER, ""},
+    LABEL(IDC_SP_AIR_LABEL, 16, 60, 50),
+    {"Edit", IDC_SP_AIR, 70, 58, 30, 12, kText | ES_CENTER, ""},
+    LABEL(IDC_SP_ORBITAL_LABEL, 16, 76, 50),
+    {"Edit", IDC_SP_ORBITAL, 70, 74, 30, 12, kText | ES_CENTER, ""},
+    {"Button", IDC_SP_UNITS_GROUP, 126, 14, 244, 150, BS_GROUPBOX, ""},
+    LABEL(IDC_SP_TYPE_LABEL, 132, 28, 28),
+    {"Edit", IDC_SP_TYPE, 162, 26, 22, 12, kText | ES_CENTER, ""},
+    LABEL(IDC_SP_RANGE_LABEL, 132, 44, 28),
+    {"Edit", IDC_SP_RANGE, 162, 42, 26, 12, kText | ES_CENTER, ""},
+    {"ComboBox", IDC_SP_LEVEL, 132, 60, 56, 80, kCombo, ""},
+    {"Button", IDC_SP_ADD, 132, 80, 56, 14, kButton, ""},
+    {"Button", IDC_SP_DEL, 132, 98, 56, 14, kButton, ""},
+    {"ListBox", IDC_SP_UNITS, 196, 26, 168, 132, kList | LBS_SORT, ""},
+    CLOSE_BUTTON,
+};
+
+constexpr DialogControl kSpottedByPad[] = {
+    {"Button", IDC_SP_UNITS_GROUP, 60, 4, 260, 164, BS_GROUPBOX, ""},
+    LABEL(IDC_SPB_LABEL, 66, 15, 100),
+    {"ComboBox", IDC_SPB_TYPES, 66, 25, 248, 120, kCombo | CBS_SORT, ""},
+    LABEL(IDC_SP_RANGE_LABEL, 66, 48, 28),
+    {"Edit", IDC_SP_RANGE, 96, 46, 26, 12, kText | ES_CENTER, ""},
+    {"ComboBox", IDC_SP_LEVEL, 66, 64, 56, 80, kCombo, ""},
+    {"Button", IDC_SP_ADD, 66, 84, 56, 14, kButton, ""},
+    {"Button", IDC_SP_DEL, 66, 102, 56, 14, kButton, ""},
+    {"ListBox", IDC_SP_UNITS, 128, 44, 186, 118, kList | LBS_SORT, ""},
+    CLOSE_BUTTON,
+};
+
 #undef LABEL
 #undef CLOSE_BUTTON
 
@@ -491,6 +528,8 @@ constexpr DialogTemplate kTemplates[] = {
     {2303, 380, 190, kFont, 10, kWindow, "", kMvAttackedByPad},
     {2304, 380, 190, kFont, 10, kWindow, "", kRngCombatPad},
     {2305, 380, 190, kFont, 10, kWindow, "", kRngAttackedByPad},
+    {2294, 380, 190, kFont, 10, kWindow, "", kSpottingPad},
+    {2295, 380, 190, kFont, 10, kWindow, "", kSpottedByPad},
 };
 
 }  // namespace

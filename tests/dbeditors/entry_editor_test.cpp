@@ -373,3 +373,129 @@ TEST_F(EntryEditorTest, TheUnlimitedBoxOfACarrierAndItsCarryList) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PadShot {
+  int subject;
+  const char* name;
+};
+constexpr PadShot kPadShots[] = {
+    {SUBJECT_BASIC, "basic_city"},         {SUBJECT_PROD_CONST, "prod_const_city"},
+    {SUBJECT_BUILD_REPAIR, "build_repair"}, {SUBJECT_MOVEMENT, "movement"},
+    {SUBJECT_TRANSPORT, "transport"},       {SUBJECT_SPOTTING, "spotting"},
+    {SUBJECT_MV_COMBAT, "mv_combat"},       {SUBJECT_RNG_COMBAT, "rng_combat"},
+    {SUBJECT_SIEGE, "siege"},               {SUBJECT_OTHER, "other"},
+    {SUBJECT_PROD_CONST_BY, "prod_const_by_city"}, {SUBJECT_REPAIRED_BY, "repaired_by"},
+    {SUBJECT_SPOTTED_BY, "spotted_by"},     {SUBJECT_TRANSPORTED_BY, "transported_by_city"},
+    {SUBJECT_MV_ATTACKED_BY, "mv_attacked_by"}, {SUBJECT_RNG_ATTACKED_BY, "rng_attacked_by"},
+    {SUBJECT_SIEGE_DEF_FOR, "siege_def_for"},
+};
+
+TEST_F(EntryEditorTest, EverySubjectOpensItsPadTitledForTheType) {
+  open_veldmark();
+  Steps s{wait_open()};
+  for (const PadShot& p : kPadShots) {
+    s.push_back(press_subject(p.subject));
+    s.push_back([subject = p.subject] {
+      Hwnd w = pad(subject);
+      if (!w || !is_visible(w)) return false;
+      EXPECT_EQ(button_state(editor_window(), subject), 1);
+      EXPECT_EQ(window_text(w).rfind("IN Infantry", 0), 0u) << window_text(w);
+      return true;
+    });
+    s.push_back(shot_pad(p.subject, std::string("dbeditors_pad_") + p.name));
+  }
+  s.push_back(press_subject(IDC_EE_CANCEL));
+  edit("IN", std::move(s));
+  EXPECT_TRUE(ctx().pads.empty());  // closing the editor destroys every pad
+}
+
+TEST_F(EntryEditorTest, CombatAndSpottingEntriesAreSetReplacedAndRefused) {
+  open_veldmark();
+  // The city attacks infantry with terrain bonuses.
+  UnitAttack attack('K', BasicId("IN"), 40);
+  attack.terrain_bonus = {{'M', -20}, {'f', -10}};
+  auto& table = type("CI").move_attacks;
+  table.erase(std::remove_if(table.begin(), table.end(), [](const UnitAttack& a) { return a.defender == BasicId("IN"); }),
+              table.end());
+  table.insert(table.begin(), attack);
+  table.push_back(UnitAttack('K', BasicId("AR"), 30));
+  const UnitAttack before = type("CI").find_move_attack(BasicId("IN"));
+  ASSERT_FALSE(before.terrain_bonus.empty());
+  auto last_move = [] { return ctx().working->move_attacks.back(); };
+  Steps s{wait_open(), press_subject(SUBJECT_MV_COMBAT)};
+  type_into(s, SUBJECT_MV_COMBAT, 1783, "IN");
+  s.push_back(choose_in(SUBJECT_MV_COMBAT, 1784, "[K]"));
+  type_into(s, SUBJECT_MV_COMBAT, 2376, "55");
+  s.push_back(press_in(SUBJECT_MV_COMBAT, 1788));
+  s.push_back([&] {
+    const UnitAttack a = last_move();
+    EXPECT_EQ(a.defender, BasicId("IN"));
+    EXPECT_EQ(a.probability, 55);
+    EXPECT_EQ(a.terrain_bonus.size(), before.terrain_bonus.size());
+    const auto& table = ctx().working->move_attacks;
+    EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const UnitAttack& e) { return e.defender == BasicId("IN"); }), 1);
+    return true;
+  });
+  // Capture with "Change Into..." but no type is refused.
+  s.push_back(choose_in(SUBJECT_MV_COMBAT, 1784, "[C]"));
+  s.push_back(press_in(SUBJECT_MV_COMBAT, 1786));
+  s.push_back(press_in(SUBJECT_MV_COMBAT, 1788));
+  s.push_back([&] {
+    EXPECT_EQ(last_move().attack_type, 'K');
+    return true;
+  });
+  // The movement pad's probability takes two digits, the range pad's more.
+  type_into(s, SUBJECT_MV_COMBAT, 2376, "12");
+  s.push_back([] {
+    Hwnd e = dialog_item(pad(SUBJECT_MV_COMBAT), 2376);
+    edit_set_selection(e, 2, 2);
+    simulate_typing(pad(SUBJECT_MV_COMBAT), "3");
+    return true;
+  });
+  s.push_back([] { return dialog_item_text(pad(SUBJECT_MV_COMBAT), 2376) == "12"; });
+  s.push_back(shot_pad(SUBJECT_MV_COMBAT, "dbeditors_pad_mv_combat_set"));
+  s.push_back(press_subject(SUBJECT_RNG_COMBAT));
+  type_into(s, SUBJECT_RNG_COMBAT, 1841, "AR");
+  type_into(s, SUBJECT_RNG_COMBAT, 2380, "120");
+  s.push_back(press_in(SUBJECT_RNG_COMBAT, 1846));
+  s.push_back([] {
+    const UnitAttack a = ctx().working->range_attacks.back();
+    EXPECT_EQ(a.defender, BasicId("AR"));
+    EXPECT_EQ(a.attack_type, 'X');
+    EXPECT_EQ(a.probability, 120);
+    EXPECT_FALSE(a.change_into);
+    return true;
+  });
+  // A range for a type and level replaces the one it had; another level is a second entry.
+  s.push_back(press_subject(SUBJECT_SPOTTING));
+  type_into(s, SUBJECT_SPOTTING, IDC_SP_TYPE, "AR");
+  type_into(s, SUBJECT_SPOTTING, IDC_SP_RANGE, "4");
+  s.push_back(choose_in(SUBJECT_SPOTTING, IDC_SP_LEVEL, "AIR"));
+  s.push_back(press_in(SUBJECT_SPOTTING, IDC_SP_ADD));
+  type_into(s, SUBJECT_SPOTTING, IDC_SP_RANGE, "5");
+  s.push_back(press_in(SUBJECT_SPOTTING, IDC_SP_ADD));
+  s.push_back(choose_in(SUBJECT_SPOTTING, IDC_SP_LEVEL, "GRD"));
+  s.push_back(press_in(SUBJECT_SPOTTING, IDC_SP_ADD));
+  s.push_back([] {
+    int air = 0, ground = 0;
+    for (const TypeValuePair& e : ctx().working->scan_ranges)
+      if (e.type == BasicId("AR")) (e.value2 == SIGHT_OVERFLIGHT ? air : ground) += 1;
+    EXPECT_EQ(air, 1);
+    EXPECT_EQ(ground, 1);
+    const TypeValuePair& last = ctx().working->scan_ranges.back();
+    EXPECT_EQ(last.value2, SIGHT_GROUND);
+    EXPECT_EQ(last.value, 5);
+    EXPECT_EQ(list_box_cur_sel(dialog_item(pad(SUBJECT_SPOTTING), IDC_SP_UNITS)), -1);
+    return true;
+  });
+  s.push_back(shot_pad(SUBJECT_SPOTTING, "dbeditors_pad_spotting_set"));
+  s.push_back(press_subject(IDC_EE_SAVE_CLOSE));
+  edit("CI", std::move(s));
+  EXPECT_EQ(type("CI").find_move_attack(BasicId("IN")).probability, 55);
+  EXPECT_EQ(type("CI").move_attacks.back().defender, BasicId("IN"));
+  EXPECT_EQ(type("CI").range_attacks.back().probability, 120);
+}
+
+}  // namespace
