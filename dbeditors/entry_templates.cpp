@@ -361,9 +361,9 @@ constexpr DialogControl kMvCombatPad[] = {
     {"Button", 1779, 146, 24, 110, 10, kCheck, ""},
     {"Button", 1780, 262, 12, 108, 10, kCheck, ""},
     {"Button", 1781, 262, 24, 108, 10, kCheck, ""},
+    {"Button", 2374, 8, 40, 232, 124, BS_GROUPBOX, ""},
     LABEL(1808, 14, 54, 40),
     {"Edit", 1783, 56, 52, 22, 12, kText | ES_CENTER, ""},
-    {"Button", 2374, 8, 40, 232, 124, BS_GROUPBOX, ""},
     LABEL(1809, 14, 68, 60),
     {"ComboBox", 1784, 14, 78, 90, 100, kCombo, ""},
     LABEL(1811, 14, 98, 40),
@@ -388,9 +388,9 @@ constexpr DialogControl kMvCombatPad[] = {
 };
 
 constexpr DialogControl kMvAttackedByPad[] = {
+    {"Button", 2374, 8, 4, 232, 160, BS_GROUPBOX, ""},
     LABEL(2583, 14, 16, 90),
     {"ComboBox", 2584, 14, 26, 220, 120, kCombo | CBS_SORT, ""},
-    {"Button", 2374, 8, 4, 232, 160, BS_GROUPBOX, ""},
     LABEL(1809, 14, 44, 60),
     {"ComboBox", 1784, 14, 54, 90, 100, kCombo, ""},
     LABEL(1811, 14, 74, 40),
@@ -401,7 +401,7 @@ constexpr DialogControl kMvAttackedByPad[] = {
     {"Edit", 1787, 80, 104, 22, 12, kText | ES_CENTER, ""},
     {"Button", 1788, 14, 122, 42, 14, kButton, ""},
     {"Button", 1789, 60, 122, 42, 14, kButton, ""},
-    {"ListBox", 1782, 108, 16, 126, 142, kList | LBS_SORT, ""},
+    {"ListBox", 1782, 108, 44, 126, 114, kList | LBS_SORT, ""},
     {"Button", 2375, 244, 4, 130, 160, BS_GROUPBOX, ""},
     LABEL(1814, 250, 18, 26),
     {"Edit", 1791, 278, 16, 16, 12, kText | ES_CENTER, ""},
@@ -421,9 +421,9 @@ constexpr DialogControl kRngCombatPad[] = {
     LABEL(1828, 100, 16, 52),
     {"Edit", 1829, 154, 14, 24, 12, kNumber | ES_CENTER, ""},
     {"Button", 1830, 190, 15, 110, 10, kCheck, ""},
+    {"Button", 1839, 8, 40, 232, 124, BS_GROUPBOX, ""},
     LABEL(1840, 14, 54, 40),
     {"Edit", 1841, 56, 52, 22, 12, kText | ES_CENTER, ""},
-    {"Button", 1839, 8, 40, 232, 124, BS_GROUPBOX, ""},
     LABEL(1843, 14, 68, 60),
     {"ComboBox", 1842, 14, 78, 90, 100, kCombo, ""},
     LABEL(2379, 14, 98, 40),
@@ -446,9 +446,9 @@ constexpr DialogControl kRngCombatPad[] = {
 };
 
 constexpr DialogControl kRngAttackedByPad[] = {
+    {"Button", 1839, 8, 4, 232, 160, BS_GROUPBOX, ""},
     LABEL(2585, 14, 16, 90),
     {"ComboBox", 2586, 14, 26, 220, 120, kCombo | CBS_SORT, ""},
-    {"Button", 1839, 8, 4, 232, 160, BS_GROUPBOX, ""},
     LABEL(1843, 14, 44, 60),
     {"ComboBox", 1842, 14, 54, 90, 100, kCombo, ""},
     LABEL(2379, 14, 74, 40),
@@ -457,7 +457,7 @@ constexpr DialogControl kRngAttackedByPad[] = {
     {"Edit", 1845, 56, 88, 22, 12, kNumber | ES_CENTER, ""},
     {"Button", 1846, 14, 122, 42, 14, kButton, ""},
     {"Button", 1847, 60, 122, 42, 14, kButton, ""},
-    {"ListBox", 1848, 108, 16, 126, 142, kList | LBS_SORT, ""},
+    {"ListBox", 1848, 108, 44, 126, 114, kList | LBS_SORT, ""},
     {"Button", 1831, 244, 4, 130, 160, BS_GROUPBOX, ""},
     LABEL(1833, 250, 18, 26),
     {"Edit", 1834, 278, 16, 16, 12, kText | ES_CENTER, ""},

@@ -381,13 +381,13 @@ struct PadShot {
   const char* name;
 };
 constexpr PadShot kPadShots[] = {
-    {SUBJECT_BASIC, "basic_city"},         {SUBJECT_PROD_CONST, "prod_const_city"},
+    {SUBJECT_BASIC, "basic_infantry"},         {SUBJECT_PROD_CONST, "prod_const_infantry"},
     {SUBJECT_BUILD_REPAIR, "build_repair"}, {SUBJECT_MOVEMENT, "movement"},
     {SUBJECT_TRANSPORT, "transport"},       {SUBJECT_SPOTTING, "spotting"},
     {SUBJECT_MV_COMBAT, "mv_combat"},       {SUBJECT_RNG_COMBAT, "rng_combat"},
     {SUBJECT_SIEGE, "siege"},               {SUBJECT_OTHER, "other"},
-    {SUBJECT_PROD_CONST_BY, "prod_const_by_city"}, {SUBJECT_REPAIRED_BY, "repaired_by"},
-    {SUBJECT_SPOTTED_BY, "spotted_by"},     {SUBJECT_TRANSPORTED_BY, "transported_by_city"},
+    {SUBJECT_PROD_CONST_BY, "prod_const_by_infantry"}, {SUBJECT_REPAIRED_BY, "repaired_by"},
+    {SUBJECT_SPOTTED_BY, "spotted_by"},     {SUBJECT_TRANSPORTED_BY, "transported_by_infantry"},
     {SUBJECT_MV_ATTACKED_BY, "mv_attacked_by"}, {SUBJECT_RNG_ATTACKED_BY, "rng_attacked_by"},
     {SUBJECT_SIEGE_DEF_FOR, "siege_def_for"},
 };
