@@ -267,6 +267,19 @@ LResult pad_prelude(Hwnd d, unsigned msg, WParam wp, LParam lp, int subject_id) 
   return 0;
 }
 
+LResult pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp, int subject_id, PadFill fill, PadCommand command) {
+  if (LResult r = pad_prelude(d, msg, wp, lp, subject_id)) return r;
+  switch (msg) {
+    case WM_INITDIALOG:
+      register_modeless_dialog(d);
+      fill(d);
+      return 1;
+    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
+    case WM_COMMAND: command(d, low_word(wp), high_word(wp)); return 1;
+  }
+  return 0;
+}
+
 LResult entry_editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult r = dbeditor_dialog_prelude(d, msg, wp, lp)) return r;
   switch (msg) {

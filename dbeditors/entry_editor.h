@@ -97,6 +97,14 @@ bool save_entry(bool close);
 // hiding itself on Close (buttons 1 and 2 and WM_CLOSE). Non-zero when handled.
 plat::LResult pad_prelude(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp, int subject_id);
 
+// The whole procedure of a pad: the prelude above, then on creation its
+// registration as a modeless dialog and `fill`, its commands to `command`
+// (id and notification code), and its unregistration when it goes.
+using PadFill = void (*)(plat::Hwnd pad);
+using PadCommand = void (*)(plat::Hwnd pad, int id, unsigned code);
+plat::LResult pad_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp, int subject_id, PadFill fill,
+                       PadCommand command);
+
 // Set while a pad rewrites a number edit that it filters, so that the change
 // notification of the rewrite stores nothing.
 extern bool number_filter_busy;

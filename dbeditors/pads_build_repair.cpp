@@ -152,36 +152,25 @@ void command(Hwnd d, int id, unsigned code) {
   }
 }
 
+void fill_repaired_by(Hwnd d) {
+  set_dialog_item_text(d, IDC_BR_REPAIR_GROUP, "Repair");
+  set_dialog_item_text(d, IDC_BR_AMOUNT_LABEL, "Amt:");
+  set_dialog_item_text(d, IDC_BR_AMOUNT, "1");
+  set_dialog_item_text(d, IDC_BR_REPAIR_ADD, "Add");
+  set_dialog_item_text(d, IDC_BR_REPAIR_DEL, "Del");
+  fill_by_type_values(d, kRepairers, relation_sets().repairers);
+}
+
+void repaired_by_command(Hwnd d, int id, unsigned code) {
+  by_type_values_command(d, kRepairers, relation_sets().repairers, id, code);
+}
+
 }  // namespace
 
 LResult build_repair_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_BUILD_REPAIR)) return r;
-  switch (msg) {
-    case WM_INITDIALOG:
-      register_modeless_dialog(d);
-      fill(d);
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: command(d, low_word(wp), high_word(wp)); return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_BUILD_REPAIR, fill, command);
 }
 
 LResult repaired_by_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_REPAIRED_BY)) return r;
-  switch (msg) {
-    case WM_INITDIALOG: {
-      register_modeless_dialog(d);
-      set_dialog_item_text(d, IDC_BR_REPAIR_GROUP, "Repair");
-      set_dialog_item_text(d, IDC_BR_AMOUNT_LABEL, "Amt:");
-      set_dialog_item_text(d, IDC_BR_AMOUNT, "1");
-      set_dialog_item_text(d, IDC_BR_REPAIR_ADD, "Add");
-      set_dialog_item_text(d, IDC_BR_REPAIR_DEL, "Del");
-      fill_by_type_values(d, kRepairers, relation_sets().repairers);
-      return 1;
-    }
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: by_type_values_command(d, kRepairers, relation_sets().repairers, low_word(wp), high_word(wp)); return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_REPAIRED_BY, fill_repaired_by, repaired_by_command);
 }

@@ -160,14 +160,5 @@ void command(Hwnd d, int id, unsigned code) {
 }  // namespace
 
 LResult movement_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_MOVEMENT)) return r;
-  switch (msg) {
-    case WM_INITDIALOG:
-      register_modeless_dialog(d);
-      fill(d);
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: command(d, low_word(wp), high_word(wp)); return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_MOVEMENT, fill, command);
 }

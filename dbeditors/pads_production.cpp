@@ -193,43 +193,33 @@ void label_times(Hwnd d) {
   set_dialog_item_text(d, IDC_PC_TIME_LABEL, "Time");
 }
 
+void fill_own_lists(Hwnd d) {
+  label_times(d);
+  fill_own(d, kProduction, working().production);
+  fill_own(d, kConstruction, working().construction);
+}
+void own_lists_command(Hwnd d, int id, unsigned code) {
+  own_command(d, kProduction, working().production, id, code);
+  own_command(d, kConstruction, working().construction, id, code);
+}
+void fill_by_lists(Hwnd d) {
+  label_times(d);
+  set_dialog_item_text(d, IDC_PC_INIT, "6");
+  set_dialog_item_text(d, IDC_PC_REP, "6");
+  fill_by(d, kProducers, relation_sets().producers);
+  fill_by(d, kConstructors, relation_sets().constructors);
+}
+void by_lists_command(Hwnd d, int id, unsigned code) {
+  by_command(d, kProducers, relation_sets().producers, id, code);
+  by_command(d, kConstructors, relation_sets().constructors, id, code);
+}
+
 }  // namespace
 
 LResult prod_const_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_PROD_CONST)) return r;
-  switch (msg) {
-    case WM_INITDIALOG:
-      register_modeless_dialog(d);
-      label_times(d);
-      fill_own(d, kProduction, working().production);
-      fill_own(d, kConstruction, working().construction);
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND:
-      own_command(d, kProduction, working().production, low_word(wp), high_word(wp));
-      own_command(d, kConstruction, working().construction, low_word(wp), high_word(wp));
-      return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_PROD_CONST, fill_own_lists, own_lists_command);
 }
 
 LResult prod_const_by_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_PROD_CONST_BY)) return r;
-  RelationSets& r = relation_sets();
-  switch (msg) {
-    case WM_INITDIALOG:
-      register_modeless_dialog(d);
-      label_times(d);
-      set_dialog_item_text(d, IDC_PC_INIT, "6");
-      set_dialog_item_text(d, IDC_PC_REP, "6");
-      fill_by(d, kProducers, r.producers);
-      fill_by(d, kConstructors, r.constructors);
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND:
-      by_command(d, kProducers, r.producers, low_word(wp), high_word(wp));
-      by_command(d, kConstructors, r.constructors, low_word(wp), high_word(wp));
-      return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_PROD_CONST_BY, fill_by_lists, by_lists_command);
 }

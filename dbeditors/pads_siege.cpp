@@ -30,53 +30,46 @@ void group_texts(Hwnd d) {
   set_dialog_item_text(d, IDC_SG_DEL, "Del");
 }
 
+void fill_siege(Hwnd d) {
+  g_filling = true;
+  const UnitType& w = working();
+  group_texts(d);
+  set_dialog_item_text(d, IDC_SG_DEFENDER_LABEL, "Defender");
+  set_dialog_item_text(d, IDC_SG_EXPERIENCE_GROUP, "Experience");
+  set_dialog_item_text(d, IDC_SG_PROVEN_LABEL, "Proven Hits:");
+  set_dialog_item_text(d, IDC_SG_HARDENED_LABEL, "Hardened Hits:");
+  fill_own_type_values(d, kDefenders, w.siege_defenders);
+  set_dialog_item_text(d, IDC_SG_PROVEN, std::to_string(w.proven_hits));
+  set_dialog_item_text(d, IDC_SG_HARDENED, std::to_string(w.hardened_hits));
+  g_filling = false;
+}
+
+void siege_command(Hwnd d, int id, unsigned code) {
+  UnitType& w = working();
+  if (code == EN_CHANGE) {
+    if (g_filling) return;
+    if (id == IDC_SG_PROVEN) w.proven_hits = pads::number_in(d, id);
+    else if (id == IDC_SG_HARDENED) w.hardened_hits = pads::number_in(d, id);
+    return;
+  }
+  own_type_values_command(d, kDefenders, w.siege_defenders, id, code);
+}
+
+void fill_defended(Hwnd d) {
+  group_texts(d);
+  fill_by_type_values(d, kDefendedFor, relation_sets().siege_defender_for);
+}
+
+void defended_command(Hwnd d, int id, unsigned code) {
+  by_type_values_command(d, kDefendedFor, relation_sets().siege_defender_for, id, code);
+}
+
 }  // namespace
 
 LResult siege_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_SIEGE)) return r;
-  UnitType& w = working();
-  switch (msg) {
-    case WM_INITDIALOG:
-      g_filling = true;
-      register_modeless_dialog(d);
-      group_texts(d);
-      set_dialog_item_text(d, IDC_SG_DEFENDER_LABEL, "Defender");
-      set_dialog_item_text(d, IDC_SG_EXPERIENCE_GROUP, "Experience");
-      set_dialog_item_text(d, IDC_SG_PROVEN_LABEL, "Proven Hits:");
-      set_dialog_item_text(d, IDC_SG_HARDENED_LABEL, "Hardened Hits:");
-      fill_own_type_values(d, kDefenders, w.siege_defenders);
-      set_dialog_item_text(d, IDC_SG_PROVEN, std::to_string(w.proven_hits));
-      set_dialog_item_text(d, IDC_SG_HARDENED, std::to_string(w.hardened_hits));
-      g_filling = false;
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: {
-      const int id = low_word(wp);
-      if (high_word(wp) == EN_CHANGE) {
-        if (g_filling) return 1;
-        if (id == IDC_SG_PROVEN) w.proven_hits = pads::number_in(d, id);
-        else if (id == IDC_SG_HARDENED) w.hardened_hits = pads::number_in(d, id);
-        return 1;
-      }
-      own_type_values_command(d, kDefenders, w.siege_defenders, id, high_word(wp));
-      return 1;
-    }
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_SIEGE, fill_siege, siege_command);
 }
 
 LResult siege_def_for_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_SIEGE_DEF_FOR)) return r;
-  switch (msg) {
-    case WM_INITDIALOG:
-      register_modeless_dialog(d);
-      group_texts(d);
-      fill_by_type_values(d, kDefendedFor, relation_sets().siege_defender_for);
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND:
-      by_type_values_command(d, kDefendedFor, relation_sets().siege_defender_for, low_word(wp), high_word(wp));
-      return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_SIEGE_DEF_FOR, fill_defended, defended_command);
 }

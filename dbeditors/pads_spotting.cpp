@@ -180,45 +180,35 @@ void spotted_by_command(Hwnd d, int id, unsigned code) {
   }
 }
 
+void fill_spotting(Hwnd d) {
+  g_filling = true;
+  set_dialog_item_text(d, IDC_SP_FRAME, "Spotting");
+  set_dialog_item_text(d, IDC_SP_BASE_GROUP, "Base Ranges");
+  set_dialog_item_text(d, IDC_SP_UNITS_GROUP, "Individual Units");
+  set_dialog_item_text(d, IDC_SP_TYPE_LABEL, "Type");
+  for (const Base& b : kBases) {
+    set_dialog_item_text(d, b.label, b.text);
+    set_dialog_item_text(d, b.edit, std::to_string(working().base_scan[b.level]));
+  }
+  edit_set_limit(dialog_item(d, IDC_SP_TYPE), 2);
+  common_texts(d);
+  rebuild_own(d);
+  g_filling = false;
+}
+
+void fill_spotted_by(Hwnd d) {
+  set_dialog_item_text(d, IDC_SP_UNITS_GROUP, "Spotting From Individual Units");
+  fill_other_types_combo(d, IDC_SPB_LABEL, IDC_SPB_TYPES);
+  common_texts(d);
+  rebuild_by(d);
+}
+
 }  // namespace
 
 LResult spotting_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_SPOTTING)) return r;
-  switch (msg) {
-    case WM_INITDIALOG:
-      g_filling = true;
-      register_modeless_dialog(d);
-      set_dialog_item_text(d, IDC_SP_FRAME, "Spotting");
-      set_dialog_item_text(d, IDC_SP_BASE_GROUP, "Base Ranges");
-      set_dialog_item_text(d, IDC_SP_UNITS_GROUP, "Individual Units");
-      set_dialog_item_text(d, IDC_SP_TYPE_LABEL, "Type");
-      for (const Base& b : kBases) {
-        set_dialog_item_text(d, b.label, b.text);
-        set_dialog_item_text(d, b.edit, std::to_string(working().base_scan[b.level]));
-      }
-      edit_set_limit(dialog_item(d, IDC_SP_TYPE), 2);
-      common_texts(d);
-      rebuild_own(d);
-      g_filling = false;
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: spotting_command(d, low_word(wp), high_word(wp)); return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_SPOTTING, fill_spotting, spotting_command);
 }
 
 LResult spotted_by_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_SPOTTED_BY)) return r;
-  switch (msg) {
-    case WM_INITDIALOG:
-      register_modeless_dialog(d);
-      set_dialog_item_text(d, IDC_SP_UNITS_GROUP, "Spotting From Individual Units");
-      fill_other_types_combo(d, IDC_SPB_LABEL, IDC_SPB_TYPES);
-      common_texts(d);
-      rebuild_by(d);
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: spotted_by_command(d, low_word(wp), high_word(wp)); return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_SPOTTED_BY, fill_spotted_by, spotted_by_command);
 }

@@ -189,35 +189,20 @@ void transported_by_command(Hwnd d, int id, unsigned code) {
   }
 }
 
+void fill_transported_by(Hwnd d) {
+  carry_texts(d);
+  fill_other_types_combo(d, IDC_TPB_LABEL, IDC_TPB_TYPES);
+  Hwnd list = dialog_item(d, IDC_TP_LIST);
+  list_box_reset(list);
+  for (const auto& [key, e] : relation_sets().carriers) add_row(list, by_row(BasicId(key), e, "  "), key);
+}
+
 }  // namespace
 
 LResult transport_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_TRANSPORT)) return r;
-  switch (msg) {
-    case WM_INITDIALOG:
-      register_modeless_dialog(d);
-      fill_transport(d);
-      return 1;
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: transport_command(d, low_word(wp), high_word(wp)); return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_TRANSPORT, fill_transport, transport_command);
 }
 
 LResult transported_by_pad_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = pad_prelude(d, msg, wp, lp, SUBJECT_TRANSPORTED_BY)) return r;
-  switch (msg) {
-    case WM_INITDIALOG: {
-      register_modeless_dialog(d);
-      carry_texts(d);
-      fill_other_types_combo(d, IDC_TPB_LABEL, IDC_TPB_TYPES);
-      Hwnd list = dialog_item(d, IDC_TP_LIST);
-      list_box_reset(list);
-      for (const auto& [key, e] : relation_sets().carriers) add_row(list, by_row(BasicId(key), e, "  "), key);
-      return 1;
-    }
-    case WM_DESTROY: unregister_modeless_dialog(d); return 0;
-    case WM_COMMAND: transported_by_command(d, low_word(wp), high_word(wp)); return 1;
-  }
-  return 0;
+  return pad_proc(d, msg, wp, lp, SUBJECT_TRANSPORTED_BY, fill_transported_by, transported_by_command);
 }
