@@ -483,6 +483,11 @@ void UnitDBEditor::battle_odds() {
 }
 
 int UnitDBEditor::on_command(Hwnd, WParam wp, LParam) {
+  // The entry editor holds a record of this database: nothing may replace or free it meanwhile.
+  const bool editing = entry_context().state != ENTRY_IDLE;
+  if (editing && (low_word(wp) == 107 || low_word(wp) == 201 || low_word(wp) == 202 || low_word(wp) == 207 ||
+                  low_word(wp) == 211))
+    return 0;
   switch (low_word(wp)) {
     case 107:
       if (may_exit()) switch_to(make_main_menu());

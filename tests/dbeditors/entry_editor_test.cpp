@@ -16,9 +16,11 @@
 #include "dbeditors/unit_db_editor.h"
 #include "engine/engine_order.h"
 #include "engine/screen_services.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
 #include "settings/unit_db_file.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/sound.h"
 #include "tests/dbeditors/dbeditor_test_util.h"
 #include "tests/engine/support/engine_fixture.h"
 
@@ -282,6 +284,15 @@ TEST_F(EntryEditorTest, SavingChecksTheTypeAndWritesItsRelationsIntoTheOtherType
   s.push_back([] { return !is_visible(pad(SUBJECT_BASIC)); });
   s.push_back(press_subject(SUBJECT_BASIC));
   s.push_back([] { return is_visible(pad(SUBJECT_BASIC)) && dialog_item_text(pad(SUBJECT_BASIC), IDC_BA_ID) == "IX"; });
+  // Meanwhile the screen keeps its database: loading another is refused.
+  s.push_back([this] {
+    answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
+    EXPECT_TRUE(trigger_menu_item(window_menu(g_main_window), 201));
+    EXPECT_NE(ctx().target, nullptr);
+    EXPECT_EQ(editor->database().types[static_cast<std::size_t>(row_of("IX"))], ctx().target);
+    m_files.clear();
+    return true;
+  });
   s.push_back(press_subject(IDC_EE_CANCEL));
   edit("IN", std::move(s));
   std::vector<std::string> expected = production_before;
@@ -303,6 +314,10 @@ TEST_F(EntryEditorTest, SoundsComeFromTheBuiltInListOrAFileKeptInTheDatabaseFold
   const std::string folder = install.path("Data/DB/Unit/Veldmark");
   testsupport::write_file(install.path("boom.wav"), "RIFF");
   testsupport::write_file(folder + "/inside.wav", "RIFF");
+  std::vector<int> builtin;
+  list_builtin_sound_ids(builtin);
+  ASSERT_FALSE(builtin.empty());
+  UnitType::set_string(type("IN").fire_sound, builtin_sound_name(builtin.front()));
   Steps s{wait_open(), press_subject(SUBJECT_BASIC)};
   // A file outside the folder is copied in; one inside is only named.
   s.push_back([this] {
@@ -318,6 +333,10 @@ TEST_F(EntryEditorTest, SoundsComeFromTheBuiltInListOrAFileKeptInTheDatabaseFold
   s.push_back(press_in(SUBJECT_BASIC, IDC_BA_LOST_SOUND));
   s.push_back([] { return dialog_item_text(pad(SUBJECT_BASIC), IDC_BA_LOST_SOUND) == "inside.wav"; });
   // "0: Nothing" from the stock list clears the fire row.
+  s.push_back([&] {
+    EXPECT_EQ(dialog_item_text(pad(SUBJECT_BASIC), IDC_BA_FIRE_SOUND), builtin_sound_label(builtin.front()));
+    return true;
+  });
   s.push_back(press_in(SUBJECT_BASIC, IDC_BA_FIRE_STOCK));
   s.push_back([] { return dialog_open(IDD_SOUND_PICKER); });
   s.push_back([this] {
@@ -346,6 +365,7 @@ TEST_F(EntryEditorTest, TheUnlimitedBoxOfACarrierAndItsCarryList) {
   open_veldmark();
   type("CI").portage_capacity = INT_MAX;
   type("CI").speed = 5;
+  type("CI").range = 3;
   Steps s{wait_open(), press_subject(SUBJECT_TRANSPORT), [] {
             Hwnd p = pad(SUBJECT_TRANSPORT);
             EXPECT_EQ(dialog_button_checked(p, IDC_TP_UNLIMITED), 1);
@@ -370,6 +390,7 @@ TEST_F(EntryEditorTest, TheUnlimitedBoxOfACarrierAndItsCarryList) {
   edit("CI", std::move(s));
   EXPECT_EQ(type("CI").portage_capacity, INT_MAX);
   EXPECT_EQ(type("CI").speed, 0);  // a city type does not move
+  EXPECT_EQ(type("CI").range, 0);
 }
 
 }  // namespace
