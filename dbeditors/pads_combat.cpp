@@ -14,6 +14,7 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "settings/texts.h"
+#include "settings/util.h"
 #include "shell/dialog_toolkit.h"
 
 using namespace plat;
@@ -52,6 +53,7 @@ struct CombatPad {
   int change_check, change_edit;
   int add, del, list;
   int type_label, bonus_type, value_label, bonus_value, bonus_add, bonus_del, bonus_list;
+  const char* assertion_file;  // named by the assertion of a bonus on a "Can't" entry
 };
 
 constexpr CombatPad kMvCombat = {
@@ -63,22 +65,22 @@ constexpr CombatPad kMvCombat = {
      {1780, "Can Dig In", &UnitType::can_dig_in},
      {1781, "Dig-In Bonus for Siege", &UnitType::dig_in_siege_bonus}},
     1808, 1783, 0, 0, 1809, 1784, 0, 12, "[%c]%s", 1811, 2376, 2, 1810, 1785, 1786, 1787, 1788, 1789, 1782,
-    1814, 1791, 1815, 1801, 1802, 1803, 1804};
+    1814, 1791, 1815, 1801, 1802, 1803, 1804, "MCombatPadCB"};
 constexpr CombatPad kMvAttackedBy = {
     SUBJECT_MV_ATTACKED_BY, true, nullptr, &RelationSets::move_attackers, 0, 0, 2374, 2375, "", "Attacking",
     "Terrain Bonus", {}, {}, 0, 0, 2583, 2584, 1809, 1784, 0, 12, "[%c]%s", 1811, 2376, 2, 1810, 1785, 1786, 1787,
-    1788, 1789, 1782, 1814, 1791, 1815, 1801, 1802, 1803, 1804};
+    1788, 1789, 1782, 1814, 1791, 1815, 1801, 1802, 1803, 1804, "MCombatPadCB"};
 constexpr CombatPad kRngCombat = {
     SUBJECT_RNG_COMBAT, false, &UnitType::range_attacks, nullptr, 1849, 0, 1839, 1831, "Range Fire Basics",
     "Range Attacks", "Terrain Modifiers",
     {{2358, 2359, "Firing Damage:", &UnitType::fire_damage}, {1828, 1829, "Firing Range:", &UnitType::fire_range}},
     {{1830, "Can Defensive Fire", &UnitType::defensive_fire}, {}, {}, {}},
     1840, 1841, 0, 0, 1843, 1842, 12, 5, "%c - %s", 2379, 2380, 0, 1844, 1845, 0, 0, 1846, 1847, 1848,
-    1833, 1834, 2377, 2378, 1837, 1838, 1832};
+    1833, 1834, 2377, 2378, 1837, 1838, 1832, "RCombatPadCB"};
 constexpr CombatPad kRngAttackedBy = {
     SUBJECT_RNG_ATTACKED_BY, true, nullptr, &RelationSets::range_attackers, 0, 0, 1839, 1831, "", "Range Attacks",
     "Terrain Modifiers", {}, {}, 0, 0, 2585, 2586, 1843, 1842, 12, 5, "%c - %s", 2379, 2380, 0, 1844, 1845, 0, 0,
-    1846, 1847, 1848, 1833, 1834, 2377, 2378, 1837, 1838, 1832};
+    1846, 1847, 1848, 1833, 1834, 2377, 2378, 1837, 1838, 1832, "RCombatPadCB"};
 
 bool g_filling = false;
 
@@ -285,6 +287,8 @@ void change_bonus(Hwnd d, const CombatPad& p, bool add) {
   const UnitAttack* found = find_entry(p, key);
   if (!found) return;
   UnitAttack entry = *found;
+  if (entry.attack_type == ATT_CANT && assert_switch_on())
+    show_assertion("uat.attack_type != ATT_CANT", p.assertion_file, __LINE__);
   remove_row(d, p, key);
   erase_entry(p, key);
   auto& bonuses = entry.terrain_bonus;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -84,6 +86,13 @@ class EntryEditorTest : public ScreenTest {
   // Runs the steps inside the entry editor's loop, which the click on `button` starts.
   void run(int button, Steps steps) {
     dbtest::Steps runner;
+    if (std::getenv("DBTEST_VERBOSE"))
+      for (std::size_t i = 0; i < steps.size(); ++i)
+        steps[i] = [i, step = steps[i]] {
+          const bool done = step();
+          std::fprintf(stderr, "step %zu: %s\n", i, done ? "done" : "again");
+          return done;
+        };
     runner.start(std::move(steps));
     simulate_click(dialog_item(editor->pad_window(), button));
     pump([&] { return runner.finished() && ctx().state == ENTRY_IDLE; }, 20000);
@@ -517,6 +526,58 @@ TEST_F(EntryEditorTest, CombatAndSpottingEntriesAreSetReplacedAndRefused) {
   EXPECT_EQ(type("CI").find_move_attack(BasicId("IN")).probability, 55);
   EXPECT_EQ(type("CI").move_attacks.back().defender, BasicId("IN"));
   EXPECT_EQ(type("CI").range_attacks.back().probability, 120);
+}
+
+TEST_F(EntryEditorTest, TheByPadsSetTheOtherTypesEntriesThatASaveWritesIntoThem) {
+  open_veldmark();
+  Steps s{wait_open(), press_subject(SUBJECT_MV_ATTACKED_BY),
+          // Nothing is set before an other type is chosen.
+          press_in(SUBJECT_MV_ATTACKED_BY, 1788), [] { return ctx().relations.move_attackers.count(BasicId("ZZ").Value()) == 0; },
+          choose_in(SUBJECT_MV_ATTACKED_BY, 2584, "[AR]"), choose_in(SUBJECT_MV_ATTACKED_BY, 1784, "[K]")};
+  type_into(s, SUBJECT_MV_ATTACKED_BY, 2376, "33");
+  s.push_back(press_in(SUBJECT_MV_ATTACKED_BY, 1788));
+  s.push_back(press_subject(SUBJECT_SPOTTED_BY));
+  s.push_back(choose_in(SUBJECT_SPOTTED_BY, IDC_SPB_TYPES, "[CI]"));
+  type_into(s, SUBJECT_SPOTTED_BY, IDC_SP_RANGE, "6");
+  s.push_back(choose_in(SUBJECT_SPOTTED_BY, IDC_SP_LEVEL, "SUB"));
+  s.push_back(press_in(SUBJECT_SPOTTED_BY, IDC_SP_ADD));
+  s.push_back(shot_pad(SUBJECT_SPOTTED_BY, "dbeditors_pad_spotted_by_set"));
+  // A siege bonus of 0 is refused here.
+  s.push_back(press_subject(SUBJECT_SIEGE_DEF_FOR));
+  s.push_back(choose_in(SUBJECT_SIEGE_DEF_FOR, IDC_SDF_TYPES, "[CI]"));
+  type_into(s, SUBJECT_SIEGE_DEF_FOR, IDC_SG_BONUS, "0");
+  auto defended = std::make_shared<std::map<int, TypeValue>>();
+  s.push_back([defended] {
+    *defended = ctx().relations.siege_defender_for;
+    return true;
+  });
+  s.push_back(press_in(SUBJECT_SIEGE_DEF_FOR, IDC_SG_ADD));
+  s.push_back([defended] {
+    const auto& now = ctx().relations.siege_defender_for;
+    EXPECT_EQ(now.size(), defended->size());
+    for (const auto& [key, e] : now) EXPECT_EQ(e.value, defended->at(key).value);
+    return true;
+  });
+  type_into(s, SUBJECT_SIEGE_DEF_FOR, IDC_SG_BONUS, "3");
+  s.push_back(press_in(SUBJECT_SIEGE_DEF_FOR, IDC_SG_ADD));
+  s.push_back(press_subject(SUBJECT_REPAIRED_BY));
+  s.push_back(choose_in(SUBJECT_REPAIRED_BY, IDC_RB_TYPES, "[EN]"));
+  type_into(s, SUBJECT_REPAIRED_BY, IDC_BR_AMOUNT, "2");
+  s.push_back(press_in(SUBJECT_REPAIRED_BY, IDC_BR_REPAIR_ADD));
+  s.push_back(press_subject(IDC_EE_SAVE_CLOSE));
+  edit("IN", std::move(s));
+  const UnitAttack attack = type("AR").move_attacks.back();
+  EXPECT_EQ(attack.defender, BasicId("IN"));
+  EXPECT_EQ(attack.attack_type, 'K');
+  EXPECT_EQ(attack.probability, 33);
+  const TypeValuePair spotted = type("CI").scan_ranges.back();
+  EXPECT_EQ(spotted.type, BasicId("IN"));
+  EXPECT_EQ(spotted.value, 6);
+  EXPECT_EQ(spotted.value2, SIGHT_SUB);
+  EXPECT_EQ(type("CI").siege_defender_value(BasicId("IN")), 3);
+  ASSERT_FALSE(type("EN").repair.empty());
+  EXPECT_EQ(type("EN").repair.back().type, BasicId("IN"));
+  EXPECT_EQ(type("EN").repair.back().value, 2);
 }
 
 }  // namespace
