@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dbeditors/entry_editor.h"
+#include "dbeditors/pad_helpers.h"
 #include "dbeditors/pad_ids.h"
 #include "dbeditors/templates.h"
 #include "dbeditors/unit_db_editor.h"
@@ -316,6 +317,33 @@ TEST_F(EntryEditorTest, SavingChecksTheTypeAndWritesItsRelationsIntoTheOtherType
   edit("IX", std::move(again));
   expected.pop_back();
   EXPECT_EQ(ids_of(type("CI").production), expected);
+
+  // Produced again and renamed in one opening, then deleted: the second save
+  // finds the relation under the id the first one gave it.
+  auto produces = [this](const char* id) {
+    const auto list = ids_of(type("CI").production);
+    return std::find(list.begin(), list.end(), id) != list.end();
+  };
+  Steps rename{wait_open(), press_subject(SUBJECT_PROD_CONST_BY), choose_in(SUBJECT_PROD_CONST_BY, IDC_PCB_PROD_TYPES, "[CI]"),
+               press_in(SUBJECT_PROD_CONST_BY, IDC_PC_PROD_ADD), press_subject(SUBJECT_BASIC)};
+  type_into(rename, SUBJECT_BASIC, IDC_BA_SECOND, "Y");
+  rename.push_back(press_subject(IDC_EE_SAVE_CONTINUE));
+  rename.push_back([&] { return produces("IY"); });
+  rename.push_back([] {
+    Hwnd list = dialog_item(pad(SUBJECT_PROD_CONST_BY), IDC_PC_PROD_LIST);
+    list_box_set_cur_sel(list, pads::row_with_data(list, BasicId("CI").Value()));
+    return true;
+  });
+  rename.push_back(press_in(SUBJECT_PROD_CONST_BY, IDC_PC_PROD_DEL));
+  rename.push_back(press_subject(IDC_EE_SAVE_CONTINUE));
+  rename.push_back([&] {
+    EXPECT_FALSE(produces("IY"));
+    return true;
+  });
+  rename.push_back(press_subject(IDC_EE_SAVE_CLOSE));
+  edit("IX", std::move(rename));
+  EXPECT_FALSE(produces("IY"));
+  EXPECT_NE(editor->database().find_type(BasicId("IY")), nullptr);
 }
 
 TEST_F(EntryEditorTest, SoundsComeFromTheBuiltInListOrAFileKeptInTheDatabaseFolder) {
