@@ -608,4 +608,76 @@ TEST_F(EntryEditorTest, TheByPadsSetTheOtherTypesEntriesThatASaveWritesIntoThem)
   EXPECT_EQ(type("EN").repair.back().value, 2);
 }
 
+TEST_F(EntryEditorTest, TheTypesOwnListsKeepOneEntryPerTypeOrLetter) {
+  open_veldmark();
+  auto w = []() -> UnitType& { return *ctx().working; };
+  Steps s{wait_open(), press_subject(SUBJECT_PROD_CONST)};
+  // Adding a produced type again replaces it at the end.
+  type_into(s, SUBJECT_PROD_CONST, IDC_PC_PROD_ID, "IN");
+  type_into(s, SUBJECT_PROD_CONST, IDC_PC_INIT, "3");
+  type_into(s, SUBJECT_PROD_CONST, IDC_PC_REP, "2");
+  s.push_back(press_in(SUBJECT_PROD_CONST, IDC_PC_PROD_ADD));
+  s.push_back([&] {
+    const auto& list = w().production;
+    EXPECT_EQ(list.back().type, BasicId("IN"));
+    EXPECT_EQ(list.back().value, 3);
+    EXPECT_EQ(list.back().value2, 2);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const TypeValuePair& e) { return e.type == BasicId("IN"); }), 1);
+    return list.size() >= 2;
+  });
+  // Up on the second row swaps the first two and keeps the moved one selected.
+  s.push_back([&] {
+    auto before = w().production;
+    Hwnd list = dialog_item(pad(SUBJECT_PROD_CONST), IDC_PC_PROD_LIST);
+    list_box_set_cur_sel(list, 1);
+    simulate_click(dialog_item(pad(SUBJECT_PROD_CONST), IDC_PC_PROD_UP));
+    EXPECT_EQ(w().production[0].type, before[1].type);
+    EXPECT_EQ(w().production[1].type, before[0].type);
+    EXPECT_EQ(list_box_cur_sel(list), 0);
+    return true;
+  });
+  // Repairs: the second amount for a type replaces the first; Del leaves it in the edits.
+  s.push_back(press_subject(SUBJECT_BUILD_REPAIR));
+  type_into(s, SUBJECT_BUILD_REPAIR, IDC_BR_REPAIR_ID, "AR");
+  type_into(s, SUBJECT_BUILD_REPAIR, IDC_BR_AMOUNT, "2");
+  s.push_back(press_in(SUBJECT_BUILD_REPAIR, IDC_BR_REPAIR_ADD));
+  type_into(s, SUBJECT_BUILD_REPAIR, IDC_BR_AMOUNT, "5");
+  s.push_back(press_in(SUBJECT_BUILD_REPAIR, IDC_BR_REPAIR_ADD));
+  s.push_back([&] {
+    const auto& list = w().repair;
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const TypeValue& e) { return e.type == BasicId("AR"); }), 1);
+    EXPECT_EQ(list.back().value, 5);
+    Hwnd rows = dialog_item(pad(SUBJECT_BUILD_REPAIR), IDC_BR_REPAIR_LIST);
+    list_box_set_cur_sel(rows, pads::row_with_data(rows, BasicId("AR").Value()));
+    set_dialog_item_text(pad(SUBJECT_BUILD_REPAIR), IDC_BR_REPAIR_ID, "");
+    simulate_click(dialog_item(pad(SUBJECT_BUILD_REPAIR), IDC_BR_REPAIR_DEL));
+    EXPECT_TRUE(std::none_of(list.begin(), list.end(), [](const TypeValue& e) { return e.type == BasicId("AR"); }));
+    EXPECT_EQ(dialog_item_text(pad(SUBJECT_BUILD_REPAIR), IDC_BR_REPAIR_ID), "AR");
+    EXPECT_EQ(dialog_item_text(pad(SUBJECT_BUILD_REPAIR), IDC_BR_AMOUNT), "5");
+    return true;
+  });
+  // An impassable letter is stored as the largest cost and listed as "I"; a cost of 0 is refused.
+  s.push_back(press_subject(SUBJECT_MOVEMENT));
+  type_into(s, SUBJECT_MOVEMENT, IDC_MV_LETTER, "X");
+  type_into(s, SUBJECT_MOVEMENT, IDC_MV_COST, "0");
+  s.push_back(press_in(SUBJECT_MOVEMENT, IDC_MV_SET));
+  s.push_back([&] {
+    EXPECT_EQ(w().move_cost_of('X'), w().move_cost_of('?'));  // still the class default
+    return true;
+  });
+  s.push_back(press_in(SUBJECT_MOVEMENT, IDC_MV_IMPASSABLE));
+  s.push_back(press_in(SUBJECT_MOVEMENT, IDC_MV_SET));
+  s.push_back([&] {
+    EXPECT_EQ(w().move_costs.back().terrain, 'X');
+    EXPECT_EQ(w().move_costs.back().value, INT_MAX);
+    Hwnd rows = dialog_item(pad(SUBJECT_MOVEMENT), IDC_MV_COST_LIST);
+    EXPECT_EQ(list_box_text(rows, pads::row_with_data(rows, 'X')), "X = I");
+    return true;
+  });
+  s.push_back(shot_pad(SUBJECT_MOVEMENT, "dbeditors_pad_movement_set"));
+  s.push_back(press_subject(IDC_EE_CANCEL));
+  edit("CI", std::move(s));
+}
+
 }  // namespace
+
