@@ -176,11 +176,14 @@ void lock_code_command(const char* directory, int32_t lock_code, const std::func
 }
 
 bool choose_image_file(const char* directory, std::string& name) {
+  return import_database_file(directory, "Quorvale Image File(*.bmp)", "bmp", "Select Image File To Load", name);
+}
+
+bool import_database_file(const char* directory, const char* filter, const char* extension, const char* title,
+                          std::string& name) {
   const std::string db_folder = std::string(directory ? directory : "") + "\\";
   std::string folder = db_folder, file;
-  if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Image File(*.bmp)", "bmp",
-                          "Select Image File To Load"))
-    return false;
+  if (!choose_file_dialog(g_main_window, false, folder, file, filter, extension, title)) return false;
   if (!is_plain_file_name(file.c_str()) || file.empty()) return false;
   if (folder != db_folder && resolve_path(folder) != resolve_path(db_folder)) {
     const std::string from = folder + file, to = db_folder + file;

@@ -25,6 +25,9 @@ void lock_code_command(const char* directory, int32_t lock_code, const std::func
 // (asking before it replaces a file); the plain file name goes into `name`.
 // False when nothing was picked.
 bool choose_image_file(const char* directory, std::string& name);
+// The same for any kind of file the database keeps beside it.
+bool import_database_file(const char* directory, const char* filter, const char* extension, const char* title,
+                          std::string& name);
 
 // The open dialog for a database file in `folder` (filter "Quorvale ... Database
 // File(TerrDB.ini)" or "(UnitDB.ini)"): the chosen path, or "" when cancelled or

@@ -2,6 +2,7 @@
 // their 320 by 240 layout grids, which the pad stretches over the main window.
 #include "dbeditors/templates.h"
 
+#include "dbeditors/entry_editor.h"
 #include "dbeditors/list_pad.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
@@ -223,4 +224,5 @@ constexpr DialogTemplate kTemplates[] = {
 
 void register_dbeditor_dialog_templates() {
   for (const DialogTemplate& t : kTemplates) register_dialog_template(&t);
+  register_entry_editor_templates();
 }

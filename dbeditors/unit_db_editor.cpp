@@ -4,6 +4,7 @@
 
 #include "dbeditors/db_dialogs.h"
 #include "dbeditors/db_files.h"
+#include "dbeditors/entry_editor.h"
 #include "dbeditors/templates.h"
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
@@ -109,6 +110,7 @@ UnitDBEditor::UnitDBEditor() {
   replace_string(m_unit_db.db_name, "Unsaved Database");
   m_icon_side = get_int_property(PROP_DEF_FIXED_SIDE_LENGTH);
   if (m_icon_side <= 0 || m_icon_side > 256) m_icon_side = 32;
+  edit_entry = [this](UnitType& type, int row) { return run_entry_editor(*this, type, row, m_new_entry); };
 }
 
 UnitDBEditor::~UnitDBEditor() {
@@ -169,6 +171,7 @@ std::string UnitDBEditor::subentry_caption(int number) {
 int UnitDBEditor::subentry_count() { return m_unit_db.directory ? static_cast<int>(m_unit_db.icon_sets.size()) : 0; }
 
 bool UnitDBEditor::open_entry(int entry) {
+  if (entry_context().state != ENTRY_IDLE) return false;  // the entry editor holds a record
   if (entry < 0 || entry >= entry_count() || !edit_entry) return false;
   edit_entry(*m_unit_db.types[static_cast<std::size_t>(entry)], entry);
   if (m_battle_calculator) m_battle_calculator->refresh_types();
@@ -190,6 +193,7 @@ int UnitDBEditor::add_edited_type(UnitType* type) {
 }
 
 int UnitDBEditor::new_entry() {
+  if (entry_context().state != ENTRY_IDLE) return -1;  // the entry editor holds a record
   if (m_unit_db.icon_sets.empty()) {
     editor_message("Must have at least one icon set to create a unit.", "", MB_OK);
     return -1;
@@ -202,6 +206,7 @@ int UnitDBEditor::new_entry() {
 }
 
 int UnitDBEditor::copy_entry(int entry) {
+  if (entry_context().state != ENTRY_IDLE) return -1;  // the entry editor holds a record
   if (entry < 0 || entry >= entry_count()) return -1;
   if (m_unit_db.icon_sets.empty()) {
     editor_message("Must have at least one icon set to create a unit.", "", MB_OK);
@@ -211,6 +216,7 @@ int UnitDBEditor::copy_entry(int entry) {
 }
 
 bool UnitDBEditor::delete_entry(int entry) {
+  if (entry_context().state != ENTRY_IDLE) return false;  // the entry editor holds a record
   if (entry < 0 || entry >= entry_count()) return false;
   UnitType* t = m_unit_db.types[static_cast<std::size_t>(entry)];
   char text[400];
@@ -477,6 +483,11 @@ void UnitDBEditor::battle_odds() {
 }
 
 int UnitDBEditor::on_command(Hwnd, WParam wp, LParam) {
+  // The entry editor holds a record of this database: nothing may replace or free it meanwhile.
+  const bool editing = entry_context().state != ENTRY_IDLE;
+  if (editing && (low_word(wp) == 107 || low_word(wp) == 201 || low_word(wp) == 202 || low_word(wp) == 207 ||
+                  low_word(wp) == 211))
+    return 0;
   switch (low_word(wp)) {
     case 107:
       if (may_exit()) switch_to(make_main_menu());

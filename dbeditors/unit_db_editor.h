@@ -63,6 +63,9 @@ class UnitDBEditor : public ListPad {
   bool icon_set_editor(IconSet& set);
   void basic_settings_editor();
   bool choose_icon_image(char*& name);
+  // A sound file for a unit type, copied into the database folder unless it
+  // lies there; the field takes the bare file name. True when it changed.
+  bool import_sound_file(char*& field);
 
  private:
   std::string choose_database_file(const char* title);
