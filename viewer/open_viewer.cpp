@@ -8,8 +8,11 @@
 #include "viewer/game_viewer_client.h"
 
 GameViewerClient* open_game_in_viewer(GameController& controller) {
+  return open_game_in_viewer(controller, new GameViewerClient(false));
+}
+
+GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClient* viewer) {
   if (!g_game_controller) g_game_controller = &controller;
-  auto* viewer = new GameViewerClient(false);
   controller.set_event_observer(&viewer_event_callback);
   viewer->set_viewer_databases(controller.m_config.m_unit_db, controller.m_config.m_terr_db);
   if (g_current_screen) {

@@ -9,6 +9,8 @@ class GameViewerClient;
 // Makes a new viewer the current screen, installs it as the controller's event
 // observer and lets the game begin. The controller has started or loaded the game.
 GameViewerClient* open_game_in_viewer(GameController& controller);
+// The same with a viewer the caller made (the screen takes it over).
+GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClient* viewer);
 
 // The viewer's dialog templates; the set-up screen's start-up calls it.
 void register_viewer_screen();
