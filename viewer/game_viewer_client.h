@@ -43,6 +43,9 @@ inline constexpr int CMD_VIEWER_GO_TO_END = 2291;
 inline constexpr int CMD_VIEWER_START_OVER = 2299;
 inline constexpr int CMD_VIEWER_END_GAME = 2301;
 
+// The information window's docked strip when collapsed, in pixels.
+inline constexpr int kInfoCollapsedWidth = 28;
+
 // Most events moved from the incoming to the front queue in one transfer tick.
 inline constexpr std::size_t kViewerTransferLimit = 20;
 
@@ -182,6 +185,25 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   // The top unit of a square that the map draws; null for none.
   const GameUnit* drawn_unit_at(MapLoc square) const;
 
+  // ---- the information window pair
+  void create_info_windows();
+  void destroy_info_windows();
+  void place_info_window();
+  void select_info_tab(int tab);
+  int choose_info_tab(int reason) const;
+  void refresh_info_window(int reason);
+  void expand_info_window();
+  plat::LResult on_info_message(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  // The text of a control of the docked twin (the floating one holds the same).
+  std::string info_text(int id) const;
+  int info_tab() const { return m_info_tab; }
+  bool info_tab_enabled(int tab) const { return tab >= 0 && tab < 9 && m_info_tab_enabled[tab]; }
+  bool info_expanded() const { return m_info_expanded; }
+  bool info_docked_mode() const { return m_info_docked_mode; }
+  plat::Hwnd info_docked() const { return m_info_docked; }
+  plat::Hwnd info_floating() const { return m_info_floating; }
+  const std::vector<int>& info_shown_controls() const { return m_info_shown; }
+
   // ---- state read by tests and the dialogs
   bool replay_mode() const { return m_replay_mode; }
   bool playing() const { return m_playing; }
@@ -240,6 +262,11 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void load_weather_pictures();
   void show_text_message(const char* text);
   std::string describe_unit(const GameUnit& unit) const;
+  void set_info_text(int id, const std::string& text);
+  void refresh_terrain_tab();
+  void refresh_unit_panel();
+  void rebuild_unit_trees();
+  void refresh_others_tab();
 
   bool m_replay_mode = false;
   std::map<int32_t, std::unique_ptr<GamePlayInterface>> m_player_views;
@@ -281,10 +308,25 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   std::vector<KeyBinding> m_bindings;
   std::vector<std::pair<int, int32_t>> m_announcements;
   plat::Hgdi m_weather_pictures[6] = {};
+
+  // Information window state.
+  int m_info_width = 300;
+  bool m_info_expanded = false;
+  bool m_info_docked_mode = true;
+  int m_info_tab = -1;
+  bool m_info_tab_enabled[9] = {};
+  std::vector<int> m_info_shown;
 };
 
 // The controller's event observer: forwards to the current viewer.
 void viewer_event_callback(const EventQueue& batch);
+
+// The controls of the information window that a tab (-1: none) shows, for no
+// unit, an own unit or another player's unit.
+std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit);
+// The tab itself when enabled, else Unit Info, else Terrain, else none (-1).
+int pick_available_tab(int tab, const bool enabled[9]);
+void register_viewer_info_templates();
 
 // The modal Running Blind dialog 239; true when it was left with OK.
 bool run_blind_dialog(GameViewerClient& viewer);

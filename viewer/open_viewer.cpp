@@ -26,4 +26,7 @@ GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClie
   return viewer;
 }
 
-void register_viewer_screen() { register_viewer_dialog_templates(); }
+void register_viewer_screen() {
+  register_viewer_dialog_templates();
+  register_viewer_info_templates();
+}

@@ -98,6 +98,7 @@ void GameViewerClient::deactivate() {
     kill_timer(g_main_window, TIMER_CURSOR_BLINK);
   }
   m_player_views.clear();
+  destroy_info_windows();
   if (m_map_tip) {
     destroy_window(m_map_tip);
     m_map_tip = nullptr;

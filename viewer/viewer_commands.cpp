@@ -351,6 +351,7 @@ int GameViewerClient::on_screen_switched() {
   load_active_cursor_image();
   start_cursor_blink();
   if (g_main_window && m_menu) set_menu(g_main_window, m_menu);
+  create_info_windows();
   on_resize();
   return 0;
 }
@@ -359,6 +360,7 @@ void GameViewerClient::on_resize() {
   update_scroll_bars();
   rebuild_map();
   layout_status_bar();
+  place_info_window();
 }
 
 void GameViewerClient::activate_square(MapLoc square) {

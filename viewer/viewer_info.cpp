@@ -134,7 +134,9 @@ std::string GameViewerClient::describe_unit(const GameUnit& unit) const {
 }
 
 void GameViewerClient::show_unit_info(GameUnit* unit, int reason) {
+  if (reason == 30) refresh_info_window(30);
   m_shown_unit = unit;
+  refresh_info_window(reason);
   if (reason == 30) return;
   if (unit) {
     show_status(describe_unit(*unit).c_str(), false);

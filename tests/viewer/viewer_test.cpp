@@ -9,6 +9,9 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
 #include "shell/map_view.h"
+#include "platform/gui/dialog.h"
+#include "shell/dialog_toolkit.h"
+#include "tests/support/dialog_checks.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -377,6 +380,39 @@ TEST_F(ViewerTest, TheRunningBlindDialogProposesTheNextTurnAndRefusesOneNotAhead
   EXPECT_EQ(proposed, "12");
   EXPECT_TRUE(v.run_blind());
   plat::destroy_window(helper);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat;
+
+LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (msg == WM_DRAWITEM) {
+    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
+    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
+    return 1;
+  }
+  return msg == WM_INITDIALOG ? 1 : 0;
+}
+
+TEST_F(ViewerTest, TheViewersDialogTemplatesLayOutCleanly) {
+  create_color_scheme();
+  for (int id : {226, 239}) {
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    const DialogTemplate* t = find_dialog_template(id);
+    ASSERT_NE(t, nullptr);
+    Hwnd d = create_dialog(*t, nullptr, plain_proc, 0);
+    ASSERT_NE(d, nullptr);
+    show_window(d, SW_SHOW);
+    pump_pending();
+    for (const std::string& fault : dialogchecks::layout_faults(d)) ADD_FAILURE() << fault;
+    for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
+    EXPECT_TRUE(save_window_png(d, screenshot(("dialog_" + std::to_string(id) + ".png").c_str())));
+    destroy_window(d);
+  }
 }
 
 }  // namespace
