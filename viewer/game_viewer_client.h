@@ -263,6 +263,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void show_text_message(const char* text);
   std::string describe_unit(const GameUnit& unit) const;
   void set_info_text(int id, const std::string& text);
+  void draw_unit_at(const GameUnit& unit, int x, int y, plat::Hdc dc, const MapViewInfo& info);
   void refresh_terrain_tab();
   void refresh_unit_panel();
   void rebuild_unit_trees();
@@ -316,6 +317,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   int m_info_tab = -1;
   bool m_info_tab_enabled[9] = {};
   std::vector<int> m_info_shown;
+  int m_info_shown_kind = 0;
+  plat::Himagelist m_info_tab_images = nullptr;  // the shown controls' unit: 0 none, 1 own, 2 foreign
 };
 
 // The controller's event observer: forwards to the current viewer.

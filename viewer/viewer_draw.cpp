@@ -94,22 +94,7 @@ void GameViewerClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc w
       if ((marks & MARK_KOTH) && m_koth_on && m_tog_koth && m_koth_image)
         draw_masked_icon(m_koth_image, sq.x, sq.y, memory_dc, memory_dc, true, info);
       const GameUnit* unit = m_display_view == SCR_VW_TER ? nullptr : drawn_unit_at(sq.square);
-      if (unit && m_unit_master[0]) {
-        UnitIconKey key;
-        key.type = unit->m_type;
-        key.owner = unit->m_owner;
-        key.marker_a = unit->m_capital ? 1 : 0;
-        key.marker_b = unit->m_important ? 1 : 0;
-        key.efficiency = unit->m_prod_eff;
-        if (!unit->m_cargo.empty()) key.flags |= ICON_LOADED;
-        const int32_t kind = current_order_kind(*unit);
-        if (kind == 4) key.flags |= ICON_SENTRY;
-        if (kind == 5) key.flags |= ICON_SLEEP;
-        if (unit->m_dug_in) key.flags |= ICON_DUG_IN;
-        draw_unit_image(key, sq.x, sq.y, memory_dc, memory_dc, m_unit_master[0], s, false,
-                        colour_ref(primary_colour(unit->m_owner)), colour_ref(secondary_colour(unit->m_owner)),
-                        info.display_view, m_icon_sets, info);
-      }
+      if (unit) draw_unit_at(*unit, sq.x, sq.y, memory_dc, info);
       if (m_tog_weather && (marks & MARK_WEATHER)) {
         const auto it = m_weather.find(sq.square.key());
         if (it != m_weather.end() && it->second.m_current >= 1 && it->second.m_current <= 5 &&
@@ -117,6 +102,24 @@ void GameViewerClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc w
           draw_masked_icon(m_weather_pictures[it->second.m_current], sq.x, sq.y, memory_dc, memory_dc, true, info);
       }
     }
+}
+
+void GameViewerClient::draw_unit_at(const GameUnit& unit, int x, int y, Hdc dc, const MapViewInfo& info) {
+  if (!m_unit_master[0]) return;
+  UnitIconKey key;
+  key.type = unit.m_type;
+  key.owner = unit.m_owner;
+  key.marker_a = unit.m_capital ? 1 : 0;
+  key.marker_b = unit.m_important ? 1 : 0;
+  key.efficiency = unit.m_prod_eff;
+  if (!unit.m_cargo.empty()) key.flags |= ICON_LOADED;
+  const int32_t kind = current_order_kind(unit);
+  if (kind == 4) key.flags |= ICON_SENTRY;
+  if (kind == 5) key.flags |= ICON_SLEEP;
+  if (unit.m_dug_in) key.flags |= ICON_DUG_IN;
+  draw_unit_image(key, x, y, dc, dc, m_unit_master[0], info.square_size, false,
+                  colour_ref(primary_colour(unit.m_owner)), colour_ref(secondary_colour(unit.m_owner)),
+                  info.display_view, m_icon_sets, info);
 }
 
 void GameViewerClient::draw_labels(Hdc dc, MapViewInfo& info, int x0, int y0, int, int) {

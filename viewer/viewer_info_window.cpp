@@ -113,8 +113,8 @@ constexpr DialogControl kInfoControls[] = {
     {"Static", 1242, L + 64, 100, W - 64, 10, SS_LEFT, ""},
     {"Static", 1248, L, 114, W, 10, SS_LEFT, ""},
     {"Static", 1251, L, 128, 60, 10, SS_LEFT, "Production Eff."},
-    {"Static", 1249, L, 142, 60, 10, SS_LEFT, "Combat Eff."},
-    {"Static", 1250, L + 64, 142, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1250, L + 64, 128, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1249, L, 142, W, 10, SS_LEFT, "Combat Eff."},
     {"Static", 2101, L, 156, W, 20, SS_LEFT, ""},
     // Weather
     {"Button", 1957, L, 18, 32, 32, BS_OWNERDRAW, ""},
@@ -195,7 +195,17 @@ void GameViewerClient::create_info_windows() {
   for (Hwnd w : {m_info_docked, m_info_floating}) {
     if (!w) continue;
     Hwnd tabs = dialog_item(w, 1234);
-    for (int i = 0; i < 9; ++i) tab_insert_item(tabs, i, kTabNames[i]);
+    // Nine picture tabs from one strip of the installation.
+    if (!m_info_tab_images) {
+      m_info_tab_images = image_list_create(12, 48);
+      if (Hgdi strip = load_bitmap_file(get_string_property(PROP_INFOTAB_BMP))) {
+        image_list_add(m_info_tab_images, strip);
+        delete_object(strip);
+      }
+    }
+    const bool pictures = image_list_count(m_info_tab_images) >= 9;
+    if (pictures) tab_set_image_list(tabs, m_info_tab_images);
+    for (int i = 0; i < 9; ++i) tab_insert_item(tabs, i, pictures ? "" : kTabNames[i], pictures ? i : -1);
     for (Hwnd c : child_windows(w))
       if (control_id(c) != 1234) show_window(c, SW_HIDE);
     set_dialog_item_text(w, 1239, "Select A Tab to \r\nview information about the\r\ncurrently selected square.\r\n");
@@ -213,6 +223,10 @@ void GameViewerClient::destroy_info_windows() {
       destroy_window(*w);
       *w = nullptr;
     }
+  if (m_info_tab_images) {
+    image_list_destroy(m_info_tab_images);
+    m_info_tab_images = nullptr;
+  }
 }
 
 void GameViewerClient::place_info_window() {
@@ -233,7 +247,11 @@ std::string GameViewerClient::info_text(int id) const {
 }
 
 void GameViewerClient::select_info_tab(int tab) {
-  if (tab != m_info_tab) {
+  // The controls follow the shown unit's owner too, not only the tab: a
+  // foreign unit never shows what only its owner knows.
+  const int kind = !m_shown_unit ? 0 : m_shown_unit->m_owner == m_player_position ? 1 : 2;
+  if (tab != m_info_tab || kind != m_info_shown_kind) {
+    m_info_shown_kind = kind;
     for (Hwnd w : {m_info_floating, m_info_docked})
       if (w)
         for (int id : m_info_shown)
@@ -342,6 +360,8 @@ void GameViewerClient::refresh_unit_panel() {
     set_info_text(1246, "Mv. Pts.");
     set_info_text(1240, std::to_string(unit->m_moves));
     set_info_text(1242, unit->m_orders.empty() ? "None" : "Has Orders");
+    set_info_text(1248, "");
+    set_info_text(1249, "Combat Eff.   " + std::to_string(unit->m_combat_eff));
   } else {
     set_info_text(1237, "-");
     set_info_text(1246, "Seen:");
@@ -445,8 +465,12 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
           if (id != 1957 && !m_terrain.empty()) {
             MapViewInfo info;
             describe_map(info);
-            draw_terrain_picture(item->hdc, item->hdc, std::min(item->rc_item.width(), item->rc_item.height()),
-                                 m_cursor, 0, 0, info);
+            const int size = info.square_size;
+            const int x = (item->rc_item.width() - size) / 2, y = (item->rc_item.height() - size) / 2;
+            draw_terrain_picture(item->hdc, item->hdc, size, m_cursor, x, y, info);
+            const GameUnit* unit = m_shown_unit;
+            for (int level = 0; level <= 4 && !unit; ++level) unit = find_unit_at(m_cursor, level);
+            if (id == 1231 && unit) draw_unit_at(*unit, x, y, item->hdc, info);
           }
         }
         return 1;

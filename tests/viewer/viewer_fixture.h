@@ -83,13 +83,14 @@ class ViewerFixture : public ::testing::Test {
     ASSERT_EQ(load_terr_db((data + "Terr/Veldmark/TerrDB.ini").c_str(), m_terrain), TerrDbLoad::complete);
     replace_string(m_terrain.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Terr/Veldmark").c_str());
     ASSERT_EQ(load_unit_db((data + "Unit/Veldmark/UnitDB.ini").c_str(), m_units), UnitDbLoad::complete);
+    replace_string(m_units.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark").c_str());
     m_units.prepare_for_game();
     set_current_unit_db(&m_units);
     register_main_window_class();
     note_ui_thread();
     register_viewer_screen();
     g_quit = false;
-    g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr);
+    g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr);
     plat::show_window(g_main_window, plat::SW_SHOW);
     plat::pump_pending();
   }
@@ -119,6 +120,9 @@ class ViewerFixture : public ::testing::Test {
   }
 
   uint16_t land_terrain() const {
+    for (const TerrainCategory* cat : m_terrain.categories)
+      if (cat && cat->name && std::string(cat->name) == "Plains" && cat->icon_count > 0)
+        return static_cast<uint16_t>(cat->icon_base);
     for (const TerrainCategory* cat : m_terrain.categories)
       if (cat && cat->id != CAT_BLANK && cat->icon_count > 0) return static_cast<uint16_t>(cat->icon_base);
     return 0;

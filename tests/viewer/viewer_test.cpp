@@ -416,3 +416,88 @@ TEST_F(ViewerTest, TheViewersDialogTemplatesLayOutCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vtest;
+
+class ViewerInfoWindow : public ViewerFixture {};
+
+plat::Point centre(const plat::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+TEST_F(ViewerInfoWindow, TabsShowTheirControlsAndForeignUnitsKeepTheirOwnValuesHidden) {
+  const std::vector<int> foreign = info_controls_shown(3, true, false);
+  const std::vector<int> own = info_controls_shown(3, true, true);
+  auto has = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  for (int id : {1237, 1242, 1245, 1247, 1248, 1249, 1250, 1251}) {
+    EXPECT_TRUE(has(own, id)) << id;
+    EXPECT_FALSE(has(foreign, id)) << id;
+  }
+  for (int id : {1231, 1232, 1235, 1236, 1240, 1244, 1246, 2101}) EXPECT_TRUE(has(foreign, id)) << id;
+  EXPECT_FALSE(has(info_controls_shown(1, false, false), 1226));  // no bottom buttons on Weather
+  EXPECT_EQ(info_controls_shown(-1, false, false), (std::vector<int>{1226, 1227, 1314, 1239}));
+  EXPECT_TRUE(has(info_controls_shown(7, false, false), 1295));  // with no unit every row is allowed
+  const bool none[9] = {};
+  bool terrain_only[9] = {true};
+  bool unit_info[9] = {true, false, false, true};
+  EXPECT_EQ(pick_available_tab(5, none), -1);
+  EXPECT_EQ(pick_available_tab(5, terrain_only), 0);
+  EXPECT_EQ(pick_available_tab(5, unit_info), 3);
+  EXPECT_EQ(pick_available_tab(0, unit_info), 0);
+}
+
+TEST_F(ViewerInfoWindow, TheDockedTwinOpensFromItsStripAndShowsTheSquareAndItsUnit) {
+  TestViewer& v = make_viewer();
+  UnitList units = list_of(unit(10, "IN", MapLoc(3, 3), 0));
+  UnitList seen = list_of(unit(40, "IN", MapLoc(5, 3), 1, true));
+  seen.front()->m_seen_turn = 4;
+  v.dispatch_event(*snapshot(0, 5, std::move(units), std::move(seen)));
+  v.on_screen_switched();
+  ASSERT_NE(v.info_docked(), nullptr);
+  EXPECT_EQ(g_map_bands.right_panel_width, kInfoCollapsedWidth);
+  EXPECT_FALSE(v.info_expanded());
+
+  v.activate_square(MapLoc(5, 3));
+  EXPECT_EQ(v.info_tab(), 0);  // a square with no unit picked shows its terrain
+  EXPECT_EQ(v.info_text(1233), "Location: [ 5, 3 ]");
+  EXPECT_EQ(v.info_text(1236), m_units.find_type(BasicId("IN"))->long_name);
+  // A click on the strip opens the docked twin.
+  plat::Hwnd tabs = plat::dialog_item(v.info_docked(), 1234);
+  plat::simulate_click(tabs, centre(plat::tab_item_rect(tabs, 3)));
+  plat::pump_pending();
+  EXPECT_TRUE(v.info_expanded());
+  EXPECT_EQ(g_map_bands.right_panel_width, 300);
+  EXPECT_EQ(v.info_tab(), 3);
+  EXPECT_EQ(v.info_text(1237), "-");
+  EXPECT_EQ(v.info_text(1246), "Seen:");
+  EXPECT_EQ(v.info_text(1240), "Turn 4");
+  EXPECT_EQ(v.info_text(1235), "Seat 2");
+  // Focused on, the foreign unit's own-unit values stay hidden.
+  v.show_unit_info(v.m_sightings.at(40).get(), 80);
+  EXPECT_EQ(v.info_tab(), 3);
+  EXPECT_FALSE(plat::is_visible(plat::dialog_item(v.info_docked(), 1237)));
+  EXPECT_TRUE(plat::is_visible(plat::dialog_item(v.info_docked(), 1240)));
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_info_window_2287_foreign.png")));
+
+  // A disabled tab keeps the current one.
+  plat::simulate_click(tabs, centre(plat::tab_item_rect(tabs, 5)));
+  plat::pump_pending();
+  EXPECT_EQ(v.info_tab(), 3);
+  EXPECT_EQ(plat::tab_cur_sel(tabs), 3);
+
+  v.activate_square(MapLoc(3, 3));
+  v.show_unit_info(v.find_unit(10), 80);
+  EXPECT_EQ(v.info_text(1236), m_units.find_type(BasicId("IN"))->long_name);
+  EXPECT_TRUE(v.info_tab_enabled(7));
+  EXPECT_NE(v.info_text(1237), "-");
+  EXPECT_TRUE(plat::is_visible(plat::dialog_item(v.info_docked(), 1237)));
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_info_window_2287_own.png")));
+
+  // Hide collapses it to the strip again.
+  plat::simulate_click(plat::dialog_item(v.info_docked(), 1226));
+  plat::pump_pending();
+  EXPECT_FALSE(v.info_expanded());
+  EXPECT_EQ(g_map_bands.right_panel_width, kInfoCollapsedWidth);
+}
+
+}  // namespace
