@@ -1,6 +1,7 @@
 // The viewer object: construction, activation, the databases, the colours and
 // the description of the shown model for the drawing functions.
 #include <algorithm>
+#include <mutex>
 
 #include "viewer/game_viewer_client.h"
 
@@ -24,6 +25,9 @@ using namespace plat;
 namespace {
 
 GameViewerClient* g_viewer = nullptr;
+// Held while the observer hands a batch to the viewer, and while the viewer
+// goes, so that an engine thread never reaches a viewer being destroyed.
+std::mutex g_viewer_mutex;
 
 // The built-in pacing when a setting holds nothing usable.
 int positive_setting(PropertyId id, int fallback) {
@@ -42,7 +46,8 @@ SeatColor setting_colour(PropertyId id) {
 GameViewerClient* GameViewerClient::current() { return g_viewer; }
 
 void viewer_event_callback(const EventQueue& batch) {
-  if (GameViewerClient* viewer = GameViewerClient::current()) viewer->receive_events(batch);
+  std::lock_guard<std::mutex> lock(g_viewer_mutex);
+  if (g_viewer) g_viewer->receive_events(batch);
 }
 
 GameViewerClient::GameViewerClient(bool replay_mode) : m_replay_mode(replay_mode) {
@@ -55,7 +60,10 @@ GameViewerClient::GameViewerClient(bool replay_mode) : m_replay_mode(replay_mode
   m_transfer_interval = positive_setting(PROP_281, 10);
   start_transfer_timer();
   start_playback_timer();
-  g_viewer = this;
+  {
+    std::lock_guard<std::mutex> lock(g_viewer_mutex);
+    g_viewer = this;
+  }
   m_await_snapshot = true;
   m_show_moved = get_bool_property(PROP_TOG_MOVED);
   m_show_readiness = get_bool_property(PROP_TOG_READY);
@@ -74,10 +82,13 @@ GameViewerClient::GameViewerClient(bool replay_mode) : m_replay_mode(replay_mode
 }
 
 GameViewerClient::~GameViewerClient() {
+  {
+    std::lock_guard<std::mutex> lock(g_viewer_mutex);
+    if (g_viewer == this) g_viewer = nullptr;
+  }
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
   deactivate();
   free_weather_pictures();
-  if (g_viewer == this) g_viewer = nullptr;
 }
 
 int GameViewerClient::activate() {

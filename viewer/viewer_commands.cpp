@@ -16,6 +16,7 @@
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
 #include "shell/app_messages.h"
+#include "shell/colour_organizer.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/main_menu.h"
@@ -24,6 +25,7 @@
 #include "shell/player_prefs.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+#include "shell/status_log.h"
 #include "viewer/game_viewer_client.h"
 
 using namespace plat;
@@ -217,6 +219,16 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
       break;
     }
     case 2942: open_mini_map(); break;
+    case 2338:
+      if (m_status_log) {
+        show_window(m_status_log, SW_RESTORE);
+        show_window(m_status_log, SW_SHOW);
+      }
+      break;
+    case 2823:
+      apply_player_color_sets(*this);
+      rebuild_map();
+      break;
     default: break;
   }
   return 0;
@@ -351,6 +363,10 @@ int GameViewerClient::on_screen_switched() {
   load_active_cursor_image();
   start_cursor_blink();
   if (g_main_window && m_menu) set_menu(g_main_window, m_menu);
+  if (!m_status_log && g_main_window) {
+    m_status_log = create_status_log_dialog(g_main_window);
+    set_status_log_window(m_status_log);
+  }
   create_info_windows();
   on_resize();
   return 0;
