@@ -276,22 +276,7 @@ void GamePlayClient::build_map_pointers() {
 }
 
 void GamePlayClient::describe_map(MapViewInfo& info) {
-  describe_view(info);
-  if (m_column_pointers.size() != m_terrain.size()) build_map_pointers();
-  info.terrain = m_column_pointers.empty() || m_width <= 0 || m_height <= 0 ? nullptr : m_column_pointers.data();
-  info.width = m_width;
-  info.height = m_height;
-  info.h_wrap = m_wrap_x ? 1 : 0;
-  info.v_wrap = m_wrap_y ? 1 : 0;
-  info.important_image = m_important_image;
-  info.capital_image = m_capital_image;
-  for (int i = 0; i < kOverlayImages; ++i) info.overlay_images[i] = m_overlay_images[i];
-  info.unit_database = m_unit_db;
-  info.terrain_database = m_terr_db;
-  info.game = this;
-  info.show_moved = m_show_moved;
-  info.show_readiness = m_show_readiness;
-  info.show_crippled = m_show_crippled;
+  describe_model(info, *this, m_column_pointers);
 }
 
 void GamePlayClient::ensure_unit_master() {

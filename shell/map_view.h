@@ -236,6 +236,9 @@ class MapView {
   // The view's own part of a description: sizes, scroll origin, the window's
   // bands and the shared pictures; every screen's describe_map starts here.
   void describe_view(MapViewInfo& info) const;
+  // The whole description for a screen that draws a player's model: the view's
+  // part, the model's map and databases; columns keeps the grid's column pointers.
+  void describe_model(MapViewInfo& info, GamePlayInterface& model, std::vector<const uint16_t*>& columns) const;
   plat::ColorRef background_color() const { return m_background_color; }
   int scroll_x() const { return m_scroll_x; }
   int scroll_y() const { return m_scroll_y; }

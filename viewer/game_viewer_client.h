@@ -173,6 +173,9 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   // The turn pane's text: the turn, and the clock while it runs.
   std::string turn_pane_text() const;
   std::string map_tip_text(MapLoc square) const;
+  void show_map_tip();
+  void hide_map_tip();
+  plat::Hwnd map_tip() const { return m_map_tip; }
   // Owner text of the reports and the tool tip: "Neutral", "Unclaimed" or the name.
   std::string player_name(int32_t player) const;
   // " %d %s" per carried type, in order of first appearance.
@@ -288,7 +291,6 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   GameUnit* m_shown_unit = nullptr;
   int32_t m_clock_value = 0;
   bool m_minimised = false;
-  bool m_tip_created = false;
   MapLoc m_tip_square;
   plat::Hwnd m_map_tip = nullptr;
 

@@ -1,5 +1,7 @@
 // The viewer's window part: menu and hot-key commands, private messages, the
 // mouse, timers, the map tool tip and the screen switch.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 #include "Source/player_events.h"
 #include "control/game_controller.h"
 #include "platform/core/message_box.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -119,7 +122,10 @@ void GameViewerClient::flip_toggle(int command) {
   }
   *toggle = !*toggle;
   update_menu_checks();
-  if (command == 2148) return;
+  if (command == 2148) {
+    if (!m_map_tooltips) hide_map_tip();
+    return;
+  }
   if (rebuild)
     rebuild_map();
   else
@@ -297,6 +303,7 @@ int GameViewerClient::on_middle_down(Hwnd, WParam, LParam) {
 
 int GameViewerClient::on_left_down(Hwnd, WParam, LParam lp) {
   if (busy()) return 0;
+  hide_map_tip();
   m_dragging = false;
   start_hold_timer(point_x(lp), point_y(lp));
   return 0;
@@ -318,16 +325,42 @@ int GameViewerClient::on_mouse_move(Hwnd, WParam, LParam lp) {
   if (busy()) return 0;
   note_pointer_position(point_x(lp), point_y(lp));
   if (m_map_tooltips && g_main_window) {
+    // The tip window is made at the first move with tips switched on.
+    if (!m_map_tip) {
+      m_map_tip = tooltip_create(g_main_window);
+      tooltip_add_tool(m_map_tip, g_main_window, 0, "");
+      tooltip_set_max_width(m_map_tip, 300);
+      m_tip_square = MapLoc{};
+    }
     MapLoc square;
     if (square_at_point(point_x(lp), point_y(lp), square) && !(square == m_tip_square)) {
-      m_tip_square = square;
-      kill_timer(g_main_window, TIMER_VIEWER_TIP_HIDE);
+      hide_map_tip();
+      kill_timer(g_main_window, TIMER_VIEWER_TIP);
       const int show = get_int_property(PROP_TT_SHOW_TIME);
-      if (show != 0x7FFFFFFF) set_timer(g_main_window, TIMER_VIEWER_TIP, static_cast<unsigned>(show > 0 ? show : 500));
+      if (show != INT_MAX) set_timer(g_main_window, TIMER_VIEWER_TIP, static_cast<unsigned>(std::max(1, show)));
     }
   }
   if (g_main_window) set_focus(g_main_window);
   return 0;
+}
+
+void GameViewerClient::show_map_tip() {
+  kill_timer(g_main_window, TIMER_VIEWER_TIP);
+  MapLoc square;
+  if (!m_map_tip || !m_map_tooltips || !square_under_mouse(square)) return;
+  m_tip_square = square;
+  tooltip_set_text(m_map_tip, g_main_window, 0, map_tip_text(square));
+  const Point at = client_to_screen(g_main_window, {m_pointer.x + 15, m_pointer.y + 15});
+  tooltip_track_position(m_map_tip, at.x, at.y);
+  tooltip_track_activate(m_map_tip, g_main_window, 0, true);
+  const int hide = get_int_property(PROP_TT_HIDE_TIME);
+  if (hide != INT_MAX) set_timer(g_main_window, TIMER_VIEWER_TIP_HIDE, static_cast<unsigned>(std::max(1, hide)));
+}
+
+void GameViewerClient::hide_map_tip() {
+  if (!m_map_tip) return;
+  kill_timer(g_main_window, TIMER_VIEWER_TIP_HIDE);
+  tooltip_track_activate(m_map_tip, g_main_window, 0, false);
 }
 
 int GameViewerClient::on_timer(Hwnd w, WParam wp, LParam) {
@@ -338,15 +371,8 @@ int GameViewerClient::on_timer(Hwnd w, WParam wp, LParam) {
       kill_timer(w, id);
       on_hold_timer();
       break;
-    case TIMER_VIEWER_TIP: {
-      kill_timer(w, id);
-      const std::string text = map_tip_text(m_tip_square);
-      if (!text.empty()) show_status(text.c_str(), false);
-      const int hide = get_int_property(PROP_TT_HIDE_TIME);
-      if (hide != 0x7FFFFFFF) set_timer(w, TIMER_VIEWER_TIP_HIDE, static_cast<unsigned>(hide > 0 ? hide : 3000));
-      break;
-    }
-    case TIMER_VIEWER_TIP_HIDE: kill_timer(w, id); break;
+    case TIMER_VIEWER_TIP: show_map_tip(); break;
+    case TIMER_VIEWER_TIP_HIDE: hide_map_tip(); break;
     case TIMER_VIEWER_PLAY: play_events(); break;
     case TIMER_VIEWER_TRANSFER: transfer_events(); break;
     default: break;

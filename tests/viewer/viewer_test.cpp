@@ -8,6 +8,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
+#include "shell/map_draw.h"
 #include "shell/map_view.h"
 #include "platform/gui/dialog.h"
 #include "shell/dialog_toolkit.h"
@@ -498,6 +499,42 @@ TEST_F(ViewerInfoWindow, TheDockedTwinOpensFromItsStripAndShowsTheSquareAndItsUn
   plat::pump_pending();
   EXPECT_FALSE(v.info_expanded());
   EXPECT_EQ(g_map_bands.right_panel_width, kInfoCollapsedWidth);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+class ViewerMapTip : public ViewerFixture {};
+
+TEST_F(ViewerMapTip, TheTipWindowComesWithTheFirstMoveWhileTipsAreOnAndNamesTheSquare) {
+  TestViewer& v = make_viewer();
+  v.dispatch_event(*snapshot(0, 5));
+  v.on_screen_switched();
+  plat::pump_pending();
+  MapViewInfo info;
+  v.describe_map(info);
+  int x = 0, y = 0;
+  square_to_client(MapLoc(4, 2), x, y, info);
+  const plat::Point over{x + info.square_size / 2, y + info.square_size / 2};
+
+  const bool tips_on = (plat::menu_item_state(v.menu(), 2148) & plat::MF_CHECKED) != 0;
+  if (tips_on) v.on_command(g_main_window, 2148, 0);  // tips off
+  EXPECT_FALSE(plat::menu_item_state(v.menu(), 2148) & plat::MF_CHECKED);
+  plat::simulate_mouse_move(g_main_window, over);
+  plat::pump_pending();
+  EXPECT_EQ(v.map_tip(), nullptr);
+
+  v.on_command(g_main_window, 2148, 0);  // on
+  plat::simulate_mouse_move(g_main_window, {over.x + 1, over.y});
+  plat::pump_pending();
+  ASSERT_NE(v.map_tip(), nullptr);
+  ASSERT_TRUE(pump_until([&] { return plat::tooltip_shown(v.map_tip()); }, 5000));
+  const std::string text = plat::tooltip_shown_text(v.map_tip());
+  EXPECT_EQ(text.rfind("Location: [ 4, 2 ]\r\n-", 0), 0u) << text;
+  EXPECT_EQ(text.back(), '-');
 }
 
 }  // namespace
