@@ -173,6 +173,13 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   // The turn pane's text: the turn, and the clock while it runs.
   std::string turn_pane_text() const;
   std::string map_tip_text(MapLoc square) const;
+  // The label of a city or producer with the City Names, Prod Eff and Prod Data toggles.
+  std::string map_label_text(const GameUnit& unit) const;
+  void set_label_toggles(bool city, bool efficiency, bool data) {
+    m_tog_city = city;
+    m_tog_peff = efficiency;
+    m_tog_pdata = data;
+  }
   void show_map_tip();
   void hide_map_tip();
   plat::Hwnd map_tip() const { return m_map_tip; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Source/unit_order.h"
 #include "Source/weather_record.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
@@ -10,6 +11,7 @@
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/terrain_db.h"
+#include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "shell/gdi_helpers.h"
 #include "shell/map_draw.h"
@@ -122,32 +124,62 @@ void GameViewerClient::draw_unit_at(const GameUnit& unit, int x, int y, Hdc dc, 
                   info.display_view, m_icon_sets, info);
 }
 
+std::string GameViewerClient::map_label_text(const GameUnit& unit) const {
+  const UnitType* type = unit.m_type_rec;
+  if (!type) return {};
+  const bool city = m_tog_city && type->is_city_type;
+  const bool producer = type->is_producer;
+  // The type the unit's current order produces, if it is a production order.
+  const ProductionOrder* production = nullptr;
+  if (unit.m_cur_order >= 0 && static_cast<std::size_t>(unit.m_cur_order) < unit.m_orders.size())
+    production = dynamic_cast<const ProductionOrder*>(unit.m_orders[static_cast<std::size_t>(unit.m_cur_order)].get());
+  const UnitType* product = production && m_unit_db ? m_unit_db->find_type(production->m_product) : nullptr;
+  const char* product_name = product && product->long_name ? product->long_name : nullptr;
+  std::string text;
+  char part[160];
+  if (city && unit.m_name.get()) text = unit.m_name.get();
+  if (m_tog_peff && producer) {
+    const bool after = !text.empty();
+    std::snprintf(part, sizeof part, after ? "(%d%%" : "%d%%", static_cast<int>(unit.m_prod_eff));
+    text += part;
+    if (product_name) {
+      std::snprintf(part, sizeof part, after ? " : %s)" : " : %s", product_name);
+      text += part;
+    } else if (after) {
+      text += ")";
+    }
+  }
+  if (m_tog_pdata && producer) {
+    const bool after = !text.empty();
+    const bool producing = production && production->m_kind == 29 && product_name;
+    if (producing)
+      std::snprintf(part, sizeof part, after ? "(%s)" : "%s", product_name);
+    else
+      std::snprintf(part, sizeof part, "%s", after ? "(**)" : "**");
+    text += part;
+  }
+  return text;
+}
+
 void GameViewerClient::draw_labels(Hdc dc, MapViewInfo& info, int x0, int y0, int, int) {
   if (!info.terrain || !(m_tog_city || m_tog_peff || m_tog_pdata)) return;
-  for (const auto& [id, unit] : m_units) {
-    if (!unit || !unit->m_type_rec) continue;
-    const UnitType& type = *unit->m_type_rec;
-    const bool city = type.is_city_type && m_tog_city;
-    const bool producer = type.is_producer && (m_tog_peff || m_tog_pdata);
-    if (!city && !producer) continue;
-    std::string text;
-    if (city && unit->m_name.get()) text = unit->m_name.get();
-    if (m_tog_peff && type.is_producer) {
-      char part[80];
-      std::snprintf(part, sizeof part, text.empty() ? "%d%%" : "(%d%%", static_cast<int>(unit->m_prod_eff));
-      text += part;
-      if (!text.empty() && text.front() != '(' && text.find('(') != std::string::npos) text += ")";
+  for (const auto* list : {&m_units, &m_sightings})
+    for (const auto& [id, unit] : *list) {
+      if (!unit || !unit->m_type_rec) continue;
+      const UnitType& type = *unit->m_type_rec;
+      if (!((type.is_city_type && m_tog_city) || (type.is_producer && (m_tog_peff || m_tog_pdata)))) continue;
+      const std::string text = map_label_text(*unit);
+      if (text.empty()) continue;
+      Point p;
+      if (!square_top_left(unit->m_loc, p, info, x0, y0)) continue;
+      int width = 0, line = 0;
+      measure_text_box(dc, nullptr, text.c_str(), width, line);
+      const bool neutral = unit->m_owner == -1;
+      const ColorRef background = neutral ? rgb(0, 0, 0) : colour_ref(primary_colour(unit->m_owner));
+      const ColorRef foreground = neutral ? rgb(255, 255, 255) : colour_ref(secondary_colour(unit->m_owner));
+      draw_text_box(dc, nullptr, text.c_str(), p.x + (info.square_size - width) / 2, p.y + info.square_size,
+                    background, foreground);
     }
-    if (text.empty()) continue;
-    Point p;
-    if (!square_top_left(unit->m_loc, p, info, x0, y0)) continue;
-    int width = 0, line = 0;
-    measure_text_box(dc, nullptr, text.c_str(), width, line);
-    const SeatColor bg = unit->m_owner == -1 ? SeatColor{0, 0, 0} : primary_colour(unit->m_owner);
-    const SeatColor fg = unit->m_owner == -1 ? SeatColor{255, 255, 255} : secondary_colour(unit->m_owner);
-    draw_text_box(dc, nullptr, text.c_str(), p.x + (info.square_size - width) / 2, p.y + info.square_size,
-                  colour_ref(bg), colour_ref(fg));
-  }
 }
 
 void GameViewerClient::draw_cursor_pass(Hdc dc, MapViewInfo& info, int x0, int y0, int, int) {

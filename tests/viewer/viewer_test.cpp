@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Source/map_events.h"
+#include "Source/unit_order.h"
 #include "Source/weather_odds_row.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/controls.h"
@@ -535,6 +536,49 @@ TEST_F(ViewerMapTip, TheTipWindowComesWithTheFirstMoveWhileTipsAreOnAndNamesTheS
   const std::string text = plat::tooltip_shown_text(v.map_tip());
   EXPECT_EQ(text.rfind("Location: [ 4, 2 ]\r\n-", 0), 0u) << text;
   EXPECT_EQ(text.back(), '-');
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+TEST_F(ViewerTest, CityLabelsJoinTheNameTheEfficiencyAndTheProductInOneLine) {
+  TestViewer& v = make_viewer();
+  auto city = unit(10, "CI", MapLoc(2, 2), 0);
+  city->m_name = "A";
+  city->m_prod_eff = 80;
+  city->m_orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, BasicId("IN")));
+  city->m_cur_order = 0;
+  auto idle = unit(11, "CI", MapLoc(6, 2), 1);
+  idle->m_name = "B";
+  idle->m_prod_eff = 50;
+  UnitList units = list_of(std::move(city));
+  units.push_back(std::move(idle));
+  v.dispatch_event(*snapshot(0, 3, std::move(units)));
+  const std::string product = m_units.find_type(BasicId("IN"))->long_name;
+  struct Case {
+    bool city, efficiency, data;
+    std::string busy, idle;
+  };
+  const Case cases[] = {
+      {true, false, false, "A", "B"},
+      {true, true, false, "A(80% : " + product + ")", "B(50%)"},
+      {false, true, false, "80% : " + product, "50%"},
+      {false, false, true, product, "**"},
+      {true, false, true, "A(" + product + ")", "B(**)"},
+  };
+  for (const Case& c : cases) {
+    v.set_label_toggles(c.city, c.efficiency, c.data);
+    EXPECT_EQ(v.map_label_text(*v.find_unit(10)), c.busy);
+    EXPECT_EQ(v.map_label_text(*v.find_unit(11)), c.idle);
+  }
+  v.set_label_toggles(true, true, false);
+  v.on_screen_switched();
+  v.rebuild_map();
+  plat::pump_pending();
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_city_labels.png")));
 }
 
 }  // namespace
