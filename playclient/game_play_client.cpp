@@ -303,31 +303,14 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
   for (int c = 0; c < cols; ++c)
     for (int r = 0; r < rows; ++r) {
       if (x + c * s >= aw || y + r * s >= ah) continue;
-      TerrainSquare sq;
-      sq.square = MapLoc((from.x + c) % info.width, (from.y + r) % info.height);
-      sq.x = x + c * s;
-      sq.y = y + r * s;
-      sq.reference = memory_dc;
-      sq.target = memory_dc;
-      sq.scale = true;
-      sq.terrain = info.terrain;
-      sq.strips = &m_category_strips[0];
-      draw_terrain_square(sq, info);
-      const GameUnit* unit = top_unit_at(sq.square);
+      const MapLoc square((from.x + c) % info.width, (from.y + r) % info.height);
+      const int sx = x + c * s, sy = y + r * s;
+      draw_terrain_cell(square, sx, sy, memory_dc, info);
+      const GameUnit* unit = top_unit_at(square);
       if (!unit || !m_unit_master[0]) continue;
       if (unit->m_owner != m_player_position && !sighting_shown(*unit, m_turn)) continue;
-      UnitIconKey key;
-      key.type = unit->m_type;
-      key.owner = unit->m_owner;
-      key.marker_a = unit->m_capital ? 1 : 0;
-      key.marker_b = unit->m_important ? 1 : 0;
-      key.efficiency = unit->m_prod_eff;
-      if (!unit->m_cargo.empty()) key.flags |= ICON_LOADED;
-      const int32_t kind = current_order_kind(*unit);
-      if (kind == 4) key.flags |= ICON_SENTRY;
-      if (kind == 5) key.flags |= ICON_SLEEP;
-      if (unit->m_dug_in) key.flags |= ICON_DUG_IN;
-      draw_unit_image(key, sq.x, sq.y, memory_dc, memory_dc, m_unit_master[0], s, false,
+      const UnitIconKey key = unit_icon_key(*unit);
+      draw_unit_image(key, sx, sy, memory_dc, memory_dc, m_unit_master[0], s, false,
                       colour_ref(primary_colour(unit->m_owner)), colour_ref(secondary_colour(unit->m_owner)),
                       info.display_view, m_icon_sets, info);
     }

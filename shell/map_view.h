@@ -159,6 +159,8 @@ class MapView {
   // Copies the square's terrain image of the given zoom size (drawing helpers).
   void draw_terrain_picture(plat::Hdc reference_dc, plat::Hdc target_dc, int size, MapLoc square, int x, int y,
                             const MapViewInfo& info);
+  // One square of the map at (x, y) of the off-screen bitmap, from the strips of the base size.
+  void draw_terrain_cell(MapLoc square, int x, int y, plat::Hdc dc, const MapViewInfo& info);
 
   // The map area of the main window: width and height left by the five bands.
   static plat::Size map_area_size(const MapViewInfo& info);

@@ -27,12 +27,6 @@ constexpr PropertyId kWeatherPictures[6] = {PROP_WEATHER_SUN_BMP, PROP_WEATHER_F
 
 ColorRef colour_ref(SeatColor c) { return rgb(c.red, c.green, c.blue); }
 
-int32_t current_order_kind(const GameUnit& unit) {
-  if (unit.m_cur_order < 0 || static_cast<std::size_t>(unit.m_cur_order) >= unit.m_orders.size()) return -1;
-  const auto& order = unit.m_orders[static_cast<std::size_t>(unit.m_cur_order)];
-  return order ? order->m_kind : -1;
-}
-
 }  // namespace
 
 void GameViewerClient::load_weather_pictures() {
@@ -71,54 +65,37 @@ void GameViewerClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc w
   for (int c = 0; c < cols; ++c)
     for (int r = 0; r < rows; ++r) {
       if (x + c * s >= aw || y + r * s >= ah) continue;
-      TerrainSquare sq;
-      sq.square = MapLoc(static_cast<uint16_t>((from.x + c) % info.width),
-                         static_cast<uint16_t>((from.y + r) % info.height));
-      sq.x = x + c * s;
-      sq.y = y + r * s;
-      sq.reference = memory_dc;
-      sq.target = memory_dc;
-      sq.scale = true;
-      sq.terrain = info.terrain;
-      sq.strips = &m_category_strips[0];
-      draw_terrain_square(sq, info);
-      const uint8_t marks = mark_at(sq.square);
-      if ((marks & MARK_RESOURCE) && m_resource_image && resource_at(sq.square))
-        draw_masked_icon(m_resource_image, sq.x, sq.y, memory_dc, memory_dc, true, info);
+      const MapLoc square(static_cast<uint16_t>((from.x + c) % info.width),
+                          static_cast<uint16_t>((from.y + r) % info.height));
+      const int sx = x + c * s, sy = y + r * s;
+      draw_terrain_cell(square, sx, sy, memory_dc, info);
+      const uint8_t marks = mark_at(square);
+      if ((marks & MARK_RESOURCE) && m_resource_image && resource_at(square))
+        draw_masked_icon(m_resource_image, sx, sy, memory_dc, memory_dc, true, info);
       if (marks & MARK_ROAD)
-        draw_square_links(sq.square, gpi_road_callback, gpi_step_callback, static_cast<GamePlayInterface*>(this), sq.x, sq.y, memory_dc, memory_dc,
-                          true, info);
-      if ((marks & MARK_MINE) && m_mine_image) draw_masked_icon(m_mine_image, sq.x, sq.y, memory_dc, memory_dc, true, info);
+        draw_square_links(square, gpi_road_callback, gpi_step_callback, static_cast<GamePlayInterface*>(this), sx, sy,
+                          memory_dc, memory_dc, true, info);
+      if ((marks & MARK_MINE) && m_mine_image) draw_masked_icon(m_mine_image, sx, sy, memory_dc, memory_dc, true, info);
       if ((marks & MARK_WASTELAND) && m_wasteland_image)
-        draw_masked_icon(m_wasteland_image, sq.x, sq.y, memory_dc, memory_dc, true, info);
+        draw_masked_icon(m_wasteland_image, sx, sy, memory_dc, memory_dc, true, info);
       if ((marks & MARK_CTF) && m_ctf_on && m_tog_ctf && m_ctf_image)
-        draw_masked_icon(m_ctf_image, sq.x, sq.y, memory_dc, memory_dc, true, info);
+        draw_masked_icon(m_ctf_image, sx, sy, memory_dc, memory_dc, true, info);
       if ((marks & MARK_KOTH) && m_koth_on && m_tog_koth && m_koth_image)
-        draw_masked_icon(m_koth_image, sq.x, sq.y, memory_dc, memory_dc, true, info);
-      const GameUnit* unit = m_display_view == SCR_VW_TER ? nullptr : drawn_unit_at(sq.square);
-      if (unit) draw_unit_at(*unit, sq.x, sq.y, memory_dc, info);
+        draw_masked_icon(m_koth_image, sx, sy, memory_dc, memory_dc, true, info);
+      const GameUnit* unit = m_display_view == SCR_VW_TER ? nullptr : drawn_unit_at(square);
+      if (unit) draw_unit_at(*unit, sx, sy, memory_dc, info);
       if (m_tog_weather && (marks & MARK_WEATHER)) {
-        const auto it = m_weather.find(sq.square.key());
+        const auto it = m_weather.find(square.key());
         if (it != m_weather.end() && it->second.m_current >= 1 && it->second.m_current <= 5 &&
             m_weather_pictures[it->second.m_current])
-          draw_masked_icon(m_weather_pictures[it->second.m_current], sq.x, sq.y, memory_dc, memory_dc, true, info);
+          draw_masked_icon(m_weather_pictures[it->second.m_current], sx, sy, memory_dc, memory_dc, true, info);
       }
     }
 }
 
 void GameViewerClient::draw_unit_at(const GameUnit& unit, int x, int y, Hdc dc, const MapViewInfo& info) {
   if (!m_unit_master[0]) return;
-  UnitIconKey key;
-  key.type = unit.m_type;
-  key.owner = unit.m_owner;
-  key.marker_a = unit.m_capital ? 1 : 0;
-  key.marker_b = unit.m_important ? 1 : 0;
-  key.efficiency = unit.m_prod_eff;
-  if (!unit.m_cargo.empty()) key.flags |= ICON_LOADED;
-  const int32_t kind = current_order_kind(unit);
-  if (kind == 4) key.flags |= ICON_SENTRY;
-  if (kind == 5) key.flags |= ICON_SLEEP;
-  if (unit.m_dug_in) key.flags |= ICON_DUG_IN;
+  const UnitIconKey key = unit_icon_key(unit);
   draw_unit_image(key, x, y, dc, dc, m_unit_master[0], info.square_size, false,
                   colour_ref(primary_colour(unit.m_owner)), colour_ref(secondary_colour(unit.m_owner)),
                   info.display_view, m_icon_sets, info);
@@ -197,21 +174,7 @@ std::string GameViewerClient::turn_pane_text() const {
 }
 
 void GameViewerClient::draw_turn_pane(const DrawItemStruct* item) {
-  if (!item || !item->hdc) return;
-  const ColorRef colour = colour_ref(primary_colour(m_active_player));
-  Hgdi brush = create_solid_brush(colour);
-  fill_rect(item->hdc, item->rc_item, brush);
-  delete_object(brush);
-  const Rect& r = item->rc_item;
-  Hgdi light = create_pen(PS_SOLID, 2, rgb(12, 12, 12));
-  Hgdi dark = create_pen(PS_SOLID, 2, rgb(4, 4, 4));
-  draw_3d_frame(r.left, r.top, r.right - 1, r.bottom - 1, light, dark, item->hdc);
-  delete_object(light);
-  delete_object(dark);
-  set_bk_color(item->hdc, colour);
-  set_text_color(item->hdc, contrast_text_color(colour));
-  Rect box = r;
-  draw_text(item->hdc, turn_pane_text(), box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  paint_turn_pane(item, colour_ref(primary_colour(m_active_player)), turn_pane_text());
 }
 
 void GameViewerClient::draw_picture_pane(const DrawItemStruct* item) {
