@@ -582,3 +582,54 @@ TEST_F(ViewerTest, CityLabelsJoinTheNameTheEfficiencyAndTheProductInOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vtest;
+
+TEST_F(ViewerTest, LockViewKeepsTheMapStillAndMessagesReachTheViewerAsThePartsSay) {
+  TestViewer& v = make_viewer();
+  UnitList units = list_of(unit(10, "IN", MapLoc(1, 1), 0));
+  auto s = snapshot(0, 3, std::move(units));
+  s->m_width = 60;
+  s->m_height = 50;
+  s->allocate_terrain(60, 50, land_terrain());
+  v.dispatch_event(*s);
+  v.on_screen_switched();
+  plat::pump_pending();
+  const int x0 = v.scroll_x(), y0 = v.scroll_y();
+
+  v.on_command(g_main_window, 232, 0);
+  EXPECT_TRUE(v.view_locked());
+  EXPECT_EQ(g_status_history.back(), "View Locked");
+  v.dispatch_event(SightingEvent(0, *unit(40, "IN", MapLoc(55, 45), 1, true)));
+  EXPECT_EQ(v.scroll_x(), x0);
+  EXPECT_EQ(v.scroll_y(), y0);
+  v.on_command(g_main_window, 232, 0);
+  v.dispatch_event(SightingEvent(0, *unit(41, "IN", MapLoc(56, 46), 1, true)));
+  EXPECT_TRUE(v.scroll_x() != x0 || v.scroll_y() != y0);
+
+  // A text message that comes as message 1526 is shown; another event that way is not played.
+  v.on_app_message(g_main_window, 1526, 0, reinterpret_cast<plat::LParam>(new MessageEvent(0, "(Seat 2): hello")));
+  EXPECT_EQ(g_status_history.back(), "(Seat 2): hello");
+  const int before = v.played;
+  v.on_app_message(g_main_window, 1526, 0,
+                   reinterpret_cast<plat::LParam>(new SightingEvent(0, *unit(42, "IN", MapLoc(3, 3), 1, true))));
+  EXPECT_EQ(v.m_sightings.count(42), 0u);
+  EXPECT_EQ(v.played, before);
+  // A final snapshot handed over by the play client (1829) is played.
+  v.on_app_message(g_main_window, 1829, 0, reinterpret_cast<plat::LParam>(snapshot(1, 9).release()));
+  EXPECT_EQ(v.player_view(1).m_turn, 9);
+
+  // The zoom level in use chosen again changes nothing but the check mark.
+  const int size = v.square_size();
+  const int index = v.zoom_index(size);
+  v.on_command(g_main_window, static_cast<plat::WParam>(2560 + index), 0);
+  EXPECT_EQ(v.square_size(), size);
+  EXPECT_TRUE(plat::menu_item_state(v.menu(), static_cast<unsigned>(2560 + index)) & plat::MF_CHECKED);
+  v.on_command(g_main_window, static_cast<plat::WParam>(2560 + (index + 1) % 6), 0);
+  EXPECT_NE(v.square_size(), size);
+  EXPECT_FALSE(plat::menu_item_state(v.menu(), static_cast<unsigned>(2560 + index)) & plat::MF_CHECKED);
+}
+
+}  // namespace
