@@ -85,7 +85,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       break;
     }
     case EVENT_CONTINUE_TURN:
-      if (!m_keep_perspective && !m_use_wv) set_player_view(j);
+      if (!m_keep_perspective) set_player_view(j);
       set_active_self();
       if (visible && (j == m_player_position || m_use_wv)) {
         show_unit_info(nullptr, 40);
@@ -100,7 +100,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
     case EVENT_TURN_REPORT: {
       const auto* e = dynamic_cast<const TurnReportEvent*>(&event);
       if (!e) break;
-      if (visible && !m_keep_perspective && !m_use_wv) set_player_view(j);
+      if (visible && !m_keep_perspective) set_player_view(j);
       m_active_player = j;
       std::unique_ptr<GameEvent> copy(e->clone());
       auto* report = static_cast<TurnReportEvent*>(copy.get());

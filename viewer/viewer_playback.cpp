@@ -122,7 +122,7 @@ void GameViewerClient::resume(bool both_queues) {
       std::snprintf(text, sizeof text, "Starting Front Queue...(Not Blind)");
   }
   show_status(text, false);
-  if (!m_keep_perspective && m_home_perspective != m_player_position && m_home_perspective >= 0 && !m_use_wv) {
+  if (!m_keep_perspective && m_home_perspective != m_player_position && m_home_perspective >= 0) {
     set_player_view(m_home_perspective);
     show_unit_info(nullptr, 40);
   }

@@ -633,3 +633,29 @@ TEST_F(ViewerTest, LockViewKeepsTheMapStillAndMessagesReachTheViewerAsThePartsSa
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vtest;
+
+TEST_F(ViewerTest, TheViewFollowsThePlayerWhoseTurnBeginsUnlessItIsKept) {
+  TestViewer& v = make_viewer();
+  v.dispatch_event(*snapshot(0, 4));
+  v.dispatch_event(*snapshot(1, 4));
+  auto own_turn = [](int32_t player) {
+    return TurnEvent(EVENT_CONTINUE_TURN, player, 4, player, std::vector<WeatherRecord>{}, std::vector<int32_t>{});
+  };
+  v.dispatch_event(own_turn(1));
+  EXPECT_EQ(v.m_player_position, 1);
+  v.dispatch_event(own_turn(0));
+  EXPECT_EQ(v.m_player_position, 0);
+  v.set_keep_perspective(true);
+  v.dispatch_event(own_turn(1));
+  EXPECT_EQ(v.m_player_position, 0);
+  // Score news reach the status line even while running blind.
+  v.set_run_blind(true, 9);
+  v.dispatch_event(ScoreEvent(0, {{0, 12}, {1, 3}}, 0));
+  EXPECT_EQ(g_status_history.back(), "Seat 1 scored! Now has 12 points!");
+}
+
+}  // namespace
