@@ -22,6 +22,7 @@
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "shell/colour_organizer.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/menus.h"
@@ -239,23 +240,10 @@ void GamePlayClient::set_terrain_db(const TerrDB& db) {
   load_zoom_graphics(db, path);
 }
 
-namespace {
 // The neutral player's colours come from the settings.
-SeatColor setting_colour(PropertyId id) {
-  const ColorRef c = get_color_property(id);
-  return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
-                   static_cast<uint8_t>((c >> 16) & 0xFF)};
-}
-}  // namespace
+SeatColor GamePlayClient::primary_colour(int32_t player) const { return player_colour(*this, player, true); }
 
-SeatColor GamePlayClient::primary_colour(int32_t player) const {
-  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_PRIMARY_COLOR) : GamePlayInterface::primary_colour(player);
-}
-
-SeatColor GamePlayClient::secondary_colour(int32_t player) const {
-  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_SECONDARY_COLOR)
-                      : GamePlayInterface::secondary_colour(player);
-}
+SeatColor GamePlayClient::secondary_colour(int32_t player) const { return player_colour(*this, player, false); }
 
 std::string GamePlayClient::status_turn_text() const {
   char text[200];

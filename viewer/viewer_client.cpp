@@ -13,6 +13,7 @@
 #include "settings/property_store.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
+#include "shell/colour_organizer.h"
 #include "shell/gdi_helpers.h"
 #include "shell/map_draw.h"
 #include "shell/menus.h"
@@ -33,12 +34,6 @@ std::mutex g_viewer_mutex;
 int positive_setting(PropertyId id, int fallback) {
   const int v = get_int_property(id);
   return v > 0 ? v : fallback;
-}
-
-SeatColor setting_colour(PropertyId id) {
-  const ColorRef c = get_color_property(id);
-  return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
-                   static_cast<uint8_t>((c >> 16) & 0xFF)};
 }
 
 }  // namespace
@@ -170,14 +165,9 @@ void GameViewerClient::set_viewer_databases(const UnitDB& units, const TerrDB& t
   load_unit_sounds(units);
 }
 
-SeatColor GameViewerClient::primary_colour(int32_t player) const {
-  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_PRIMARY_COLOR) : GamePlayInterface::primary_colour(player);
-}
+SeatColor GameViewerClient::primary_colour(int32_t player) const { return player_colour(*this, player, true); }
 
-SeatColor GameViewerClient::secondary_colour(int32_t player) const {
-  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_SECONDARY_COLOR)
-                      : GamePlayInterface::secondary_colour(player);
-}
+SeatColor GameViewerClient::secondary_colour(int32_t player) const { return player_colour(*this, player, false); }
 
 void GameViewerClient::describe_map(MapViewInfo& info) {
   describe_model(info, *this, m_column_pointers);
