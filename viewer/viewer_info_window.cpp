@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "Source/unit_order.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -359,7 +360,10 @@ void GameViewerClient::refresh_unit_panel() {
     set_info_text(1237, text);
     set_info_text(1246, "Mv. Pts.");
     set_info_text(1240, std::to_string(unit->m_moves));
-    set_info_text(1242, unit->m_orders.empty() ? "None" : "Has Orders");
+    const std::size_t current = static_cast<std::size_t>(unit->m_cur_order);
+    set_info_text(1242, unit->m_cur_order >= 0 && current < unit->m_orders.size() && unit->m_orders[current]
+                            ? order_kind_name(unit->m_orders[current]->m_kind)
+                            : "None");
     set_info_text(1248, "");
     set_info_text(1249, "Combat Eff.   " + std::to_string(unit->m_combat_eff));
   } else {
@@ -384,7 +388,8 @@ void GameViewerClient::refresh_unit_panel() {
       list_box_reset(list);
       if (own)
         for (std::size_t i = 0; i < unit->m_orders.size(); ++i)
-          list_box_add_string(list, "Order " + std::to_string(unit->m_orders[i] ? unit->m_orders[i]->m_kind : -1));
+          if (unit->m_orders[i]) list_box_add_string(list, order_kind_name(unit->m_orders[i]->m_kind));
+      if (own && unit->m_cur_order >= 0) list_box_set_cur_sel(list, unit->m_cur_order);
     }
 }
 
