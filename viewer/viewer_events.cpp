@@ -13,6 +13,7 @@
 #include "Source/unit_events.h"
 #include "Source/unit_update_event.h"
 #include "platform/core/message_box.h"
+#include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "shell/program.h"
@@ -393,6 +394,7 @@ void GameViewerClient::start_turn_info(const TurnEvent& event) {
     if (key != NOLOC) set_mark(MapLoc::from_key(key), MARK_WEATHER, true);
   m_clock_value = 0;
   redraw_turn_pane();
+  if (m_status_bar) plat::invalidate(plat::dialog_item(m_status_bar, IDC_PICTURE_PANE));
   redraw_map();
 }
 

@@ -302,6 +302,7 @@ void GameViewerClient::refresh_info_window(int reason) {
   set_info_text(1961, page.heading);
   for (Hwnd w : {m_info_floating, m_info_docked})
     if (w) {
+      invalidate(dialog_item(w, 1957));
       Hwnd list = dialog_item(w, 1963);
       list_box_reset(list);
       for (const std::string& line : page.lines) list_box_add_string(list, line);
