@@ -24,6 +24,7 @@
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "shell/colour_organizer.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/menus.h"
@@ -243,23 +244,10 @@ void GamePlayClient::set_terrain_db(const TerrDB& db) {
   load_zoom_graphics(db, path);
 }
 
-namespace {
 // The neutral player's colours come from the settings.
-SeatColor setting_colour(PropertyId id) {
-  const ColorRef c = get_color_property(id);
-  return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
-                   static_cast<uint8_t>((c >> 16) & 0xFF)};
-}
-}  // namespace
+SeatColor GamePlayClient::primary_colour(int32_t player) const { return player_colour(*this, player, true); }
 
-SeatColor GamePlayClient::primary_colour(int32_t player) const {
-  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_PRIMARY_COLOR) : GamePlayInterface::primary_colour(player);
-}
-
-SeatColor GamePlayClient::secondary_colour(int32_t player) const {
-  return player == -1 ? setting_colour(PROP_NEUTRAL_PLAYER_SECONDARY_COLOR)
-                      : GamePlayInterface::secondary_colour(player);
-}
+SeatColor GamePlayClient::secondary_colour(int32_t player) const { return player_colour(*this, player, false); }
 
 std::string GamePlayClient::status_turn_text() const {
   char text[200];
@@ -280,22 +268,7 @@ void GamePlayClient::build_map_pointers() {
 }
 
 void GamePlayClient::describe_map(MapViewInfo& info) {
-  describe_view(info);
-  if (m_column_pointers.size() != m_terrain.size()) build_map_pointers();
-  info.terrain = m_column_pointers.empty() || m_width <= 0 || m_height <= 0 ? nullptr : m_column_pointers.data();
-  info.width = m_width;
-  info.height = m_height;
-  info.h_wrap = m_wrap_x ? 1 : 0;
-  info.v_wrap = m_wrap_y ? 1 : 0;
-  info.important_image = m_important_image;
-  info.capital_image = m_capital_image;
-  for (int i = 0; i < kOverlayImages; ++i) info.overlay_images[i] = m_overlay_images[i];
-  info.unit_database = m_unit_db;
-  info.terrain_database = m_terr_db;
-  info.game = this;
-  info.show_moved = m_show_moved;
-  info.show_readiness = m_show_readiness;
-  info.show_crippled = m_show_crippled;
+  describe_model(info, *this, m_column_pointers);
 }
 
 void GamePlayClient::ensure_unit_master() {
@@ -322,31 +295,14 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
   for (int c = 0; c < cols; ++c)
     for (int r = 0; r < rows; ++r) {
       if (x + c * s >= aw || y + r * s >= ah) continue;
-      TerrainSquare sq;
-      sq.square = MapLoc((from.x + c) % info.width, (from.y + r) % info.height);
-      sq.x = x + c * s;
-      sq.y = y + r * s;
-      sq.reference = memory_dc;
-      sq.target = memory_dc;
-      sq.scale = true;
-      sq.terrain = info.terrain;
-      sq.strips = &m_category_strips[0];
-      draw_terrain_square(sq, info);
-      const GameUnit* unit = top_unit_at(sq.square);
+      const MapLoc square((from.x + c) % info.width, (from.y + r) % info.height);
+      const int sx = x + c * s, sy = y + r * s;
+      draw_terrain_cell(square, sx, sy, memory_dc, info);
+      const GameUnit* unit = top_unit_at(square);
       if (!unit || !m_unit_master[0]) continue;
       if (unit->m_owner != m_player_position && !sighting_shown(*unit, m_turn)) continue;
-      UnitIconKey key;
-      key.type = unit->m_type;
-      key.owner = unit->m_owner;
-      key.marker_a = unit->m_capital ? 1 : 0;
-      key.marker_b = unit->m_important ? 1 : 0;
-      key.efficiency = unit->m_prod_eff;
-      if (!unit->m_cargo.empty()) key.flags |= ICON_LOADED;
-      const int32_t kind = current_order_kind(*unit);
-      if (kind == 4) key.flags |= ICON_SENTRY;
-      if (kind == 5) key.flags |= ICON_SLEEP;
-      if (unit->m_dug_in) key.flags |= ICON_DUG_IN;
-      draw_unit_image(key, sq.x, sq.y, memory_dc, memory_dc, m_unit_master[0], s, false,
+      const UnitIconKey key = unit_icon_key(*unit);
+      draw_unit_image(key, sx, sy, memory_dc, memory_dc, m_unit_master[0], s, false,
                       colour_ref(primary_colour(unit->m_owner)), colour_ref(secondary_colour(unit->m_owner)),
                       info.display_view, m_icon_sets, info);
     }

@@ -34,27 +34,13 @@ const char* GamePlayClient::weather_name() const {
 }
 
 void GamePlayClient::draw_turn_pane(const DrawItemStruct* item) {
-  if (!item || !item->hdc) return;
   const SeatColor c = secondary_colour(m_active_player);
-  const ColorRef colour = rgb(c.red, c.green, c.blue);
-  Hgdi brush = create_solid_brush(colour);
-  fill_rect(item->hdc, item->rc_item, brush);
-  delete_object(brush);
-  const Rect& r = item->rc_item;
-  Hgdi light = create_pen(PS_SOLID, 2, rgb(12, 12, 12));
-  Hgdi dark = create_pen(PS_SOLID, 2, rgb(4, 4, 4));
-  draw_3d_frame(r.left, r.top, r.right - 1, r.bottom - 1, light, dark, item->hdc);
-  delete_object(light);
-  delete_object(dark);
   char text[40];
   if (m_turn_clock != 0)
     std::snprintf(text, sizeof text, "%d (%d)", static_cast<int>(m_turn), static_cast<int>(m_turn_clock));
   else
     std::snprintf(text, sizeof text, "%d", static_cast<int>(m_turn));
-  set_bk_color(item->hdc, colour);
-  set_text_color(item->hdc, contrast_text_color(colour));
-  Rect box = r;
-  draw_text(item->hdc, text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  paint_turn_pane(item, rgb(c.red, c.green, c.blue), text);
 }
 
 void GamePlayClient::draw_picture_pane(const DrawItemStruct* item) {

@@ -39,6 +39,7 @@
 #include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+#include "viewer/open_viewer.h"
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -1269,6 +1270,7 @@ void install_game_setup_screen() {
   register_play_client_menu_commands();
   install_database_editors();
   register_map_editor_screen();
+  register_viewer_screen();
   set_game_summary_builder(&summary_for_snapshots);
 }
 
@@ -1284,8 +1286,8 @@ void hand_game_to_play_client(GameSetupClient& screen) {
   show_window(screen.dialog(), SW_HIDE);
   GameController* controller = g_game_controller;
   if (controller && open_play_client(*controller)) return;
-  // Only a seat at this machine is played in the play client; a game of
-  // computers alone is for the game viewer, which this program lacks yet.
+  // A game of computers alone is watched in the game viewer.
+  if (controller && !controller->has_human_in_play() && open_game_in_viewer(*controller)) return;
   if (controller) controller->shut_down_game(false);
   screen.message_box("This game has no player at this machine to play it here.", "Game Setup", MB_OK);
   screen.switch_to(make_main_menu());

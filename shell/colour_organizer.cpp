@@ -366,6 +366,14 @@ void close_colour_organizer(ColourOrganizerState& state) {
   state.dialog = nullptr;
 }
 
+SeatColor player_colour(const GamePlayInterface& game, int32_t player, bool primary) {
+  if (player != -1)
+    return primary ? game.GamePlayInterface::primary_colour(player) : game.GamePlayInterface::secondary_colour(player);
+  const uint32_t c = get_color_property(primary ? PROP_NEUTRAL_PLAYER_PRIMARY_COLOR : PROP_NEUTRAL_PLAYER_SECONDARY_COLOR);
+  return SeatColor{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+                   static_cast<uint8_t>((c >> 16) & 0xFF)};
+}
+
 void apply_player_color_sets(GamePlayInterface& game) {
   const std::vector<PlayerColorSet>& sets = player_colors();
   const int count = get_int_property(PROP_NUMBER_PLY_COLORS);

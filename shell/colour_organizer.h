@@ -3,6 +3,7 @@
 // deletes and recolours, then stores in the settings, saves as the settings
 // file's default, or loads from and saves to a colour scheme file (.qsc).
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/gui/types.h"
@@ -29,3 +30,7 @@ void register_colour_organizer_template();
 
 // The program's sets become the first players' colours of a running game.
 void apply_player_color_sets(GamePlayInterface& game);
+// A player's colour as the map draws it: the neutral player (-1) in the colours
+// of the settings, every other one in the model's own.
+struct SeatColor;
+SeatColor player_colour(const GamePlayInterface& game, int32_t player, bool primary);

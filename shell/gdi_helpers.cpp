@@ -5,6 +5,7 @@
 
 #include "platform/gui/bitmap_io.h"
 #include "platform/gui/gdi.h"
+#include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 
 using plat::Hdc;
@@ -173,6 +174,24 @@ void draw_3d_frame(int l, int t, int r, int b, Hgdi p1, Hgdi p2, Hdc dc) {
 void delete_bitmap_map(std::map<int, Hgdi>& bitmaps) {
   for (auto& [id, bitmap] : bitmaps) plat::delete_object(bitmap);
   bitmaps.clear();
+}
+
+void paint_turn_pane(const plat::DrawItemStruct* item, plat::ColorRef fill, const std::string& text) {
+  using namespace plat;
+  if (!item || !item->hdc) return;
+  Hgdi brush = create_solid_brush(fill);
+  fill_rect(item->hdc, item->rc_item, brush);
+  delete_object(brush);
+  const plat::Rect& r = item->rc_item;
+  Hgdi light = create_pen(PS_SOLID, 2, rgb(12, 12, 12));
+  Hgdi dark = create_pen(PS_SOLID, 2, rgb(4, 4, 4));
+  draw_3d_frame(r.left, r.top, r.right - 1, r.bottom - 1, light, dark, item->hdc);
+  delete_object(light);
+  delete_object(dark);
+  set_bk_color(item->hdc, fill);
+  set_text_color(item->hdc, contrast_text_color(fill));
+  plat::Rect box = r;
+  draw_text(item->hdc, text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void paint_stretched_image(Hgdi image, plat::Hwnd window, Hdc dc) {

@@ -7,6 +7,10 @@
 
 #include "platform/gui/types.h"
 
+namespace plat {
+struct DrawItemStruct;
+}
+
 // The key colours of unit, overlay and marker images.
 inline constexpr plat::ColorRef KEY_SECONDARY = plat::rgb(1, 1, 1);
 inline constexpr plat::ColorRef KEY_PRIMARY = plat::rgb(254, 254, 254);
@@ -41,6 +45,9 @@ void draw_3d_frame(int left, int top, int right, int bottom, plat::Hgdi first_pe
 void delete_bitmap_map(std::map<int, plat::Hgdi>& bitmaps);
 // Fills the client area black and stretches the whole image over it.
 void paint_stretched_image(plat::Hgdi image, plat::Hwnd window, plat::Hdc dc);
+// The status bar's turn pane: filled with the colour, framed in near-black, the
+// text centred in black or white, whichever reads on the fill.
+void paint_turn_pane(const plat::DrawItemStruct* item, plat::ColorRef fill, const std::string& text);
 
 // The number text of a control (digits, a leading minus); written back when it changed.
 void read_number_field(plat::Hwnd dialog, int control_id, char* buffer, char* scratch, int buffer_size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Source/game_play_interface.h"
 #include "Source/game_unit.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/gdi.h"
@@ -227,6 +228,30 @@ void MapView::describe_view(MapViewInfo& info) const {
   info.blank_terrain_image = m_blank_terrain;
   info.road_images = m_road_images;
   info.pixel_limit = m_pixel_limit;
+}
+
+void MapView::describe_model(MapViewInfo& info, GamePlayInterface& model, std::vector<const uint16_t*>& columns) const {
+  describe_view(info);
+  // The column pointers follow the grid when it was replaced.
+  if (columns.size() != model.m_terrain.size() ||
+      (!model.m_terrain.empty() && columns.front() != model.m_terrain.front().data())) {
+    columns.clear();
+    for (const auto& column : model.m_terrain) columns.push_back(column.data());
+  }
+  info.terrain = columns.empty() || model.m_width <= 0 || model.m_height <= 0 ? nullptr : columns.data();
+  info.width = model.m_width;
+  info.height = model.m_height;
+  info.h_wrap = model.m_wrap_x ? 1 : 0;
+  info.v_wrap = model.m_wrap_y ? 1 : 0;
+  info.important_image = m_important_image;
+  info.capital_image = m_capital_image;
+  for (int i = 0; i < kOverlayImages; ++i) info.overlay_images[i] = m_overlay_images[i];
+  info.unit_database = model.m_unit_db;
+  info.terrain_database = model.m_terr_db;
+  info.game = &model;
+  info.show_moved = m_show_moved;
+  info.show_readiness = m_show_readiness;
+  info.show_crippled = m_show_crippled;
 }
 
 void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty) {

@@ -159,6 +159,8 @@ class MapView {
   // Copies the square's terrain image of the given zoom size (drawing helpers).
   void draw_terrain_picture(plat::Hdc reference_dc, plat::Hdc target_dc, int size, MapLoc square, int x, int y,
                             const MapViewInfo& info);
+  // One square of the map at (x, y) of the off-screen bitmap, from the strips of the base size.
+  void draw_terrain_cell(MapLoc square, int x, int y, plat::Hdc dc, const MapViewInfo& info);
 
   // The map area of the main window: width and height left by the five bands.
   static plat::Size map_area_size(const MapViewInfo& info);
@@ -236,6 +238,9 @@ class MapView {
   // The view's own part of a description: sizes, scroll origin, the window's
   // bands and the shared pictures; every screen's describe_map starts here.
   void describe_view(MapViewInfo& info) const;
+  // The whole description for a screen that draws a player's model: the view's
+  // part, the model's map and databases; columns keeps the grid's column pointers.
+  void describe_model(MapViewInfo& info, GamePlayInterface& model, std::vector<const uint16_t*>& columns) const;
   plat::ColorRef background_color() const { return m_background_color; }
   int scroll_x() const { return m_scroll_x; }
   int scroll_y() const { return m_scroll_y; }

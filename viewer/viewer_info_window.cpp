@@ -1,0 +1,558 @@
+// The viewer's information window pair: a docked twin (2287) at the right edge
+// of the main window and a floating one (2288), always written together. It is
+// read-only: tabs show the cursor square's terrain and weather, its units and
+// the shown unit's details, orders and the displayed player's scores.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "Source/unit_order.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/gdi.h"
+#include "platform/gui/window.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
+#include "settings/terrain_db.h"
+#include "settings/unit_type.h"
+#include "shell/dialog_toolkit.h"
+#include "shell/gdi_helpers.h"
+#include "shell/map_draw.h"
+#include "shell/program.h"
+#include "viewer/game_viewer_client.h"
+#include "viewer/open_viewer.h"
+
+using namespace plat;
+
+namespace {
+
+// Which tabs show a control (bit t for tab t), whether the state without a tab
+// shows it, and whether it is shown only for the displayed player's own unit.
+struct InfoRow {
+  int id;
+  uint16_t tabs;
+  bool none;
+  bool own_only;
+};
+
+constexpr uint16_t T(int t) { return static_cast<uint16_t>(1u << t); }
+constexpr uint16_t kAllButWeather = T(0) | T(2) | T(3) | T(4) | T(5) | T(6) | T(7) | T(8);
+
+constexpr InfoRow kInfoRows[] = {
+    {1226, kAllButWeather, true, false},
+    {1227, kAllButWeather, true, false},
+    {1314, kAllButWeather, true, false},
+    {1233, T(0) | T(2) | T(3) | T(4) | T(5) | T(6) | T(7) | T(8), false, false},
+    {1228, T(0), false, false},
+    {1229, T(0), false, false},
+    {1230, T(0), false, false},
+    {1965, T(0), false, false},
+    {1239, 0, true, false},
+    {1115, T(2), false, false},
+    {1231, T(3) | T(4) | T(8), false, false},
+    {1232, T(3) | T(4) | T(8), false, false},
+    {1235, T(3), false, false},
+    {1236, T(3) | T(4) | T(8), false, false},
+    {1237, T(3), false, true},
+    {1240, T(3), false, false},
+    {1242, T(3), false, true},
+    {1244, T(3), false, false},
+    {1245, T(3), false, true},
+    {1246, T(3), false, false},
+    {1247, T(3), false, true},
+    {1248, T(3), false, true},
+    {1249, T(3), false, true},
+    {1250, T(3), false, true},
+    {1251, T(3), false, true},
+    {2101, T(3), false, false},
+    {1957, T(1), false, false},
+    {1958, T(1), false, false},
+    {1959, T(1), false, false},
+    {1960, T(1), false, false},
+    {1961, T(1), false, false},
+    {1962, T(1), false, false},
+    {1963, T(1), false, false},
+    {1339, T(4), false, false},
+    {1429, T(4), false, false},
+    {1430, T(4), false, false},
+    {1619, T(4), false, false},
+    {1621, T(4), false, false},
+    {1625, T(4), false, false},
+    {1632, T(4), false, false},
+    {1633, T(4), false, false},
+    {1634, T(4), false, false},
+    {1295, T(7), false, true},
+    {1304, T(7), false, true},
+};
+
+// Columns of the content beside the vertical tab strip, in dialog units.
+constexpr int L = 22;
+constexpr int W = 174;
+constexpr DialogControl kInfoControls[] = {
+    {"SysTabControl32", 1234, 0, 0, 18, 330, TCS_VERTICAL | TCS_FIXEDWIDTH, ""},
+    {"Static", 1233, L, 4, W, 10, SS_LEFT, ""},
+    {"Static", 1239, L, 18, W, 40, SS_LEFT, ""},
+    // Terrain
+    {"Button", 1228, L, 18, 32, 32, BS_OWNERDRAW, ""},
+    {"Static", 1229, L + 38, 18, W - 38, 10, SS_LEFT, ""},
+    {"Static", 1965, L + 38, 32, W - 38, 10, SS_LEFT, ""},
+    {"Edit", 1230, L, 56, W, 60, ES_MULTILINE | ES_READONLY, ""},
+    // Unit list
+    {"SysTreeView32", 1115, L, 18, W, 290, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, ""},
+    // Unit info
+    {"Button", 1231, L, 18, 32, 32, BS_OWNERDRAW, ""},
+    {"Static", 1236, L + 38, 18, W - 38, 10, SS_LEFT, ""},
+    {"Edit", 1232, L + 38, 32, W - 38, 12, ES_READONLY | WS_BORDER, ""},
+    {"Static", 1244, L, 58, 60, 10, SS_LEFT, "Owner"},
+    {"Static", 1235, L + 64, 58, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1245, L, 72, 60, 10, SS_LEFT, "Hits"},
+    {"Static", 1237, L + 64, 72, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1246, L, 86, 60, 10, SS_LEFT, "Mv. Pts."},
+    {"Static", 1240, L + 64, 86, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1247, L, 100, 60, 10, SS_LEFT, "Orders"},
+    {"Static", 1242, L + 64, 100, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1248, L, 114, W, 10, SS_LEFT, ""},
+    {"Static", 1251, L, 128, 60, 10, SS_LEFT, "Production Eff."},
+    {"Static", 1250, L + 64, 128, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1249, L, 142, W, 10, SS_LEFT, "Combat Eff."},
+    {"Static", 2101, L, 156, W, 20, SS_LEFT, ""},
+    // Weather
+    {"Button", 1957, L, 18, 32, 32, BS_OWNERDRAW, ""},
+    {"Static", 1958, L + 38, 18, W - 38, 10, SS_LEFT, ""},
+    {"Static", 1959, L + 38, 30, W - 38, 10, SS_LEFT, ""},
+    {"Static", 1960, L + 38, 42, W - 38, 10, SS_LEFT, ""},
+    {"Static", 1961, L, 56, W, 10, SS_LEFT, ""},
+    {"Button", 1962, L, 70, W, 110, BS_GROUPBOX, "Forecasts"},
+    {"ListBox", 1963, L + 6, 82, W - 12, 92, WS_VSCROLL, ""},
+    // Others
+    {"ComboBox", 1339, L, 18, W, 80, CBS_DROPDOWNLIST | WS_VSCROLL, ""},
+    {"Static", 1625, L, 36, W, 10, SS_LEFT, "Your Data"},
+    {"Static", 1429, L, 50, 30, 10, SS_LEFT, "RD:"},
+    {"Static", 1430, L + 34, 50, 50, 10, SS_LEFT, ""},
+    {"Static", 1633, L + 88, 50, 30, 10, SS_LEFT, "Score:"},
+    {"Static", 1634, L + 122, 50, 50, 10, SS_LEFT, ""},
+    {"Static", 1619, L, 66, 84, 10, SS_LEFT, "Other Players"},
+    {"Static", 1621, L + 90, 66, 84, 10, SS_LEFT, "Treaties"},
+    {"ListBox", 1632, L, 78, W, 120, WS_VSCROLL, ""},
+    // Orders
+    {"Static", 1304, L, 18, W, 10, SS_LEFT, "Command Queue"},
+    {"ListBox", 1295, L, 30, W, 200, WS_VSCROLL, ""},
+    // Bottom buttons
+    {"Button", 1226, L, 312, 50, 14, BS_OWNERDRAW, "Hide"},
+    {"Button", 1227, L + 62, 312, 50, 14, BS_OWNERDRAW, "Detach"},
+    {"Button", 1314, L + 124, 312, 50, 14, BS_OWNERDRAW, "Help"},
+};
+constexpr DialogTemplate kInfoDocked{2287, 200, 332, "MS Sans Serif", 8, WS_CHILD, "", kInfoControls};
+constexpr DialogTemplate kInfoFloating{2288, 200, 332, "MS Sans Serif", 8,
+                                       WS_POPUP | WS_CAPTION | WS_THICKFRAME, "Information Window", kInfoControls};
+
+const char* kTabNames[9] = {"Terrain", "Weather", "Unit List", "Unit Info", "Others",
+                            "Production", "Construction", "Orders", "Action"};
+
+LResult info_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  GameViewerClient* v = GameViewerClient::current();
+  return v ? v->on_info_message(d, msg, wp, lp) : 0;
+}
+
+const char* type_name(const GameUnit& unit) {
+  return unit.m_type_rec && unit.m_type_rec->long_name ? unit.m_type_rec->long_name : "";
+}
+
+}  // namespace
+
+std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit) {
+  std::vector<int> ids;
+  for (const InfoRow& row : kInfoRows) {
+    if (unit_shown && row.own_only && !own_unit) continue;
+    const bool on = tab < 0 ? row.none : (row.tabs & T(tab)) != 0;
+    if (on) ids.push_back(row.id);
+  }
+  return ids;
+}
+
+int pick_available_tab(int tab, const bool enabled[9]) {
+  if (tab >= 0 && tab < 9 && enabled[tab]) return tab;
+  if (enabled[3]) return 3;
+  if (enabled[0]) return 0;
+  return -1;
+}
+
+void register_viewer_info_templates() {
+  register_dialog_template(&kInfoDocked);
+  register_dialog_template(&kInfoFloating);
+}
+
+void GameViewerClient::create_info_windows() {
+  if (!g_main_window || m_info_docked) return;
+  m_info_width = 300;
+  m_info_expanded = false;
+  m_info_docked_mode = true;
+  m_info_tab = -1;
+  std::fill(std::begin(m_info_tab_enabled), std::end(m_info_tab_enabled), false);
+  g_map_bands.right_panel_width = kInfoCollapsedWidth;
+  m_info_docked = create_dialog(kInfoDocked, g_main_window, info_proc, 0);
+  m_info_floating = create_dialog(kInfoFloating, g_main_window, info_proc, 0);
+  for (Hwnd w : {m_info_docked, m_info_floating}) {
+    if (!w) continue;
+    Hwnd tabs = dialog_item(w, 1234);
+    // Nine picture tabs from one strip of the installation.
+    if (!m_info_tab_images) {
+      m_info_tab_images = image_list_create(12, 48);
+      if (Hgdi strip = load_bitmap_file(get_string_property(PROP_INFOTAB_BMP))) {
+        image_list_add(m_info_tab_images, strip);
+        delete_object(strip);
+      }
+    }
+    const bool pictures = image_list_count(m_info_tab_images) >= 9;
+    if (pictures) tab_set_image_list(tabs, m_info_tab_images);
+    for (int i = 0; i < 9; ++i) tab_insert_item(tabs, i, pictures ? "" : kTabNames[i], pictures ? i : -1);
+    for (Hwnd c : child_windows(w))
+      if (control_id(c) != 1234) show_window(c, SW_HIDE);
+    set_dialog_item_text(w, 1239, "Select A Tab to \r\nview information about the\r\ncurrently selected square.\r\n");
+    set_dialog_item_text(w, 1227, w == m_info_docked ? "Detach" : "Attach");
+  }
+  if (m_info_floating) show_window(m_info_floating, SW_HIDE);
+  if (m_info_docked) show_window(m_info_docked, SW_SHOW);
+  place_info_window();
+  refresh_info_window(30);
+}
+
+void GameViewerClient::destroy_info_windows() {
+  for (Hwnd* w : {&m_info_docked, &m_info_floating})
+    if (*w) {
+      destroy_window(*w);
+      *w = nullptr;
+    }
+  if (m_info_tab_images) {
+    image_list_destroy(m_info_tab_images);
+    m_info_tab_images = nullptr;
+  }
+}
+
+void GameViewerClient::place_info_window() {
+  if (!m_info_docked || !g_main_window) return;
+  const Rect client = client_rect(g_main_window);
+  const int width = g_map_bands.right_panel_width;
+  const int top = g_map_bands.status_bar_height;
+  move_window(m_info_docked, client.right - width, top, width, std::max(client.height() - top, 0));
+}
+
+void GameViewerClient::set_info_text(int id, const std::string& text) {
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w) set_dialog_item_text(w, id, text);
+}
+
+std::string GameViewerClient::info_text(int id) const {
+  return m_info_docked ? dialog_item_text(m_info_docked, id) : std::string();
+}
+
+void GameViewerClient::select_info_tab(int tab) {
+  // The controls follow the shown unit's owner too, not only the tab: a
+  // foreign unit never shows what only its owner knows.
+  const int kind = !m_shown_unit ? 0 : m_shown_unit->m_owner == m_player_position ? 1 : 2;
+  if (tab != m_info_tab || kind != m_info_shown_kind) {
+    m_info_shown_kind = kind;
+    for (Hwnd w : {m_info_floating, m_info_docked})
+      if (w)
+        for (int id : m_info_shown)
+          if (Hwnd c = dialog_item(w, id)) show_window(c, SW_HIDE);
+    const bool own = m_shown_unit && m_shown_unit->m_owner == m_player_position;
+    m_info_shown = info_controls_shown(tab, m_shown_unit != nullptr, own);
+    const bool docked_open = g_map_bands.right_panel_width != kInfoCollapsedWidth;
+    for (int id : m_info_shown) {
+      if (Hwnd c = m_info_floating ? dialog_item(m_info_floating, id) : nullptr) show_window(c, SW_SHOW);
+      if (docked_open)
+        if (Hwnd c = m_info_docked ? dialog_item(m_info_docked, id) : nullptr) show_window(c, SW_SHOW);
+    }
+    m_info_tab = tab;
+  }
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w) tab_set_cur_sel(dialog_item(w, 1234), m_info_tab);
+}
+
+int GameViewerClient::choose_info_tab(int reason) const {
+  if (reason != 10 && reason != 20) return m_info_tab;
+  const GameUnit* unit = m_shown_unit;
+  if (!unit) return 0;
+  if (unit->m_owner != m_player_position) return 3;
+  const UnitType* type = unit->m_type_rec;
+  if (type && type->is_producer) return 5;
+  if (type && type->is_constructor) return 6;
+  if (!unit->m_orders.empty()) return 7;
+  if (unit->m_moves != 0) return 8;
+  return 2;
+}
+
+void GameViewerClient::refresh_info_window(int reason) {
+  if (m_terrain.empty()) {
+    std::fill(std::begin(m_info_tab_enabled), std::end(m_info_tab_enabled), false);
+    select_info_tab(-1);
+    return;
+  }
+  m_info_tab_enabled[4] = true;
+  int tab = m_info_tab;
+  if (reason == 50) return;
+  refresh_terrain_tab();
+  const WeatherPage page = weather_page();
+  m_info_tab_enabled[1] = page.enabled;
+  set_info_text(1958, page.current);
+  set_info_text(1959, "");
+  set_info_text(1960, page.forecast);
+  set_info_text(1961, page.heading);
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w) {
+      invalidate(dialog_item(w, 1957));
+      Hwnd list = dialog_item(w, 1963);
+      list_box_reset(list);
+      for (const std::string& line : page.lines) list_box_add_string(list, line);
+    }
+  refresh_unit_panel();
+  rebuild_unit_trees();
+  refresh_others_tab();
+  if (reason == 10 || reason == 20) tab = choose_info_tab(reason);
+  if ((reason == 40 || reason == 30) && m_shown_unit && tab < 2) tab = 2;
+  select_info_tab(pick_available_tab(tab, m_info_tab_enabled));
+}
+
+void GameViewerClient::refresh_terrain_tab() {
+  const bool on = !m_terrain.empty() && m_cursor.x < m_width && m_cursor.y < m_height;
+  m_info_tab_enabled[0] = on;
+  if (!on) return;
+  char text[80];
+  std::snprintf(text, sizeof text, "%s: [ %d, %d ]", "Location", m_cursor.x, m_cursor.y);
+  set_info_text(1233, text);
+  const TerrainCategory* cat = m_terr_db ? m_terr_db->category_of_terrain(terrain_at(m_cursor)) : nullptr;
+  set_info_text(1229, cat && cat->name ? cat->name : "");
+  std::string features;
+  if (is_wasteland(m_cursor)) {
+    features = "Wasteland";
+  } else {
+    if (has_road(m_cursor)) features = "Road";
+    if (const int32_t* r = resource_at(m_cursor)) {
+      if (!features.empty()) features += ", ";
+      features += "Resources : " + std::to_string(*r);
+    }
+  }
+  set_info_text(1965, features);
+  set_info_text(1230, cat && cat->description ? cat->description : "");
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w) invalidate(dialog_item(w, 1228));
+}
+
+void GameViewerClient::refresh_unit_panel() {
+  const GameUnit* unit = m_shown_unit;
+  for (int level = 0; level <= 4 && !unit; ++level) unit = find_unit_at(m_cursor, level);
+  for (int t : {2, 3, 5, 6, 7, 8}) m_info_tab_enabled[t] = false;
+  if (!unit) {
+    set_info_text(1236, "No Unit");
+    set_info_text(1232, "");
+    return;
+  }
+  m_info_tab_enabled[2] = m_info_tab_enabled[3] = true;
+  set_info_text(1236, type_name(*unit));
+  set_info_text(1232, unit->m_name.get() && *unit->m_name.get() ? unit->m_name.get() : "Enemy");
+  set_info_text(1235, player_name(unit->m_owner));
+  char text[80];
+  const bool own = unit->m_owner == m_player_position;
+  if (own) {
+    const int max_hits = unit->m_type_rec ? unit->m_type_rec->max_strength : 0;
+    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(unit->m_hits), max_hits);
+    set_info_text(1237, text);
+    set_info_text(1246, "Mv. Pts.");
+    set_info_text(1240, std::to_string(unit->m_moves));
+    const std::size_t current = static_cast<std::size_t>(unit->m_cur_order);
+    set_info_text(1242, unit->m_cur_order >= 0 && current < unit->m_orders.size() && unit->m_orders[current]
+                            ? order_kind_name(unit->m_orders[current]->m_kind)
+                            : "None");
+    set_info_text(1248, "");
+    set_info_text(1249, "Combat Eff.   " + std::to_string(unit->m_combat_eff));
+  } else {
+    set_info_text(1237, "-");
+    set_info_text(1246, "Seen:");
+    std::snprintf(text, sizeof text, "Turn %d", static_cast<int>(unit->m_seen_turn));
+    set_info_text(1240, text);
+    set_info_text(1242, unit->m_prod_text.get() && *unit->m_prod_text.get() ? unit->m_prod_text.get() : "None");
+    set_info_text(1248, "Unknown");
+  }
+  std::snprintf(text, sizeof text, "%d%%", static_cast<int>(unit->m_prod_eff));
+  set_info_text(1250, text);
+  set_info_text(2101, unit->m_dug_in ? "(Dug-In)" : "");
+  const UnitType* type = unit->m_type_rec;
+  m_info_tab_enabled[6] = own && type && type->is_constructor;
+  m_info_tab_enabled[7] = own;
+  m_info_tab_enabled[5] = own && type && type->is_producer;
+  // The order list of an own unit.
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w) {
+      Hwnd list = dialog_item(w, 1295);
+      list_box_reset(list);
+      if (own)
+        for (std::size_t i = 0; i < unit->m_orders.size(); ++i)
+          if (unit->m_orders[i]) list_box_add_string(list, order_kind_name(unit->m_orders[i]->m_kind));
+      if (own && unit->m_cur_order >= 0) list_box_set_cur_sel(list, unit->m_cur_order);
+    }
+}
+
+void GameViewerClient::rebuild_unit_trees() {
+  for (Hwnd w : {m_info_floating, m_info_docked}) {
+    if (!w) continue;
+    Hwnd tree = dialog_item(w, 1115);
+    tree_delete_all(tree);
+    std::function<void(const GameUnit&, Htreeitem)> insert = [&](const GameUnit& unit, Htreeitem parent) {
+      TreeInsert item;
+      item.parent = parent;
+      item.text = (unit.m_name.get() && *unit.m_name.get() ? std::string(unit.m_name.get()) : std::string(type_name(unit))) +
+                  " (" + player_name(unit.m_owner) + ")";
+      item.data = unit.m_unit_id;
+      Htreeitem added = tree_insert(tree, item);
+      for (int32_t id : unit.m_cargo)
+        if (const GameUnit* carried = find_unit(id)) insert(*carried, added);
+    };
+    for (int level = 0; level <= 4; ++level)
+      if (const GameUnit* unit = find_unit_at(m_cursor, level)) insert(*unit, TVI_ROOT);
+  }
+}
+
+void GameViewerClient::refresh_others_tab() {
+  for (Hwnd w : {m_info_floating, m_info_docked}) {
+    if (!w) continue;
+    Hwnd combo = dialog_item(w, 1339);
+    combo_reset(combo);
+    for (const PlayerEntry& seat : m_players)
+      combo_add_string(combo, seat.m_name.get() ? seat.m_name.get() : "");
+    if (m_player_position >= 0 && m_player_position < combo_count(combo)) combo_set_cur_sel(combo, m_player_position);
+    Hwnd list = dialog_item(w, 1632);
+    list_box_reset(list);
+    for (const PlayerEntry& seat : m_players) {
+      if (seat.m_seat_index == m_player_position) continue;
+      const auto it = m_scores.find(seat.m_seat_index);
+      list_box_add_string(list, player_name(seat.m_seat_index) + " : " +
+                                    std::to_string(it == m_scores.end() ? 0 : it->second));
+    }
+  }
+  const auto it = m_scores.find(m_player_position);
+  set_info_text(1634, std::to_string(it == m_scores.end() ? 0 : it->second));
+}
+
+void GameViewerClient::expand_info_window() {
+  if (m_info_docked_mode) {
+    m_info_expanded = true;
+    g_map_bands.right_panel_width = m_info_width;
+    const int tab = m_info_tab;
+    m_info_tab = -2;
+    select_info_tab(tab);
+    place_info_window();
+    on_resize();
+  } else if (m_info_floating) {
+    show_window(m_info_floating, SW_SHOW);
+  }
+}
+
+LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  switch (msg) {
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
+      const int id = static_cast<int>(item->ctl_id);
+      if (id == 1957 || id == 1228 || id == 1231) {
+        Hgdi picture = nullptr;
+        if (id == 1957) {
+          const auto it = m_weather.find(m_global_weather ? NOLOC : m_cursor.key());
+          const int kind = it == m_weather.end() ? 0 : it->second.m_current;
+          picture = kind >= 0 && kind < 6 ? m_weather_pictures[kind] : nullptr;
+        }
+        if (picture) {
+          paint_stretched_image(picture, item->hwnd_item, item->hdc);
+        } else {
+          Hgdi black = create_solid_brush(rgb(0, 0, 0));
+          fill_rect(item->hdc, item->rc_item, black);
+          delete_object(black);
+          if (id != 1957 && !m_terrain.empty()) {
+            MapViewInfo info;
+            describe_map(info);
+            const int size = info.square_size;
+            const int x = (item->rc_item.width() - size) / 2, y = (item->rc_item.height() - size) / 2;
+            draw_terrain_picture(item->hdc, item->hdc, size, m_cursor, x, y, info);
+            const GameUnit* unit = m_shown_unit;
+            for (int level = 0; level <= 4 && !unit; ++level) unit = find_unit_at(m_cursor, level);
+            if (id == 1231 && unit) draw_unit_at(*unit, x, y, item->hdc, info);
+          }
+        }
+        return 1;
+      }
+      draw_owner_button(d, id, item);
+      return 1;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NotifyHeader*>(lp);
+      if (!header || static_cast<int>(header->id) != 1234) return 0;
+      if (header->code == TCN_SELCHANGE) {
+        const int clicked = tab_cur_sel(header->from);
+        if (clicked >= 0 && clicked < 9 && m_info_tab_enabled[clicked]) {
+          select_info_tab(clicked);
+        } else {
+          const int tab = m_info_tab;
+          m_info_tab = -2;
+          select_info_tab(tab);
+        }
+        if (!m_info_expanded) expand_info_window();
+        return 1;
+      }
+      if (header->code == NM_CLICK && !m_info_expanded) expand_info_window();
+      return 0;
+    }
+    case WM_COMMAND: {
+      const int id = static_cast<int>(low_word(wp));
+      if (id == 1226) {
+        m_info_expanded = false;
+        m_info_docked_mode = true;
+        g_map_bands.right_panel_width = kInfoCollapsedWidth;
+        if (m_info_floating) show_window(m_info_floating, SW_HIDE);
+        const int tab = m_info_tab;
+        m_info_tab = -2;
+        select_info_tab(tab);
+        place_info_window();
+        on_resize();
+        if (g_main_window) set_focus(g_main_window);
+        return 1;
+      }
+      if (id == 1227) {
+        if (d == m_info_docked) {
+          m_info_docked_mode = false;
+          m_info_expanded = true;
+          g_map_bands.right_panel_width = kInfoCollapsedWidth;
+          const int tab = m_info_tab;
+          m_info_tab = -2;
+          select_info_tab(tab);
+          place_info_window();
+          on_resize();
+          if (m_info_floating) show_window(m_info_floating, SW_SHOW);
+        } else {
+          m_info_docked_mode = true;
+          if (m_info_floating) show_window(m_info_floating, SW_HIDE);
+          expand_info_window();
+        }
+        return 1;
+      }
+      if (id == 1314) {
+        static const int kTopics[9] = {110, 111, 112, 113, 114, 115, 115, 116, 117};
+        show_help_topic(m_info_tab >= 0 && m_info_tab < 9 ? kTopics[m_info_tab] : 118);
+        return 1;
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      if (d == m_info_floating) {
+        m_info_expanded = false;
+        m_info_docked_mode = true;
+        g_map_bands.right_panel_width = kInfoCollapsedWidth;
+        show_window(m_info_floating, SW_HIDE);
+        place_info_window();
+        on_resize();
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}
