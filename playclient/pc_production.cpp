@@ -62,9 +62,9 @@ constexpr DialogControl kProductionControls[] = {
     {"Edit", IDC_PROD_NUMBER, 38, 207, 34, 13, ES_NUMBER | WS_BORDER | WS_TABSTOP, ""},
     {"Button", IDC_PROD_UNLIMITED, 78, 208, 30, 11, BS_AUTOCHECKBOX | WS_TABSTOP, ""},
     {"Button", IDC_PROD_PAUSE, 4, 222, 134, 10, BS_AUTOCHECKBOX | WS_TABSTOP, ""},
-    {"Button", IDOK, 4, 234, 64, 14, BS_OWNERDRAW | WS_TABSTOP, ""},
+    {"Button", IDC_PROD_SET_GROUP, 4, 234, 64, 14, BS_OWNERDRAW | WS_TABSTOP, ""},
     {"Button", IDC_PROD_SET_INDIVIDUALLY, 74, 234, 64, 14, BS_OWNERDRAW | WS_TABSTOP, ""},
-    {"Button", IDCANCEL, 39, 234, 64, 14, BS_OWNERDRAW | WS_TABSTOP, ""},
+    {"Button", IDC_PROD_SET_SINGLE, 39, 234, 64, 14, BS_OWNERDRAW | WS_TABSTOP, ""},
 };
 #undef PROD_ROW
 constexpr DialogTemplate kProduction{IDD_PRODUCTION, 142, 250, "Arial Bold", 10,
@@ -395,8 +395,8 @@ LResult GamePlayClient::production_dialog(Hwnd d, unsigned msg, WParam wp, LPara
         for (int first : {IDC_PROD_PICTURE0, IDC_PROD_ROW0, IDC_PROD_TURNS0, IDC_PROD_IN_PROD0})
           if (is_row(id, first)) on = id - first < s.rows;
         if (id == IDC_PROD_SCROLL) on = n >= kProductionRows + 1;
-        if (id == IDC_PROD_GROUP_TEXT || id == IDOK || id == IDC_PROD_SET_INDIVIDUALLY) on = group;
-        if (id == IDCANCEL) on = !group;
+        if (id == IDC_PROD_GROUP_TEXT || id == IDC_PROD_SET_GROUP || id == IDC_PROD_SET_INDIVIDUALLY) on = group;
+        if (id == IDC_PROD_SET_SINGLE) on = !group;
         set_visible(d, id, on);
       }
       if (!group && producer) {
@@ -408,10 +408,10 @@ LResult GamePlayClient::production_dialog(Hwnd d, unsigned msg, WParam wp, LPara
       }
       if (group) {
         set_dialog_item_text(d, IDC_PROD_GROUP_TEXT, "Set the production for all, or set each individually.");
-        set_dialog_item_text(d, IDOK, "Set Production");
+        set_dialog_item_text(d, IDC_PROD_SET_GROUP, "Set Production");
         set_dialog_item_text(d, IDC_PROD_SET_INDIVIDUALLY, "Set Individually");
       } else {
-        set_dialog_item_text(d, IDCANCEL, "Set Production");
+        set_dialog_item_text(d, IDC_PROD_SET_SINGLE, "Set Production");
       }
       set_dialog_item_text(d, IDC_PROD_TURNS_HEAD, "Turns\r\nComp");
       set_dialog_item_text(d, IDC_PROD_COUNT_HEAD, "In\r\nProd");
@@ -499,9 +499,9 @@ LResult GamePlayClient::production_dialog(Hwnd d, unsigned msg, WParam wp, LPara
         }
         return 1;
       }
-      if (id == IDOK || id == IDCANCEL) {
-        if (id == IDCANCEL && !is_visible(dialog_item(d, IDCANCEL))) return 1;  // Escape does not close it
-        if (id == IDOK && !is_visible(dialog_item(d, IDOK))) return 1;
+      if (id == IDCANCEL) return 1;  // Escape does not close the question
+      if (id == IDC_PROD_SET_GROUP || id == IDC_PROD_SET_SINGLE) {
+        if (!is_visible(dialog_item(d, id))) return 1;  // Enter in the other mode
         int count = INT_MAX;
         if (!s.unlimited && !parse_count(dialog_item_text(d, IDC_PROD_NUMBER), count)) {
           // A count of none would be a production that never ends nor starts.

@@ -37,6 +37,8 @@ enum ProductionDialogId : int {
   IDC_PROD_UNLIMITED = 1338,
   IDC_PROD_GROUP_TEXT = 1339,
   IDC_PROD_ALERT_VALUE = 1340,
+  IDC_PROD_SET_GROUP = 1,   // "Set Production" of the group dialog
+  IDC_PROD_SET_SINGLE = 3,  // "Set Production" of the single dialog
   IDC_PROD_SET_INDIVIDUALLY = 2300,
   IDC_PROD_ALERT = 2459,
   IDC_PROD_PAUSE = 2848,
