@@ -217,6 +217,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
 
   // ---- map modes and routes
   bool any_map_mode() const;
+  // The sound, text or processing after a move order: 20 cannot execute, 58, 62
+  // and 63 the error sound, anything else processing.
+  void answer_move_result(int32_t result);
   bool begin_pick_mode(int mode);
   bool end_pick_mode(int mode);
   bool pick_square(MapLoc square, bool left, bool select);

@@ -152,7 +152,7 @@ std::string GamePlayClient::label_text(MapLoc square) const {
     written = true;
   }
   if (sw.prod_eff && producer) {
-    text += (written ? "(" : "") + std::to_string(unit->m_prod_eff) + "%";
+    text += (written ? " (" : "") + std::to_string(unit->m_prod_eff) + "%";
     const UnitType* spec = m_unit_db && !unit->m_specialty.IsNone() ? m_unit_db->find_type(unit->m_specialty) : nullptr;
     if (spec)
       text += std::string(" : ") + (spec->long_name ? spec->long_name : "") + (written ? ")" : "");
@@ -209,6 +209,9 @@ namespace {
 bool road_or_link(MapLoc loc, void* user) {
   const auto* client = static_cast<const GamePlayClient*>(user);
   return client->has_road(loc) || overlay_bit(loc, *client, client->overlay(), OVERLAY_ROAD_LINK);
+}
+bool client_step(MapLoc& loc, int dx, int dy, void* user) {
+  return static_cast<const GamePlayClient*>(user)->valid_loc(loc, dx, dy);
 }
 }  // namespace
 
@@ -310,7 +313,7 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
         draw_weather_icon(square, px, py, memory_dc, window_dc, true, info);
       const TerrainCategory* c = m_terr_db->category_of_terrain(t);
       if (c && c->id != CAT_BLANK && cell < m_region_border.size() && m_region_border[cell])
-        m_region_border[cell] = draw_region_border(square, px, py, memory_dc, memory_dc, gpi_step_callback, this,
+        m_region_border[cell] = draw_region_border(square, px, py, memory_dc, memory_dc, client_step, this,
                                                    info.terrain, m_category_strips[0], info)
                                     ? 1
                                     : 0;
@@ -330,7 +333,7 @@ void GamePlayClient::draw_square_overlays(MapLoc square, int x, int y, Hdc memor
   const size_t cell = static_cast<size_t>(square.x) + static_cast<size_t>(square.y) * static_cast<size_t>(m_width);
   const uint8_t bits = cell < m_overlay.size() ? m_overlay[cell] : 0;
   if (has_road(square) || (bits & OVERLAY_ROAD_LINK))
-    draw_square_links(square, road_or_link, gpi_step_callback, this, x, y, memory_dc, memory_dc, true, info);
+    draw_square_links(square, road_or_link, client_step, this, x, y, memory_dc, memory_dc, true, info);
   if (bits & OVERLAY_MINE) draw_masked_icon(m_mine_image, x, y, memory_dc, memory_dc, true, info);
   if (bits & OVERLAY_WASTELAND) draw_masked_icon(m_wasteland_image, x, y, memory_dc, memory_dc, true, info);
   if (bits & OVERLAY_RESOURCE) draw_masked_icon(m_resource_image, x, y, memory_dc, memory_dc, true, info);

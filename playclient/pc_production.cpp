@@ -13,6 +13,7 @@
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
 #include "playclient/production_choice.h"
+#include "playclient/row_scroll.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -536,16 +537,8 @@ LResult GamePlayClient::production_dialog(Hwnd d, unsigned msg, WParam wp, LPara
     case WM_VSCROLL: {
       const int n = static_cast<int>(s.types.size());
       Hwnd bar = dialog_item(d, IDC_PROD_SCROLL);
-      int top = s.top;
-      switch (low_word(wp)) {
-        case SB_LINEUP: top -= 1; break;
-        case SB_LINEDOWN: top += 1; break;
-        case SB_PAGEUP: top -= kProductionRows; break;
-        case SB_PAGEDOWN: top += kProductionRows; break;
-        case SB_THUMBPOSITION: top = static_cast<int>(high_word(wp)); break;
-        case SB_THUMBTRACK: top = scroll_info(bar).track_pos; break;
-        default: return 1;
-      }
+      int top = scrolled_first_row(wp, bar, s.top, kProductionRows);
+      if (top == INT_MIN) return 1;
       top = std::max(top, 0);
       if (top + kProductionRows > n) top = std::max(0, n - kProductionRows);
       if (top != s.top && s.request) {

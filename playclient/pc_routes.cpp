@@ -108,6 +108,17 @@ std::string range_line(const GamePlayClient& client, const GameUnit* unit, const
 
 }  // namespace
 
+void GamePlayClient::answer_move_result(int32_t result) {
+  if (result == 20) {
+    show_status("Cannot Execute Command", false);
+    play_error_sound();
+  } else if (result == 58 || result == 62 || result == 63) {
+    play_error_sound();
+  } else {
+    request_unit_processing();
+  }
+}
+
 bool GamePlayClient::any_map_mode() const {
   return m_dragging || m_group_select || m_manual_move || m_quick_op || m_show_path_mode || m_escort_select_mode;
 }
@@ -224,15 +235,7 @@ void GamePlayClient::manual_move_to(bool repeat) {
     if (g_main_window) kill_timer(g_main_window, TIMER_DRAG_TIP);
     if (m_route_points.empty() || m_route_points.back() != m_route_end) m_route_points.push_back(m_route_end);
     if (GameUnit* unit = m_shown_unit; own_unit(unit, m_player_position)) {
-      const int32_t result = order_move_to(*unit, m_route_points, my_turn(), repeat);
-      if (result == 20) {
-        show_status("Cannot Execute Command", false);
-        play_error_sound();
-      } else if (result == 58 || result == 62 || result == 63) {
-        play_error_sound();
-      } else {
-        request_unit_processing();
-      }
+      answer_move_result(order_move_to(*unit, m_route_points, my_turn(), repeat));
     }
     show_status("No Longer In Manual Move To Mode", false);
     redraw_map();

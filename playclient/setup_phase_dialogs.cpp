@@ -8,6 +8,7 @@
 
 #include "Source/commands.h"
 #include "playclient/game_play_client.h"
+#include "playclient/row_scroll.h"
 #include "playclient/setup_phase_dialogs.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
@@ -320,16 +321,8 @@ LResult GamePlayClient::buy_points_proc(Hwnd d, unsigned msg, WParam wp, LParam 
     case WM_VSCROLL: {
       const int n = static_cast<int>(g_buy.entries.size());
       Hwnd bar = dialog_item(d, IDC_BUY_SCROLL);
-      int top = g_buy.top;
-      switch (low_word(wp)) {
-        case SB_LINEUP: top -= 1; break;
-        case SB_LINEDOWN: top += 1; break;
-        case SB_PAGEUP: top -= 8; break;
-        case SB_PAGEDOWN: top += 8; break;
-        case SB_THUMBPOSITION: top = static_cast<int>(high_word(wp)); break;
-        case SB_THUMBTRACK: top = scroll_info(bar).track_pos; break;
-        default: return 1;
-      }
+      int top = scrolled_first_row(wp, bar, g_buy.top, 8);
+      if (top == INT_MIN) return 1;
       top = std::clamp(top, 0, std::max(0, n - 8));
       if (top != g_buy.top) {
         g_buy.top = top;

@@ -350,6 +350,21 @@ bool square_origin(MapLoc square, const MapViewInfo& info, int x0, int y0, Point
 }
 }  // namespace
 
+namespace {
+// A work bitmap of w x h: filled by `paint`, then copied onto the DC at (x, y).
+template <class Paint>
+void paint_through(Hdc dc, int x, int y, int w, int h, Paint paint) {
+  Hgdi bitmap = create_bitmap(w, h);
+  Hdc mem = create_compatible_dc(dc);
+  Hgdi old = select_object(mem, bitmap);
+  paint(mem);
+  bit_blt(dc, x, y, w, h, mem, 0, 0, SRCCOPY);
+  select_object(mem, old);
+  delete_dc(mem);
+  delete_object(bitmap);
+}
+}  // namespace
+
 void MapAnimations::draw_combat_unit(Hdc dc, const MapViewInfo& info, int x0, int y0) {
   if (!m_combat) return;
   const CombatEvent& e = *m_combat->event;
@@ -358,15 +373,10 @@ void MapAnimations::draw_combat_unit(Hdc dc, const MapViewInfo& info, int x0, in
   Point at;
   if (!square_origin(square, info, x0, y0, at)) return;
   const int s = info.square_size;
-  Hgdi bitmap = create_bitmap(s, s);
-  Hdc mem = create_compatible_dc(dc);
-  Hgdi old = select_object(mem, bitmap);
-  unit_square(mem, square, defender ? e.m_def_type : e.m_att_type, defender ? e.m_def_owner : e.m_att_owner, 0,
-              defender ? e.m_def_eff : e.m_att_eff, info, 0, 0, s);
-  bit_blt(dc, at.x, at.y, s, s, mem, 0, 0, SRCCOPY);
-  select_object(mem, old);
-  delete_dc(mem);
-  delete_object(bitmap);
+  paint_through(dc, at.x, at.y, s, s, [&](Hdc mem) {
+    unit_square(mem, square, defender ? e.m_def_type : e.m_att_type, defender ? e.m_def_owner : e.m_att_owner, 0,
+                defender ? e.m_def_eff : e.m_att_eff, info, 0, 0, s);
+  });
 }
 
 void MapAnimations::draw_explosions(Hdc dc, const MapViewInfo& info, int x0, int y0) {
@@ -376,18 +386,14 @@ void MapAnimations::draw_explosions(Hdc dc, const MapViewInfo& info, int x0, int
     Hgdi strip = a->firing ? m_firing : m_explode;
     Point at;
     if (!strip || !square_origin(a->location, info, x0, y0, at)) continue;
-    Hgdi bitmap = create_bitmap(s, s);
-    Hdc mem = create_compatible_dc(dc);
-    Hgdi old = select_object(mem, bitmap);
-    if (a->kind == 1)
-      unit_square(mem, a->location, a->unit_type, a->owner, a->key_flags, a->efficiency, info, 0, 0, s);
-    else
-      bit_blt(mem, 0, 0, s, s, dc, at.x, at.y, SRCCOPY);
-    overlay_frame(mem, s, s, strip, a->step, kEffectFrames, get_color_property(PROP_265));
-    bit_blt(dc, at.x, at.y, s, s, mem, 0, 0, SRCCOPY);
-    select_object(mem, old);
-    delete_dc(mem);
-    delete_object(bitmap);
+    const MapAnimation& anim = *a;
+    paint_through(dc, at.x, at.y, s, s, [&](Hdc mem) {
+      if (anim.kind == 1)
+        unit_square(mem, anim.location, anim.unit_type, anim.owner, anim.key_flags, anim.efficiency, info, 0, 0, s);
+      else
+        bit_blt(mem, 0, 0, s, s, dc, at.x, at.y, SRCCOPY);
+      overlay_frame(mem, s, s, strip, anim.step, kEffectFrames, get_color_property(PROP_265));
+    });
   }
 }
 
@@ -399,14 +405,10 @@ void MapAnimations::draw_nuclear_explosions(Hdc dc, const MapViewInfo& info, int
     if (!square_origin(a->location, info, x0, y0, at)) continue;
     // The cloud covers the square, one square to each side and two above.
     const int left = at.x - s, top = at.y - 2 * s, side = 3 * s;
-    Hgdi bitmap = create_bitmap(side, side);
-    Hdc mem = create_compatible_dc(dc);
-    Hgdi old = select_object(mem, bitmap);
-    bit_blt(mem, 0, 0, side, side, dc, left, top, SRCCOPY);
-    overlay_frame(mem, side, side, m_mushroom, a->step, kNuclearFrames, get_color_property(PROP_266));
-    bit_blt(dc, left, top, side, side, mem, 0, 0, SRCCOPY);
-    select_object(mem, old);
-    delete_dc(mem);
-    delete_object(bitmap);
+    const int step = a->step;
+    paint_through(dc, left, top, side, side, [&](Hdc mem) {
+      bit_blt(mem, 0, 0, side, side, dc, left, top, SRCCOPY);
+      overlay_frame(mem, side, side, m_mushroom, step, kNuclearFrames, get_color_property(PROP_266));
+    });
   }
 }

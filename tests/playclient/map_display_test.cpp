@@ -143,9 +143,11 @@ TEST_F(MapDisplay, AnimationsRunTheirFramesAndTheNuclearIdsWrap) {
   EXPECT_FALSE(a.on_animation_timer(4000));
   EXPECT_EQ(a.start_explosion(MapLoc(2, 2)), kEffectFirstId + 1);
 
+  // Each one ended at once: the ids go on counting.
   int nuke = 0;
   for (int i = 0; i < 2001; ++i) {
     nuke = a.start_nuclear_explosion(MapLoc(5, 5));
+    a.clear();
     if (i < 2000) {
       EXPECT_EQ(nuke, kNuclearFirstId + i);
     }

@@ -190,7 +190,7 @@ TEST_F(Production, SetIndividuallyOrAGroupWithinTheToleranceAsksEachProducer) {
   EXPECT_EQ(count_sent(CMD_PRODUCTION), 0);
   EXPECT_TRUE(c.pause_when_done());
 
-  // Two producers: two single dialogs, no group.
+  // Within the tolerance: one single dialog each, no group.
   set_int_property(PROP_AUTO_PROD_TOLERANCE, 5);
   g_sent.clear();
   for (const auto& [id, unit] : c.m_units) unit->m_orders.clear();
