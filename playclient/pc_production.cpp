@@ -383,7 +383,7 @@ LResult GamePlayClient::production_dialog(Hwnd d, unsigned msg, WParam wp, LPara
       }
       set_dialog_item_text(d, IDC_PROD_PAUSE, "Pause Processing When Done");
       int font_height = get_int_property(PROP_INFO_PROD_FONT_SIZE);
-      if (font_height <= 0) font_height = 14;
+      font_height = std::max(font_height, 13);  // readable at 96 dpi
       if (s.font) delete_object(s.font);
       s.font = create_bold_font(font_height, "Arial");
       move_window(d, 200, 200, 300, 560, true);

@@ -217,7 +217,7 @@ LResult GamePlayClient::buy_points_proc(Hwnd d, unsigned msg, WParam wp, LParam 
       set_dialog_item_text(d, IDC_BUY_TITLE, "Use Buy Points");
       int size = get_int_property(PROP_INFO_PROD_FONT_SIZE);
       if (g_buy.font) delete_object(g_buy.font);
-      g_buy.font = create_font(size > 0 ? size : 14, 700, get_string_property(PROP_INFO_PROD_FONT_NAME));
+      g_buy.font = create_font(std::max(size, 13), 700, get_string_property(PROP_INFO_PROD_FONT_NAME));
       set_dialog_item_text(d, IDC_BUY_NUMBER_HEAD, "To\r\nGet");
       set_dialog_item_text(d, IDC_BUY_COST_HEAD, "Cost\r\nEach");
       set_dialog_item_text(d, IDC_BUY_LEFT, "Buy Points Left : 0");
@@ -258,7 +258,7 @@ LResult GamePlayClient::buy_points_proc(Hwnd d, unsigned msg, WParam wp, LParam 
       if (row < 0 || k >= g_buy.entries.size()) return draw_buttons(d, msg, lp);
       const UnitType* t = g_buy.entries[k].type;
       const Rect r = item->rc_item;
-      if (id >= IDC_BUY_NAME0) {
+      if (id >= IDC_BUY_NAME0 && id < IDC_BUY_NAME0 + 8) {
         Hgdi brush = create_solid_brush(0xBCBCBC);
         fill_rect(item->hdc, r, brush);
         delete_object(brush);

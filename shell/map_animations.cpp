@@ -320,13 +320,16 @@ void MapAnimations::unit_square(Hdc target, MapLoc square, BasicId type, int32_t
 }
 
 namespace {
-// One frame of a strip stretched over (0, 0, w, h) of the target, through the key colour.
-void overlay_frame(Hdc target, int w, int h, Hgdi strip, int frame, int frames, ColorRef key) {
+// One frame of a strip stretched over (0, 0, w, h) of the target, through its background colour.
+void overlay_frame(Hdc target, int w, int h, Hgdi strip, int frame, int frames) {
   const Size size = bitmap_size(strip);
   const int fw = size.cx / frames;
   if (fw <= 0 || size.cy <= 0) return;
   Hdc src = create_compatible_dc(target);
   Hgdi old_src = select_object(src, strip);
+  // The strips are scaled when loaded, which can shift the set key colour by a
+  // shade; a frame's corner pixel is its background as loaded.
+  const ColorRef key = get_pixel(src, frame * fw, 0);
   Hgdi temp = create_bitmap(w, h);
   Hdc tdc = create_compatible_dc(target);
   Hgdi old_t = select_object(tdc, temp);
@@ -392,7 +395,7 @@ void MapAnimations::draw_explosions(Hdc dc, const MapViewInfo& info, int x0, int
         unit_square(mem, anim.location, anim.unit_type, anim.owner, anim.key_flags, anim.efficiency, info, 0, 0, s);
       else
         bit_blt(mem, 0, 0, s, s, dc, at.x, at.y, SRCCOPY);
-      overlay_frame(mem, s, s, strip, anim.step, kEffectFrames, get_color_property(PROP_265));
+      overlay_frame(mem, s, s, strip, anim.step, kEffectFrames);
     });
   }
 }
@@ -408,7 +411,7 @@ void MapAnimations::draw_nuclear_explosions(Hdc dc, const MapViewInfo& info, int
     const int step = a->step;
     paint_through(dc, left, top, side, side, [&](Hdc mem) {
       bit_blt(mem, 0, 0, side, side, dc, left, top, SRCCOPY);
-      overlay_frame(mem, side, side, m_mushroom, step, kNuclearFrames, get_color_property(PROP_266));
+      overlay_frame(mem, side, side, m_mushroom, step, kNuclearFrames);
     });
   }
 }

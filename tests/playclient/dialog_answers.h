@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "Source/player_entry.h"
+#include "settings/unit_db.h"
+#include "settings/util.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/synthetic_input.h"
@@ -63,6 +66,21 @@ class DialogAnswers {
   int m_opened = 0;
   bool m_busy = false;
 };
+
+// The unit pictures of the staged installation, as a game's databases name them.
+inline void find_unit_pictures(UnitDB& units) {
+  replace_string(units.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark").c_str());
+}
+
+// Seat colours as a game gives them, so that pictures show the units.
+template <class Client>
+void colour_seats(Client& c) {
+  const SeatColor primaries[] = {{200, 30, 30}, {30, 60, 200}, {30, 160, 60}, {200, 170, 20}, {140, 40, 160}, {20, 150, 150}};
+  for (size_t i = 0; i < c.m_players.size(); ++i) {
+    c.m_players[i].m_primary_color = primaries[i % 6];
+    c.m_players[i].m_secondary_color = SeatColor{240, 240, 240};
+  }
+}
 
 inline std::string screenshot_path(const char* name) {
   std::filesystem::create_directories(QUORVALE_SCREENSHOT_DIR);

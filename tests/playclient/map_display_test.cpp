@@ -18,6 +18,10 @@ using namespace pctest;
 
 class MapDisplay : public ClientFixture {
  protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    find_unit_pictures(m_units);
+  }
   GameUnit* sighting(const char* type, MapLoc at, int32_t owner, int32_t seen_turn) {
     static int32_t next = 9000;
     auto u = std::make_unique<GameUnit>(0, BasicId(type), LEVEL_GROUND, owner, at, next++, seen_turn, "Seen", false,
@@ -27,6 +31,7 @@ class MapDisplay : public ClientFixture {
     return raw;
   }
   void show_map(TestClient& c) {
+    colour_seats(c);
     c.on_screen_switched();
     plat::move_window(g_main_window, 0, 0, 640, 480, true);
     c.on_resize();

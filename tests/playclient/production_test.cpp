@@ -51,10 +51,12 @@ class Production : public ClientFixture {
  protected:
   void SetUp() override {
     ClientFixture::SetUp();
+    find_unit_pictures(m_units);
     g_kept.clear();
     g_on_command = keep;
   }
   GameUnit* city(MapLoc at) {
+    colour_seats(*m_client);
     GameUnit* u = add_unit("CI", at, 0);
     u->m_name = ("City " + std::to_string(at.x)).c_str();
     return u;

@@ -23,6 +23,10 @@ TEST(BuyStep, CtrlWinsOverShift) {
 
 class SetupPhaseDialogs : public ClientFixture {
  protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    find_unit_pictures(m_units);
+  }
   // The number and cost of the row's entry.
   static int number(plat::Hwnd d, int row) { return std::stoi(plat::dialog_item_text(d, IDC_BUY_NUMBER0 + row)); }
   static int cost(plat::Hwnd d, int row) { return std::stoi(plat::dialog_item_text(d, IDC_BUY_COST0 + row)); }
@@ -30,6 +34,7 @@ class SetupPhaseDialogs : public ClientFixture {
 
 TEST_F(SetupPhaseDialogs, BuyPointsCountClicksRefuseOverspendingAndSendExactSpendingAtOnce) {
   TestClient& c = make_client();
+  colour_seats(c);
   const int each = [&] {
     c.open_buy_points_dialog(0);
     const int v = cost(c.buy_dialog(), 0);
