@@ -226,7 +226,6 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
   const int s = info.square_size, base = info.base_square_size;
   const size_t squares = static_cast<size_t>(std::max(0, m_width)) * static_cast<size_t>(std::max(0, m_height));
   if (m_region_border.size() != squares) m_region_border.assign(squares, 1);
-  m_terrain_scratch.assign(65536, 0);
 
   // The walk: column by column, each square's map location and pixel position.
   auto locate = [&](int index, MapLoc& square, int& px, int& py) {
@@ -248,50 +247,58 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
   };
   const int total = cols * rows;
   const bool flat = s <= info.pixel_limit;
+  // One batch per terrain number, in the order the walk first meets each, with
+  // its squares in walk order: each strip or brush is selected once.
+  struct Spot {
+    MapLoc square;
+    int x, y;
+  };
+  static std::vector<int32_t> batch_of(65536, -1);  // window thread only
+  std::vector<uint16_t> numbers;
+  std::vector<std::vector<Spot>> batches;
+  for (int index = 0; index < total; ++index) {
+    Spot spot;
+    if (!locate(index, spot.square, spot.x, spot.y)) continue;
+    const uint16_t t = info.terrain[spot.square.x][spot.square.y];
+    if (batch_of[t] < 0) {
+      batch_of[t] = static_cast<int32_t>(batches.size());
+      numbers.push_back(t);
+      batches.emplace_back();
+    }
+    batches[static_cast<size_t>(batch_of[t])].push_back(spot);
+  }
+  for (uint16_t t : numbers) batch_of[t] = -1;
   Hdc source = create_compatible_dc(memory_dc);
   Hgdi old_source = nullptr;
-  int start = 0;
-  for (;;) {
-    bool open = false;
-    uint16_t number = 0;
-    int next_start = total;
+  for (size_t b = 0; b < numbers.size(); ++b) {
+    const uint16_t t = numbers[b];
+    const TerrainCategory* c = m_terr_db->category_of_terrain(t);
     Hgdi brush = nullptr;
     int frame = -1;
     bool have_strip = false;
-    for (int index = start; index < total; ++index) {
-      MapLoc square;
-      int px = 0, py = 0;
-      if (!locate(index, square, px, py)) continue;
-      const uint16_t t = info.terrain[square.x][square.y];
-      if (!open) {
-        if (m_terrain_scratch[t]) continue;
-        m_terrain_scratch[t] = 1;
-        open = true;
-        number = t;
-        next_start = index + 1;
-        const TerrainCategory* c = m_terr_db->category_of_terrain(t);
-        if (flat) {
-          brush = create_solid_brush(c ? rgb(c->red, c->green, c->blue) : 0);
-        } else {
-          Hgdi strip = nullptr;
-          if (c) {
-            frame = c->id == CAT_BLANK ? 0 : static_cast<int>(t) - c->icon_base;
-            auto it = m_category_strips[0].find(c->id);
-            if (it != m_category_strips[0].end()) strip = it->second;
-          }
-          if (frame < 0 || !is_bitmap(strip)) {
-            strip = info.blank_terrain_image ? info.blank_terrain_image : m_blank_terrain;
-            frame = 0;
-          }
-          have_strip = is_bitmap(strip);
-          if (have_strip) {
-            Hgdi previous = select_object(source, strip);
-            if (!old_source) old_source = previous;
-          }
-        }
-      } else if (t != number) {
-        continue;
+    if (flat) {
+      brush = create_solid_brush(c ? rgb(c->red, c->green, c->blue) : 0);
+    } else {
+      Hgdi strip = nullptr;
+      if (c) {
+        frame = c->id == CAT_BLANK ? 0 : static_cast<int>(t) - c->icon_base;
+        auto it = m_category_strips[0].find(c->id);
+        if (it != m_category_strips[0].end()) strip = it->second;
       }
+      if (frame < 0 || !is_bitmap(strip)) {
+        strip = info.blank_terrain_image ? info.blank_terrain_image : m_blank_terrain;
+        frame = 0;
+      }
+      have_strip = is_bitmap(strip);
+      if (have_strip) {
+        Hgdi previous = select_object(source, strip);
+        if (!old_source) old_source = previous;
+      }
+    }
+    const bool bordered = c && c->id != CAT_BLANK;
+    for (const Spot& spot : batches[b]) {
+      const MapLoc square = spot.square;
+      const int px = spot.x, py = spot.y;
       // Terrain.
       if (brush)
         fill_rect(memory_dc, Rect{px, py, px + s, py + s}, brush);
@@ -311,17 +318,13 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
       const size_t cell = static_cast<size_t>(square.x) + static_cast<size_t>(square.y) * static_cast<size_t>(m_width);
       if (m_switches.weather && cell < m_overlay.size() && (m_overlay[cell] & OVERLAY_WEATHER))
         draw_weather_icon(square, px, py, memory_dc, window_dc, true, info);
-      const TerrainCategory* c = m_terr_db->category_of_terrain(t);
-      if (c && c->id != CAT_BLANK && cell < m_region_border.size() && m_region_border[cell])
+      if (bordered && cell < m_region_border.size() && m_region_border[cell])
         m_region_border[cell] = draw_region_border(square, px, py, memory_dc, memory_dc, client_step, this,
                                                    info.terrain, m_category_strips[0], info)
                                     ? 1
                                     : 0;
     }
     if (brush) delete_object(brush);
-    if (!open) break;
-    start = next_start - 1;
-    if (start < 0) start = 0;
   }
   if (old_source) select_object(source, old_source);
   delete_dc(source);
