@@ -162,7 +162,19 @@ int GamePlayClient::on_left_up(Hwnd, WParam, LParam lp) {
   return 0;
 }
 
-int GamePlayClient::on_right_down(Hwnd, WParam, LParam) {
+int GamePlayClient::on_right_down(Hwnd, WParam, LParam lp) {
+  // A hidden set-up dialog comes back first.
+  for (Hwnd d : {m_placement_dialog, m_selection_dialog})
+    if (d && !is_visible(d)) {
+      show_window(d, SW_SHOW);
+      return 0;
+    }
+  MapLoc square;
+  const int x = point_x(lp), y = point_y(lp);
+  if (square_at_point(x, y, square)) {
+    if (pick_square(square, false, false)) return 0;
+    if (g_main_window && build_map_popup_menu(7, g_main_window, g_main_window, x, y, square)) return 0;
+  }
   if (my_turn()) {
     m_processing_halted = false;
     m_continue_processing = true;

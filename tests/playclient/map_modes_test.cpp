@@ -170,6 +170,31 @@ TEST_F(MapModes, ThePopupListsActionsAndOtherOwnUnitsButNeverTheShownUnit) {
   EXPECT_FALSE(c.build_map_popup_menu(7, nullptr, nullptr, 0, 0, MapLoc(1, 1)));
 }
 
+TEST_F(MapModes, ARightClickOnASquareOpensThePopupAndActivateTakesTheUnit) {
+  TestClient& c = make_client();
+  c.on_screen_switched();
+  c.on_resize();
+  const MapLoc square(5, 5);
+  GameUnit* shown = add_unit("IN", MapLoc(2, 2), 1);
+  GameUnit* other = add_unit("AR", square, 1);
+  c.set_current_unit(shown);
+  MapViewInfo info;
+  c.describe_map(info);
+  int x = 0, y = 0;
+  square_to_client(square, x, y, info);
+  // The player picks the popup's first Activate entry once it is open.
+  bool chosen = false;
+  DialogAnswers picker([&]() -> plat::Hwnd {
+    if (!chosen && plat::choose_popup_item(5000)) chosen = true;
+    return nullptr;
+  });
+  plat::simulate_click(g_main_window, {x + info.square_size / 2, y + info.square_size / 2}, plat::MouseButton::Right);
+  pump_until([&] { return chosen; }, 3000);
+  pump_for(50);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(c.current_unit(), other);
+}
+
 TEST_F(MapModes, CargoWaitQueuesAndWakeWithoutSentrySendsNothing) {
   TestClient& c = make_client();
   GameUnit* carrier = add_unit("TR", MapLoc(5, 5), 2);
