@@ -9,6 +9,7 @@
 #include "Source/order_point.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "playclient/square_texts.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -418,9 +419,8 @@ LResult GamePlayClient::quick_order_point_proc(Hwnd d, unsigned msg, WParam wp, 
       set_dialog_item_text(d, IDC_QOP_NAME, "Movement Path");
       edit_set_limit(dialog_item(d, IDC_QOP_NAME), 10000);
       Hwnd levels = dialog_item(d, IDC_QOP_LEVELS);
-      const std::pair<const char*, int> kLevels[] = {{"Orbital", 0}, {"Overflight", 2}, {"Ground", 3}, {"Sub-Ground", 4}};
-      for (const auto& [name, level] : kLevels) {
-        const int i = list_box_add_string(levels, name);
+      for (int level : {0, 2, 3, 4}) {
+        const int i = list_box_add_string(levels, level_text(level));
         list_box_set_item_data(levels, i, level);
       }
       list_box_set_sel(levels, -1, true);
