@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "Source/combat_event.h"
 #include "Source/command.h"
 #include "Source/game_unit.h"
 #include "control/game_controller.h"
@@ -54,7 +55,6 @@ int int_setting(PropertyId id, int fallback) {
 }
 bool bool_setting(PropertyId id, bool) { return get_bool_property(id); }
 
-ColorRef colour_ref(SeatColor c) { return rgb(c.red, c.green, c.blue); }
 
 }  // namespace
 
@@ -76,6 +76,7 @@ GamePlayClient::GamePlayClient(int32_t player) {
   m_player_position = player;
   m_panels = std::make_unique<InfoPanels>();
   reload_settings();
+  setup_drawing();
   g_instance = this;
 }
 
@@ -156,6 +157,7 @@ void GamePlayClient::deactivate() {
                       TIMER_CURSOR_BLINK})
     if (g_main_window) kill_timer(g_main_window, id);
   hide_map_tip();
+  m_animations.clear();
   if (m_chat_window) {
     destroy_window(m_chat_window);
     m_chat_window = nullptr;
@@ -282,37 +284,6 @@ void GamePlayClient::ensure_unit_master() {
   describe_map(info);
   std::string path;
   build_unit_master_bitmap(m_unit_master[0], m_icon_sets, true, info, path, m_square_size);
-}
-
-void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc window_dc, MapViewInfo& info,
-                                  Rect& dirty) {
-  if (copy_area_to_screen(from, to, memory_dc, window_dc, info, dirty)) return;
-  int x = 0, y = 0, cols = 0, rows = 0, aw = 0, ah = 0;
-  map_area_metrics(from, to, x, y, cols, rows, aw, ah, info, dirty);
-  if (!info.terrain) return;
-  ensure_unit_master();
-  const int s = info.square_size;
-  for (int c = 0; c < cols; ++c)
-    for (int r = 0; r < rows; ++r) {
-      if (x + c * s >= aw || y + r * s >= ah) continue;
-      const MapLoc square((from.x + c) % info.width, (from.y + r) % info.height);
-      const int sx = x + c * s, sy = y + r * s;
-      draw_terrain_cell(square, sx, sy, memory_dc, info);
-      const GameUnit* unit = top_unit_at(square);
-      if (!unit || !m_unit_master[0]) continue;
-      if (unit->m_owner != m_player_position && !sighting_shown(*unit, m_turn)) continue;
-      const UnitIconKey key = unit_icon_key(*unit);
-      draw_unit_image(key, sx, sy, memory_dc, memory_dc, m_unit_master[0], s, false,
-                      colour_ref(primary_colour(unit->m_owner)), colour_ref(secondary_colour(unit->m_owner)),
-                      info.display_view, m_icon_sets, info);
-    }
-}
-
-void GamePlayClient::draw_cursor_pass(Hdc dc, MapViewInfo& info, int x0, int y0, int, int) {
-  if (!info.terrain) return;
-  const GameUnit* unit = m_cur_active_unit && m_cur_active_unit->m_loc == m_cursor ? m_cur_active_unit : nullptr;
-  if (!m_cursor_phase && !unit) return;
-  draw_cursor(dc, info, unit, m_active_player, m_player_position, x0, y0);
 }
 
 // ---- default panels

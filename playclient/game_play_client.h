@@ -15,13 +15,16 @@
 #include "control/named_mutex.h"
 #include "engine/screen_services.h"
 #include "playclient/info_panels.h"
+#include "playclient/production_choice.h"
 #include "playclient/unit_queue.h"
 #include "shell/client_base.h"
 #include "shell/hot_keys.h"
+#include "shell/map_animations.h"
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
 
 class Command;
+class CombatEvent;
 class EventQueue;
 class GameEvent;
 class TurnReportEvent;
@@ -118,7 +121,47 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void set_left_margin(int width) override { g_map_bands.vscroll_width = width; }
   void draw_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
                     plat::Rect& dirty) override;
+  void draw_orders(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
+  void draw_labels(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
   void draw_cursor_pass(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
+  void set_cursor_square(MapLoc square) override;
+  void step_combat_walk() override;
+  // The walk through the turn's combat reports (area: only those in view).
+  void start_combat_walk(bool area);
+  int combat_walk_index() const { return m_combat_walk_index; }
+  // Repaints the whole map from a fresh description.
+  void repaint_map();
+  // What a square of the map shows: the unit drawn on it (null for none, and
+  // always in the terrain view), and the label over it (empty for none).
+  const GameUnit* unit_to_draw(MapLoc square, int display_view) const;
+  std::string label_text(MapLoc square) const;
+  void draw_weather_icon(MapLoc square, int x, int y, plat::Hdc memory_dc, plat::Hdc window_dc, bool stretch,
+                         const MapViewInfo& info);
+  void draw_square_overlays(MapLoc square, int x, int y, plat::Hdc memory_dc, plat::Hdc window_dc,
+                            const MapViewInfo& info);
+  // The unit's current order in boxes of the colours, or its route.
+  void draw_unit_order(plat::Hdc dc, const GameUnit& unit, const MapViewInfo& info, int x0, int y0,
+                       plat::ColorRef box, plat::ColorRef text, plat::ColorRef route);
+  void set_display_view(int view) { m_display_view = view; }
+  int display_view() const { return m_display_view; }
+  MapAnimations& animations() { return m_animations; }
+  // The display switches of the map menu, by command id; false for other ids.
+  bool display_command(int id);
+  // The commands of the map's modes, its popup menu and its display switches;
+  // false for other ids.
+  bool map_mode_command(int id);
+  struct DisplaySwitches {
+    bool weather = true;
+    bool order_points = true;
+    bool city_names = true;
+    bool prod_data = false;
+    bool prod_eff = false;
+    bool map_labels = true;
+    bool location_text = true;
+    bool cur_unit_orders = false;
+    bool all_unit_orders = false;
+  };
+  DisplaySwitches& display_switches() { return m_switches; }
   void clear_owner_key_latch() override { clear_key_latch(); }
 
   // ---- databases and the command sink
@@ -156,6 +199,104 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The production question for one producer, and for every idle one.
   void ask_production(GameUnit& producer);
   void ask_production_for_idle();
+  void ask_production(ProductionRequest& request);
+  // Dialog 139 for the whole request (group mode): a type id, -1 "None" or -2
+  // "Set Individually".
+  int run_production_dialog(ProductionRequest& request);
+  plat::LResult production_dialog(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  void fill_production_list(const ProductionRequest& request, int top, int selected, int rows, plat::Hwnd dialog);
+  bool pause_when_done() const { return m_pause_when_done; }
+  // A unit type's picture in its owner's colours, stretched over a button.
+  void draw_type_picture(const UnitIconKey& key, plat::Hwnd button, plat::Hdc dc);
+
+  // ---- a window beside a map square, with callout lines to it
+  void place_window_beside_square(plat::Hwnd window, MapLoc square);
+  void draw_callout_lines(plat::Hdc dc, const MapViewInfo& info, int x0, int y0);
+  void end_window_beside_square();
+  bool callout_shown() const { return m_callout_shown; }
+
+  // ---- map modes and routes
+  bool any_map_mode() const;
+  // The sound, text or processing after a move order: 20 cannot execute, 58, 62
+  // and 63 the error sound, anything else processing.
+  void answer_move_result(int32_t result);
+  bool begin_pick_mode(int mode);
+  bool end_pick_mode(int mode);
+  bool pick_square(MapLoc square, bool left, bool select);
+  int pick_mode() const { return m_pick_mode; }
+  const std::vector<MapLoc>& pick_path() const { return m_pick_path; }
+  void toggle_show_path();
+  void show_path_to(MapLoc square);
+  void show_path_through(const std::vector<MapLoc>& squares);
+  bool show_path_mode() const { return m_show_path_mode; }
+  const std::vector<MapLoc>& path_squares() const { return m_path_squares; }
+  void manual_move_to(bool repeat);
+  bool move_path_end(int direction, int steps);
+  void add_route_point();
+  void erase_route_point();
+  bool manual_move_mode() const { return m_manual_move; }
+  const std::vector<MapLoc>& route_points() const { return m_route_points; }
+  MapLoc route_end() const { return m_route_end; }
+  void drag_route(GameUnit* unit, const std::vector<MapLoc>& squares, bool repeat);
+  void drag_host_route(GameUnit* unit, const std::vector<MapLoc>& squares);
+  void toggle_quick_order_point();
+  void add_quick_point(MapLoc square);
+  void erase_quick_point();
+  void finish_quick_order_point();
+  bool move_range_end(int direction, int steps);
+  void open_quick_order_point_dialog();
+  bool quick_order_point_mode() const { return m_quick_op; }
+  const std::vector<MapLoc>& quick_route() const { return m_quick_route; }
+  plat::Hwnd quick_order_point_dialog() const { return m_quick_op_dialog; }
+  plat::LResult quick_order_point_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+
+  // ---- popup menu, groups, escort and survey
+  bool build_map_popup_menu(int sections, plat::Hwnd window, plat::Hwnd owner, int x, int y, MapLoc square);
+  // The Activate section of the last popup: item id -> unit id.
+  const std::map<int, int32_t>& popup_units() const { return m_popup_units; }
+  const std::vector<std::pair<int, std::string>>& popup_items() const { return m_popup_items; }
+  void run_popup_command(int id);
+  void shown_unit_action(int id);
+  void cargo_action(int id);
+  void group_action(int id);
+  int32_t disband_unit(GameUnit* unit);
+  int32_t wake_unit(GameUnit* unit);
+  int32_t sentry_unit(GameUnit* unit);
+  void toggle_group_select();
+  void reset_group_box();
+  bool move_group_corner(int direction);
+  bool group_box(int& first_col, int& last_col, int& first_row, int& last_row);
+  void run_group_command(int id, const std::vector<int32_t>& ids);
+  bool group_select_mode() const { return m_group_select; }
+  const std::vector<int32_t>& group_list() const { return m_group_list; }
+  void set_group_corners(MapLoc anchor, MapLoc corner) {
+    m_group_anchor = anchor;
+    m_group_corner = corner;
+  }
+  void toggle_escort_selection();
+  bool escort_select_mode() const { return m_escort_select_mode; }
+  void toggle_survey();
+  void leave_survey();
+  void survey_click(bool select);
+  bool move_hover_square(int direction, int steps);
+  bool survey_mode() const { return m_survey; }
+  MapLoc survey_square() const { return m_survey_square; }
+
+  // ---- the set-up phases: buy points, placement, city-type selection
+  void open_buy_points_dialog(int32_t points);
+  int32_t send_buy_units();
+  void update_buy_points_dialog();
+  void open_placement_dialog(const std::vector<BasicId>& types, bool any_location);
+  BasicId selected_placement_type() const;
+  bool placement_click_armed() const { return m_placement_armed; }
+  bool selection_click_armed() const { return m_selection_armed; }
+  void open_city_type_dialog(int32_t selections);
+  plat::Hwnd buy_dialog() const { return m_buy_dialog; }
+  plat::Hwnd placement_dialog() const { return m_placement_dialog; }
+  plat::Hwnd selection_dialog() const { return m_selection_dialog; }
+  plat::LResult buy_points_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  plat::LResult placement_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  plat::LResult selection_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   void end_turn(bool forced);
   // 1 ditch (also for an empty list), -1 queue, 0 cancel.
   int confirm_crash_check(const std::vector<std::string>& names);
@@ -221,6 +362,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
 
   // Reads the settings the client keeps in members.
   void reload_settings();
+  // The animations' unit pictures and the display switches from the settings.
+  void setup_drawing();
   void recompute_unit_bit(MapLoc square);
   // The record leaves the queue and the current and shown unit.
   void forget_record(const GameUnit* record);
@@ -298,7 +441,59 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   MapLoc m_hover_square;
   void free_weather_pictures();
   bool m_in_send = false;
+
+  // Drawing.
+  DisplaySwitches m_switches;
+  int m_combat_walk_index = -1;
+  std::unique_ptr<CombatEvent> m_combat_entry;
+  bool m_walk_area_mode = false;
+  MapAnimations m_animations{*this};
+  std::vector<uint8_t> m_region_border;  // x + y * width; filled with the overlay
+  // The window beside a square.
+  bool m_callout_shown = false;
+  plat::Hwnd m_callout_window = nullptr;
+  MapLoc m_callout_square;
+  // Map modes.
+  int m_pick_mode = 0;
+  std::vector<MapLoc> m_pick_path;
+  bool m_pick_active = false;
+  bool m_show_path_mode = false;
+  std::vector<MapLoc> m_path_squares;
+  bool m_manual_move = false;
+  std::vector<MapLoc> m_route_points;
+  MapLoc m_route_end;
+  bool m_quick_op = false;
+  std::vector<MapLoc> m_quick_route;
+  MapLoc m_quick_pending;
+  plat::Hwnd m_quick_op_dialog = nullptr;
+  std::vector<MapLoc> m_quick_op_dialog_route;
+  bool m_group_select = false;
+  MapLoc m_group_corner;
+  MapLoc m_group_anchor;
+  std::vector<int32_t> m_group_list;
+  bool m_escort_select_mode = false;
+  bool m_survey = false;
+  MapLoc m_survey_square;
+  plat::Hwnd m_survey_tip = nullptr;
+  // The popup menu.
+  plat::Hmenu m_popup_menu = nullptr;
+  MapLoc m_popup_square;
+  int32_t m_popup_unit = -1;
+  std::map<int, int32_t> m_popup_units;
+  std::vector<std::pair<int, std::string>> m_popup_items;
+  // The set-up phase dialogs.
+  plat::Hwnd m_buy_dialog = nullptr;
+  plat::Hwnd m_placement_dialog = nullptr;
+  bool m_placement_armed = true;
+  plat::Point m_placement_position{-1, -1};
+  plat::Hwnd m_selection_dialog = nullptr;
+  bool m_selection_armed = true;
+  plat::Point m_selection_position{-1, -1};
 };
+
+// Whether the square lies in the columns and rows (a wrapping axis may run past its end).
+bool square_in_box(MapLoc square, int first_col, int last_col, int first_row, int last_row, bool wrap_x, bool wrap_y,
+                   int width, int height);
 
 class RRGamePlayClient : public GamePlayClient {
  public:

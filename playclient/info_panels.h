@@ -27,7 +27,8 @@ class InfoPanels {
   virtual void show_end_box(GamePlayClient& client, int event_type, int player);
   // The player's record at the end of a game: 1 won, 0 draw, 2 lost.
   virtual void record_result(GamePlayClient& client, int result_kind);
-  // The production question for an own producer; false leaves it idle.
+  // The production question answered for an own producer without asking
+  // (unlimited production of the product); false lets dialog 139 ask.
   virtual bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) {
     return false;
   }

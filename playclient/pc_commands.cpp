@@ -198,6 +198,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     toggle_queue_rule(id);
     return 0;
   }
+  if (map_mode_command(id)) return 0;
   if (sort_mode_of_command(id) >= 0 || default_sort_mode_of_command(id) >= 0) {
     sort_queue_command(id);
     return 0;
@@ -263,6 +264,10 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     case 220: {
       // The walks through the reports come with the report windows.
       const bool recon = id == 217 || id == 219;
+      if (!recon && !m_combat_reports.empty()) {
+        start_combat_walk(id == 220);
+        return 0;
+      }
       if (busy() || !(recon ? m_sighting_reports.empty() : m_combat_reports.empty())) return 0;
       static const char* const kCaptions[] = {"Recon Report", "Combat Report", "Area Recon Report",
                                               "Area Combat Report"};

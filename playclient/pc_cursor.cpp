@@ -120,15 +120,7 @@ void GamePlayClient::place_cursor(MapLoc square, bool select) {
   GameUnit* current = m_cur_active_unit;
   if (current && m_single_click_move && current->m_moves != 0 && current->m_owner == m_player_position && !select &&
       my_turn() && distance(square, m_cursor) == 1 && !top_unit_at(square)) {
-    const int32_t result = order_move_to(*current, {square}, true, false);
-    if (result == 20) {
-      show_status("Cannot Execute Command", false);
-      play_error_sound();
-    } else if (result == 58 || result == 62 || result == 63) {
-      play_error_sound();
-    } else {
-      request_unit_processing();
-    }
+    answer_move_result(order_move_to(*current, {square}, true, false));
     return;
   }
   const MapLoc old = m_cursor;

@@ -5,6 +5,8 @@
 
 #include "Source/command.h"
 #include "Source/event_queue.h"
+#include "Source/map_events.h"
+#include "Source/player_events.h"
 #include "Source/turn_report_event.h"
 #include "control/game_controller.h"
 #include "playclient/game_play_client.h"
@@ -80,10 +82,16 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     case UM_COMMAND_SINK: set_command_sink(reinterpret_cast<SendCommandFunc>(lp)); return 0;
     case UM_BUY_POINTS_REQUEST:
     case UM_PLACEMENT_REQUEST:
-    case UM_CITY_SELECTION_REQUEST:
-      // The set-up dialogs of a game come with the set-up screens.
-      delete reinterpret_cast<GameEvent*>(lp);
+    case UM_CITY_SELECTION_REQUEST: {
+      std::unique_ptr<GameEvent> event(reinterpret_cast<GameEvent*>(lp));
+      if (auto* value = dynamic_cast<ValueEvent*>(event.get())) {
+        if (msg == UM_BUY_POINTS_REQUEST) open_buy_points_dialog(value->m_value);
+        if (msg == UM_CITY_SELECTION_REQUEST) open_city_type_dialog(value->m_value);
+      }
+      if (auto* placement = dynamic_cast<PlacementEvent*>(event.get()); placement && msg == UM_PLACEMENT_REQUEST)
+        open_placement_dialog(placement->m_types, placement->m_anywhere);
       return 0;
+    }
     case UM_EVENT_QUEUE:
       if (auto* queue = reinterpret_cast<EventQueue*>(lp)) {
         dispatch_event_queue(*queue);
@@ -154,7 +162,19 @@ int GamePlayClient::on_left_up(Hwnd, WParam, LParam lp) {
   return 0;
 }
 
-int GamePlayClient::on_right_down(Hwnd, WParam, LParam) {
+int GamePlayClient::on_right_down(Hwnd, WParam, LParam lp) {
+  // A hidden set-up dialog comes back first.
+  for (Hwnd d : {m_placement_dialog, m_selection_dialog})
+    if (d && !is_visible(d)) {
+      show_window(d, SW_SHOW);
+      return 0;
+    }
+  MapLoc square;
+  const int x = point_x(lp), y = point_y(lp);
+  if (square_at_point(x, y, square)) {
+    if (pick_square(square, false, false)) return 0;
+    if (g_main_window && build_map_popup_menu(7, g_main_window, g_main_window, x, y, square)) return 0;
+  }
   if (my_turn()) {
     m_processing_halted = false;
     m_continue_processing = true;
@@ -233,7 +253,9 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
       kill_timer(w, id);
       m_pause_waiting = false;
       break;
-    default: break;
+    default:
+      if (!m_animations.on_nuclear_explosion_timer(static_cast<int>(id))) m_animations.on_animation_timer(static_cast<int>(id));
+      break;
   }
   return 0;
 }

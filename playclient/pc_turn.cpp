@@ -151,26 +151,6 @@ void GamePlayClient::end_turn(bool forced) {
   ::clear_pending_gifts(*this);
 }
 
-void GamePlayClient::ask_production(GameUnit& producer) {
-  BasicId product;
-  if (!producer.m_type_rec || !producer.m_type_rec->is_producer) return;
-  if (!m_panels->choose_production(*this, producer, product)) return;
-  OrderList orders;
-  orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, product, -1, -1, INT_MAX, INT_MAX));
-  OrdersCommand command(m_player_position, producer.m_unit_id, orders, 0, false);
-  if (send_command(command, false) != 0) play_error_sound();
-}
-
-void GamePlayClient::ask_production_for_idle() {
-  std::vector<GameUnit*> idle;
-  for (const auto& [id, unit] : m_units) {
-    if (!unit || unit->m_owner != m_player_position || !unit->m_type_rec || !unit->m_type_rec->is_producer) continue;
-    const int32_t kind = current_order_kind(*unit);
-    if (kind < 0 || is_idle_order_kind(kind)) idle.push_back(unit.get());
-  }
-  for (GameUnit* unit : idle) ask_production(*unit);
-}
-
 std::vector<GameUnit*> GamePlayClient::crash_candidates() const {
   std::vector<GameUnit*> out;
   for (const auto& [id, unit] : m_units)

@@ -58,6 +58,18 @@ class OwnerButton : public QPushButton {
     QPainter p(this);
     p.drawImage(0, 0, img);
   }
+  // A right click reaches the procedure of a subclassed owner-drawn button.
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton && m_hwnd->proc) {
+      WParam flags = 0;
+      if (e->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+      if (e->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+      const QPoint at = e->position().toPoint();
+      send_message(m_hwnd, WM_RBUTTONUP, flags, make_lparam(at.x(), at.y()));
+      return;
+    }
+    QPushButton::mouseReleaseEvent(e);
+  }
 
  private:
   Hwnd m_hwnd;
