@@ -317,24 +317,6 @@ void MapView::draw_terrain_cell(MapLoc square, int x, int y, Hdc dc, const MapVi
   draw_terrain_square(sq, info);
 }
 
-UnitIconKey unit_icon_key(const GameUnit& unit) {
-  UnitIconKey key;
-  key.type = unit.m_type;
-  key.owner = unit.m_owner;
-  key.marker_a = unit.m_capital ? 1 : 0;
-  key.marker_b = unit.m_important ? 1 : 0;
-  key.efficiency = unit.m_prod_eff;
-  if (!unit.m_cargo.empty()) key.flags |= ICON_LOADED;
-  const std::size_t current = static_cast<std::size_t>(unit.m_cur_order);
-  const int32_t kind = unit.m_cur_order >= 0 && current < unit.m_orders.size() && unit.m_orders[current]
-                           ? unit.m_orders[current]->m_kind
-                           : -1;
-  if (kind == 4) key.flags |= ICON_SENTRY;
-  if (kind == 5) key.flags |= ICON_SLEEP;
-  if (unit.m_dug_in) key.flags |= ICON_DUG_IN;
-  return key;
-}
-
 void MapView::draw_terrain_picture(Hdc reference, Hdc target, int size, MapLoc square, int x, int y,
                                    const MapViewInfo& info) {
   ::draw_terrain_picture(m_category_strips[zoom_index(size)], reference, target, size, square, x, y, info);

@@ -35,9 +35,6 @@ struct UnitIconKey {
 };
 
 class GameUnit;
-// The key of a unit's map picture: type, owner, city markers, efficiency, cargo,
-// sentry or sleep order and dug-in.
-UnitIconKey unit_icon_key(const GameUnit& unit);
 
 enum UnitIconFlag : uint32_t {
   ICON_LOADED = 0x1,

@@ -15,6 +15,7 @@
 #include "settings/unit_type.h"
 #include "shell/gdi_helpers.h"
 #include "shell/map_draw.h"
+#include "shell/unit_icon_key.h"
 #include "shell/text_box.h"
 #include "viewer/game_viewer_client.h"
 
@@ -95,7 +96,8 @@ void GameViewerClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc w
 
 void GameViewerClient::draw_unit_at(const GameUnit& unit, int x, int y, Hdc dc, const MapViewInfo& info) {
   if (!m_unit_master[0]) return;
-  const UnitIconKey key = unit_icon_key(unit);
+  UnitIconKey key;
+  make_unit_icon_key(key, unit, m_turn, m_active_player);
   draw_unit_image(key, x, y, dc, dc, m_unit_master[0], info.square_size, false,
                   colour_ref(primary_colour(unit.m_owner)), colour_ref(secondary_colour(unit.m_owner)),
                   info.display_view, m_icon_sets, info);

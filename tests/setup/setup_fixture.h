@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +71,8 @@ inline std::string screenshot(const std::string& name) {
   return std::string(QUORVALE_SCREENSHOT_DIR) + "/" + name;
 }
 
-// Acts once on the next modal dialog of a template that comes up.
+// Acts once on the next modal dialog of a template that comes up; a standing
+// answer acts on every dialog of its template, as long as the test runs.
 class Driver {
  public:
   Driver() {
@@ -85,6 +87,10 @@ class Driver {
     m_act = std::move(act);
     plat::set_timer(m_window, 1, 20);
   }
+  void always(int template_id, std::function<void(plat::Hwnd)> act) {
+    m_standing[template_id] = std::move(act);
+    plat::set_timer(m_window, 1, 20);
+  }
   bool pending() const { return static_cast<bool>(m_act); }
 
  private:
@@ -93,10 +99,14 @@ class Driver {
       auto* self = reinterpret_cast<Driver*>(plat::window_user_data(w));
       plat::Hwnd d = plat::active_window();
       const plat::DialogTemplate* t = d ? plat::dialog_template_of(d) : nullptr;
-      if (self && self->m_act && t && t->id == self->m_template) {
-        plat::kill_timer(w, 1);
+      if (!self || !t) return 0;
+      if (self->m_act && t->id == self->m_template) {
+        if (self->m_standing.empty()) plat::kill_timer(w, 1);
         auto act = std::move(self->m_act);
         self->m_act = nullptr;
+        act(d);
+      } else if (auto it = self->m_standing.find(t->id); it != self->m_standing.end()) {
+        auto act = it->second;
         act(d);
       }
       return 0;
@@ -106,6 +116,7 @@ class Driver {
   plat::Hwnd m_window = nullptr;
   int m_template = 0;
   std::function<void(plat::Hwnd)> m_act;
+  std::map<int, std::function<void(plat::Hwnd)>> m_standing;
 };
 
 class SetupScreenTest : public ::testing::Test {

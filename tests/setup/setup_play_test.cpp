@@ -2,6 +2,7 @@
 // "Setup New Game", a local player and a computer player on a random map, and
 // Begin Play; the play client takes the game on the local seat.
 #include "playclient/game_play_client.h"
+#include "playclient/production_choice.h"
 #include "playclient/turn_dialogs.h"
 #include "tests/setup/setup_screen.h"
 
@@ -55,9 +56,16 @@ TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
 
   // From here the game's events reach the play client through the window.
   set_screen_services(&window_services);
-  // Turn 1 comes to the local player with the start-of-turn dialog, answered
-  // as a person would.
-  driver.on_dialog(IDD_START_TURN, [](Hwnd d) { simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); });
+  // Turn 1 comes to the local player with the start-of-turn dialog, and each
+  // city asks what it shall make: answered as a person would, by the first
+  // type offered, made without end.
+  driver.always(IDD_START_TURN, [](Hwnd d) { simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); });
+  int asked = 0;
+  driver.always(IDD_PRODUCTION, [&asked](Hwnd d) {
+    ++asked;
+    simulate_click(dialog_item(d, IDC_PROD_ROW0));
+    simulate_click(dialog_item(d, IDC_PROD_SET_SINGLE));
+  });
   click(1212);
   ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
   expect_started_with_computer("Ann");
@@ -70,8 +78,8 @@ TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
 
   ASSERT_TRUE(shelltest::pump_until([&] { return client->my_turn() && client->m_turn == 1; }, 60000));
   shoot("play_client_turn1.png");
+  EXPECT_GE(asked, 1);
   // The player ends the turn from the menu; it comes back after the computer's.
-  driver.on_dialog(IDD_START_TURN, [](Hwnd d) { simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); });
   ASSERT_TRUE(trigger_menu_item(client->menu(), 2237));
   ASSERT_TRUE(shelltest::pump_until([&] { return client->my_turn() && client->m_turn == 2; }, 60000));
   EXPECT_TRUE(errors.empty());
