@@ -15,6 +15,14 @@ class InfoPanels {
  public:
   virtual ~InfoPanels() = default;
 
+  // The client became the current screen, with its margins set: the panels make their windows.
+  virtual void screen_switched(GamePlayClient& client) {}
+  // The map view was laid out again (the main window or a margin changed).
+  virtual void map_resized(GamePlayClient& client) {}
+  // A command id of the main window, a menu or a hot key; true when the panels took it.
+  virtual bool window_command(GamePlayClient& client, int id) { return false; }
+  // A timer of the main window; true when it was one of the panels'.
+  virtual bool timer(GamePlayClient& client, unsigned id) { return false; }
   // A unit (or the cursor square when null) is shown, for the reason code.
   virtual void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) {}
   virtual void refresh_status_report(GamePlayClient& client) {}

@@ -233,7 +233,7 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
       kill_timer(w, id);
       m_pause_waiting = false;
       break;
-    default: break;
+    default: m_panels->timer(*this, id); break;
   }
   return 0;
 }

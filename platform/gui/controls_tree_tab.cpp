@@ -62,6 +62,29 @@ class TreeView : public QTreeWidget {
   TreeView(Hwnd h, QWidget* parent) : QTreeWidget(parent), m_hwnd(h) {}
 
  protected:
+  // A procedure put in front of the tree sees its mouse first (in the tree's
+  // own coordinates) and may keep it, as a program running its own drag does.
+  bool offered(QMouseEvent* e, unsigned msg) {
+    QPoint at = viewport()->mapTo(this, e->position().toPoint());
+    return offer_mouse_to_subclass(m_hwnd, msg, e->buttons(), e->modifiers(), 0, at);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    const unsigned msg = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    if (!offered(e, msg)) QTreeWidget::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!offered(e, WM_MOUSEMOVE)) QTreeWidget::mouseMoveEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const unsigned msg = e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+    if (!offered(e, msg)) QTreeWidget::mouseReleaseEvent(e);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    QPoint g = e->globalPosition().toPoint();
+    if (!offer_mouse_to_subclass(m_hwnd, WM_MOUSEWHEEL, e->buttons(), e->modifiers(),
+                                 static_cast<WParam>(e->angleDelta().y()), g))
+      QTreeWidget::wheelEvent(e);
+  }
   // Dragging is the program's own: it gets TVN_BEGINDRAG and runs the drag itself.
   void startDrag(Qt::DropActions) override {
     QTreeWidgetItem* it = currentItem();
@@ -392,6 +415,16 @@ Htreeitem tree_hit_test(Hwnd h, Point p) {
   QPoint vp = t->viewport()->mapFrom(t, QPoint(p.x, p.y));
   return handle_of(t->itemAt(vp));
 }
+Rect tree_item_rect(Hwnd h, Htreeitem item) {
+  auto* t = widget_as<QTreeWidget>(h);
+  QTreeWidgetItem* it = item_of(item);
+  if (!t || !item_belongs(t, it)) return {};
+  QRect r = t->visualItemRect(it);
+  if (r.isEmpty()) return {};
+  r.moveTopLeft(t->viewport()->mapTo(t, r.topLeft()));
+  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
 Himagelist tree_create_drag_image(Hwnd h, Htreeitem item) {
   auto* t = widget_as<QTreeWidget>(h);
   QTreeWidgetItem* it = item_of(item);

@@ -235,8 +235,11 @@ namespace {
 // What a built-in control does with a message when no procedure of the game
 // stands in front of it: keys go to the control itself, which also types the
 // characters.
+int g_builtin_mouse = 0;  // mouse messages that reached a control's own procedure
+
 LResult builtin_control_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   if (!window_alive(w)) return 0;
+  if (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ++g_builtin_mouse;
   if (w->is_control) {
     if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) {
       reinject_key(w, Msg{w, msg, wp, lp});
@@ -248,6 +251,16 @@ LResult builtin_control_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
 }
 
 }  // namespace
+
+bool offer_mouse_to_subclass(Hwnd h, unsigned msg, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods,
+                             WParam extra, QPoint at) {
+  if (!window_alive(h) || !h->proc) return false;
+  const int before = g_builtin_mouse;
+  const WParam wp = msg == WM_MOUSEWHEEL ? make_wparam(static_cast<int>(mouse_flags(buttons, mods)), static_cast<int>(extra))
+                                         : static_cast<WParam>(mouse_flags(buttons, mods));
+  call_proc(h, msg, wp, make_lparam(at.x(), at.y()));
+  return !window_alive(h) || g_builtin_mouse == before;
+}
 
 WndProc set_window_proc(Hwnd w, WndProc proc) {
   if (!window_alive(w) || !proc || w->dlg_proc || w->is_dialog) return nullptr;
