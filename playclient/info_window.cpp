@@ -159,6 +159,7 @@ void InfoWindow::create_info_windows() {
   discard_pending_edits();
   show_unit_info(nullptr, 30);
   fill_player_combo();
+  show_drain_headroom();
   resize_floating_info_window(true);
   place_docked_info_window();
 }

@@ -18,6 +18,7 @@
 #include "shell/unit_texts.h"
 #include "tests/playclient/client_fixture.h"
 #include "tests/support/dialog_checks.h"
+#include "tests/support/temp_install.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ class InfoWindowTest : public ClientFixture {
  protected:
   void SetUp() override {
     ClientFixture::SetUp();
+    // The unit pictures of the staged installation, drawn afresh.
+    replace_string(m_units.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark").c_str());
     g_orders.clear();
     g_transfers.clear();
     move_window(g_main_window, 0, 0, 1024, 720);
@@ -65,6 +68,12 @@ class InfoWindowTest : public ClientFixture {
   // A client with its information window made, as the screen switch makes it.
   TestClient& make_window_client() {
     TestClient& c = make_client();
+    // Seat colours, so that the unit pictures show their owners.
+    const SeatColor colours[][2] = {{{40, 90, 200}, {255, 255, 255}}, {{200, 40, 40}, {255, 230, 120}}};
+    for (std::size_t i = 0; i < c.m_players.size() && i < 2; ++i) {
+      c.m_players[i].m_primary_color = colours[i][0];
+      c.m_players[i].m_secondary_color = colours[i][1];
+    }
     auto window = make_info_window(c);
     m_info = window.get();
     c.set_panels(std::move(window));
@@ -98,6 +107,8 @@ class InfoWindowTest : public ClientFixture {
   }
 
   InfoWindow* m_info = nullptr;
+  testsupport::TempDir m_cache;
+  testsupport::ScopedEnv m_cache_env{"XDG_CACHE_HOME", m_cache.path()};
 };
 
 // ---- the pair
@@ -506,10 +517,19 @@ TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart
   pump_pending();
   static const char* const kNames[] = {"terrain", "weather", "unit_list", "unit_info", "others",
                                        "production", "construction", "orders", "action"};
+  // A constructor of its own on the next square.
+  const char* builder_type = nullptr;
+  for (const char* id : {"EN", "GN", "PR", "SU", "IN"})
+    if (type(id).is_constructor && !type(id).construction.empty()) builder_type = id;
+  if (!builder_type) {
+    type("EN").is_constructor = true;
+    type("EN").construction = {TypeValue{BasicId("IN"), 2}, TypeValue{BasicId("AR"), 3}};
+    builder_type = "EN";
+  }
+  GameUnit* builder = add_unit(builder_type, MapLoc(3, 4), 1);
   for (int tab = 0; tab < kInfoTabCount; ++tab) {
     SCOPED_TRACE(kNames[tab]);
-    GameUnit* shown = tab == INFO_TAB_CONST || tab == INFO_TAB_ACTION ? plane : city;
-    if (tab == INFO_TAB_CONST) type("FI").is_constructor = true, type("FI").construction = type("CI").construction;
+    GameUnit* shown = tab == INFO_TAB_CONST ? builder : tab == INFO_TAB_ACTION ? plane : city;
     c.set_current_unit(shown);
     pump_pending();
     m_info->select_info_tab(tab);
@@ -521,7 +541,7 @@ TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart
   pump_pending();
   for (int tab = 0; tab < kInfoTabCount; ++tab) {
     SCOPED_TRACE(kNames[tab]);
-    c.set_current_unit(tab == INFO_TAB_CONST || tab == INFO_TAB_ACTION ? plane : city);
+    c.set_current_unit(tab == INFO_TAB_CONST ? builder : tab == INFO_TAB_ACTION ? plane : city);
     pump_pending();
     m_info->select_info_tab(tab);
     pump_pending();
