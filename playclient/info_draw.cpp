@@ -111,6 +111,20 @@ void InfoWindow::draw_type_picture(Hdc dc, BasicId type, int32_t owner, int size
   info.square_size = saved;
 }
 
+void InfoWindow::draw_type_square(Hdc dc, const Rect& r, BasicId type, int32_t owner, int size) {
+  Hgdi picture = create_bitmap(size, size);
+  Hdc mem = create_compatible_dc(dc);
+  Hgdi old = select_object(mem, picture);
+  Hgdi black = create_solid_brush(0);
+  fill_rect(mem, Rect{0, 0, size, size}, black);
+  delete_object(black);
+  draw_type_picture(mem, type, owner, size);
+  stretch_blt(dc, r.left, r.top, r.width(), r.height(), mem, 0, 0, size, size, SRCCOPY);
+  select_object(mem, old);
+  delete_dc(mem);
+  delete_object(picture);
+}
+
 void InfoWindow::draw_row_button(Hwnd control, const DrawItemStruct* item, const char* text, bool highlighted) {
   Hdc dc = item->hdc;
   const Rect r = item->rc_item;
@@ -184,17 +198,7 @@ void InfoWindow::draw_item(Hwnd twin, int id, const DrawItemStruct* item) {
     const auto& types = prod_picture ? m_prod_types : m_const_types;
     const int k = id - (prod_picture ? 1263 : 1376) + (prod_picture ? m_prod_first : m_const_first);
     if (k < 0 || k >= static_cast<int>(types.size())) return;
-    Hgdi picture = create_bitmap(size, size);
-    Hdc mem = create_compatible_dc(dc);
-    Hgdi old = select_object(mem, picture);
-    Hgdi black = create_solid_brush(0);
-    fill_rect(mem, Rect{0, 0, size, size}, black);
-    delete_object(black);
-    draw_type_picture(mem, types[static_cast<std::size_t>(k)], unit->m_owner, size);
-    stretch_blt(dc, r.left, r.top, r.width(), r.height(), mem, 0, 0, size, size, SRCCOPY);
-    select_object(mem, old);
-    delete_dc(mem);
-    delete_object(picture);
+    draw_type_square(dc, r, types[static_cast<std::size_t>(k)], unit->m_owner, size);
     return;
   }
   if (id == 1257 || id == 1369 || (id >= 1271 && id <= 1278) || (id >= 1384 && id <= 1391)) {
@@ -235,17 +239,7 @@ void InfoWindow::draw_item(Hwnd twin, int id, const DrawItemStruct* item) {
     fill(rgb(192, 192, 192));
     if (id == 2053 && enabled && unit) {
       const UnitType* t = m_client.m_unit_db ? m_client.m_unit_db->find_type(unit->m_type) : nullptr;
-      Hgdi picture = create_bitmap(size, size);
-      Hdc mem = create_compatible_dc(dc);
-      Hgdi old = select_object(mem, picture);
-      Hgdi black = create_solid_brush(0);
-      fill_rect(mem, Rect{0, 0, size, size}, black);
-      delete_object(black);
-      if (t) draw_type_picture(mem, t->morph_type, m_client.player(), size);
-      stretch_blt(dc, r.left + 2, r.top + 2, r.width() - 4, r.height() - 4, mem, 0, 0, size, size, SRCCOPY);
-      select_object(mem, old);
-      delete_dc(mem);
-      delete_object(picture);
+      if (t) draw_type_square(dc, Rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, t->morph_type, m_client.player(), size);
       frame(dc, r, get_color_property(PROP_ACT_ENA_TOP_PEN_COLOR), get_color_property(PROP_ACT_ENA_BOTTOM_PEN_COLOR), 4);
       return;
     }

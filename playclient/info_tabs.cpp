@@ -1,6 +1,7 @@
 // The information window's tables: which control shows on which tab and for
 // whose unit, which parameter control shows for which order panel, and the
 // two twin templates that carry every control of every tab.
+#include <initializer_list>
 #include <vector>
 
 #include "playclient/info_window.h"
@@ -139,6 +140,20 @@ void edit(int id, int x, int y, int cx, int cy = 12, unsigned style = 0) {
 }
 void combo(int id, int x, int y, int cx) { add(WC_COMBOBOX, id, x, y, cx, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP); }
 
+// The X and Y fields beside a location list with their +, -, * and Select
+// buttons; ids in that order: X caption, X, Y caption, Y, +, -, *, Select.
+void location_fields(int y, std::initializer_list<int> ids) {
+  const int* id = ids.begin();
+  text(id[0], 132, y + 2, 10, 9, "X");
+  edit(id[1], 144, y, 30, 13);
+  text(id[2], 132, y + 18, 10, 9, "Y");
+  edit(id[3], 144, y + 16, 30, 13);
+  button(id[4], 132, y + 34, 20, 13, "+");
+  button(id[5], 154, y + 34, 20, 13, "-");
+  button(id[6], 176, y + 34, 20, 13, "*");
+  button(id[7], 132, y + 50, 40, 13, "Select");
+}
+
 // Rows of the Production and Construction tabs.
 void type_rows(int group1, int group2, int picture, int name, int turns, int count, int bar, int header_pic,
                int header_button, int head1, int head2, const char* head2_text, const char* none_text) {
@@ -256,28 +271,14 @@ void build_controls() {
   add(WC_LISTVIEW, 1335, 18, 198, 178, 108, LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP);
   button(2432, 18, 310, 40, 13, "Select");
   add(WC_LISTBOX, 1308, 18, 198, 110, 80, LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
-  text(1315, 132, 200, 10, 9, "X");
-  edit(1309, 144, 198, 30, 13);
-  text(1311, 132, 216, 10, 9, "Y");
-  edit(1310, 144, 214, 30, 13);
-  button(1312, 132, 232, 20, 13, "+");
-  button(1313, 154, 232, 20, 13, "-");
-  button(1326, 176, 232, 20, 13, "*");
-  button(1307, 132, 248, 40, 13, "Select");
+  location_fields(198, {1315, 1309, 1311, 1310, 1312, 1313, 1326, 1307});
   static const int kDirs[] = {1440, 1433, 1434, 1439, 1441, 1435, 1438, 1437, 1436};
   static const char* const kDirTexts[] = {"NW", "N", "NE", "W", "-", "E", "SW", "S", "SE"};
   for (int i = 0; i < 9; ++i) button(kDirs[i], 18 + 24 * (i % 3), 198 + 16 * (i / 3), 22, 14, kDirTexts[i]);
   check(2412, 94, 215, 24, "of");
   combo(2422, 18, 198, 110);
   add(WC_LISTBOX, 2423, 18, 216, 110, 70, LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
-  text(2425, 132, 218, 10, 9, "X");
-  edit(2424, 144, 216, 30, 13);
-  text(2427, 132, 234, 10, 9, "Y");
-  edit(2426, 144, 232, 30, 13);
-  button(2428, 132, 250, 20, 13, "+");
-  button(2429, 154, 250, 20, 13, "-");
-  button(2430, 176, 250, 20, 13, "*");
-  button(2431, 132, 266, 40, 13, "Select");
+  location_fields(216, {2425, 2424, 2427, 2426, 2428, 2429, 2430, 2431});
   // Action
   group(2011, 18, 62, 76, 62, "Movement");
   static const char* const kPad[] = {"nw", "n", "ne", "w", "-", "e", "sw", "s", "se"};

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 
 #include "Source/command.h"
 #include "Source/commands.h"
@@ -60,6 +62,59 @@ constexpr int kSoundCommitNeed = 20;
 constexpr int kSoundCommitDone = 21;
 
 }  // namespace
+
+// ---- the unit list
+
+namespace {
+bool g_descending[4] = {false, false, false, false};
+
+int sign_of_greater(int a, int b) { return a > b ? -1 : a < b ? 1 : 0; }
+
+int compare_rows_callback(LParam a, LParam b, LParam column) {
+  if (!g_info_window) return 0;
+  const GameUnit* ua = g_info_window->client().find_unit(static_cast<int32_t>(a));
+  const GameUnit* ub = g_info_window->client().find_unit(static_cast<int32_t>(b));
+  if (!ua || !ub) return 0;
+  return compare_unit_list_rows(*ua, *ub, static_cast<int>(column));
+}
+}  // namespace
+
+int compare_unit_list_rows(const GameUnit& a, const GameUnit& b, int column) {
+  if (column == 2) {
+    // Loc: each click switches between x and y, both descending.
+    if (g_descending[2]) return sign_of_greater(a.m_loc.x, b.m_loc.x);
+    return sign_of_greater(a.m_loc.y, b.m_loc.y);
+  }
+  int c = 0;
+  if (column == 0) {
+    const int s = std::strcmp(a.m_name.get() ? a.m_name.get() : "", b.m_name.get() ? b.m_name.get() : "");
+    c = s < 0 ? -1 : s > 0 ? 1 : 0;
+  } else if (column == 1) {
+    c = sign_of_greater(BasicId::ToInt(a.m_type), BasicId::ToInt(b.m_type));
+  } else if (column == 3) {
+    c = sign_of_greater(a.m_owner, b.m_owner);
+  }
+  const bool descending = column >= 0 && column < 4 && g_descending[column];
+  return descending ? c : -c;
+}
+
+void flip_unit_list_column(int column) {
+  if (column >= 0 && column < 4) g_descending[column] = !g_descending[column];
+}
+
+void reset_unit_list_order() { std::fill(std::begin(g_descending), std::end(g_descending), false); }
+
+void add_unit_list_row(Hwnd window, const GameUnit& unit, int row) {
+  Hwnd list = dialog_item(window, 1335);
+  if (!list) return;
+  const int at = list_view_insert_item(list, row, unit.m_name.get() ? unit.m_name.get() : "", unit.m_unit_id);
+  const char* abbr = unit.m_type_rec && unit.m_type_rec->abbreviation ? unit.m_type_rec->abbreviation : "";
+  list_view_set_item_text(list, at, 0, unit.m_name.get() ? unit.m_name.get() : "");
+  list_view_set_item_text(list, at, 1, abbr);
+  char loc[40];
+  std::snprintf(loc, sizeof loc, "[%d, %d]", unit.m_loc.x, unit.m_loc.y);
+  list_view_set_item_text(list, at, 2, loc);
+}
 
 std::unique_ptr<InfoWindow> make_info_window(GamePlayClient& client) { return std::make_unique<InfoWindow>(client); }
 
@@ -117,7 +172,25 @@ bool InfoWindow::timer(GamePlayClient&, unsigned id) {
 
 void InfoWindow::unit_shown(GamePlayClient&, GameUnit* unit, int reason) { show_unit_info(unit, reason); }
 
-void InfoWindow::turn_started(GamePlayClient&) { show_drain_headroom(); }
+void InfoWindow::turn_started(GamePlayClient&) {
+  show_drain_headroom();
+  refresh_unit_details();
+}
+
+void InfoWindow::unit_changed(GamePlayClient&, const GameUnit& unit) {
+  if (unit.m_unit_id == m_unit_id) refresh_unit_details();
+}
+
+void InfoWindow::refresh_unit_details() {
+  GameUnit* unit = info_unit();
+  if (!m_initialised || !unit) return;
+  show_unit_tab();
+  update_production_counts();
+  update_construction_counts();
+  m_available_orders.clear();
+  list_available_orders(m_client, unit, m_client.my_turn(), m_available_orders);
+  apply_available_orders();
+}
 
 // ---- creation and placement
 
@@ -791,6 +864,13 @@ LResult InfoWindow::on_info_message(Hwnd twin, unsigned msg, WParam wp, LParam l
       if (hdr->id == 1115) return on_tree_notify(twin, lp);
       if (hdr->id == 1335) {
         if (hdr->code == NM_CUSTOMDRAW) return draw_list_stripes(lp);
+        if (hdr->code == LVN_COLUMNCLICK) {
+          const int column = reinterpret_cast<NotifyListView*>(lp)->subitem;
+          flip_unit_list_column(column);
+          for (Hwnd t : {m_docked, m_floating})
+            if (Hwnd list = dialog_item(t, 1335)) list_view_sort(list, compare_rows_callback, column);
+          return 0;
+        }
         if (hdr->code == LVN_ITEMCHANGED || hdr->code == NM_CLICK) {
           const int row = list_view_next_selected(dialog_item(twin, 1335));
           if (Hwnd other = dialog_item(other_twin(twin), 1335)) list_view_set_selected(other, row, true);

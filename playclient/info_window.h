@@ -74,6 +74,13 @@ int info_help_topic(int tab);
 
 void register_info_window_templates();
 
+// The unit list 1335 (Name, Type, Loc), shared by the Orders tab and the order
+// point editor: rows carry unit ids; a click on a column flips its order.
+int compare_unit_list_rows(const GameUnit& a, const GameUnit& b, int column);
+void flip_unit_list_column(int column);
+void reset_unit_list_order();
+void add_unit_list_row(plat::Hwnd window, const GameUnit& unit, int row);
+
 class InfoWindow : public InfoPanels {
  public:
   explicit InfoWindow(GamePlayClient& client);
@@ -86,6 +93,9 @@ class InfoWindow : public InfoPanels {
   bool timer(GamePlayClient& client, unsigned id) override;
   void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) override;
   void turn_started(GamePlayClient& client) override;
+  void unit_changed(GamePlayClient& client, const GameUnit& unit) override;
+  // Unit Info, the Production and Construction figures and the actions of the shown unit again.
+  void refresh_unit_details();
 
   // ---- the pair
   void create_info_windows();
@@ -197,6 +207,8 @@ class InfoWindow : public InfoPanels {
   void draw_item(plat::Hwnd twin, int id, const plat::DrawItemStruct* item);
   void draw_unit_picture(plat::Hgdi target, const GameUnit* unit, MapLoc square, int size);
   void draw_type_picture(plat::Hdc dc, BasicId type, int32_t owner, int size);
+  // The type's picture stretched over the rectangle, on black.
+  void draw_type_square(plat::Hdc dc, const plat::Rect& r, BasicId type, int32_t owner, int size);
   void draw_row_button(plat::Hwnd control, const plat::DrawItemStruct* item, const char* text, bool highlighted);
   void show_weather_info();
   void show_terrain_info();

@@ -441,6 +441,100 @@ TEST_F(InfoWindowTest, DraggingACarriedUnitOntoAnotherCarrierLoadsIt) {
   EXPECT_TRUE(g_transfers.empty());
 }
 
+// ---- the unit list, the Others tab, gifts and treaties
+
+TEST_F(InfoWindowTest, UnitListColumnsSortByNameTypeAndAlternatingLocation) {
+  TestClient& c = make_window_client();
+  reset_unit_list_order();
+  GameUnit* a = add_unit("IN", MapLoc(1, 8), 1);
+  GameUnit* b = add_unit("AR", MapLoc(9, 2), 1);
+  a->m_name.set("Alpha");
+  b->m_name.set("Bravo");
+  EXPECT_EQ(compare_unit_list_rows(*a, *b, 0), 1);  // no click yet: the flag is off
+  flip_unit_list_column(0);
+  EXPECT_LT(compare_unit_list_rows(*a, *b, 0), 0);  // first click: ascending names
+  flip_unit_list_column(1);
+  // First click on Type: the greater type id first.
+  EXPECT_EQ(compare_unit_list_rows(*a, *b, 1) < 0, BasicId::ToInt(a->m_type) > BasicId::ToInt(b->m_type));
+  // Loc: descending x, then descending y, then x again.
+  flip_unit_list_column(2);
+  EXPECT_GT(compare_unit_list_rows(*a, *b, 2), 0);  // b has the greater x
+  flip_unit_list_column(2);
+  EXPECT_LT(compare_unit_list_rows(*a, *b, 2), 0);  // a has the greater y
+  flip_unit_list_column(2);
+  EXPECT_GT(compare_unit_list_rows(*a, *b, 2), 0);
+  add_unit_list_row(m_info->docked(), *a, 0);
+  EXPECT_EQ(list_view_item_text(dialog_item(m_info->docked(), 1335), 0, 2), "[1, 8]");
+  reset_unit_list_order();
+  (void)c;
+}
+
+TEST_F(InfoWindowTest, TheOthersTabListsOtherPlayersAndTheDrainHeadroom) {
+  TestClient& c = make_window_client();
+  Hwnd box = dialog_item(m_info->docked(), 1339);
+  ASSERT_EQ(combo_count(box), 2);  // "Neutral" and the computer seat, never the player itself
+  EXPECT_EQ(combo_text(box, 0), "Neutral");
+  EXPECT_EQ(combo_text(box, 1), "[2]- Player 2");
+  EXPECT_EQ(combo_cur_sel(box), 0);
+  EXPECT_FALSE(is_enabled(dialog_item(m_info->docked(), 1623)));
+  c.m_drain.m_supply_bonus = -3;
+  const int32_t h = c.m_drain.drain_headroom();
+  m_info->show_drain_headroom();
+  EXPECT_EQ(window_text(dialog_item(m_info->docked(), 1430)),
+            std::to_string(h) + " - 3 = " + std::to_string(h - 3));
+  c.m_drain.m_supply_bonus = 0;
+  m_info->show_drain_headroom();
+  EXPECT_EQ(window_text(dialog_item(m_info->docked(), 1430)), std::to_string(c.m_drain.drain_headroom()));
+  // Proposing a treaty that exists with the chosen player sends nothing.
+  c.m_active_player = 0;
+  c.m_treaties.push_back(TreatyRecord{1, 0, 2});
+  combo_set_cur_sel(box, 1);
+  m_info->refresh_relations_tab();
+  EXPECT_TRUE(is_enabled(dialog_item(m_info->docked(), 1623)));
+  EXPECT_EQ(list_box_count(dialog_item(m_info->docked(), 1632)), 1);
+  combo_set_cur_sel(dialog_item(m_info->docked(), 1624), 2);
+  g_sent.clear();
+  m_info->info_on_command(m_info->docked(), 1623, BN_CLICKED);
+  EXPECT_EQ(g_status_history.back(), "That treaty already exists.");
+  EXPECT_TRUE(g_sent.empty());
+  combo_set_cur_sel(dialog_item(m_info->docked(), 1624), 4);
+  m_info->info_on_command(m_info->docked(), 1623, BN_CLICKED);
+  EXPECT_EQ(count_sent(CMD_PROPOSE_TREATY), 1);
+  // A gift of a carried unit does nothing; of a free unit it asks, then gives.
+  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
+  GameUnit* aboard = add_unit("IN", MapLoc(4, 4), 1);
+  board(city, aboard);
+  c.set_current_unit(aboard);
+  pump_pending();
+  m_info->info_on_command(m_info->docked(), 1364, BN_CLICKED);
+  EXPECT_EQ(count_sent(CMD_GIFT), 0);
+  EXPECT_TRUE(c.boxes.empty());
+  GameUnit* free_unit = add_unit("IN", MapLoc(6, 6), 1);
+  c.set_current_unit(free_unit);
+  pump_pending();
+  m_info->info_on_command(m_info->docked(), 1364, BN_CLICKED);
+  ASSERT_EQ(c.boxes.size(), 1u);
+  EXPECT_EQ(c.boxes[0].caption, "Player Gift?");
+  EXPECT_EQ(count_sent(CMD_GIFT), 1);
+}
+
+TEST_F(InfoWindowTest, ScrollingTheProductionListStopsAtTheLastEightTypes) {
+  TestClient& c = make_window_client();
+  GameUnit* producer = add_unit("CI", MapLoc(4, 4), 0);
+  select(producer->m_loc);
+  const int count = static_cast<int>(m_info->prod_types().size());
+  ASSERT_GT(count, 8);
+  m_info->on_vscroll(m_info->docked(), SB_THUMBTRACK, 500, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), count - 8);
+  m_info->on_vscroll(m_info->docked(), SB_LINEUP, 0, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), count - 9);
+  m_info->on_vscroll(m_info->docked(), SB_PAGEUP, 0, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), std::max(0, count - 17));
+  m_info->on_vscroll(m_info->docked(), SB_THUMBPOSITION, -5, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), 0);
+  (void)c;
+}
+
 // ---- texts
 
 TEST_F(InfoWindowTest, UnitAndOrderTexts) {
