@@ -358,6 +358,13 @@ TEST_F(InfoWindowTest, TheActionPadMovesInItsNineDirections) {
   for (const SentOrders& s : g_orders)
     if (s.kinds == std::vector<int>{ORDER_MOVE}) sent.push_back(s.directions[0]);
   EXPECT_EQ(sent, std::vector<int>(std::begin(expected), std::end(expected)));
+  // The keys of the action pad: Up is north.
+  g_orders.clear();
+  set_focus(g_main_window);
+  simulate_key(g_main_window, VK_UP);
+  pump_pending();
+  ASSERT_FALSE(g_orders.empty());
+  EXPECT_EQ(g_orders.back().directions, std::vector<int>{0});
   // Without movement points a move says so.
   u->m_moves = 0;
   m_info->unit_command(nullptr, 2013, u);
