@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <cstdio>
 #include <cstring>
 
@@ -57,6 +58,41 @@ std::vector<int> layout_ids() {
 
 // The edit fields that keep the focus while the mouse moves over the docked twin.
 constexpr int kFocusKeepers[] = {1232, 1336, 1317, 1309, 1310, 1329, 1319, 1482, 1340};
+
+// The procedures each subclassed control had before, by control window.
+std::map<Hwnd, WndProc>& previous_procs() {
+  static std::map<Hwnd, WndProc> procs;
+  return procs;
+}
+LResult call_previous(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  auto it = previous_procs().find(w);
+  const WndProc previous = it == previous_procs().end() ? nullptr : it->second;
+  if (msg == WM_DESTROY) previous_procs().erase(w);
+  return call_window_proc(previous, w, msg, wp, lp);
+}
+void subclass(Hwnd control, WndProc proc) {
+  if (!control) return;
+  if (WndProc p = set_window_proc(control, proc)) previous_procs()[control] = p;
+}
+
+// Lists and combos take the focus when the mouse comes over them.
+LResult hover_focus_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (msg == WM_MOUSEMOVE && g_info_window && g_info_window->take_focus_on_hover(w, false)) return 0;
+  return call_previous(w, msg, wp, lp);
+}
+// The player combos take it only while no edit field of the docked twin is being typed in.
+LResult edit_aware_focus_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (msg == WM_MOUSEMOVE && g_info_window && g_info_window->take_focus_on_hover(w, true)) return 0;
+  return call_previous(w, msg, wp, lp);
+}
+// The terrain text can be read and scrolled, never edited or selected.
+LResult terrain_text_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_RBUTTONDOWN) {
+    if (g_info_window) g_info_window->give_focus_away(w);
+    return 0;
+  }
+  return call_previous(w, msg, wp, lp);
+}
 
 constexpr int kSoundCommitNeed = 20;
 constexpr int kSoundCommitDone = 21;
@@ -259,6 +295,9 @@ void InfoWindow::init_twin(Hwnd twin) {
     });
     if (p) previous = p;
   }
+  for (int id : {1335, 1305, 1295, 1325, 1308, 1322}) subclass(dialog_item(twin, id), hover_focus_proc);
+  for (int id : {1327, 1339}) subclass(dialog_item(twin, id), edit_aware_focus_proc);
+  subclass(dialog_item(twin, 1230), terrain_text_proc);
   if (Hwnd list = dialog_item(twin, 1335)) {
     list_view_set_extended_style(list, LVS_EX_FULLROWSELECT);
     static const int kCaptions[] = {427, 428, 429};
@@ -942,6 +981,24 @@ void InfoWindow::docked_mouse(Hwnd twin, unsigned msg, WParam, LParam lp) {
       if (focus && focus == dialog_item(m_docked, id)) return;
     if (g_main_window) set_focus(g_main_window);
   }
+}
+
+bool InfoWindow::take_focus_on_hover(Hwnd control, bool unless_editing) {
+  if (m_client.m_chat_focus) return false;
+  if (unless_editing) {
+    const Hwnd focus = focus_window();
+    for (int id : kFocusKeepers)
+      if (focus && focus == dialog_item(m_docked, id)) return true;
+  }
+  if (focus_window() != control) set_focus(control);
+  return true;
+}
+
+void InfoWindow::give_focus_away(Hwnd control) {
+  if (parent_window(control) == m_floating)
+    set_focus(m_floating);
+  else if (g_main_window)
+    set_focus(g_main_window);
 }
 
 void InfoWindow::focus_info_window() {

@@ -192,6 +192,9 @@ class InfoWindow : public InfoPanels {
   int32_t send_unit_orders(GameUnit& unit, OrderList& orders);
   int32_t run_unit_orders(GameUnit& unit, int kind, bool from_processing);
   void focus_info_window();
+  // The focus-follows-mouse rules of the lists, combos and the terrain text.
+  bool take_focus_on_hover(plat::Hwnd control, bool unless_editing);
+  void give_focus_away(plat::Hwnd control);
 
   // ---- messages of the twins
   plat::LResult on_info_message(plat::Hwnd twin, unsigned msg, plat::WParam wp, plat::LParam lp);

@@ -62,29 +62,6 @@ class TreeView : public QTreeWidget {
   TreeView(Hwnd h, QWidget* parent) : QTreeWidget(parent), m_hwnd(h) {}
 
  protected:
-  // A procedure put in front of the tree sees its mouse first (in the tree's
-  // own coordinates) and may keep it, as a program running its own drag does.
-  bool offered(QMouseEvent* e, unsigned msg) {
-    QPoint at = viewport()->mapTo(this, e->position().toPoint());
-    return offer_mouse_to_subclass(m_hwnd, msg, e->buttons(), e->modifiers(), 0, at);
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    const unsigned msg = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-    if (!offered(e, msg)) QTreeWidget::mousePressEvent(e);
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (!offered(e, WM_MOUSEMOVE)) QTreeWidget::mouseMoveEvent(e);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    const unsigned msg = e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
-    if (!offered(e, msg)) QTreeWidget::mouseReleaseEvent(e);
-  }
-  void wheelEvent(QWheelEvent* e) override {
-    QPoint g = e->globalPosition().toPoint();
-    if (!offer_mouse_to_subclass(m_hwnd, WM_MOUSEWHEEL, e->buttons(), e->modifiers(),
-                                 static_cast<WParam>(e->angleDelta().y()), g))
-      QTreeWidget::wheelEvent(e);
-  }
   // Dragging is the program's own: it gets TVN_BEGINDRAG and runs the drag itself.
   void startDrag(Qt::DropActions) override {
     QTreeWidgetItem* it = currentItem();

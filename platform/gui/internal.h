@@ -134,10 +134,6 @@ QWidget* create_control(Hwnd h, const std::string& class_name, const std::string
 // Colour messages sent to the parent when a control is made or repainted.
 void apply_control_colors(Hwnd control);
 
-// A tree view's mouse input offered to the procedure put in front of it: true
-// when that procedure kept the message (did not hand it to the built-in one).
-bool offer_mouse_to_subclass(Hwnd h, unsigned msg, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods,
-                             WParam extra, QPoint at);
 
 // Key events held for re-injection into controls after dispatch.
 bool reinject_key(Hwnd h, const Msg& m);

@@ -448,6 +448,35 @@ TEST_F(InfoWindowTest, DraggingACarriedUnitOntoAnotherCarrierLoadsIt) {
   EXPECT_TRUE(g_transfers.empty());
 }
 
+TEST_F(InfoWindowTest, TheFocusFollowsTheMouseExceptIntoAnEditBeingTyped) {
+  TestClient& c = make_window_client();
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2);
+  select(u->m_loc);
+  m_info->select_info_tab(INFO_TAB_ORDERS);
+  Hwnd queue = dialog_item(m_info->docked(), 1295);
+  simulate_mouse_move(queue, {10, 10});
+  pump_pending();
+  EXPECT_EQ(focus_window(), queue);
+  // Typing a name: moving over the twin and the player combo keeps the focus there.
+  m_info->select_info_tab(INFO_TAB_OTHERS);
+  Hwnd name = dialog_item(m_info->docked(), 1232);
+  set_focus(name);
+  pump_pending();
+  ASSERT_EQ(focus_window(), name);
+  simulate_mouse_move(m_info->docked(), {150, 530});
+  simulate_mouse_move(dialog_item(m_info->docked(), 1339), {10, 5});
+  pump_pending();
+  EXPECT_EQ(focus_window(), name);
+  // Elsewhere on the docked twin the keys go back to the map.
+  set_focus(dialog_item(m_info->docked(), 1364));
+  pump_pending();
+  ASSERT_NE(focus_window(), g_main_window);
+  simulate_mouse_move(m_info->docked(), {150, 530});
+  pump_pending();
+  EXPECT_EQ(focus_window(), g_main_window);
+  (void)c;
+}
+
 // ---- the unit list, the Others tab, gifts and treaties
 
 TEST_F(InfoWindowTest, UnitListColumnsSortByNameTypeAndAlternatingLocation) {
