@@ -215,22 +215,29 @@ void InfoWindow::refresh_production_tab() {
   }
 }
 
-void InfoWindow::update_production_counts() {
+void InfoWindow::update_production_counts() { update_type_counts(true); }
+
+// The turns and counts beside the rows of the Production (or Construction) tab.
+// The counts follow the order being edited rather than the one stored.
+void InfoWindow::update_type_counts(bool production) {
   GameUnit* unit = info_unit();
   const UnitType* t = unit ? type_of(m_client, *unit) : nullptr;
-  if (!t || !t->is_producer) return;
-  const int c = stored_type_index(*unit, m_prod_types, ORDER_PRODUCING);
-  const int p = producing_row();
-  for (int k = 0; k < m_prod_rows; ++k) {
-    const int i = m_prod_first + k;
-    if (i < 0 || i >= static_cast<int>(m_prod_types.size())) continue;
-    const BasicId type = m_prod_types[static_cast<std::size_t>(i)];
-    int count = m_client.type_count(type);
-    if (c >= 0 && c < static_cast<int>(m_prod_types.size()) && m_prod_types[static_cast<std::size_t>(c)] == type) --count;
-    if (p >= 0 && p == i) ++count;
-    set_info_text(1287 + k, std::to_string(count));
-    const int turns = m_client.production_turns(*unit, type);
-    set_info_text(1279 + k, turns == -1 ? "-" : std::to_string(turns));
+  if (!t || !(production ? t->is_producer : t->is_constructor)) return;
+  const std::vector<BasicId>& types = production ? m_prod_types : m_const_types;
+  const int first = production ? m_prod_first : m_const_first;
+  const int rows = production ? m_prod_rows : m_const_rows;
+  const int c = stored_type_index(*unit, types, production ? ORDER_PRODUCING : ORDER_BUILDING);
+  const int made = production ? producing_row() : building_row();
+  for (int k = 0; k < rows; ++k) {
+    const int i = first + k;
+    if (i < 0 || i >= static_cast<int>(types.size())) continue;
+    const BasicId type = types[static_cast<std::size_t>(i)];
+    int count = production ? m_client.type_count(type) : m_client.type_count_table1(type);
+    if (c >= 0 && c < static_cast<int>(types.size()) && types[static_cast<std::size_t>(c)] == type) --count;
+    if (made >= 0 && made == i) ++count;
+    set_info_text((production ? 1287 : 1400) + k, std::to_string(count));
+    const int turns = production ? m_client.production_turns(*unit, type) : m_client.construction_turns(*unit, type);
+    set_info_text((production ? 1279 : 1392) + k, turns == -1 ? "-" : std::to_string(turns));
   }
 }
 
@@ -257,25 +264,7 @@ void InfoWindow::refresh_construction_tab() {
   }
 }
 
-void InfoWindow::update_construction_counts() {
-  GameUnit* unit = info_unit();
-  const UnitType* t = unit ? type_of(m_client, *unit) : nullptr;
-  if (!t || !t->is_constructor) return;
-  const int c = stored_type_index(*unit, m_const_types, ORDER_BUILDING);
-  const int b = building_row();
-  for (int k = 0; k < m_const_rows; ++k) {
-    const int i = m_const_first + k;
-    if (i < 0 || i >= static_cast<int>(m_const_types.size())) continue;
-    const BasicId type = m_const_types[static_cast<std::size_t>(i)];
-    int count = m_client.type_count_table1(type);
-    if (c >= 0 && c < static_cast<int>(m_const_types.size()) && m_const_types[static_cast<std::size_t>(c)] == type)
-      --count;
-    if (b >= 0 && b == i) ++count;
-    set_info_text(1400 + k, std::to_string(count));
-    const int turns = m_client.construction_turns(*unit, type);
-    set_info_text(1392 + k, turns == -1 ? "-" : std::to_string(turns));
-  }
-}
+void InfoWindow::update_construction_counts() { update_type_counts(false); }
 
 void InfoWindow::reset_orders_tab() {
   m_selected_kind = -1;

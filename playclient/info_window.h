@@ -152,6 +152,7 @@ class InfoWindow : public InfoPanels {
   void update_production_counts();
   void refresh_construction_tab();
   void update_construction_counts();
+  void update_type_counts(bool production);
   void refresh_orders_tab();
   void reset_orders_tab();
   void copy_unit_orders();
