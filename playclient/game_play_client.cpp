@@ -175,6 +175,7 @@ int GamePlayClient::on_screen_switched() {
   load_cursor_image();
   load_active_cursor_image();
   start_cursor_blink();
+  m_panels->screen_switched(*this);
   on_resize();
   if (m_message_log_mode == 1) show_message_log(0);
   if (m_message_log_mode == 2) show_message_log(1);
@@ -186,6 +187,7 @@ void GamePlayClient::on_resize() {
   layout_status_bar();
   rebuild_map();
   place_chat_bar();
+  m_panels->map_resized(*this);
 }
 
 int GamePlayClient::on_paint(Hdc dc, WParam, LParam) {

@@ -63,6 +63,9 @@ class GenLock {
 };
 
 class GamePlayClient : public ClientBase, public GamePlayInterface, public MapView {
+  // The information window keeps the turn flags of the unit actions it runs.
+  friend class InfoWindow;
+
  public:
   // player: the seat this client plays (the model's player number).
   explicit GamePlayClient(int32_t player);

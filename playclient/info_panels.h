@@ -15,6 +15,16 @@ class InfoPanels {
  public:
   virtual ~InfoPanels() = default;
 
+  // The client became the current screen, with its margins set: the panels make their windows.
+  virtual void screen_switched(GamePlayClient& client) {}
+  // The map view was laid out again (the main window or a margin changed).
+  virtual void map_resized(GamePlayClient& client) {}
+  // A command id of the main window, a menu or a hot key; true when the panels took it.
+  virtual bool window_command(GamePlayClient& client, int id) { return false; }
+  // A timer of the main window; true when it was one of the panels'.
+  virtual bool timer(GamePlayClient& client, unsigned id) { return false; }
+  // The engine changed a unit of the model (its square, moves, hits, cargo ...).
+  virtual void unit_changed(GamePlayClient& client, const GameUnit& unit) {}
   // A unit (or the cursor square when null) is shown, for the reason code.
   virtual void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) {}
   virtual void refresh_status_report(GamePlayClient& client) {}

@@ -368,6 +368,7 @@ void GamePlayClient::update_unit(const UnitUpdateEvent& update) {
   const MapLoc old_square = unit->m_loc;
   const int32_t old_host = unit->m_host_id;
   GamePlayInterface::update_unit(update);
+  m_panels->unit_changed(*this, *unit);
   // A carrier that unloads until empty comes back to the player once it is.
   if (update.changed(UPDATE_HOST) && unit->m_host_id == NO_UNIT_ID && old_host != NO_UNIT_ID && my_turn()) {
     GameUnit* carrier = find_unit(old_host);

@@ -66,14 +66,14 @@ int game_key_command(const char* name) {
 KeyAction game_key_action(int command) {
   auto in = [command](int low, int high) { return command >= low && command <= high; };
   static const int kWindow[] = {140, 154, 194, 195, 197, 2217, 2236, 2237, 2338, 2436, 2505, 2529, 2530,
-                                2534, 2538, 2555, 2902, 2942, 2943, 2952, 2956};
+                                2534, 2538, 2555, 2636, 2902, 2942, 2943, 2952, 2956};
   for (int id : kWindow)
     if (id == command) return KeyAction::window_command;
   if (in(142, 145) || in(217, 220) || in(2006, 2010) || in(2116, 2120) || in(2130, 2148) || in(2231, 2234) ||
       in(2309, 2311) || in(2559, 2565))
     return KeyAction::window_command;
   if (in(2402, 2405) || in(2407, 2410) || in(2543, 2546) || in(2548, 2551)) return KeyAction::map_move;
-  if (command == 2021 || in(2023, 2026) || in(2028, 2056) || in(2393, 2401) || command == 2406 ||
+  if (in(2012, 2021) || in(2023, 2026) || in(2028, 2056) || in(2393, 2401) || command == 2406 ||
       command == 2541 || command == 2542 || command == 2772 || command == 2774 || command == 2776)
     return KeyAction::unit_action;
   if (command == 1226 || command == 2027) return KeyAction::any_unit_action;

@@ -254,7 +254,9 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
       m_pause_waiting = false;
       break;
     default:
-      if (!m_animations.on_nuclear_explosion_timer(static_cast<int>(id))) m_animations.on_animation_timer(static_cast<int>(id));
+      if (m_animations.on_nuclear_explosion_timer(static_cast<int>(id))) break;
+      if (m_animations.on_animation_timer(static_cast<int>(id))) break;
+      m_panels->timer(*this, id);
       break;
   }
   return 0;

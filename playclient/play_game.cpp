@@ -8,6 +8,7 @@
 #include "control/saved_game.h"
 #include "playclient/game_lock.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/message_loop.h"
 #include "shell/app_messages.h"
@@ -36,6 +37,7 @@ GamePlayClient* open_play_client(GameController& controller) {
   auto* client = new RRGamePlayClient(seat);
   client->set_unit_db(controller.m_config.m_unit_db);
   client->set_terrain_db(controller.m_config.m_terr_db);
+  client->set_panels(make_info_window(*client));
   if (g_current_screen) {
     g_current_screen->switch_to(client);
   } else {

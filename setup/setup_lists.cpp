@@ -151,24 +151,6 @@ void fill_player_rows(Hwnd dialog, int list_id, const GameConfig& config) {
   for (int row = 0; row < n; ++row) fill_player_row(row, dialog, list_id, config);
 }
 
-void set_list_columns(Hwnd dialog, const ListColumn* columns, int list_id) {
-  Hwnd list = dialog_item(dialog, list_id);
-  list_view_set_extended_style(list, LVS_EX_FULLROWSELECT);
-  for (int i = 0; columns[i].text_id != kTextListEnd; ++i)
-    list_view_insert_column(list, i, setup_text(columns[i].text_id), columns[i].width,
-                            columns[i].format == 2 ? LVCFMT_CENTER : LVCFMT_LEFT);
-}
-
-LResult draw_list_stripes(LParam lp) {
-  auto* cd = reinterpret_cast<NotifyListViewCustomDraw*>(lp);
-  if (cd->draw_stage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-  if (cd->draw_stage == CDDS_ITEMPREPAINT || cd->draw_stage == CDDS_SUBITEMPREPAINT) {
-    cd->text_color = 0;
-    cd->back_color = (cd->item % 2) ? rgb(255, 255, 255) : rgb(240, 240, 240);
-  }
-  return CDRF_DODEFAULT;
-}
-
 std::vector<std::string> wrap_chat_text(const std::string& text, int width) {
   std::vector<std::string> lines;
   if (text.empty()) return lines;

@@ -9,6 +9,7 @@
 #include "engine/game_config.h"
 #include "engine/player_config.h"
 #include "platform/gui/types.h"
+#include "shell/list_utils.h"
 
 using SeatList = std::vector<std::unique_ptr<PlayerConfig>>;
 
@@ -38,14 +39,6 @@ void add_player_row(PlayerConfig* seat, plat::Hwnd dialog, int list_id, const Ga
 void fill_player_row(int row, plat::Hwnd dialog, int list_id, const GameConfig& config);
 void fill_player_rows(plat::Hwnd dialog, int list_id, const GameConfig& config);
 
-struct ListColumn {
-  int text_id;
-  int format;  // 0 left, 2 centre
-  int width;   // pixels
-};
-void set_list_columns(plat::Hwnd dialog, const ListColumn* columns, int list_id);
-// Striped rows: white odd rows, light grey even ones.
-plat::LResult draw_list_stripes(plat::LParam custom_draw);
 
 // Lines of a chat text cut at the last blank before the width.
 std::vector<std::string> wrap_chat_text(const std::string& text, int width);

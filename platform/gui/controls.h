@@ -131,6 +131,8 @@ void tree_set_image_list(Hwnd t, Himagelist list);
 void tree_set_drop_highlight(Hwnd t, Htreeitem item);
 Htreeitem tree_drop_highlight(Hwnd t);
 Htreeitem tree_hit_test(Hwnd t, Point client);
+// The item's rectangle in the tree's client coordinates; empty when it is not shown.
+Rect tree_item_rect(Hwnd t, Htreeitem item);
 // The picture of an item for dragging: an image list of one image.
 Himagelist tree_create_drag_image(Hwnd t, Htreeitem item);
 

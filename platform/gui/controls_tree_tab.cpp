@@ -392,6 +392,16 @@ Htreeitem tree_hit_test(Hwnd h, Point p) {
   QPoint vp = t->viewport()->mapFrom(t, QPoint(p.x, p.y));
   return handle_of(t->itemAt(vp));
 }
+Rect tree_item_rect(Hwnd h, Htreeitem item) {
+  auto* t = widget_as<QTreeWidget>(h);
+  QTreeWidgetItem* it = item_of(item);
+  if (!t || !item_belongs(t, it)) return {};
+  QRect r = t->visualItemRect(it);
+  if (r.isEmpty()) return {};
+  r.moveTopLeft(t->viewport()->mapTo(t, r.topLeft()));
+  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
 Himagelist tree_create_drag_image(Hwnd h, Htreeitem item) {
   auto* t = widget_as<QTreeWidget>(h);
   QTreeWidgetItem* it = item_of(item);

@@ -134,6 +134,7 @@ QWidget* create_control(Hwnd h, const std::string& class_name, const std::string
 // Colour messages sent to the parent when a control is made or repainted.
 void apply_control_colors(Hwnd control);
 
+
 // Key events held for re-injection into controls after dispatch.
 bool reinject_key(Hwnd h, const Msg& m);
 unsigned vk_from_qt(int qt_key, Qt::KeyboardModifiers mods);

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QAbstractScrollArea>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <map>
@@ -235,8 +236,11 @@ namespace {
 // What a built-in control does with a message when no procedure of the game
 // stands in front of it: keys go to the control itself, which also types the
 // characters.
+int g_builtin_mouse = 0;  // mouse messages that reached a control's own procedure
+
 LResult builtin_control_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   if (!window_alive(w)) return 0;
+  if (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ++g_builtin_mouse;
   if (w->is_control) {
     if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) {
       reinject_key(w, Msg{w, msg, wp, lp});
@@ -249,11 +253,93 @@ LResult builtin_control_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
 
 }  // namespace
 
+namespace {
+
+// A control's mouse input offered to the procedure put in front of it, in the
+// control's own coordinates (wheel: screen coordinates); the control handles
+// what the procedure hands to the built-in one, and nothing it keeps.
+class MouseOffer : public QObject {
+ public:
+  MouseOffer(Hwnd h, QWidget* control) : QObject(control), m_hwnd(h), m_control(control) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!window_alive(m_hwnd) || !m_hwnd->proc) return false;
+    unsigned msg = 0;
+    QPoint at;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers mods;
+    int delta = 0;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const bool down = e->type() != QEvent::MouseButtonRelease;
+        if (e->type() == QEvent::MouseMove) msg = WM_MOUSEMOVE;
+        else if (m->button() == Qt::RightButton) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        else if (m->button() == Qt::MiddleButton) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        else msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        QPoint p = m->position().toPoint();
+        auto* w = qobject_cast<QWidget*>(watched);
+        at = w && w != m_control ? w->mapTo(m_control, p) : p;
+        buttons = m->buttons();
+        mods = m->modifiers();
+        break;
+      }
+      case QEvent::Wheel: {
+        auto* wh = static_cast<QWheelEvent*>(e);
+        msg = WM_MOUSEWHEEL;
+        at = wh->globalPosition().toPoint();
+        buttons = wh->buttons();
+        mods = wh->modifiers();
+        delta = wh->angleDelta().y();
+        break;
+      }
+      default: return false;
+    }
+    const int before = g_builtin_mouse;
+    const unsigned flags = mouse_flags(buttons, mods);
+    const WParam wp = msg == WM_MOUSEWHEEL ? make_wparam(static_cast<int>(flags), delta) : static_cast<WParam>(flags);
+    call_proc(m_hwnd, msg, wp, make_lparam(at.x(), at.y()));
+    return !window_alive(m_hwnd) || g_builtin_mouse == before;
+  }
+
+ private:
+  Hwnd m_hwnd;
+  QWidget* m_control;
+};
+
+void offer_mouse_to(Hwnd w) {
+  static const QString kName = QStringLiteral("quorvale_mouse_offer");
+  if (!w->widget || w->widget->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  auto* offer = new MouseOffer(w, w->widget);
+  offer->setObjectName(kName);
+  // Moves without a button held reach a widget only while it tracks the mouse.
+  w->widget->setMouseTracking(true);
+  w->widget->installEventFilter(offer);
+  // Scrolling controls take their mouse in a viewport, which may sit inside a holder.
+  auto watch_area = [offer](QAbstractScrollArea* area) {
+    area->setMouseTracking(true);
+    area->viewport()->setMouseTracking(true);
+    area->viewport()->installEventFilter(offer);
+  };
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w->widget)) watch_area(area);
+  for (QAbstractScrollArea* area : w->widget->findChildren<QAbstractScrollArea*>()) {
+    area->installEventFilter(offer);
+    watch_area(area);
+  }
+}
+
+}  // namespace
+
 WndProc set_window_proc(Hwnd w, WndProc proc) {
   if (!window_alive(w) || !proc || w->dlg_proc || w->is_dialog) return nullptr;
   WndProc previous = w->proc ? w->proc : (w->is_control ? builtin_control_proc : default_window_proc);
   // Handing a control its own behaviour back removes the subclass.
   w->proc = (w->is_control && proc == builtin_control_proc) ? nullptr : proc;
+  if (w->is_control && w->proc) offer_mouse_to(w);
   return previous;
 }
 

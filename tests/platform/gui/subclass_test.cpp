@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/synthetic_input.h"
@@ -98,6 +99,48 @@ TEST(Subclass, RefusedForDialogsNullProceduresAndDeadWindows) {
   EXPECT_EQ(set_window_proc(w, timer_counting_proc), nullptr);
   EXPECT_EQ(call_window_proc(timer_counting_proc, w, WM_TIMER, 1, 0), 0);  // nothing reached
   destroy_window(d);
+}
+
+}  // namespace
+
+namespace {
+
+WndProc g_list_previous = nullptr;
+bool g_keep_presses = false;
+std::vector<unsigned> g_list_mouse;
+
+// Sees the list's mouse; keeps the button presses while asked to.
+LResult press_keeping_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) g_list_mouse.push_back(msg);
+  if (g_keep_presses && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)) return 0;
+  return call_window_proc(g_list_previous, w, msg, wp, lp);
+}
+
+TEST(Subclass, AControlsMouseGoesToTheSubclassWhichMayKeepIt) {
+  Hwnd parent = guitest::make_recording_window(200, 120);
+  Hwnd list = create_window("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 5, 5, 150, 100, parent, 78);
+  ASSERT_NE(list, nullptr);
+  for (const char* t : {"one", "two", "three"}) list_box_add_string(list, t);
+  g_list_mouse.clear();
+  g_list_previous = set_window_proc(list, press_keeping_proc);
+  const int row = list_box_item_height(list, 0);
+  // Handed on: the list selects the row clicked.
+  g_keep_presses = false;
+  simulate_click(list, {20, row / 2});
+  serve();
+  EXPECT_EQ(list_box_cur_sel(list), 0);
+  // Kept: the list never sees the click.
+  g_keep_presses = true;
+  simulate_click(list, {20, row + row / 2});
+  serve();
+  EXPECT_EQ(list_box_cur_sel(list), 0);
+  // Moves without a button reach the subclass too.
+  g_list_mouse.clear();
+  simulate_mouse_move(list, {30, 10});
+  serve();
+  EXPECT_EQ(g_list_mouse, std::vector<unsigned>{WM_MOUSEMOVE});
+  set_window_proc(list, g_list_previous);
+  destroy_window(parent);
 }
 
 }  // namespace

@@ -1,0 +1,683 @@
+// The information window on a hand-made game: both twins, the tabs and which
+// controls they show, the unit tabs, the action rules and buttons, the cargo
+// tree's drag and drop, and the texts it shows. Input is synthetic and goes
+// through the real message loop; commands reach the recording sink.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "Source/commands.h"
+#include "playclient/available_orders.h"
+#include "playclient/info_window.h"
+#include "platform/core/files.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/synthetic_input.h"
+#include "platform/gui/window.h"
+#include "shell/dialog_toolkit.h"
+#include "shell/unit_texts.h"
+#include "tests/playclient/client_fixture.h"
+#include "tests/support/dialog_checks.h"
+#include "tests/support/temp_install.h"
+
+namespace {
+
+using namespace pctest;
+using namespace plat;
+
+Point centre(const Rect& r) { return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Every orders command the client sent, with its orders.
+struct SentOrders {
+  int32_t type;
+  int32_t unit;
+  std::vector<int> kinds;
+  std::vector<int> directions;
+};
+std::vector<SentOrders> g_orders;
+struct SentTransfer {
+  int32_t m_command_type, m_id_a, m_id_b, m_id_c;
+};
+std::vector<SentTransfer> g_transfers;
+
+void record_detail(Command& command) {
+  if (auto* o = dynamic_cast<OrdersCommand*>(&command)) {
+    SentOrders s{o->m_command_type, o->m_unit_id, {}, {}};
+    for (const auto& order : o->m_orders) {
+      s.kinds.push_back(order->m_kind);
+      s.directions.push_back(order->has_members_of(OrderClass::MOVE) ? static_cast<MoveOrder&>(*order).m_direction : -1);
+    }
+    g_orders.push_back(s);
+  }
+  if (auto* t = dynamic_cast<TransferCommand*>(&command))
+    g_transfers.push_back({t->m_command_type, t->m_id_a, t->m_id_b, t->m_id_c});
+}
+
+class InfoWindowTest : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    // The unit pictures of the staged installation, drawn afresh.
+    replace_string(m_units.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark").c_str());
+    g_orders.clear();
+    g_transfers.clear();
+    move_window(g_main_window, 0, 0, 1024, 720);
+    pump_pending();
+  }
+
+  // A client with its information window made, as the screen switch makes it.
+  TestClient& make_window_client() {
+    TestClient& c = make_client();
+    // Seat colours, so that the unit pictures show their owners.
+    const SeatColor colours[][2] = {{{40, 90, 200}, {255, 255, 255}}, {{200, 40, 40}, {255, 230, 120}}};
+    for (std::size_t i = 0; i < c.m_players.size() && i < 2; ++i) {
+      c.m_players[i].m_primary_color = colours[i][0];
+      c.m_players[i].m_secondary_color = colours[i][1];
+    }
+    auto window = make_info_window(c);
+    m_info = window.get();
+    c.set_panels(std::move(window));
+    c.on_screen_switched();
+    g_on_command = record_detail;
+    pump_pending();
+    return c;
+  }
+
+  UnitType& type(const char* id) { return *m_units.find_type(BasicId(id)); }
+
+  // A unit aboard a carrier.
+  static void board(GameUnit* carrier, GameUnit* cargo) {
+    cargo->m_host_id = carrier->m_unit_id;
+    carrier->m_cargo.push_back(cargo->m_unit_id);
+  }
+
+  // Shown in the twin in use (the docked one, expanded).
+  bool shown(int id) { return is_visible(dialog_item(m_info->docked(), id)); }
+  bool shown_docked(int id) { return is_visible(dialog_item(m_info->docked(), id)); }
+
+  void select(MapLoc square) {
+    m_client->place_cursor(square, true);
+    pump_pending();
+  }
+
+  void picture(Hwnd w, const std::string& name) {
+    const std::string folder = QUORVALE_SCREENSHOT_DIR;
+    ASSERT_TRUE(make_directories(folder));
+    EXPECT_TRUE(save_window_png(w, join_path(folder, name + ".png")));
+  }
+
+  InfoWindow* m_info = nullptr;
+  testsupport::TempDir m_cache;
+  testsupport::ScopedEnv m_cache_env{"XDG_CACHE_HOME", m_cache.path()};
+};
+
+// ---- the pair
+
+TEST_F(InfoWindowTest, TheFirstSquareSelectedExpandsTheStripAndShowsTheUnitsNaturalTab) {
+  TestClient& c = make_window_client();
+  EXPECT_EQ(g_map_bands.right_panel_width, 28);
+  EXPECT_FALSE(m_info->expanded());
+  add_unit("IN", MapLoc(3, 3), 2);
+  select(MapLoc(3, 3));
+  EXPECT_EQ(g_map_bands.right_panel_width, 300);
+  EXPECT_TRUE(m_info->expanded());
+  EXPECT_EQ(m_info->current_tab(), INFO_TAB_ACTION);  // an own unit with movement left
+  EXPECT_EQ(window_rect(m_info->docked()).width(), 300);
+  // Detach, then Attach: back at the same width.
+  simulate_click(dialog_item(m_info->docked(), 1227));
+  pump_pending();
+  EXPECT_FALSE(m_info->docked_mode());
+  EXPECT_EQ(g_map_bands.right_panel_width, 28);
+  EXPECT_TRUE(is_visible(m_info->floating()));
+  simulate_click(dialog_item(m_info->floating(), 1227));
+  pump_pending();
+  EXPECT_TRUE(m_info->docked_mode());
+  EXPECT_EQ(g_map_bands.right_panel_width, 300);
+  // Hide on the floating twin: the next restore brings the floating twin back.
+  simulate_click(dialog_item(m_info->docked(), 1227));
+  pump_pending();
+  simulate_click(dialog_item(m_info->floating(), 1226));
+  pump_pending();
+  EXPECT_FALSE(is_visible(m_info->floating()));
+  EXPECT_EQ(g_map_bands.right_panel_width, 28);
+  select(MapLoc(5, 5));
+  select(MapLoc(3, 3));
+  EXPECT_TRUE(is_visible(m_info->floating()));
+  EXPECT_FALSE(m_info->docked_mode());
+  (void)c;
+}
+
+// ---- the visibility table
+
+TEST_F(InfoWindowTest, TheVisibilityTableShowsEachTabsControlsForWhoseUnitItIs) {
+  TestClient& c = make_window_client();
+  // With no tab only the tab control, Hide, Help, Detach and the hint show.
+  select(MapLoc(1, 1));
+  ASSERT_TRUE(m_info->expanded());
+  m_info->select_info_tab(-1);
+  for (const ControlVisibilityRow* r = control_visibility_table(); r->id >= 0; ++r) {
+    const bool expect = r->id == 1234 || r->id == 1226 || r->id == 1314 || r->id == 1227 || r->id == 1239;
+    EXPECT_EQ(shown(r->id), expect) << r->id;
+  }
+  // A foreign unit on Unit Info: no Production, Construction, Orders or Action control, even forced.
+  add_unit("CI", MapLoc(6, 6), 0, {}, 1);
+  select(MapLoc(6, 6));
+  EXPECT_EQ(m_info->current_tab(), INFO_TAB_UNIT);
+  EXPECT_TRUE(shown(1244));
+  EXPECT_EQ(window_text(dialog_item(m_info->floating(), 1246)), "Seen:");
+  EXPECT_EQ(window_text(dialog_item(m_info->floating(), 1237)), "-");
+  EXPECT_EQ(window_text(dialog_item(m_info->floating(), 1248)), "Unknown");
+  for (int tab : {INFO_TAB_UNIT, INFO_TAB_PROD, INFO_TAB_CONST, INFO_TAB_ORDERS, INFO_TAB_ACTION}) {
+    m_info->select_info_tab(tab);
+    for (const ControlVisibilityRow* r = control_visibility_table(); r->id >= 0; ++r)
+      if (!r->foreign) EXPECT_FALSE(shown(r->id)) << "tab " << tab << " control " << r->id;
+  }
+  EXPECT_FALSE(m_info->tab_enabled(INFO_TAB_PROD));
+  EXPECT_FALSE(m_info->tab_enabled(INFO_TAB_ACTION));
+  // Pending edits: Save and Cancel show on the Weather tab too.
+  GameUnit* own = add_unit("IN", MapLoc(2, 2), 2);
+  select(own->m_loc);
+  m_info->mark_pending_edit(1232, true);
+  m_info->select_info_tab(INFO_TAB_WEATHER);
+  EXPECT_TRUE(shown(1243));
+  EXPECT_TRUE(shown(1252));
+  m_info->discard_pending_edits();
+  EXPECT_FALSE(shown(1243));
+  (void)c;
+}
+
+TEST_F(InfoWindowTest, ReapplyingProductionAfterTheListShrankHidesTheSpareRows) {
+  TestClient& c = make_window_client();
+  UnitType& city = type("CI");
+  ASSERT_GE(city.production.size(), 10u);
+  GameUnit* producer = add_unit("CI", MapLoc(4, 4), 0);
+  select(producer->m_loc);
+  EXPECT_EQ(m_info->current_tab(), INFO_TAB_PROD);
+  EXPECT_EQ(m_info->prod_rows(), 8);
+  EXPECT_TRUE(shown(1263 + 7));
+  EXPECT_TRUE(shown(1260));  // the scroll bar of a long list
+  city.production.resize(3);
+  m_info->refresh_production_tab();
+  m_info->select_info_tab(INFO_TAB_PROD);
+  EXPECT_EQ(m_info->prod_rows(), 3);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(shown(1263 + k), k < 3) << k;
+    EXPECT_EQ(shown(1271 + k), k < 3) << k;
+    EXPECT_EQ(shown(1287 + k), k < 3) << k;
+  }
+  (void)c;
+}
+
+TEST_F(InfoWindowTest, ChoosingATypeOnTheProductionTabEditsTheOrdersAndSaveSendsThem) {
+  TestClient& c = make_window_client();
+  GameUnit* producer = add_unit("CI", MapLoc(4, 4), 0);
+  select(producer->m_loc);
+  const BasicId second = m_info->prod_types().at(1);
+  const std::string before = window_text(dialog_item(m_info->docked(), 1288));
+  // Without orders the count is unlimited; a limited count gets an alert after it.
+  EXPECT_EQ(button_check(dialog_item(m_info->docked(), 1338)), BST_CHECKED);
+  simulate_click(dialog_item(m_info->docked(), 1338));
+  pump_pending();
+  EXPECT_TRUE(is_enabled(dialog_item(m_info->docked(), 1336)));
+  simulate_click(dialog_item(m_info->docked(), 1272));
+  pump_pending();
+  ASSERT_EQ(m_info->edited_orders().size(), 2u);  // limited: Producing then Alert
+  EXPECT_EQ(m_info->edited_orders()[0]->m_kind, ORDER_PRODUCING);
+  EXPECT_EQ(static_cast<const ProductionOrder&>(*m_info->edited_orders()[0]).m_product, second);
+  EXPECT_EQ(m_info->producing_row(), 1);
+  // The count beside the type follows the edit before anything is saved.
+  EXPECT_EQ(std::stoi(window_text(dialog_item(m_info->docked(), 1288))), std::stoi(before) + 1);
+  EXPECT_TRUE(m_info->edits_pending());
+  EXPECT_TRUE(shown_docked(1243));
+  simulate_click(dialog_item(m_info->docked(), 1243));
+  pump_pending();
+  ASSERT_FALSE(g_orders.empty());
+  EXPECT_EQ(g_orders.back().type, CMD_SET_ORDERS);
+  EXPECT_EQ(g_orders.back().kinds, (std::vector<int>{ORDER_PRODUCING, ORDER_ALERT}));
+  EXPECT_FALSE(m_info->edits_pending());
+  // A refused rename stays pending and says so.
+  simulate_click(dialog_item(m_info->docked(), 1232));
+  set_focus(dialog_item(m_info->docked(), 1232));
+  simulate_typing(dialog_item(m_info->docked(), 1232), "x");
+  pump_pending();
+  EXPECT_TRUE(m_info->edits_pending());
+  g_answer = 20;
+  simulate_click(dialog_item(m_info->docked(), 1243));
+  pump_pending();
+  EXPECT_EQ(m_info->pending_edits(), std::deque<int>{1232});
+  EXPECT_EQ(g_status_history.back(), "Failed to change unit name");
+  (void)c;
+}
+
+// ---- decisions
+
+TEST_F(InfoWindowTest, AvailableOrdersFollowTheUnitsState) {
+  TestClient& c = make_client();
+  c.m_active_player = 0;
+  UnitType& infantry = type("IN");
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2);
+  u->m_hits = infantry.max_strength;
+  struct Case {
+    int readiness, experience;
+    bool rest;
+  };
+  for (const Case& k : {Case{3, 1, true}, Case{4, 1, false}, Case{5, 2, false}}) {
+    u->m_combat_eff = k.readiness;
+    u->m_exp_level = k.experience;
+    AvailableOrders orders;
+    list_available_orders(c, u, true, orders);
+    EXPECT_EQ(orders[2030], k.rest) << k.readiness << "/" << k.experience;
+  }
+  // Dive: refused at exactly half the strength unless the type dives crippled.
+  infantry.can_dive = true;
+  infantry.max_strength = 10;
+  u->m_hits = 5;
+  AvailableOrders dive;
+  list_available_orders(c, u, true, dive);
+  EXPECT_FALSE(dive[2051]);
+  u->m_hits = 6;
+  list_available_orders(c, u, true, dive);
+  EXPECT_TRUE(dive[2051]);
+  u->m_hits = 5;
+  infantry.can_dive_crippled = true;
+  list_available_orders(c, u, true, dive);
+  EXPECT_TRUE(dive[2051]);
+  // Build Road: allowed aboard a carrier that does not move, not aboard one that does.
+  infantry.builds_roads = true;
+  GameUnit* city = add_unit("CI", MapLoc(7, 7), 0);
+  ASSERT_EQ(type("CI").speed, 0);
+  GameUnit* aboard = add_unit("IN", MapLoc(7, 7), 1);
+  board(city, aboard);
+  AvailableOrders road;
+  list_available_orders(c, aboard, true, road);
+  EXPECT_TRUE(road[2039]);
+  GameUnit* transport = add_unit("TR", MapLoc(8, 8), 3);
+  ASSERT_NE(type("TR").speed, 0);
+  GameUnit* sailor = add_unit("IN", MapLoc(8, 8), 1);
+  board(transport, sailor);
+  list_available_orders(c, sailor, true, road);
+  EXPECT_FALSE(road[2039]);
+  // A foreign unit: only Tree Tab and, in the turn, Center Queue.
+  GameUnit* enemy = add_unit("IN", MapLoc(9, 9), 0, {}, 1);
+  AvailableOrders foreign;
+  list_available_orders(c, enemy, true, foreign);
+  for (const auto& [id, on] : foreign) EXPECT_EQ(on, id == 2501 || id == 2503) << id;
+  // Neither Land nor Takeoff: the combined button holds Takeoff, disabled.
+  bool enabled = true;
+  EXPECT_EQ(combined_button_command(kCombinedButtons[3], foreign, enabled), 2050);
+  EXPECT_FALSE(enabled);
+}
+
+TEST_F(InfoWindowTest, UnloadPostMoveKeepsTheCarriersPlaceAndPutsTheCargoInFront) {
+  for (const int id : {2044, 2043}) {
+    SCOPED_TRACE(id);
+    TestClient& c = make_window_client();
+    c.m_active_player = 0;
+    GameUnit* other = add_unit("IN", MapLoc(1, 1), 2);
+    GameUnit* transport = add_unit("TR", MapLoc(4, 4), 3);
+    GameUnit* a = add_unit("IN", MapLoc(4, 4), 1);
+    GameUnit* b = add_unit("AR", MapLoc(4, 4), 1);
+    board(transport, a);
+    board(transport, b);
+    GameUnit* last = add_unit("IN", MapLoc(2, 1), 2);
+    for (GameUnit* u : {transport, other, last}) c.requeue_unit(u, false);
+    m_info->unit_command(nullptr, id, transport);
+    const auto& q = c.unit_queue();
+    ASSERT_GE(q.size(), 5u);
+    EXPECT_TRUE((q[0] == a && q[1] == b) || (q[0] == b && q[1] == a));
+    if (id == 2044)
+      EXPECT_EQ(q[2], transport);
+    else
+      EXPECT_EQ(q.back(), transport);
+    ASSERT_FALSE(g_orders.empty());
+    EXPECT_EQ(g_orders.back().kinds, std::vector<int>{ORDER_UNLOAD_ALL});
+    EXPECT_EQ(g_orders.back().type, CMD_SET_ORDERS_EXECUTE);
+    m_client.reset();
+    g_orders.clear();
+  }
+}
+
+TEST_F(InfoWindowTest, TheActionPadMovesInItsNineDirections) {
+  bool force = false, fast = false;
+  const int expected[] = {7, 0, 1, 6, 8, 2, 5, 4, 3};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(move_command_direction(2012 + i, force, fast), expected[i]);
+  EXPECT_EQ(move_command_direction(2547, force, fast), -1);
+  EXPECT_EQ(move_command_direction(2393, force, fast), 7);
+  EXPECT_TRUE(force);
+  // Clicking the pad of the Action tab sends the moves.
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(5, 5), 3);
+  select(u->m_loc);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_ACTION);
+  for (int i = 0; i < 9; ++i) {
+    simulate_click(dialog_item(m_info->docked(), 2012 + i));
+    pump_pending();
+  }
+  std::vector<int> sent;
+  for (const SentOrders& s : g_orders)
+    if (s.kinds == std::vector<int>{ORDER_MOVE}) sent.push_back(s.directions[0]);
+  EXPECT_EQ(sent, std::vector<int>(std::begin(expected), std::end(expected)));
+  // The keys of the action pad: Up is north.
+  g_orders.clear();
+  set_focus(g_main_window);
+  simulate_key(g_main_window, VK_UP);
+  pump_pending();
+  ASSERT_FALSE(g_orders.empty());
+  EXPECT_EQ(g_orders.back().directions, std::vector<int>{0});
+  // Without movement points a move says so.
+  u->m_moves = 0;
+  m_info->unit_command(nullptr, 2013, u);
+  EXPECT_EQ(g_status_history.back(), "Unit has no movement points");
+}
+
+TEST_F(InfoWindowTest, AnActionButtonOrdersTheShownUnit) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(5, 5), 3);
+  select(u->m_loc);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_ACTION);
+  ASSERT_TRUE(is_enabled(dialog_item(m_info->docked(), 2033)));
+  simulate_click(dialog_item(m_info->docked(), 2033));  // Explore
+  pump_pending();
+  ASSERT_FALSE(g_orders.empty());
+  EXPECT_EQ(g_orders.back().unit, u->m_unit_id);
+  EXPECT_EQ(g_orders.back().kinds, std::vector<int>{ORDER_EXPLORE});
+  EXPECT_EQ(g_orders.back().type, CMD_SET_ORDERS_EXECUTE);
+  simulate_click(dialog_item(m_info->docked(), 2028));  // Sentry
+  pump_pending();
+  EXPECT_EQ(g_orders.back().kinds, std::vector<int>{ORDER_SENTRY});
+  EXPECT_EQ(g_orders.back().type, CMD_SET_ORDERS);
+}
+
+// ---- cargo tree
+
+TEST_F(InfoWindowTest, DraggingACarriedUnitOntoAnotherCarrierLoadsIt) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* transport = add_unit("TR", MapLoc(4, 4), 3);
+  GameUnit* a = add_unit("IN", MapLoc(4, 4), 1);
+  GameUnit* b = add_unit("AR", MapLoc(4, 4), 1);
+  board(transport, a);
+  board(transport, b);
+  GameUnit* plane = add_unit("FI", MapLoc(4, 4), 5);
+  plane->m_level = LEVEL_OVERFLIGHT;
+  c.index_unit(c.index_for_level(LEVEL_OVERFLIGHT), plane);
+  select(MapLoc(4, 4));
+  simulate_click(dialog_item(m_info->docked(), 1234), centre(tab_item_rect(dialog_item(m_info->docked(), 1234), 2)));
+  pump_pending();
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_UNIT_LIST);
+  Hwnd tree = dialog_item(m_info->docked(), 1115);
+  // Roots in level order, carried units below their carrier in cargo order, expanded.
+  Htreeitem first = tree_root(tree);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(tree_item_data(tree, first), plane->m_unit_id);
+  Htreeitem carrier = tree_next_sibling(tree, first);
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_EQ(tree_item_data(tree, carrier), transport->m_unit_id);
+  EXPECT_TRUE(tree_expanded(tree, carrier));
+  Htreeitem ca = tree_child(tree, carrier);
+  ASSERT_NE(ca, nullptr);
+  EXPECT_EQ(tree_item_data(tree, ca), a->m_unit_id);
+  EXPECT_EQ(tree_item_data(tree, tree_next_sibling(tree, ca)), b->m_unit_id);
+  EXPECT_NE(tree_text(tree, ca).find(a->m_name.get()), std::string::npos);
+  EXPECT_EQ(tree_count(dialog_item(m_info->floating(), 1115)), 4);
+  picture(g_main_window, "info_window_cargo_tree");
+  // Drag the infantry onto the plane.
+  simulate_drag(tree, centre(tree_item_rect(tree, ca)), centre(tree_item_rect(tree, first)));
+  pump_pending();
+  EXPECT_FALSE(m_info->dragging());
+  ASSERT_EQ(g_transfers.size(), 1u);
+  EXPECT_EQ(g_transfers[0].m_command_type, CMD_TRANSFER);
+  EXPECT_EQ(g_transfers[0].m_id_a, a->m_unit_id);
+  EXPECT_EQ(g_transfers[0].m_id_b, transport->m_unit_id);
+  EXPECT_EQ(g_transfers[0].m_id_c, plane->m_unit_id);
+  // Refused, onto a unit of the same carrier: the unload form is tried, then the message.
+  g_answer = 20;
+  g_transfers.clear();
+  simulate_drag(tree, centre(tree_item_rect(tree, ca)),
+                centre(tree_item_rect(tree, tree_next_sibling(tree, ca))));
+  pump_pending();
+  ASSERT_EQ(g_transfers.size(), 2u);
+  EXPECT_EQ(g_transfers[1].m_command_type, CMD_REORDER_CARGO);
+  EXPECT_EQ(g_status_history.back(), "Cannot Stack Like That");
+  // A top unit cannot be dragged.
+  g_transfers.clear();
+  simulate_drag(tree, centre(tree_item_rect(tree, first)), centre(tree_item_rect(tree, carrier)));
+  pump_pending();
+  EXPECT_TRUE(g_transfers.empty());
+}
+
+TEST_F(InfoWindowTest, TheFocusFollowsTheMouseExceptIntoAnEditBeingTyped) {
+  TestClient& c = make_window_client();
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2);
+  select(u->m_loc);
+  m_info->select_info_tab(INFO_TAB_ORDERS);
+  Hwnd queue = dialog_item(m_info->docked(), 1295);
+  simulate_mouse_move(queue, {10, 10});
+  pump_pending();
+  EXPECT_EQ(focus_window(), queue);
+  // Typing a name: moving over the twin and the player combo keeps the focus there.
+  m_info->select_info_tab(INFO_TAB_OTHERS);
+  Hwnd name = dialog_item(m_info->docked(), 1232);
+  set_focus(name);
+  pump_pending();
+  ASSERT_EQ(focus_window(), name);
+  simulate_mouse_move(m_info->docked(), {150, 530});
+  simulate_mouse_move(dialog_item(m_info->docked(), 1339), {10, 5});
+  pump_pending();
+  EXPECT_EQ(focus_window(), name);
+  // Elsewhere on the docked twin the keys go back to the map.
+  set_focus(dialog_item(m_info->docked(), 1364));
+  pump_pending();
+  ASSERT_NE(focus_window(), g_main_window);
+  simulate_mouse_move(m_info->docked(), {150, 530});
+  pump_pending();
+  EXPECT_EQ(focus_window(), g_main_window);
+  (void)c;
+}
+
+// ---- the unit list, the Others tab, gifts and treaties
+
+TEST_F(InfoWindowTest, UnitListColumnsSortByNameTypeAndAlternatingLocation) {
+  TestClient& c = make_window_client();
+  reset_unit_list_order();
+  GameUnit* a = add_unit("IN", MapLoc(1, 8), 1);
+  GameUnit* b = add_unit("AR", MapLoc(9, 2), 1);
+  a->m_name.set("Alpha");
+  b->m_name.set("Bravo");
+  EXPECT_EQ(compare_unit_list_rows(*a, *b, 0), 1);  // no click yet: the flag is off
+  flip_unit_list_column(0);
+  EXPECT_LT(compare_unit_list_rows(*a, *b, 0), 0);  // first click: ascending names
+  flip_unit_list_column(1);
+  // First click on Type: the greater type id first.
+  EXPECT_EQ(compare_unit_list_rows(*a, *b, 1) < 0, BasicId::ToInt(a->m_type) > BasicId::ToInt(b->m_type));
+  // Loc: descending x, then descending y, then x again.
+  flip_unit_list_column(2);
+  EXPECT_GT(compare_unit_list_rows(*a, *b, 2), 0);  // b has the greater x
+  flip_unit_list_column(2);
+  EXPECT_LT(compare_unit_list_rows(*a, *b, 2), 0);  // a has the greater y
+  flip_unit_list_column(2);
+  EXPECT_GT(compare_unit_list_rows(*a, *b, 2), 0);
+  add_unit_list_row(m_info->docked(), *a, 0);
+  EXPECT_EQ(list_view_item_text(dialog_item(m_info->docked(), 1335), 0, 2), "[1, 8]");
+  reset_unit_list_order();
+  (void)c;
+}
+
+TEST_F(InfoWindowTest, TheOthersTabListsOtherPlayersAndTheDrainHeadroom) {
+  TestClient& c = make_window_client();
+  Hwnd box = dialog_item(m_info->docked(), 1339);
+  ASSERT_EQ(combo_count(box), 2);  // "Neutral" and the computer seat, never the player itself
+  EXPECT_EQ(combo_text(box, 0), "Neutral");
+  EXPECT_EQ(combo_text(box, 1), "[2]- Player 2");
+  EXPECT_EQ(combo_cur_sel(box), 0);
+  EXPECT_FALSE(is_enabled(dialog_item(m_info->docked(), 1623)));
+  c.m_drain.m_supply_bonus = -3;
+  const int32_t h = c.m_drain.drain_headroom();
+  m_info->show_drain_headroom();
+  EXPECT_EQ(window_text(dialog_item(m_info->docked(), 1430)),
+            std::to_string(h) + " - 3 = " + std::to_string(h - 3));
+  c.m_drain.m_supply_bonus = 0;
+  m_info->show_drain_headroom();
+  EXPECT_EQ(window_text(dialog_item(m_info->docked(), 1430)), std::to_string(c.m_drain.drain_headroom()));
+  // Proposing a treaty that exists with the chosen player sends nothing.
+  c.m_active_player = 0;
+  c.m_treaties.push_back(TreatyRecord{1, 0, 2});
+  combo_set_cur_sel(box, 1);
+  m_info->refresh_relations_tab();
+  EXPECT_TRUE(is_enabled(dialog_item(m_info->docked(), 1623)));
+  EXPECT_EQ(list_box_count(dialog_item(m_info->docked(), 1632)), 1);
+  combo_set_cur_sel(dialog_item(m_info->docked(), 1624), 2);
+  g_sent.clear();
+  m_info->info_on_command(m_info->docked(), 1623, BN_CLICKED);
+  EXPECT_EQ(g_status_history.back(), "That treaty already exists.");
+  EXPECT_TRUE(g_sent.empty());
+  combo_set_cur_sel(dialog_item(m_info->docked(), 1624), 4);
+  m_info->info_on_command(m_info->docked(), 1623, BN_CLICKED);
+  EXPECT_EQ(count_sent(CMD_PROPOSE_TREATY), 1);
+  // A gift of a carried unit does nothing; of a free unit it asks, then gives.
+  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
+  GameUnit* aboard = add_unit("IN", MapLoc(4, 4), 1);
+  board(city, aboard);
+  c.set_current_unit(aboard);
+  pump_pending();
+  m_info->info_on_command(m_info->docked(), 1364, BN_CLICKED);
+  EXPECT_EQ(count_sent(CMD_GIFT), 0);
+  EXPECT_TRUE(c.boxes.empty());
+  GameUnit* free_unit = add_unit("IN", MapLoc(6, 6), 1);
+  c.set_current_unit(free_unit);
+  pump_pending();
+  m_info->info_on_command(m_info->docked(), 1364, BN_CLICKED);
+  ASSERT_EQ(c.boxes.size(), 1u);
+  EXPECT_EQ(c.boxes[0].caption, "Player Gift?");
+  EXPECT_EQ(count_sent(CMD_GIFT), 1);
+}
+
+TEST_F(InfoWindowTest, ScrollingTheProductionListStopsAtTheLastEightTypes) {
+  TestClient& c = make_window_client();
+  GameUnit* producer = add_unit("CI", MapLoc(4, 4), 0);
+  select(producer->m_loc);
+  const int count = static_cast<int>(m_info->prod_types().size());
+  ASSERT_GT(count, 8);
+  m_info->on_vscroll(m_info->docked(), SB_THUMBTRACK, 500, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), count - 8);
+  m_info->on_vscroll(m_info->docked(), SB_LINEUP, 0, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), count - 9);
+  m_info->on_vscroll(m_info->docked(), SB_PAGEUP, 0, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), std::max(0, count - 17));
+  m_info->on_vscroll(m_info->docked(), SB_THUMBPOSITION, -5, dialog_item(m_info->docked(), 1260));
+  EXPECT_EQ(m_info->prod_first(), 0);
+  (void)c;
+}
+
+// ---- texts
+
+TEST_F(InfoWindowTest, UnitAndOrderTexts) {
+  TestClient& c = make_client();
+  MoveOrder north(ORDER_MOVE, 0, false);
+  // "Move - " and a blank: two blanks after the dash, one at the end.
+  EXPECT_EQ(describe_command(north, MapLoc(1, 1), c, true), "Move -  North ");
+  MoveOrder forced(ORDER_MOVE, 2, true);
+  EXPECT_EQ(describe_command(forced, MapLoc(1, 1), c, true), "Move -  East  (force of)");
+  const std::string abbreviation = type("IN").abbreviation;
+  ProductionOrder unlimited(ORDER_PRODUCING, BasicId("IN"), -1, -1, INT_MAX, INT_MAX);
+  EXPECT_EQ(describe_command(unlimited, MapLoc(1, 1), c, true), "Producing * " + abbreviation);
+  ProductionOrder five(ORDER_PRODUCING, BasicId("IN"), -1, -1, 5, 5);
+  EXPECT_EQ(describe_command(five, MapLoc(1, 1), c, true), "Producing 5 " + abbreviation);
+  PathOrder path(ORDER_MOVE_TO, {MapLoc(5, 4)}, 0);
+  EXPECT_EQ(describe_command(path, MapLoc(2, 2), c, true), "Move To - 3 East, 2 South");
+  EXPECT_EQ(describe_command(path, MapLoc(2, 2), c, false), "Move To - [5, 4]");
+  PathOrder here(ORDER_MOVE_TO, {MapLoc(2, 2), MapLoc(2, 0)}, 0);
+  EXPECT_EQ(describe_command(here, MapLoc(2, 2), c, true), "Move To - 2 North");
+  CargoOrder load(ORDER_LOAD, INT_MAX);
+  load.add_pair(-1, INT_MAX);
+  EXPECT_EQ(describe_command(load, MapLoc(2, 2), c, true), "Load -[ U turns] - Any (U)");
+  // Range: air 6 speed, fuel 2, 4 points left -> 4/16; ground, fuel 3, 2 left -> 2/5.
+  UnitType& plane = type("FI");
+  plane.speed = 6;
+  plane.range = 10;
+  GameUnit* fighter = add_unit("FI", MapLoc(3, 3), 4);
+  fighter->m_fuel = 2;
+  EXPECT_EQ(format_unit_range(*fighter), "4/16");
+  UnitType& infantry = type("IN");
+  infantry.range = 5;
+  GameUnit* walker = add_unit("IN", MapLoc(3, 4), 2);
+  walker->m_fuel = 3;
+  EXPECT_EQ(format_unit_range(*walker), "2/5");
+  infantry.range = 0;
+  EXPECT_EQ(format_unit_range(*walker), "2");
+  EXPECT_EQ(format_value_of_max(3, 1), "3");
+  EXPECT_EQ(format_value_of_max(3, 10), "3 / 10");
+  EXPECT_EQ(type_count_text(-1, INT_MAX), "[**] - U");
+  // A foreign unit without a reported order.
+  GameUnit* enemy = add_unit("IN", MapLoc(6, 6), 0, {}, 1);
+  const std::string line = describe_unit(*enemy, c, false);
+  EXPECT_EQ(line.substr(line.size() - std::string(", Orders: Unknown").size()), ", Orders: Unknown");
+  // Range read-outs.
+  EXPECT_EQ(range_readout_text(nullptr, c, MapLoc(0, 0), MapLoc(3, 1)), "Range is 3 for [0,0] to [3,1]");
+  EXPECT_EQ(format_path_range(nullptr, c, {MapLoc(1, 1)}, MapLoc(4, 1)),
+            "Range is 3 for [1,1] to [4,1] (Total Distance 3)");
+  c.m_wrap_x = true;
+  EXPECT_EQ(range_readout_text(nullptr, c, MapLoc(0, 0), MapLoc(11, 0)), "Range is 1 for [0,0] to [11,0]");
+  EXPECT_EQ(control_tooltip_text(2774), std::string("Load Till Full (ND)"));
+  int menu = 0;
+  std::string label;
+  ASSERT_TRUE(order_menu_item(nullptr, 2774, menu, label));
+  EXPECT_EQ(menu, 2773);
+  EXPECT_EQ(label, "Load Till Full(ND)");
+  EXPECT_EQ(std::string(control_tooltip_text(1)), "xx");
+}
+
+// ---- every tab of both twins, looked at
+
+TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  // A square with a producer and a carrier with cargo on it, an aircraft above.
+  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
+  GameUnit* a = add_unit("IN", MapLoc(4, 4), 1);
+  board(city, a);
+  GameUnit* plane = add_unit("FI", MapLoc(4, 4), 5);
+  plane->m_level = LEVEL_OVERFLIGHT;
+  c.index_unit(c.index_for_level(LEVEL_OVERFLIGHT), plane);
+  add_unit("IN", MapLoc(5, 4), 0, {}, 1);
+  select(MapLoc(4, 4));
+  c.set_current_unit(city);
+  pump_pending();
+  static const char* const kNames[] = {"terrain", "weather", "unit_list", "unit_info", "others",
+                                       "production", "construction", "orders", "action"};
+  // A constructor of its own on the next square.
+  const char* builder_type = nullptr;
+  for (const char* id : {"EN", "GN", "PR", "SU", "IN"})
+    if (type(id).is_constructor && !type(id).construction.empty()) builder_type = id;
+  if (!builder_type) {
+    type("EN").is_constructor = true;
+    type("EN").construction = {TypeValue{BasicId("IN"), 2}, TypeValue{BasicId("AR"), 3}};
+    builder_type = "EN";
+  }
+  GameUnit* builder = add_unit(builder_type, MapLoc(3, 4), 1);
+  for (int tab = 0; tab < kInfoTabCount; ++tab) {
+    SCOPED_TRACE(kNames[tab]);
+    GameUnit* shown = tab == INFO_TAB_CONST ? builder : tab == INFO_TAB_ACTION ? plane : city;
+    c.set_current_unit(shown);
+    pump_pending();
+    m_info->select_info_tab(tab);
+    pump_pending();
+    for (const std::string& fault : dialogchecks::layout_faults(m_info->docked())) ADD_FAILURE() << fault;
+    picture(g_main_window, "info_docked_" + std::string(kNames[tab]));
+  }
+  simulate_click(dialog_item(m_info->docked(), 1227));
+  pump_pending();
+  for (int tab = 0; tab < kInfoTabCount; ++tab) {
+    SCOPED_TRACE(kNames[tab]);
+    c.set_current_unit(tab == INFO_TAB_CONST ? builder : tab == INFO_TAB_ACTION ? plane : city);
+    pump_pending();
+    m_info->select_info_tab(tab);
+    pump_pending();
+    for (const std::string& fault : dialogchecks::layout_faults(m_info->floating())) ADD_FAILURE() << fault;
+    picture(m_info->floating(), "info_floating_" + std::string(kNames[tab]));
+  }
+}
+
+}  // namespace
