@@ -307,13 +307,6 @@ void register_info_window_templates() {
   register_dialog_template(&g_floating);
 }
 
-int pick_available_tab(int tab, const bool enabled[kInfoTabCount]) {
-  if (tab >= 0 && tab < kInfoTabCount && enabled[tab]) return tab;
-  if (enabled[INFO_TAB_UNIT]) return INFO_TAB_UNIT;
-  if (enabled[INFO_TAB_TERRAIN]) return INFO_TAB_TERRAIN;
-  return INFO_TAB_NONE;
-}
-
 int move_command_direction(int id, bool& force, bool& fast) {
   static const int kDirs[9] = {7, 0, 1, 6, 8, 2, 5, 4, 3};
   force = false;

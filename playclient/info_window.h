@@ -17,6 +17,7 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/types.h"
 #include "settings/basic_id.h"
+#include "shell/unit_texts.h"  // pick_available_tab
 
 class GamePlayClient;
 class GameUnit;
@@ -64,8 +65,6 @@ struct OrderPanelRow {
 };
 const OrderPanelRow* order_panel_table();
 
-// A tab that may be chosen stays; else Unit Info, else Terrain, else none.
-int pick_available_tab(int tab, const bool enabled[kInfoTabCount]);
 // The direction (0..8) of a move id of the action pad, the keys or the fast
 // keys; -1 for another id. force tells the forced family.
 int move_command_direction(int id, bool& force, bool& fast);

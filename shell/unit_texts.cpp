@@ -342,3 +342,10 @@ std::string player_name(const GamePlayInterface& model, int32_t player) {
     if (p.m_seat_index == player) return safe(p.m_name.get());
   return "";
 }
+
+int pick_available_tab(int tab, const bool enabled[9]) {
+  if (tab >= 0 && tab < 9 && enabled[tab]) return tab;
+  if (enabled[3]) return 3;
+  if (enabled[0]) return 0;
+  return -1;
+}

@@ -55,3 +55,7 @@ std::string format_path_range(const GameUnit* unit, GamePlayInterface& model, co
 std::string type_count_text(int32_t type_value, int32_t count);
 // The player's name; "Neutral" for a negative number.
 std::string player_name(const GamePlayInterface& model, int32_t player);
+
+// The tab an information window shows of the nine: the wanted one when it is
+// enabled, else Unit Info, else Terrain; -1 when none is enabled.
+int pick_available_tab(int tab, const bool enabled[9]);

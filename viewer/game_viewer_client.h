@@ -337,7 +337,6 @@ void viewer_event_callback(const EventQueue& batch);
 // unit, an own unit or another player's unit.
 std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit);
 // The tab itself when enabled, else Unit Info, else Terrain, else none (-1).
-int pick_available_tab(int tab, const bool enabled[9]);
 void register_viewer_info_templates();
 
 // The modal Running Blind dialog 239; true when it was left with OK.

@@ -22,6 +22,7 @@
 #include "shell/program.h"
 #include "viewer/game_viewer_client.h"
 #include "viewer/open_viewer.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -169,13 +170,6 @@ std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit) {
     if (on) ids.push_back(row.id);
   }
   return ids;
-}
-
-int pick_available_tab(int tab, const bool enabled[9]) {
-  if (tab >= 0 && tab < 9 && enabled[tab]) return tab;
-  if (enabled[3]) return 3;
-  if (enabled[0]) return 0;
-  return -1;
 }
 
 void register_viewer_info_templates() {

@@ -11,6 +11,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
+#include "shell/unit_texts.h"
 #include "platform/gui/dialog.h"
 #include "shell/dialog_toolkit.h"
 #include "tests/support/dialog_checks.h"
