@@ -22,6 +22,8 @@
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "shell/text_box.h"
+#include "editor/new_map.h"
+#include "editor/start_panel.h"
 
 using plat::Hdc;
 using plat::Hwnd;
@@ -95,6 +97,16 @@ std::string folder_setting(PropertyId id, const char* fallback) {
 
 ClientBase* make_map_editor() { return new MapEditor; }
 
+// The editor's dialogs, registered with the first editor.
+void register_editor_templates() {
+  static const bool done = [] {
+    register_start_panel_template();
+    register_new_map_template();
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 void register_map_editor_screen() {
@@ -103,6 +115,7 @@ void register_map_editor_screen() {
 
 MapEditor::MapEditor() {
   g_map_editor = this;
+  register_editor_templates();
   m_cursor = MapLoc(0, 0);
   m_cursor_phase = false;
   load_default_hot_keys();
@@ -148,11 +161,21 @@ int MapEditor::activate() {
   create_status_bar();
   create_scroll_bars();
   load_cursor_image();
+  create_start_panel();
   show_start_panel();
   return 0;
 }
 
+std::string MapEditor::terrain_root() const {
+  return m_terr_root.empty() ? folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr") : m_terr_root;
+}
+
+std::string MapEditor::unit_root() const {
+  return m_unit_root.empty() ? folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit") : m_unit_root;
+}
+
 void MapEditor::deactivate() {
+  destroy_start_panel();
   free_map_graphics();
   m_doc.reset();
   m_columns.clear();
@@ -162,6 +185,10 @@ void MapEditor::show_start_panel() {
   g_map_bands.right_panel_width = 0;
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_GRAYED);
   on_resize();
+  if (m_start_panel) {
+    show_default_databases();
+    plat::show_window(m_start_panel, plat::SW_SHOW);
+  }
   show_status("Please load a map or scenario, or make a new one!", false);
   stop_cursor_blink();
 }
@@ -174,6 +201,7 @@ void MapEditor::show_document() {
   m_scroll_x = m_scroll_y = 0;
   set_cursor_square(MapLoc(0, 0));
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_ENABLED);
+  if (m_start_panel) plat::show_window(m_start_panel, plat::SW_HIDE);
   on_resize();
   start_cursor_blink();
 }
@@ -208,10 +236,8 @@ void MapEditor::report(const EditorFileResult& result) {
 bool MapEditor::load_document(const std::string& path, bool scenario) {
   m_doc.reset();
   show_start_panel();
-  const std::string terr =
-      m_terr_root.empty() ? folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr") : m_terr_root;
-  const std::string unit =
-      m_unit_root.empty() ? folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit") : m_unit_root;
+  const std::string terr = terrain_root();
+  const std::string unit = unit_root();
   const EditorFileResult result =
       scenario ? m_doc.load_scenario(path, terr, unit) : m_doc.load_map(path, terr, unit);
   if (!result.ok()) {
@@ -282,6 +308,8 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
       else if (g_main_window)
         plat::post_message(g_main_window, plat::WM_CLOSE, 0, 0);
       return 0;
+    case 173:
+    case 189: new_map(id == 189); return 0;
     case 140:
       if (doc) center_on_cursor();
       return 0;
@@ -405,6 +433,7 @@ int MapEditor::on_size(Hwnd, WParam wp, LParam) {
 void MapEditor::on_resize() {
   if (m_doc.has_document()) update_scroll_bars();
   layout_status_bar();
+  place_start_panel();
   if (m_doc.has_document()) rebuild_map();
 }
 

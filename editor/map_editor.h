@@ -69,6 +69,22 @@ class MapEditor : public ClientBase, public MapView {
   void show_document();
   void show_start_panel();
 
+  // New maps through the world builder: 189 with the default databases, 173
+  // with chosen ones; "Make It" of the New Map dialog.
+  void new_map(bool use_defaults);
+  bool make_new_map(plat::Hwnd dialog);
+  // The start panel: a child dialog over the map area while no map is open.
+  void create_start_panel();
+  void destroy_start_panel();
+  void place_start_panel();
+  void show_default_databases();
+  plat::Hwnd start_panel() const { return m_start_panel; }
+  plat::LResult start_panel_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  // The database folders in use.
+  std::string terrain_root() const;
+  std::string unit_root() const;
+  int ask_user(const char* text, const char* caption, unsigned type) { return ask(text, caption, type); }
+
   // The folders of the terrain and unit databases; empty: the settings' folders.
   void set_database_folders(const std::string& terrain, const std::string& units) {
     m_terr_root = terrain;
@@ -108,6 +124,7 @@ class MapEditor : public ClientBase, public MapView {
   bool m_exit_flag = false;
   bool m_show_labels = true;
   std::vector<std::string> m_errors;  // titles of the errors shown, for the record
+  plat::Hwnd m_start_panel = nullptr;
 };
 
 // Registers the editor as the main menu's screen for command 172.
