@@ -23,7 +23,9 @@
 #include "shell/sound.h"
 #include "shell/text_box.h"
 #include "editor/new_map.h"
+#include "editor/scenario_dialogs.h"
 #include "editor/start_panel.h"
+#include "editor/tool_panel.h"
 
 using plat::Hdc;
 using plat::Hwnd;
@@ -102,6 +104,8 @@ void register_editor_templates() {
   static const bool done = [] {
     register_start_panel_template();
     register_new_map_template();
+    register_tool_panel_template();
+    register_scenario_dialog_templates();
     return true;
   }();
   (void)done;
@@ -161,6 +165,7 @@ int MapEditor::activate() {
   create_status_bar();
   create_scroll_bars();
   load_cursor_image();
+  create_tool_panel();
   create_start_panel();
   show_start_panel();
   return 0;
@@ -176,13 +181,14 @@ std::string MapEditor::unit_root() const {
 
 void MapEditor::deactivate() {
   destroy_start_panel();
+  destroy_tool_panel();
   free_map_graphics();
   m_doc.reset();
   m_columns.clear();
 }
 
 void MapEditor::show_start_panel() {
-  g_map_bands.right_panel_width = 0;
+  hide_tool_panel();
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_GRAYED);
   on_resize();
   if (m_start_panel) {
@@ -202,6 +208,10 @@ void MapEditor::show_document() {
   set_cursor_square(MapLoc(0, 0));
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_ENABLED);
   if (m_start_panel) plat::show_window(m_start_panel, plat::SW_HIDE);
+  fold_tool_panel_for_document();
+  update_tab_access();
+  refresh_terrain_palette();
+  refresh_unit_palettes();
   on_resize();
   start_cursor_blink();
 }
@@ -434,6 +444,7 @@ void MapEditor::on_resize() {
   if (m_doc.has_document()) update_scroll_bars();
   layout_status_bar();
   place_start_panel();
+  place_tool_panel();
   if (m_doc.has_document()) rebuild_map();
 }
 
@@ -564,6 +575,28 @@ void MapEditor::draw_turn_pane(const plat::DrawItemStruct* item) {
 
 // The armed tool's picture, made at the image size and stretched over the pane.
 void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
+  const int player_entry = m_doc.m_selected_player_unit, neutral_entry = m_doc.m_selected_neutral_unit;
+  const auto& t = m_doc.m_layer_tools;
+  if (player_entry >= 0 || neutral_entry >= 0)
+    draw_tool_picture(item, PICTURE_UNIT, player_entry >= 0 ? player_entry : neutral_entry,
+                      player_entry >= 0 ? m_doc.m_current_player : -1, true);
+  else if (m_doc.m_selected_terrain >= 0)
+    draw_tool_picture(item, PICTURE_TERRAIN, m_doc.m_selected_terrain, -1, true);
+  else if (m_doc.layer_tool_armed())
+    draw_tool_picture(item, PICTURE_LAYER,
+                      t[TOOL_RESOURCE] ? TOOL_RESOURCE
+                      : t[TOOL_CTF]    ? TOOL_CTF
+                      : t[TOOL_ROAD]   ? TOOL_ROAD
+                      : t[TOOL_KOTH]   ? TOOL_KOTH
+                      : t[TOOL_MINE]   ? TOOL_MINE
+                                       : TOOL_WASTELAND,
+                      -1, true);
+  else
+    draw_tool_picture(item, PICTURE_NONE, -1, -1, false);
+}
+
+void MapEditor::draw_tool_picture(const plat::DrawItemStruct* item, ToolPicture kind, int entry, int owner,
+                                  bool selected) {
   if (!item || !item->hdc) return;
   const int size = std::max(1, m_base_square_size);
   plat::Hgdi picture = plat::create_bitmap(size, size);
@@ -576,27 +609,24 @@ void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
   };
   fill(plat::rgb(128, 128, 128));
   bool framed = false;
-  const int player_entry = m_doc.m_selected_player_unit, neutral_entry = m_doc.m_selected_neutral_unit;
-  const int entry = player_entry >= 0 ? player_entry : neutral_entry;
-  const int owner = player_entry >= 0 ? m_doc.m_current_player : -1;
   MapViewInfo info;
   describe_map(info);
   info.square_size = size;
-  if (!m_doc.m_unit_db) {
-    // Grey whatever is armed: the document has no units to show.
-  } else if (entry >= 0 && entry < static_cast<int>(m_doc.m_unit_db->types.size())) {
-    UnitIconKey key;
-    key.type = m_doc.m_unit_db->types[static_cast<std::size_t>(entry)]->basic_id;
-    key.owner = owner;
-    key.efficiency = 100;
-    const int z = zoom_index(size);
-    if (m_unit_master[z])
-      draw_unit_image(key, 0, 0, mem, mem, m_unit_master[z], size, false, colour_of(m_doc.m_primary_colours, owner),
-                      colour_of(m_doc.m_secondary_colours, owner), SCR_VW_GRND, m_icon_sets, info);
-    framed = true;
-  } else if (m_doc.m_selected_terrain >= 0 &&
-             m_doc.m_selected_terrain < static_cast<int>(m_doc.m_terrain_categories.size())) {
-    const TerrainCategory* c = m_doc.m_terrain_categories[static_cast<std::size_t>(m_doc.m_selected_terrain)];
+  if (kind == PICTURE_UNIT) {
+    if (m_doc.m_unit_db && entry >= 0 && entry < static_cast<int>(m_doc.m_unit_db->types.size())) {
+      UnitIconKey key;
+      key.type = m_doc.m_unit_db->types[static_cast<std::size_t>(entry)]->basic_id;
+      key.owner = owner;
+      key.efficiency = 100;
+      const int z = zoom_index(size);
+      if (m_unit_master[z])
+        draw_unit_image(key, 0, 0, mem, mem, m_unit_master[z], size, false, colour_of(m_doc.m_primary_colours, owner),
+                        colour_of(m_doc.m_secondary_colours, owner), SCR_VW_GRND, m_icon_sets, info);
+      framed = true;
+    }
+  } else if (kind == PICTURE_TERRAIN && entry >= 0 &&
+             entry < static_cast<int>(m_doc.m_terrain_categories.size())) {
+    const TerrainCategory* c = m_doc.m_terrain_categories[static_cast<std::size_t>(entry)];
     const CategoryStrips& strips = m_category_strips[zoom_index(size)];
     auto it = strips.find(c->id);
     if (it != strips.end() && it->second) {
@@ -607,20 +637,15 @@ void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
       plat::delete_dc(strip);
     }
     framed = true;
-  } else if (m_doc.layer_tool_armed()) {
+  } else if (kind == PICTURE_LAYER && entry >= 0 && entry < 6) {
     fill(plat::rgb(168, 168, 168));
-    const auto& t = m_doc.m_layer_tools;
-    plat::Hgdi image = t[TOOL_RESOURCE] ? m_resource_image
-                       : t[TOOL_CTF]    ? m_ctf_image
-                       : t[TOOL_ROAD]   ? m_road_images
-                       : t[TOOL_KOTH]   ? m_koth_image
-                       : t[TOOL_MINE]   ? m_mine_image
-                                        : m_wasteland_image;
-    draw_masked_icon(image, 0, 0, mem, mem, true, info);
+    const plat::Hgdi images[6] = {m_resource_image, m_mine_image, m_road_images,
+                                  m_wasteland_image, m_ctf_image, m_koth_image};
+    draw_masked_icon(images[entry], 0, 0, mem, mem, true, info);
     framed = true;
   }
   if (framed) {
-    plat::Hgdi pen = plat::create_pen(plat::PS_SOLID, 4, get_color_property(PROP_276));
+    plat::Hgdi pen = plat::create_pen(plat::PS_SOLID, 4, get_color_property(selected ? PROP_276 : PROP_277));
     draw_3d_frame(0, 0, size - 1, size - 1, pen, pen, mem);
     plat::delete_object(pen);
   }
@@ -679,6 +704,8 @@ bool MapEditor::pick_corner(MapLoc square) {
   }
   m_picking_terrain_upper_left = m_picking_terrain_lower_right = false;
   m_picking_unit_upper_left = m_picking_unit_lower_right = false;
+  release_pick_buttons();
+  show_area_corners();
   return true;
 }
 

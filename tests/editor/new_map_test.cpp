@@ -28,6 +28,7 @@
 #include "settings/texts.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
+#include "shell/progress_window.h"
 #include "tests/editor/editor_test_util.h"
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/dialog_checks.h"
@@ -284,7 +285,7 @@ class Driver {
     plat::register_window_class(wc);
     m_window = plat::create_window("NewMapDriver", "", plat::WS_OVERLAPPED, 0, 0, 10, 10, nullptr);
     s_driver = this;
-    plat::set_timer(m_window, 1, 15);
+    plat::set_timer(m_window, 1, 2);
   }
   ~Driver() {
     s_driver = nullptr;
@@ -293,10 +294,14 @@ class Driver {
   void then(std::function<bool()> step) { m_steps.push_back(std::move(step)); }
   bool done() const { return m_next >= m_steps.size(); }
   int ticks_while_busy = 0;
+  bool progress_seen = false;
 
  private:
   void tick() {
-    if (map_worker_busy()) ++ticks_while_busy;
+    if (map_worker_busy()) {
+      ++ticks_while_busy;
+      if (progress_dialog()) progress_seen = true;
+    }
     if (m_running || done()) return;
     m_running = true;
     if (m_steps[m_next]()) ++m_next;
@@ -344,11 +349,13 @@ class NewUser : public ::testing::Test {
     plat::pump_pending();
     EXPECT_TRUE(plat::save_window_png(w, std::string(QUORVALE_SCREENSHOT_DIR) + "/" + name));
   }
-  void click_control(plat::Hwnd dialog, int id) {
+  // With settle, the click is handled before this returns; without, the
+  // dialog's own loop handles it later.
+  void click_control(plat::Hwnd dialog, int id, bool settle = true) {
     plat::Hwnd control = plat::dialog_item(dialog, id);
     ASSERT_NE(control, nullptr) << id;
     plat::simulate_click(control);
-    plat::pump_pending();
+    if (settle) plat::pump_pending();
   }
   void type_into(plat::Hwnd dialog, int id, const std::string& text) {
     plat::Hwnd edit = plat::dialog_item(dialog, id);
@@ -373,7 +380,6 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
   screenshot(g_main_window, "editor_start_panel.png");
 
   Driver driver;
-  bool saw_progress = false;
   driver.then([&] {
     plat::Hwnd d = open_dialog(IDD_NEW_MAP);
     if (!d) return false;
@@ -408,11 +414,9 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
   driver.then([&] {
     plat::Hwnd d = open_dialog(IDD_NEW_MAP);
     if (!d) return false;
-    click_control(d, plat::IDOK);  // the builder runs inside this click
+    click_control(d, plat::IDOK, false);  // the dialog's loop runs the builder
     return true;
   });
-  // The progress window shows while the builder works.
-  (void)saw_progress;
   click_control(panel, IDC_SP_NEW_DEFAULT);
   ASSERT_TRUE(pump_until([&] { return driver.done(); }, 20000));
   pump_until([] { return false; }, 50);
@@ -423,6 +427,7 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
   EXPECT_EQ(doc.m_map_height, 30);
   EXPECT_FALSE(plat::is_visible(panel));
   EXPECT_GT(driver.ticks_while_busy, 0);  // the window kept dispatching during the run
+  EXPECT_TRUE(driver.progress_seen);
   EXPECT_FALSE(doc.m_units.empty());       // the builder placed cities
   EXPECT_EQ(get_int_property(PROP_EDIT_MAP_WIDTH), 40);
   EXPECT_EQ(plat::get_profile_string("MEDITOR", "PROP_EDIT_MAP_WIDTH", "", settings_file_path()), "40");

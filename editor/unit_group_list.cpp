@@ -1,0 +1,3 @@
+#include "editor/map_editor.h"
+
+void MapEditor::open_unit_group_list() {}
