@@ -23,7 +23,9 @@
 #include "shell/sound.h"
 #include "shell/text_box.h"
 #include "editor/new_map.h"
+#include "editor/new_units.h"
 #include "editor/scenario_dialogs.h"
+#include "editor/square_dialogs.h"
 #include "editor/start_panel.h"
 #include "editor/tool_panel.h"
 
@@ -106,6 +108,8 @@ void register_editor_templates() {
     register_new_map_template();
     register_tool_panel_template();
     register_scenario_dialog_templates();
+    register_square_dialog_templates();
+    register_new_units_template();
     return true;
   }();
   (void)done;
@@ -320,6 +324,7 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
       return 0;
     case 173:
     case 189: new_map(id == 189); return 0;
+    case 2633: ask_new_units(); return 0;
     case 140:
       if (doc) center_on_cursor();
       return 0;
@@ -337,6 +342,16 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
     case 174:
     case 175:
     case 176: file_command(id); return 0;
+    case 177:
+      if (doc && m_doc.m_resources.count(m_popup_square.key())) edit_resource();
+      return 0;
+    case 178:
+      if (doc && (m_doc.square_flag(m_popup_square) & 0x80)) edit_square_units();
+      return 0;
+    case 180:
+    case 182:
+      if (doc) edit_label();
+      return 0;
     case 179:
       if (doc) {
         m_doc.delete_square_units(m_popup_square);
@@ -712,7 +727,14 @@ bool MapEditor::pick_corner(MapLoc square) {
 int MapEditor::on_left_double_click(Hwnd, WParam, LParam lp) {
   const plat::Point p = point_of(lp);
   MapLoc square;
-  if (m_doc.has_document() && square_at_point(p.x, p.y, square)) select_square(square);
+  if (!m_doc.has_document() || !square_at_point(p.x, p.y, square)) return 0;
+  select_square(square);
+  if (m_doc.square_flag(square) & 0x80)
+    edit_square_units();
+  else if (m_doc.m_resources.count(square.key()))
+    edit_resource();
+  else
+    edit_label();
   return 0;
 }
 

@@ -79,6 +79,9 @@ class MapEditor : public ClientBase, public MapView {
   // with chosen ones; "Make It" of the New Map dialog.
   void new_map(bool use_defaults);
   bool make_new_map(plat::Hwnd dialog);
+  // New units on the open map (command 2633): "Add Units" of its dialog.
+  void ask_new_units();
+  bool add_new_units(plat::Hwnd dialog);
   // The start panel: a child dialog over the map area while no map is open.
   void create_start_panel();
   void destroy_start_panel();
@@ -112,6 +115,12 @@ class MapEditor : public ClientBase, public MapView {
   void edit_alliances();
   int choose_switch_partner(int player);
   void open_unit_group_list();
+  // The popup square's dialogs.
+  void edit_resource();
+  void edit_label();
+  void edit_square_units();
+  plat::LResult square_units_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  int square_unit() const { return m_square_unit; }
   int allowed_list_scroll() const { return m_allowed_list_scroll; }
   int palette_scroll(int palette) const {
     return palette == 0 ? m_terrain_palette_scroll : palette == 1 ? m_neutral_palette_scroll : m_player_palette_scroll;
@@ -182,6 +191,15 @@ class MapEditor : public ClientBase, public MapView {
   MapLoc& corner_of(bool unit_area, bool lower_right);
   void set_picking(int button);
   void run_area_action(int action, bool units, bool enable_paste = true);
+  plat::Hgdi unit_icon_bitmap(const EditorUnit& unit, int size);
+  void add_unit_tree_items(plat::Hwnd tree, plat::Htreeitem parent, const std::vector<EditorUnit*>& units);
+  void fill_square_unit_tree(plat::Hwnd d, bool reset);
+  void show_square_unit_details(plat::Hwnd d);
+  void close_square_units(plat::Hwnd d);
+  void delete_square_unit(plat::Hwnd d, EditorUnit& unit);
+  int m_square_unit = -1;
+  plat::Himagelist m_square_units_images = nullptr;
+  bool m_filling_square_tree = false;
   plat::Hwnd m_tool_panel = nullptr;
   plat::Himagelist m_tab_images = nullptr;
   std::array<bool, 4> m_tab_access{};
