@@ -1,0 +1,63 @@
+// What the editor's screen tests share: steps run from a timer while a modal
+// dialog's own loop runs, and the dialog that is open.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "editor/new_map.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/window.h"
+#include "shell/progress_window.h"
+
+namespace editortest {
+
+// Steps run one by one from a timer while a modal dialog's loop runs.
+class Driver {
+ public:
+  Driver() {
+    plat::WindowClass wc;
+    wc.name = "NewMapDriver";
+    wc.proc = [](plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) -> plat::LResult {
+      if (msg == plat::WM_TIMER && s_driver) s_driver->tick();
+      return plat::default_window_proc(w, msg, wp, lp);
+    };
+    plat::register_window_class(wc);
+    m_window = plat::create_window("NewMapDriver", "", plat::WS_OVERLAPPED, 0, 0, 10, 10, nullptr);
+    s_driver = this;
+    plat::set_timer(m_window, 1, 2);
+  }
+  ~Driver() {
+    s_driver = nullptr;
+    plat::destroy_window(m_window);
+  }
+  void then(std::function<bool()> step) { m_steps.push_back(std::move(step)); }
+  bool done() const { return m_next >= m_steps.size(); }
+  int ticks_while_busy = 0;
+  bool progress_seen = false;
+
+ private:
+  void tick() {
+    if (map_worker_busy()) {
+      ++ticks_while_busy;
+      if (progress_dialog()) progress_seen = true;
+    }
+    if (m_running || done()) return;
+    m_running = true;
+    if (m_steps[m_next]()) ++m_next;
+    m_running = false;
+  }
+  static inline Driver* s_driver = nullptr;
+  plat::Hwnd m_window = nullptr;
+  std::vector<std::function<bool()>> m_steps;
+  std::size_t m_next = 0;
+  bool m_running = false;
+};
+
+inline plat::Hwnd open_dialog(int id) {
+  plat::Hwnd w = plat::active_window();
+  const plat::DialogTemplate* t = w ? plat::dialog_template_of(w) : nullptr;
+  return t && t->id == id ? w : nullptr;
+}
+
+}  // namespace editortest
