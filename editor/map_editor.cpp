@@ -28,6 +28,7 @@
 #include "editor/square_dialogs.h"
 #include "editor/start_panel.h"
 #include "editor/tool_panel.h"
+#include "editor/unit_group_list.h"
 
 using plat::Hdc;
 using plat::Hwnd;
@@ -110,6 +111,7 @@ void register_editor_templates() {
     register_scenario_dialog_templates();
     register_square_dialog_templates();
     register_new_units_template();
+    register_unit_group_templates();
     return true;
   }();
   (void)done;
@@ -378,6 +380,7 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
       return 0;
   }
   if (id >= 2560 && id <= 2565) zoom(id - 2560);
+  if (id == 2621 || (id >= 2623 && id <= 2632)) group_list_command(id);
   return 0;
 }
 

@@ -115,6 +115,10 @@ class MapEditor : public ClientBase, public MapView {
   void edit_alliances();
   int choose_switch_partner(int player);
   void open_unit_group_list();
+  plat::LResult group_list_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
+  void group_list_command(int command);
+  std::vector<int> selected_group_units() const;
+  void show_group_menu(plat::Point screen);
   // The popup square's dialogs.
   void edit_resource();
   void edit_label();
@@ -197,6 +201,8 @@ class MapEditor : public ClientBase, public MapView {
   void show_square_unit_details(plat::Hwnd d);
   void close_square_units(plat::Hwnd d);
   void delete_square_unit(plat::Hwnd d, EditorUnit& unit);
+  void fill_group_rows();
+  void refresh_group_rows();
   int m_square_unit = -1;
   plat::Himagelist m_square_units_images = nullptr;
   bool m_filling_square_tree = false;

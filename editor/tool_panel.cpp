@@ -307,7 +307,8 @@ LResult MapEditor::tool_panel_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       if (!m_tab_images) m_tab_images = make_tab_images();
       tab_set_image_list(tabs, m_tab_images);
       for (int i = 0; i < 4; ++i) tab_insert_item(tabs, i, "", i);
-      tab_set_item_size(tabs, 6, 16);
+      // Room for the 16-pixel pictures inside the folded panel's 28 pixels.
+      tab_set_item_size(tabs, 26, 24);
       tab_set_cur_sel(tabs, g_current_tab);
       set_tool_panel_texts();
       enable_window(dialog_item(d, IDC_TB_PASTE), false);

@@ -13,6 +13,8 @@
 namespace editortest {
 
 // Steps run one by one from a timer while a modal dialog's loop runs.
+plat::Hwnd open_dialog(int id);
+
 class Driver {
  public:
   Driver() {
@@ -32,6 +34,18 @@ class Driver {
     plat::destroy_window(m_window);
   }
   void then(std::function<bool()> step) { m_steps.push_back(std::move(step)); }
+  // Runs action once the dialog is open; the step counts as taken first, so
+  // that an action opening a further modal dialog lets the next steps run.
+  void on_dialog(int id, std::function<void(plat::Hwnd)> action) {
+    m_steps.push_back([this, id, action] {
+      plat::Hwnd d = open_dialog(id);
+      if (!d) return false;
+      ++m_next;
+      m_running = false;
+      action(d);
+      return false;
+    });
+  }
   bool done() const { return m_next >= m_steps.size(); }
   int ticks_while_busy = 0;
   bool progress_seen = false;
@@ -54,6 +68,7 @@ class Driver {
   bool m_running = false;
 };
 
+plat::Hwnd open_dialog(int id);
 inline plat::Hwnd open_dialog(int id) {
   plat::Hwnd w = plat::active_window();
   const plat::DialogTemplate* t = w ? plat::dialog_template_of(w) : nullptr;

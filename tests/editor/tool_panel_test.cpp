@@ -11,6 +11,7 @@
 #include "editor/square_dialogs.h"
 #include "editor/terrain_page.h"
 #include "editor/tool_panel.h"
+#include "editor/unit_group_list.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
@@ -399,6 +400,75 @@ TEST_F(ToolPanel, NewUnitsReplaceEveryUnitThroughTheBuilder) {
   EXPECT_FALSE(doc().m_units.empty());
   EXPECT_EQ(new_units_errors(NewMapValues{.specialty = 101}),
             std::vector<std::string>{"City Specialty Percentage Must Be Between  0 and 100"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolPanel, TheUnitGroupListEditsTheSelectedUnitsTogether) {
+  // A loaded transport refuses a type that cannot carry its cargo.
+  EditorUnit& transport = *doc().find_unit(1002);
+  EXPECT_FALSE(can_take_type(doc(), transport, BasicId("IN")));
+  EXPECT_TRUE(can_take_type(doc(), transport, BasicId("TR")));
+  EXPECT_EQ(unit_load(doc(), transport), 2 * doc().m_unit_db->find_type(BasicId("IN"))->portage_value);
+  EXPECT_EQ(group_column_text(doc(), *doc().find_unit(1003), 5), "Unit 1002");
+  EXPECT_EQ(group_column_text(doc(), *doc().find_unit(1000), 1), "Player 1");
+  EXPECT_EQ(group_column_text(doc(), *doc().find_unit(1000), 4), "Ground");
+  EXPECT_LT(compare_group_units(doc(), *doc().find_unit(1000), *doc().find_unit(1001), 0, true), 0);
+  EXPECT_GT(compare_group_units(doc(), *doc().find_unit(1000), *doc().find_unit(1001), 0, false), 0);
+  click_tab(3);
+  with_dialog(IDD_UNIT_GROUP, [&] { click(panel, IDC_UB_GROUP_LIST, false); },
+              {[&](plat::Hwnd d) {
+                plat::Hwnd list = plat::dialog_item(d, IDC_UG_LIST);
+                EXPECT_EQ(plat::list_view_count(list), static_cast<int>(doc().m_units.size()));
+                EXPECT_EQ(plat::window_text(d), "Units Within [0, 1] and [19, 14]");
+                screenshot(d, "editor_unit_group_list.png");
+                // Select the carried infantry and hand it to player 2: its transport follows.
+                const int row = plat::list_view_find_data(list, 1003);
+                plat::list_view_set_selected(list, row, true);
+                EXPECT_EQ(editor->selected_group_units(), std::vector<int>{1003});
+                click(d, plat::IDOK, false);
+              }});
+  // The value dialog, run from the list's menu command while the list is open.
+  Driver driver;
+  auto on = [&](int id, std::function<void(plat::Hwnd)> step) { driver.on_dialog(id, std::move(step)); };
+  const std::size_t units_before = doc().m_units.size();
+  plat::Hwnd list_dialog = nullptr;
+  on(IDD_UNIT_GROUP, [&](plat::Hwnd d) {
+    plat::Hwnd list = plat::dialog_item(d, IDC_UG_LIST);
+    plat::list_view_set_selected(list, plat::list_view_find_data(list, 1003), true);
+    list_dialog = d;
+    editor->on_command(g_main_window, CMD_UG_OWNER, 0);  // as the list's menu sends it
+  });
+  on(IDD_GROUP_VALUE, [&](plat::Hwnd d) {
+    EXPECT_EQ(plat::window_text(d), "Please Set The Player Position");
+    choose_row(d, IDC_GV_CHOICE, 2);
+    check_layout(d);
+    screenshot(d, "editor_group_value_dialog.png");
+    click(d, plat::IDOK, false);
+  });
+  // The list is the open dialog again once the value dialog has gone.
+  driver.then([&] {
+    if (!list_dialog || open_dialog(IDD_GROUP_VALUE) || editor->selected_group_units().empty()) return false;
+    plat::Hwnd d = list_dialog;
+    EXPECT_EQ(doc().find_unit(1002)->m_owner, 1);
+    EXPECT_EQ(doc().find_unit(1004)->m_owner, 1);
+    plat::Hwnd list = plat::dialog_item(d, IDC_UG_LIST);
+    EXPECT_EQ(plat::list_view_item_text(list, plat::list_view_find_data(list, 1003), 1), "Player 2");
+    for (int row = 0; row < plat::list_view_count(list); ++row) plat::list_view_set_selected(list, row, false);
+    plat::list_view_set_selected(list, plat::list_view_find_data(list, 1002), true);
+    editor->on_command(g_main_window, CMD_UG_DELETE, 0);
+    EXPECT_EQ(plat::list_view_count(list), static_cast<int>(units_before) - 3);
+    click(d, plat::IDOK, false);
+    return true;
+  });
+  click(panel, IDC_UB_GROUP_LIST, false);
+  EXPECT_TRUE(pump_until([&] { return driver.done(); }, 10000));
+  pump_until([] { return false; }, 30);
+  EXPECT_EQ(doc().find_unit(1003), nullptr);
+  EXPECT_FALSE(doc().square_flag(MapLoc(6, 6)) & 0x80);
+  (void)0;
 }
 
 }  // namespace
