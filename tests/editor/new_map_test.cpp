@@ -370,6 +370,9 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
   driver.then([&] {
     plat::Hwnd d = open_dialog(IDD_NEW_MAP);
     if (!d) return false;
+    // A map big enough that the run spans many timer ticks.
+    type_into(d, IDC_NM_WIDTH, "160");
+    type_into(d, IDC_NM_HEIGHT, "120");
     click_control(d, plat::IDOK, false);  // the dialog's loop runs the builder
     return true;
   });
@@ -379,14 +382,14 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
 
   MapEditorDocument& doc = editor->document();
   ASSERT_TRUE(doc.has_document());
-  EXPECT_EQ(doc.m_map_width, 40);
-  EXPECT_EQ(doc.m_map_height, 30);
+  EXPECT_EQ(doc.m_map_width, 160);
+  EXPECT_EQ(doc.m_map_height, 120);
   EXPECT_FALSE(plat::is_visible(panel));
   EXPECT_GT(driver.ticks_while_busy, 0);  // the window kept dispatching during the run
   EXPECT_TRUE(driver.progress_seen);
   EXPECT_FALSE(doc.m_units.empty());       // the builder placed cities
-  EXPECT_EQ(get_int_property(PROP_EDIT_MAP_WIDTH), 40);
-  EXPECT_EQ(plat::get_profile_string("MEDITOR", "PROP_EDIT_MAP_WIDTH", "", settings_file_path()), "40");
+  EXPECT_EQ(get_int_property(PROP_EDIT_MAP_WIDTH), 160);
+  EXPECT_EQ(plat::get_profile_string("MEDITOR", "PROP_EDIT_MAP_WIDTH", "", settings_file_path()), "160");
   screenshot(g_main_window, "editor_new_map_made.png");
 
   // Players added, removed and switched; a treaty made.
@@ -400,7 +403,7 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
   ASSERT_TRUE(back.load_scenario(dir.path() + "/made.qsn", terr_root(), unit_root()).ok());
   EXPECT_EQ(back.m_players.size(), 2u);
   EXPECT_EQ(back.m_alliances.size(), 1u);
-  EXPECT_EQ(back.m_map_width, 40);
+  EXPECT_EQ(back.m_map_width, 160);
 }
 
 TEST_F(NewUser, CancellingTheDialogLeavesNoDocumentAndAMissingDatabaseIsNamed) {
