@@ -350,6 +350,8 @@ const SliderRow* slider_row_of(int id) {
   return nullptr;
 }
 
+}  // namespace
+
 std::string chosen_builder(Hwnd d) {
   std::string folder = get_string_property(PROP_1) ? get_string_property(PROP_1) : ".";
   std::string file;
@@ -358,6 +360,29 @@ std::string chosen_builder(Hwnd d) {
     return "";
   return file.size() > 4 ? file.substr(0, file.size() - 4) : "";
 }
+
+void press_run_button(Hwnd d, const std::function<bool()>& run) {
+  enable_window(dialog_item(d, IDOK), false);
+  enable_window(dialog_item(d, IDCANCEL), false);
+  if (run()) {
+    end_dialog(d, 0);
+    return;
+  }
+  enable_window(dialog_item(d, IDOK), true);
+  enable_window(dialog_item(d, IDCANCEL), true);
+}
+
+LResult editor_dialog_prelude(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (msg == WM_DRAWITEM) {
+    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
+    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
 
 void settings_menu(Hwnd d, int command) {
   std::string folder = get_string_property(PROP_QMD_FILE_PATH) ? get_string_property(PROP_QMD_FILE_PATH) : "maps_scns";
@@ -470,7 +495,7 @@ NewMapValues read_new_map_dialog(Hwnd d) {
 }
 
 LResult new_map_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   switch (msg) {
     case WM_INITDIALOG: {
       static const std::pair<int, const char*> texts[] = {
@@ -504,11 +529,6 @@ LResult new_map_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     case WM_DESTROY:
       destroy_dialog_menu(d, g_dialog.menu);
       return 0;
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-      return 1;
-    }
     case WM_HSCROLL:
       for (const SliderRow& row : kSliderRows)
         if (reinterpret_cast<Hwnd>(lp) == dialog_item(d, row.slider)) show_shares(d, row);
@@ -539,14 +559,7 @@ LResult new_map_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       } else if (id == IDM_NM_LOAD || id == IDM_NM_SAVE) {
         settings_menu(d, id);
       } else if (id == IDOK) {
-        enable_window(dialog_item(d, IDOK), false);
-        enable_window(dialog_item(d, IDCANCEL), false);
-        if (g_map_editor && g_map_editor->make_new_map(d)) {
-          end_dialog(d, 0);
-        } else {
-          enable_window(dialog_item(d, IDOK), true);
-          enable_window(dialog_item(d, IDCANCEL), true);
-        }
+        press_run_button(d, [d] { return g_map_editor && g_map_editor->make_new_map(d); });
       } else if (id == IDCANCEL) {
         end_dialog(d, 1);
       }

@@ -82,6 +82,13 @@ struct SliderRow {
 extern const SliderRow kSliderRows[6];
 
 void register_new_map_template();
+// "Find" of a builder library: the chosen file's base name, or empty.
+std::string chosen_builder(plat::Hwnd d);
+// "Make It" and "Add Units": both buttons off while the run lasts; the dialog
+// ends with 0 when it succeeded, else the buttons come back.
+void press_run_button(plat::Hwnd d, const std::function<bool()>& run);
+// The first answer of every editor dialog: the colours and the owner-drawn buttons.
+plat::LResult editor_dialog_prelude(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 // The dialog procedure (modal, through dialog_box).
 plat::LResult new_map_dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 // The dialog's fields from values and back.

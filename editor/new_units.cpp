@@ -88,7 +88,7 @@ void update_new_units_city_count(Hwnd d) {
 }
 
 LResult new_units_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   static bool filling = false;
   switch (msg) {
     case WM_INITDIALOG: {
@@ -110,11 +110,6 @@ LResult new_units_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       update_new_units_city_count(d);
       return 1;
     }
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-      return 1;
-    }
     case WM_COMMAND: {
       const int id = static_cast<int>(low_word(wp));
       const unsigned code = high_word(wp);
@@ -127,21 +122,10 @@ LResult new_units_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
         city_ratio().value = field(d, IDC_NM_RATIO);
         update_new_units_city_count(d);
       } else if (id == IDC_NM_UNIT_FIND) {
-        std::string folder = get_string_property(PROP_1) ? get_string_property(PROP_1) : ".";
-        std::string file;
-        if (choose_file_dialog(d, false, folder, file, "Quorvale World Build DLL(*.dll)|*.dll", "dll",
-                               "Select The World Build To Load") &&
-            file.size() > 4)
-          set_dialog_item_text(d, IDC_NM_UNIT_NAME, file.substr(0, file.size() - 4));
+        const std::string name = chosen_builder(d);
+        if (!name.empty()) set_dialog_item_text(d, IDC_NM_UNIT_NAME, name);
       } else if (id == IDOK) {
-        enable_window(dialog_item(d, IDOK), false);
-        enable_window(dialog_item(d, IDCANCEL), false);
-        if (g_map_editor && g_map_editor->add_new_units(d)) {
-          end_dialog(d, 0);
-        } else {
-          enable_window(dialog_item(d, IDOK), true);
-          enable_window(dialog_item(d, IDCANCEL), true);
-        }
+        press_run_button(d, [d] { return g_map_editor && g_map_editor->add_new_units(d); });
       } else if (id == IDCANCEL) {
         end_dialog(d, 1);
       }

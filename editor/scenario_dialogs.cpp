@@ -40,6 +40,7 @@ std::string treaty_line(const MapEditorDocument& doc, int index) {
 // ---- dialogs 186, 187 and 191
 
 #include "editor/map_editor.h"
+#include "editor/new_map.h"
 #include "editor/players_page.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -90,20 +91,11 @@ constexpr DialogTemplate kScenarioTemplates[] = {
     {IDD_ALLIANCES, 331, 210, "Arial Bold", 10, kPopup, "Alliances", kAllianceControls},
 };
 
-LResult common_answer(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
-  if (msg == WM_DRAWITEM) {
-    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-    return 1;
-  }
-  return 0;
-}
 
 int g_switch_from = -1;
 
 LResult switch_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = common_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   MapEditorDocument* doc = g_map_editor ? &g_map_editor->document() : nullptr;
   if (msg == WM_INITDIALOG && doc) {
     char text[96];
@@ -137,7 +129,7 @@ LResult switch_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 bool g_description_filling = false;
 
 LResult description_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = common_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   MapEditorDocument* doc = g_map_editor ? &g_map_editor->document() : nullptr;
   if (msg == WM_INITDIALOG && doc) {
     g_description_filling = true;
@@ -164,7 +156,7 @@ void fill_treaty_list(Hwnd d, const MapEditorDocument& doc) {
 }
 
 LResult alliances_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = common_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   MapEditorDocument* doc = g_map_editor ? &g_map_editor->document() : nullptr;
   if (!doc) return 0;
   if (msg == WM_INITDIALOG) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/map_editor.h"
+#include "editor/new_map.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -60,20 +61,11 @@ constexpr DialogTemplate kSquareTemplates[] = {
     {IDD_SQUARE_UNITS, 292, 162, "Arial Bold", 10, kPopup, "Editing Units", kUnitControls},
 };
 
-LResult square_answer(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
-  if (msg == WM_DRAWITEM) {
-    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-    return 1;
-  }
-  return 0;
-}
 
 std::string capped(const std::string& text) { return text.substr(0, kMaxText); }
 
 LResult resource_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = square_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   if (!g_map_editor) return 0;
   MapEditorDocument& doc = g_map_editor->document();
   const int32_t key = g_map_editor->popup_square().key();
@@ -99,7 +91,7 @@ LResult resource_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 }
 
 LResult label_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = square_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   if (!g_map_editor) return 0;
   MapEditorDocument& doc = g_map_editor->document();
   const int32_t key = g_map_editor->popup_square().key();
@@ -125,7 +117,7 @@ LResult label_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 }
 
 LResult units_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = square_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   return g_map_editor ? g_map_editor->square_units_proc(d, msg, wp, lp) : 0;
 }
 

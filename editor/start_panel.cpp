@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editor/map_editor.h"
+#include "editor/new_map.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_loop.h"
@@ -133,7 +134,7 @@ void MapEditor::show_default_databases() {
 }
 
 LResult MapEditor::start_panel_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   switch (msg) {
     case WM_INITDIALOG: {
       m_start_panel = d;
@@ -164,11 +165,6 @@ LResult MapEditor::start_panel_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) 
         g_start_layout->resize(d, static_cast<int>(low_word(static_cast<std::uintptr_t>(lp))),
                                static_cast<int>(high_word(static_cast<std::uintptr_t>(lp))));
       return 0;
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-      return 1;
-    }
     case WM_COMMAND: {
       const int id = static_cast<int>(low_word(wp));
       if (const int command = command_of(id)) {

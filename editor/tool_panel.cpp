@@ -26,17 +26,12 @@ constexpr unsigned kText = ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr unsigned kDrop = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr unsigned kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 
-#define TP_PALETTE(first, y) \
-  {"Button", first, 15, y, 12, 12, kPicture, ""}, {"Button", first + 1, 27, y, 12, 12, kPicture, ""}, \
-  {"Button", first + 2, 39, y, 12, 12, kPicture, ""}, {"Button", first + 3, 51, y, 12, 12, kPicture, ""}, \
-  {"Button", first + 4, 63, y, 12, 12, kPicture, ""}, {"Button", first + 5, 75, y, 12, 12, kPicture, ""}, \
-  {"Button", first + 6, 87, y, 12, 12, kPicture, ""}, {"Button", first + 7, 99, y, 12, 12, kPicture, ""}
-
-#define TP_PLAYER_PALETTE(first, y) \
-  {"Button", first, 18, y, 12, 12, kPicture, ""}, {"Button", first + 1, 30, y, 12, 12, kPicture, ""}, \
-  {"Button", first + 2, 42, y, 12, 12, kPicture, ""}, {"Button", first + 3, 54, y, 12, 12, kPicture, ""}, \
-  {"Button", first + 4, 66, y, 12, 12, kPicture, ""}, {"Button", first + 5, 78, y, 12, 12, kPicture, ""}, \
-  {"Button", first + 6, 90, y, 12, 12, kPicture, ""}, {"Button", first + 7, 102, y, 12, 12, kPicture, ""}
+// Eight 12 x 12 picture buttons in a row from x.
+#define TP_PALETTE(first, x, y) \
+  {"Button", first, x, y, 12, 12, kPicture, ""}, {"Button", first + 1, x + 12, y, 12, 12, kPicture, ""}, \
+  {"Button", first + 2, x + 24, y, 12, 12, kPicture, ""}, {"Button", first + 3, x + 36, y, 12, 12, kPicture, ""}, \
+  {"Button", first + 4, x + 48, y, 12, 12, kPicture, ""}, {"Button", first + 5, x + 60, y, 12, 12, kPicture, ""}, \
+  {"Button", first + 6, x + 72, y, 12, 12, kPicture, ""}, {"Button", first + 7, x + 84, y, 12, 12, kPicture, ""}
 
 // One area box: group, whole map, two corner groups, show; ids in the order of the box's table.
 #define TP_AREA_BOX(group, whole, ulg, ulxl, ulx, ulyl, uly, ulp, lrg, lrxl, lrx, lryl, lry, lrp, show, show_x, show_w) \
@@ -59,7 +54,7 @@ constexpr DialogControl kToolControls[] = {
     {"Static", IDC_TP_UNIT_DB, 10, 33, 105, 13, SS_CENTER, ""},
     {"Button", IDC_TP_SET_UNIT_DB, 20, 47, 84, 11, kButton, ""},
     {"Button", IDC_TP_TERRAIN_GROUP, 10, 59, 105, 60, BS_GROUPBOX, ""},
-    TP_PALETTE(IDC_TP_TERRAIN_FIRST, 69),
+    TP_PALETTE(IDC_TP_TERRAIN_FIRST, 15, 69),
     {"ScrollBar", IDC_TP_TERRAIN_SCROLL, 15, 87, 95, 8, SBS_HORZ, ""},
     {"Button", IDC_TP_LAYER_RESOURCES, 20, 100, 12, 12, kPicture, ""},
     {"Button", IDC_TP_LAYER_ROADS, 35, 100, 12, 12, kPicture, ""},
@@ -72,7 +67,7 @@ constexpr DialogControl kToolControls[] = {
     {"Button", IDC_TP_LEVEL_GROUND, 39, 132, 23, 10, kButton, ""},
     {"Button", IDC_TP_LEVEL_AIR, 63, 132, 23, 10, kButton, ""},
     {"Button", IDC_TP_LEVEL_ORBIT, 87, 132, 23, 10, kButton, ""},
-    TP_PALETTE(IDC_TP_NEUTRAL_FIRST, 147),
+    TP_PALETTE(IDC_TP_NEUTRAL_FIRST, 15, 147),
     {"ScrollBar", IDC_TP_NEUTRAL_SCROLL, 15, 165, 95, 8, SBS_HORZ, ""},
     {"ComboBox", IDC_TP_BRUSH, 10, 180, 105, 58, kDrop, ""},
     {"Static", IDC_TP_RESOURCE_LABEL, 10, 198, 58, 8, SS_LEFT, ""},
@@ -88,7 +83,7 @@ constexpr DialogControl kToolControls[] = {
     {"Button", IDC_TP_P_LEVEL_GROUND, 42, 39, 23, 10, kButton, ""},
     {"Button", IDC_TP_P_LEVEL_AIR, 66, 39, 23, 10, kButton, ""},
     {"Button", IDC_TP_P_LEVEL_ORBIT, 90, 39, 23, 10, kButton, ""},
-    TP_PLAYER_PALETTE(IDC_TP_PLAYER_FIRST, 51),
+    TP_PALETTE(IDC_TP_PLAYER_FIRST, 18, 51),
     {"ScrollBar", IDC_TP_PLAYER_SCROLL, 18, 65, 95, 8, SBS_HORZ, ""},
     {"Button", IDC_TP_ALLOWED_GROUP, 16, 74, 98, 66, BS_GROUPBOX, ""},
     {"Button", IDC_TP_ALLOWED_FIRST, 20, 84, 76, 10, kCheck, ""},
@@ -136,7 +131,6 @@ constexpr DialogControl kToolControls[] = {
     {"Button", IDC_UB_CLEAR, 66, 173, 45, 14, kButton, ""},
 };
 #undef TP_PALETTE
-#undef TP_PLAYER_PALETTE
 #undef TP_AREA_BOX
 
 constexpr DialogTemplate kToolTemplate = {IDD_TOOL_PANEL, 120, 228, "Arial Bold", 10, WS_CHILD, "", kToolControls};

@@ -6,6 +6,7 @@
 
 #include "editor/editor_document.h"
 #include "editor/map_editor.h"
+#include "editor/new_map.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
@@ -228,18 +229,9 @@ void register_unit_group_templates() {
 
 namespace {
 
-LResult group_answer(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
-  if (msg == WM_DRAWITEM) {
-    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-    return 1;
-  }
-  return 0;
-}
 
 LResult group_list_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = group_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   return g_map_editor ? g_map_editor->group_list_proc(d, msg, wp, lp) : 0;
 }
 
@@ -262,7 +254,7 @@ int group_compare(LParam a, LParam b, LParam column) {
 }
 
 LResult value_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult r = group_answer(d, msg, wp, lp)) return r;
+  if (LResult r = editor_dialog_prelude(d, msg, wp, lp)) return r;
   if (!g_map_editor) return 0;
   MapEditorDocument& doc = g_map_editor->document();
   static bool filling = false;

@@ -4,6 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include <string>
+
+#include "editor/map_editor.h"
 #include "editor/new_map.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
@@ -11,6 +14,16 @@
 #include "shell/progress_window.h"
 
 namespace editortest {
+
+// Answers Yes to every box and keeps "caption: text" of each.
+class YesEditor : public MapEditor {
+ public:
+  int message_box(const char* text, const char* caption, unsigned) override {
+    boxes.push_back(std::string(caption) + ": " + text);
+    return plat::IDYES;
+  }
+  std::vector<std::string> boxes;
+};
 
 // Steps run one by one from a timer while a modal dialog's loop runs.
 plat::Hwnd open_dialog(int id);

@@ -34,22 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class WindowEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { plat::init_window_system(); }
-};
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+// The window system starts in the screen tests' environment of this binary.
 
 using shelltest::pump_until;
 
-class YesEditor : public MapEditor {
- public:
-  int message_box(const char* text, const char* caption, unsigned) override {
-    boxes.push_back(std::string(caption) + ": " + text);
-    return plat::IDYES;
-  }
-  std::vector<std::string> boxes;
-};
 
 class ToolPanel : public ::testing::Test {
  protected:
