@@ -195,6 +195,9 @@ void MapEditor::deactivate() {
 
 void MapEditor::show_start_panel() {
   hide_tool_panel();
+  // Nothing copied survives the document.
+  if (m_tool_panel) plat::enable_window(plat::dialog_item(m_tool_panel, IDC_TB_PASTE), false);
+  update_unit_paste();
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_GRAYED);
   on_resize();
   if (m_start_panel) {

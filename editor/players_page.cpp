@@ -168,7 +168,7 @@ void MapEditor::refresh_unit_palettes() {
     scroll_set_info(dialog_item(d, bar), info);
   }
   fill_player_list();
-  for (auto& side : m_doc.m_players) side->excluded_types.clear();
+  // A loaded scenario keeps the builds its players may not make.
   m_allowed_list_scroll = 0;
   ScrollInfo rows;
   rows.max = std::max(0, types - 1);

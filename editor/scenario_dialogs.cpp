@@ -180,7 +180,10 @@ LResult alliances_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   }
   if (msg == WM_COMMAND) {
     const int id = static_cast<int>(low_word(wp));
-    if (id == IDC_AL_MAKE) {
+    // "Make Treaty" has the id Escape sends; Escape comes from no control and closes.
+    if (id == IDC_AL_MAKE && lp == 0) {
+      end_dialog(d, 0);
+    } else if (id == IDC_AL_MAKE) {
       const int a = combo_cur_sel(dialog_item(d, IDC_AL_FIRST)), b = combo_cur_sel(dialog_item(d, IDC_AL_SECOND));
       const int k = combo_cur_sel(dialog_item(d, IDC_AL_TYPE));
       if (make_treaty(*doc, a, b, k)) {

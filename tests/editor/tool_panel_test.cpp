@@ -259,8 +259,11 @@ TEST_F(ToolPanel, PlayersAreAddedRemovedAndSwitchedAndTreatiesMade) {
                 EXPECT_EQ(plat::list_box_text(plat::dialog_item(d, IDC_AL_LIST), 1), "Ply # 1 / Ply # 2 -> [Teams] ");
                 check_layout(d);
                 screenshot(d, "editor_alliances_dialog.png");
-                click(d, plat::IDOK);
+                // Escape closes and makes no treaty, though the dialog manager sends it
+                // as the id of "Make Treaty" from no control.
+                plat::send_message(d, plat::WM_COMMAND, plat::IDCANCEL, 0);
               }});
+  EXPECT_EQ(open_dialog(IDD_ALLIANCES), nullptr);
   EXPECT_EQ(doc().m_alliances.size(), 2u);
   with_dialog(IDD_DESCRIPTION, [&] { click(panel, IDC_TP_DESCRIPTION, false); },
               {[&](plat::Hwnd d) {
