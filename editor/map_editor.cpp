@@ -24,6 +24,13 @@
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "shell/text_box.h"
+#include "editor/new_map.h"
+#include "editor/new_units.h"
+#include "editor/scenario_dialogs.h"
+#include "editor/square_dialogs.h"
+#include "editor/start_panel.h"
+#include "editor/tool_panel.h"
+#include "editor/unit_group_list.h"
 
 using plat::Hdc;
 using plat::Hwnd;
@@ -95,12 +102,22 @@ std::string folder_setting(PropertyId id, const char* fallback) {
   return folder;
 }
 
-// The editor's own database folder, or the setting's.
-std::string database_root(const std::string& chosen, PropertyId id, const char* fallback) {
-  return chosen.empty() ? folder_setting(id, fallback) : chosen;
-}
-
 ClientBase* make_map_editor() { return new MapEditor; }
+
+// The editor's dialogs, registered with the first editor.
+void register_editor_templates() {
+  static const bool done = [] {
+    register_start_panel_template();
+    register_new_map_template();
+    register_tool_panel_template();
+    register_scenario_dialog_templates();
+    register_square_dialog_templates();
+    register_new_units_template();
+    register_unit_group_templates();
+    return true;
+  }();
+  (void)done;
+}
 
 }  // namespace
 
@@ -110,6 +127,7 @@ void register_map_editor_screen() {
 
 MapEditor::MapEditor() {
   g_map_editor = this;
+  register_editor_templates();
   m_cursor = MapLoc(0, 0);
   m_cursor_phase = false;
   load_default_hot_keys();
@@ -155,20 +173,39 @@ int MapEditor::activate() {
   create_status_bar();
   create_scroll_bars();
   load_cursor_image();
+  create_tool_panel();
+  create_start_panel();
   show_start_panel();
   return 0;
 }
 
+std::string MapEditor::terrain_root() const {
+  return m_terr_root.empty() ? folder_setting(PROP_TERR_DATABASE_FILE_PATH, "DB/Terr") : m_terr_root;
+}
+
+std::string MapEditor::unit_root() const {
+  return m_unit_root.empty() ? folder_setting(PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit") : m_unit_root;
+}
+
 void MapEditor::deactivate() {
+  destroy_start_panel();
+  destroy_tool_panel();
   free_map_graphics();
   m_doc.reset();
   m_columns.clear();
 }
 
 void MapEditor::show_start_panel() {
-  g_map_bands.right_panel_width = 0;
+  hide_tool_panel();
+  // Nothing copied survives the document.
+  if (m_tool_panel) plat::enable_window(plat::dialog_item(m_tool_panel, IDC_TB_PASTE), false);
+  update_unit_paste();
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_GRAYED);
   on_resize();
+  if (m_start_panel) {
+    show_default_databases();
+    plat::show_window(m_start_panel, plat::SW_SHOW);
+  }
   show_status("Please load a map or scenario, or make a new one!", false);
   stop_cursor_blink();
 }
@@ -181,6 +218,11 @@ void MapEditor::show_document() {
   m_scroll_x = m_scroll_y = 0;
   set_cursor_square(MapLoc(0, 0));
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_ENABLED);
+  if (m_start_panel) plat::show_window(m_start_panel, plat::SW_HIDE);
+  fold_tool_panel_for_document();
+  update_tab_access();
+  refresh_terrain_palette();
+  refresh_unit_palettes();
   on_resize();
   start_cursor_blink();
 }
@@ -215,8 +257,8 @@ void MapEditor::report(const EditorFileResult& result) {
 bool MapEditor::load_document(const std::string& path, bool scenario) {
   m_doc.reset();
   show_start_panel();
-  const std::string terr = database_root(m_terr_root, PROP_TERR_DATABASE_FILE_PATH, "DB/Terr");
-  const std::string unit = database_root(m_unit_root, PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit");
+  const std::string terr = terrain_root();
+  const std::string unit = unit_root();
   const EditorFileResult result =
       scenario ? m_doc.load_scenario(path, terr, unit) : m_doc.load_map(path, terr, unit);
   if (!result.ok()) {
@@ -262,8 +304,8 @@ void MapEditor::file_command(int id) {
 bool MapEditor::import_old_document(const std::string& path, bool scenario) {
   m_doc.reset();
   show_start_panel();
-  const std::string terr = database_root(m_terr_root, PROP_TERR_DATABASE_FILE_PATH, "DB/Terr");
-  const std::string unit = database_root(m_unit_root, PROP_UNIT_DATABASE_FILE_PATH, "DB/Unit");
+  const std::string terr = terrain_root();
+  const std::string unit = unit_root();
   const OldImportOutcome outcome = import_old_file(m_doc, path, scenario, terr, unit, [this] {
     return ask("Add Vertical Wrap To The Map\r\nIf It Has Horizontal Wrap?", "", plat::MB_YESNO) == plat::IDYES;
   });
@@ -320,6 +362,9 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
       else if (g_main_window)
         plat::post_message(g_main_window, plat::WM_CLOSE, 0, 0);
       return 0;
+    case 173:
+    case 189: new_map(id == 189); return 0;
+    case 2633: ask_new_units(); return 0;
     case 140:
       if (doc) center_on_cursor();
       return 0;
@@ -339,6 +384,16 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
     case 176: file_command(id); return 0;
     case 2919:
     case 2920: old_file_command(id); return 0;
+    case 177:
+      if (doc && m_doc.m_resources.count(m_popup_square.key())) edit_resource();
+      return 0;
+    case 178:
+      if (doc && (m_doc.square_flag(m_popup_square) & 0x80)) edit_square_units();
+      return 0;
+    case 180:
+    case 182:
+      if (doc) edit_label();
+      return 0;
     case 179:
       if (doc) {
         m_doc.delete_square_units(m_popup_square);
@@ -365,6 +420,7 @@ int MapEditor::on_command(Hwnd, WParam wp, LParam) {
       return 0;
   }
   if (id >= 2560 && id <= 2565) zoom(id - 2560);
+  if (id == 2621 || (id >= 2623 && id <= 2632)) group_list_command(id);
   return 0;
 }
 
@@ -445,6 +501,8 @@ int MapEditor::on_size(Hwnd, WParam wp, LParam) {
 void MapEditor::on_resize() {
   if (m_doc.has_document()) update_scroll_bars();
   layout_status_bar();
+  place_start_panel();
+  place_tool_panel();
   if (m_doc.has_document()) rebuild_map();
 }
 
@@ -575,6 +633,28 @@ void MapEditor::draw_turn_pane(const plat::DrawItemStruct* item) {
 
 // The armed tool's picture, made at the image size and stretched over the pane.
 void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
+  const int player_entry = m_doc.m_selected_player_unit, neutral_entry = m_doc.m_selected_neutral_unit;
+  const auto& t = m_doc.m_layer_tools;
+  if (player_entry >= 0 || neutral_entry >= 0)
+    draw_tool_picture(item, PICTURE_UNIT, player_entry >= 0 ? player_entry : neutral_entry,
+                      player_entry >= 0 ? m_doc.m_current_player : -1, true);
+  else if (m_doc.m_selected_terrain >= 0)
+    draw_tool_picture(item, PICTURE_TERRAIN, m_doc.m_selected_terrain, -1, true);
+  else if (m_doc.layer_tool_armed())
+    draw_tool_picture(item, PICTURE_LAYER,
+                      t[TOOL_RESOURCE] ? TOOL_RESOURCE
+                      : t[TOOL_CTF]    ? TOOL_CTF
+                      : t[TOOL_ROAD]   ? TOOL_ROAD
+                      : t[TOOL_KOTH]   ? TOOL_KOTH
+                      : t[TOOL_MINE]   ? TOOL_MINE
+                                       : TOOL_WASTELAND,
+                      -1, true);
+  else
+    draw_tool_picture(item, PICTURE_NONE, -1, -1, false);
+}
+
+void MapEditor::draw_tool_picture(const plat::DrawItemStruct* item, ToolPicture kind, int entry, int owner,
+                                  bool selected) {
   if (!item || !item->hdc) return;
   const int size = std::max(1, m_base_square_size);
   plat::Hgdi picture = plat::create_bitmap(size, size);
@@ -587,27 +667,24 @@ void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
   };
   fill(plat::rgb(128, 128, 128));
   bool framed = false;
-  const int player_entry = m_doc.m_selected_player_unit, neutral_entry = m_doc.m_selected_neutral_unit;
-  const int entry = player_entry >= 0 ? player_entry : neutral_entry;
-  const int owner = player_entry >= 0 ? m_doc.m_current_player : -1;
   MapViewInfo info;
   describe_map(info);
   info.square_size = size;
-  if (!m_doc.m_unit_db) {
-    // Grey whatever is armed: the document has no units to show.
-  } else if (entry >= 0 && entry < static_cast<int>(m_doc.m_unit_db->types.size())) {
-    UnitIconKey key;
-    key.type = m_doc.m_unit_db->types[static_cast<std::size_t>(entry)]->basic_id;
-    key.owner = owner;
-    key.efficiency = 100;
-    const int z = zoom_index(size);
-    if (m_unit_master[z])
-      draw_unit_image(key, 0, 0, mem, mem, m_unit_master[z], size, false, colour_of(m_doc.m_primary_colours, owner),
-                      colour_of(m_doc.m_secondary_colours, owner), SCR_VW_GRND, m_icon_sets, info);
-    framed = true;
-  } else if (m_doc.m_selected_terrain >= 0 &&
-             m_doc.m_selected_terrain < static_cast<int>(m_doc.m_terrain_categories.size())) {
-    const TerrainCategory* c = m_doc.m_terrain_categories[static_cast<std::size_t>(m_doc.m_selected_terrain)];
+  if (kind == PICTURE_UNIT) {
+    if (m_doc.m_unit_db && entry >= 0 && entry < static_cast<int>(m_doc.m_unit_db->types.size())) {
+      UnitIconKey key;
+      key.type = m_doc.m_unit_db->types[static_cast<std::size_t>(entry)]->basic_id;
+      key.owner = owner;
+      key.efficiency = 100;
+      const int z = zoom_index(size);
+      if (m_unit_master[z])
+        draw_unit_image(key, 0, 0, mem, mem, m_unit_master[z], size, false, colour_of(m_doc.m_primary_colours, owner),
+                        colour_of(m_doc.m_secondary_colours, owner), SCR_VW_GRND, m_icon_sets, info);
+      framed = true;
+    }
+  } else if (kind == PICTURE_TERRAIN && entry >= 0 &&
+             entry < static_cast<int>(m_doc.m_terrain_categories.size())) {
+    const TerrainCategory* c = m_doc.m_terrain_categories[static_cast<std::size_t>(entry)];
     const CategoryStrips& strips = m_category_strips[zoom_index(size)];
     auto it = strips.find(c->id);
     if (it != strips.end() && it->second) {
@@ -618,20 +695,15 @@ void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
       plat::delete_dc(strip);
     }
     framed = true;
-  } else if (m_doc.layer_tool_armed()) {
+  } else if (kind == PICTURE_LAYER && entry >= 0 && entry < 6) {
     fill(plat::rgb(168, 168, 168));
-    const auto& t = m_doc.m_layer_tools;
-    plat::Hgdi image = t[TOOL_RESOURCE] ? m_resource_image
-                       : t[TOOL_CTF]    ? m_ctf_image
-                       : t[TOOL_ROAD]   ? m_road_images
-                       : t[TOOL_KOTH]   ? m_koth_image
-                       : t[TOOL_MINE]   ? m_mine_image
-                                        : m_wasteland_image;
-    draw_masked_icon(image, 0, 0, mem, mem, true, info);
+    const plat::Hgdi images[6] = {m_resource_image, m_mine_image, m_road_images,
+                                  m_wasteland_image, m_ctf_image, m_koth_image};
+    draw_masked_icon(images[entry], 0, 0, mem, mem, true, info);
     framed = true;
   }
   if (framed) {
-    plat::Hgdi pen = plat::create_pen(plat::PS_SOLID, 4, get_color_property(PROP_276));
+    plat::Hgdi pen = plat::create_pen(plat::PS_SOLID, 4, get_color_property(selected ? PROP_276 : PROP_277));
     draw_3d_frame(0, 0, size - 1, size - 1, pen, pen, mem);
     plat::delete_object(pen);
   }
@@ -690,13 +762,22 @@ bool MapEditor::pick_corner(MapLoc square) {
   }
   m_picking_terrain_upper_left = m_picking_terrain_lower_right = false;
   m_picking_unit_upper_left = m_picking_unit_lower_right = false;
+  release_pick_buttons();
+  show_area_corners();
   return true;
 }
 
 int MapEditor::on_left_double_click(Hwnd, WParam, LParam lp) {
   const plat::Point p = point_of(lp);
   MapLoc square;
-  if (m_doc.has_document() && square_at_point(p.x, p.y, square)) select_square(square);
+  if (!m_doc.has_document() || !square_at_point(p.x, p.y, square)) return 0;
+  select_square(square);
+  if (m_doc.square_flag(square) & 0x80)
+    edit_square_units();
+  else if (m_doc.m_resources.count(square.key()))
+    edit_resource();
+  else
+    edit_label();
   return 0;
 }
 

@@ -159,6 +159,11 @@ class TabBar : public QTabBar {
       if (notify_parent(m_hwnd, hdr, TCN_SELCHANGING)) return;  // refused
     }
     QTabBar::mousePressEvent(e);
+    // Every click on an item, also on the one already chosen.
+    if (at >= 0) {
+      NotifyHeader hdr;
+      notify_parent(m_hwnd, hdr, NM_CLICK);
+    }
   }
 
  private:
