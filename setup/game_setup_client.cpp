@@ -31,6 +31,7 @@
 #include "settings/unit_type.h"
 #include "settings/util.h"
 #include "setup/game_summary.h"
+#include "setup/remote_connect.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/layout_manager.h"
@@ -263,7 +264,9 @@ int GameSetupClient::compare_seats(LParam a, LParam b, LParam self) {
   return descending ? -order : order;
 }
 
-GameSetupClient::GameSetupClient(GameController* controller) : m_controller(controller) { g_setup = this; }
+GameSetupClient::GameSetupClient(GameController* controller) : LobbyHost(controller), m_controller(controller) {
+  g_setup = this;
+}
 
 GameSetupClient::~GameSetupClient() {
   if (m_dialog) {
@@ -296,6 +299,7 @@ int GameSetupClient::activate() {
     }
   }
   m_chat_name = get_string_property(PROP_HOST_CHAT_NAME) ? get_string_property(PROP_HOST_CHAT_NAME) : "";
+  set_chat_name(m_chat_name);
   // The computer players this installation offers.
   config().m_ai_registry.clear();
   const std::string ai = join_path(folder_of_property(PROP_AI_DATABASE_FILE_PATH), "AI.ini");
@@ -410,6 +414,7 @@ void GameSetupClient::init_dialog(Hwnd d) {
   m_shown_controls.clear();
   show_tab(tab_position(91));
   fill_player_rows(d, 1171, config());
+  fill_position_combo();
   set_focus(dialog_item(d, 1212));
 }
 
@@ -438,9 +443,10 @@ void GameSetupClient::show_tab(int index) {
 }
 
 void GameSetupClient::refresh_summary() {
+  // The lobby shows it and sends it to the joined players.
   if (!m_dialog) return;
-  const std::string s = build_game_summary(config(), m_seats, m_controller->accept_count(), -1);
-  set_dialog_item_text(m_dialog, 1467, s);
+  LobbyHost::refresh_summary();
+  fill_position_combo();
 }
 
 void GameSetupClient::refresh_seat_rows() { fill_player_rows(m_dialog, 1171, config()); }
@@ -1032,6 +1038,7 @@ int GameSetupClient::on_size(Hwnd, WParam wp, LParam lp) {
 }
 
 int GameSetupClient::on_timer(Hwnd w, WParam wp, LParam) {
+  if (on_lobby_timer(static_cast<unsigned>(wp))) return 0;
   if (wp == TIMER_REPAINT) {
     kill_timer(w, TIMER_REPAINT);
     if (m_dialog) {
@@ -1049,9 +1056,13 @@ bool GameSetupClient::on_dialog_command(int id, int code) {
   GameConfig& c = config();
   const bool chat_focus = focus_window() == dialog_item(m_dialog, 1465);
   if (m_filling) return true;
+  if (on_lobby_command(id, code)) return true;
   switch (id) {
     case IDOK:
-      if (m_tabs[m_current_tab] != 96 && m_tabs[m_current_tab] != 97 && !chat_focus) begin_game();
+      if (chat_focus)
+        send_chat();
+      else if (m_tabs[m_current_tab] != 96 && m_tabs[m_current_tab] != 97)
+        begin_game();
       return true;
     case 1212:
       if (!chat_focus) begin_game();
@@ -1269,6 +1280,7 @@ void install_game_setup_screen() {
   register_play_client_menu_commands();
   install_database_editors();
   register_map_editor_screen();
+  install_remote_connect_screen();
   set_game_summary_builder(&summary_for_snapshots);
 }
 
