@@ -750,9 +750,10 @@ void RemoteSetupClient::receive_icon_set(const Fragment& m) {
     for (const char* name : names)
       if (name && *name && !path_exists(join_path(m_unit_dir, name)))
         send_file_request(NET_UNIT_PICTURE_REQUEST, m_unit_dir, name);
-    auto old = m_units->icon_sets.find(set->number);
+    const int32_t number = set->number;
+    auto old = m_units->icon_sets.find(number);
     if (old != m_units->icon_sets.end()) delete old->second;
-    m_units->icon_sets[set->number] = set.release();
+    m_units->icon_sets[number] = set.release();
   }
   // Answered whatever came, so that the host's stream goes on.
   send_answer(NET_ICON_SET_STORED);

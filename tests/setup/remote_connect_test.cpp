@@ -60,6 +60,7 @@ struct TurnPlayer {
   GamePlayClient* client = nullptr;
   int ended = 0;
   int32_t last_turn = -1;
+  std::vector<int32_t> turns;  // the turn numbers ended, in order
   void step() {
     GamePlayClient* c = GamePlayClient::instance();
     if (!c) return;
@@ -74,6 +75,7 @@ struct TurnPlayer {
       panels->allow = true;
       trigger_menu_item(c->menu(), 2237);
       ++ended;
+      turns.push_back(c->m_turn);
     }
   }
 };
@@ -148,8 +150,12 @@ class RemoteScreen : public RemoteScreenBase {
     Hwnd e = dialog_item(RemoteSetupClient::instance()->dialog(), id);
     set_focus(e);
     edit_set_selection(e, 0, -1);
-    simulate_typing(e, text);
+    if (text.empty())
+      simulate_key(e, VK_DELETE);
+    else
+      simulate_typing(e, text);
     pump_pending();
+    EXPECT_EQ(window_text(e), text);
   }
 };
 
@@ -195,12 +201,14 @@ TEST_F(RemoteScreen, ChecksItsInputBeforeConnecting) {
   type_into(1449, "");
   box_answer = IDNO;
   boxes.clear();
+  const std::string before = dialog_item_text(d, 1447);
   simulate_click(dialog_item(d, 1243));
   pump_pending();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("No Password Set: ", 0), 0u);
   EXPECT_EQ(button_state(d, 1243), 0);
-  EXPECT_EQ(dialog_item_text(d, 1447), "\r\nNot Connected");
+  EXPECT_EQ(dialog_item_text(d, 1447), before);
+  EXPECT_FALSE(window_style(dialog_item(d, 1448)) & ES_READONLY);
   // Chat without a connection says so in the entry.
   screen->send_chat_line();
   EXPECT_EQ(dialog_item_text(d, 1465), "Client No Longer Connected");
@@ -344,6 +352,9 @@ TEST_F(RemoteClientProcess, JoinsTheHostReceivesTheDatabasesAndPlaysItsSeat) {
   GamePlayClient* client = GamePlayClient::instance();
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->player(), 1);
+  // One end of turn per turn of the game, each a later turn.
+  for (std::size_t i = 1; i < player.turns.size(); ++i) EXPECT_GT(player.turns[i], player.turns[i - 1]);
+  EXPECT_GE(player.turns.front(), 1);
   EXPECT_TRUE(save_window_png(g_main_window, setuptest::screenshot("remote_play_client.png")));
   // The last end of turn is answered before the program goes.
   pump_until([&] { return !client->busy(); }, 10000);
@@ -376,14 +387,18 @@ TEST_F(LoopbackGame, AJoiningProgramPlaysItsSeatAgainstTheHostAndAComputer) {
   ASSERT_TRUE(pump_until([&] { return (ended = child_ended()) || logged("Bob: ready when you are"); }, 30000));
   assign("Bob", "Position # 2");
   shoot("setup_host_connections.png");
+  // The host's player ends each turn through the menu, as the joining one does.
+  set_bool_property(PROP_ETURN_ALWAYS, true);
   set_focus(item(1212));
   click(1212);
 
   // Both play: the host's own seat ends its turns; the computer plays its own.
   TurnPlayer player;
+  bool shot = false;
   const bool done = pump_until(
       [&] {
         player.step();
+        if (player.ended == 2 && !shot) shot = save_window_png(g_main_window, setuptest::screenshot("host_play_client.png"));
         return ended || (ended = child_ended());
       },
       300000);
@@ -395,6 +410,7 @@ TEST_F(LoopbackGame, AJoiningProgramPlaysItsSeatAgainstTheHostAndAComputer) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the joining program failed; its output tells why";
   EXPECT_GE(player.ended, kTurnsToPlay - 1);
+  for (std::size_t i = 1; i < player.turns.size(); ++i) EXPECT_GT(player.turns[i], player.turns[i - 1]);
   EXPECT_TRUE(controller.pump_running());
 }
 
