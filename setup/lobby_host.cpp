@@ -53,16 +53,6 @@ std::string bounded_line(std::string text) {
   return text;
 }
 
-// The answer to a file request that is not served: the name and no bytes.
-std::vector<uint8_t> missing_file_answer(const char* name) {
-  const auto n = static_cast<uint32_t>(std::strlen(name) + 1);
-  std::vector<uint8_t> bytes;
-  for (uint32_t v : {n, 0u})
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
-  bytes.insert(bytes.end(), name, name + n);
-  return bytes;
-}
-
 }  // namespace
 
 void lobby_receive_hook(LobbyHost* lobby, Socket socket, std::unique_ptr<Fragment> fragment) {
@@ -73,9 +63,23 @@ void lobby_receive_hook(LobbyHost* lobby, Socket socket, std::unique_ptr<Fragmen
   if (complete && g_main_window) post_message(g_main_window, UM_PLAYER_DATA_COMPLETE, 0, static_cast<LParam>(socket));
 }
 
-LobbyHost::LobbyHost(GameController* controller) : m_lobby_controller(controller) {}
+LobbyHost::LobbyHost(GameController* controller) : m_lobby_controller(controller) {
+  // The listing service runs the re-advertise timer through the main window.
+  set_advertise_timer_hook([](bool run) {
+    if (!g_main_window) return;
+    if (run)
+      set_timer(g_main_window, kReadvertiseTimer, kReadvertisePeriodMs);
+    else
+      kill_timer(g_main_window, kReadvertiseTimer);
+  });
+}
 
-LobbyHost::~LobbyHost() { close_all_connections(); }
+LobbyHost::~LobbyHost() {
+  // An advertisement of the lobby ends with it; a started game advertises on its own.
+  if (m_advertising) withdraw_game();
+  set_advertise_timer_hook(nullptr);
+  close_all_connections();
+}
 
 RemoteConnection* LobbyHost::find_connection(Socket socket) {
   auto it = m_connections.find(socket);
@@ -746,7 +750,7 @@ void LobbyHost::answer_file_request(Socket socket, char request, const uint8_t* 
   const bool plain = decoded == LobbyDecode::ok && is_transfer_file_name(asked);
   const std::vector<uint8_t> body = plain && folder && folder_file_size(folder, asked) > 0
                                         ? encode_file_transfer(folder, asked)
-                                        : missing_file_answer(asked);
+                                        : encode_missing_file(asked);
   Lock lock(m_lobby_controller->m_socket_manager->mutex());
   m_lobby_controller->m_socket_manager->send_message(socket, answer, body.data(), body.size());
 }

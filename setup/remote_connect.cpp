@@ -726,19 +726,24 @@ bool RemoteSetupClient::database_folder(const char* header_folder, int folder_pr
   return make_directories(out);
 }
 
-void RemoteSetupClient::receive_unit_db_header(const Fragment& m) {
-  const LobbyDecode result = decode_unit_db_header(m.data(), m.length(), *m_units);
+bool RemoteSetupClient::take_db_header(LobbyDecode result, const char* db_name, const char* folder, const char* label,
+                                       int folder_property, std::string& dir, char*& directory, char answer) {
   if (result == LobbyDecode::bad_name) {
     refuse_host("The host named a database folder that is not a plain name; the connection was closed.");
-    return;
+    return false;
   }
-  if (result == LobbyDecode::ok && m_units->icon_name && *m_units->icon_name)
-    show_progress_text(format_text("Adding Database %s", m_units->db_name ? m_units->db_name : m_units->icon_name));
-  if (!database_folder(result == LobbyDecode::ok ? m_units->icon_name : nullptr, PROP_UNIT_DATABASE_FILE_PATH,
-                       m_unit_dir))
-    show_progress_text("The unit database folder could not be created: " + m_unit_dir);
-  replace_string(m_units->directory, m_unit_dir.c_str());
-  send_answer(NET_UNIT_DB_HEADER_STORED);
+  if (result != LobbyDecode::ok) folder = nullptr;
+  if (folder && *folder) show_progress_text(format_text(label, db_name ? db_name : folder));
+  if (!database_folder(folder, folder_property, dir)) show_progress_text("The database folder could not be created: " + dir);
+  replace_string(directory, dir.c_str());
+  send_answer(answer);
+  return true;
+}
+
+void RemoteSetupClient::receive_unit_db_header(const Fragment& m) {
+  const LobbyDecode result = decode_unit_db_header(m.data(), m.length(), *m_units);
+  take_db_header(result, m_units->db_name, m_units->icon_name, "Adding Database %s", PROP_UNIT_DATABASE_FILE_PATH,
+                 m_unit_dir, m_units->directory, NET_UNIT_DB_HEADER_STORED);
 }
 
 void RemoteSetupClient::receive_icon_set(const Fragment& m) {
@@ -773,18 +778,8 @@ void RemoteSetupClient::receive_unit_type(const Fragment& m) {
 
 void RemoteSetupClient::receive_terrain_db_header(const Fragment& m) {
   const LobbyDecode result = decode_terrain_db_header(m.data(), m.length(), *m_terrain);
-  if (result == LobbyDecode::bad_name) {
-    refuse_host("The host named a database folder that is not a plain name; the connection was closed.");
-    return;
-  }
-  if (result == LobbyDecode::ok && m_terrain->icon_name && *m_terrain->icon_name)
-    show_progress_text(
-        format_text("Adding Terrain Database %s", m_terrain->db_name ? m_terrain->db_name : m_terrain->icon_name));
-  if (!database_folder(result == LobbyDecode::ok ? m_terrain->icon_name : nullptr, PROP_TERR_DATABASE_FILE_PATH,
-                       m_terr_dir))
-    show_progress_text("The terrain database folder could not be created: " + m_terr_dir);
-  replace_string(m_terrain->directory, m_terr_dir.c_str());
-  send_answer(NET_TERRAIN_DB_HEADER_STORED);
+  take_db_header(result, m_terrain->db_name, m_terrain->icon_name, "Adding Terrain Database %s",
+                 PROP_TERR_DATABASE_FILE_PATH, m_terr_dir, m_terrain->directory, NET_TERRAIN_DB_HEADER_STORED);
 }
 
 void RemoteSetupClient::receive_terrain_category(const Fragment& m) {

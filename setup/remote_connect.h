@@ -101,6 +101,10 @@ class RemoteSetupClient : public ClientBase {
   void send_answer(char type);
   void send_file_request(char type, const std::string& folder, const char* name);
   bool database_folder(const char* header_folder, int folder_property, std::string& out);
+  // A database header: its folder under the setting, or a refusal of a folder
+  // name that is not plain (false).
+  bool take_db_header(LobbyDecode result, const char* db_name, const char* folder, const char* label,
+                      int folder_property, std::string& dir, char*& directory, char answer);
   void on_status_packet(int32_t value);
   void receive_unit_db_header(const Fragment& m);
   void receive_icon_set(const Fragment& m);

@@ -53,6 +53,10 @@ class LobbyPeer {
       socket_close(s);
       return false;
     }
+    return attach(s);
+  }
+  // Takes a connected socket (a host's end, accepted by the test).
+  bool attach(Socket s) {
     const int one = 1;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_socket = s;

@@ -4,6 +4,8 @@
 // player, who connects on the remote-connect screen, receives the databases and
 // plays its seat in the play client for several turns against the host's
 // player and a computer player.
+#include <arpa/inet.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "packets/password_scrambler.h"
+#include "packets/pregame_packets.h"
 #include "platform/core/files.h"
 #include "playclient/info_panels.h"
 #include "setup/remote_connect.h"
@@ -469,6 +473,71 @@ TEST_F(OnlineDialogTest, ThePlayersOnlyVariantHasNoAdvertisingAndCloseHidesIt) {
   simulate_click(dialog_item(players.window(), 2459));
   pump_pending();
   EXPECT_FALSE(players.shown());
+}
+
+}  // namespace
+
+namespace {
+
+// A host that breaks the rules: files nobody asked for, a folder outside the databases.
+TEST_F(RemoteScreen, TakesOnlyRequestedFilesAndRefusesAFolderThatIsNotAPlainName) {
+  RemoteSetupClient* screen = open();
+  ASSERT_NE(screen, nullptr);
+  Hwnd d = screen->dialog();
+  const Socket listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 2), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  type_into(1448, "Bob");
+  type_into(1449, "bpw");
+  type_into(1446, "127.0.0.1");
+  type_into(1452, std::to_string(ntohs(address.sin_port)));
+  simulate_click(dialog_item(d, 1243));
+  ASSERT_TRUE(pump_until([&] { return socket_wait(listener, POLLIN, 0) == 1; }, 10000));
+  LobbyPeer host;
+  ASSERT_TRUE(host.attach(socket_accept(listener, nullptr, nullptr)));
+  ::close(listener);
+  ASSERT_TRUE(host.wait_for([&] { return host.count(NET_LOGIN) == 1; }));
+  // The login carries the name and the password scrambled, never in clear.
+  LoginRequest login;
+  ASSERT_TRUE(decode_login_packet(host.last(NET_LOGIN)->data.data(), host.last(NET_LOGIN)->data.size(), login));
+  EXPECT_STREQ(login.m_seat_name.get(), "Bob");
+  EXPECT_STREQ(unscramble_password("Bob", login.m_scrambled_password.data(), login.m_scrambled_password.size()).get(),
+               "bpw");
+  host.send(NET_STATUS, encode_u32_packet(3));
+  ASSERT_TRUE(host.wait_for([&] { return host.has_status(4); }));
+
+  UnitDB units;
+  replace_string(units.icon_name, "Safe");
+  replace_string(units.db_name, "Safe Units");
+  host.send(NET_UNIT_DB_HEADER, encode_unit_db_header(units));
+  ASSERT_TRUE(host.wait_for([&] { return host.count(NET_UNIT_DB_HEADER_STORED) == 1; }));
+  EXPECT_EQ(fs::path(screen->unit_folder()).filename(), "Safe");
+  // A file answer that answers no request of ours is not written.
+  std::vector<uint8_t> file = {0, 0, 0, 6, 0, 0, 0, 3, 'x', '.', 'b', 'm', 'p', 0, 'B', 'M', '!'};
+  host.send(NET_UNIT_PICTURE_FILE, file);
+  units.icon_sets[1] = new IconSet(1, "u.bmp");
+  host.send(NET_ICON_SET, encode_icon_set(*units.icon_sets[1]));
+  ASSERT_TRUE(host.wait_for([&] { return host.count(NET_ICON_SET_STORED) == 1; }));
+  EXPECT_FALSE(fs::exists(fs::path(plat::resolve_path(screen->unit_folder())) / "x.bmp"));
+  // The icon set's picture is asked for, and its answer is written.
+  ASSERT_EQ(host.count(NET_UNIT_PICTURE_REQUEST), 1u);
+  std::vector<uint8_t> picture = {0, 0, 0, 6, 0, 0, 0, 3, 'u', '.', 'b', 'm', 'p', 0, 'B', 'M', '!'};
+  host.send(NET_UNIT_PICTURE_FILE, picture);
+  ASSERT_TRUE(pump_until([&] { return fs::exists(fs::path(plat::resolve_path(screen->unit_folder())) / "u.bmp"); }, 5000));
+
+  // A folder name that climbs out of the databases ends the connection.
+  UnitDB evil;
+  replace_string(evil.icon_name, "../evil");
+  host.send(NET_UNIT_DB_HEADER, encode_unit_db_header(evil));
+  ASSERT_TRUE(host.wait_for([&] { return host.has_status(1) || host.closed(); }));
+  EXPECT_NE(dialog_item_text(d, 1447).find("not a plain name"), std::string::npos) << dialog_item_text(d, 1447);
+  EXPECT_EQ(button_state(d, 1243), 0);
+  EXPECT_FALSE(fs::exists(fs::path(plat::resolve_path(screen->unit_folder())).parent_path() / ".." / "evil"));
 }
 
 }  // namespace
