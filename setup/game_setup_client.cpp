@@ -1015,6 +1015,7 @@ int GameSetupClient::on_command(Hwnd, WParam wp, LParam) {
       set_timer(g_main_window, TIMER_REPAINT, 10);
       return 0;
     case 221: load_config_command(); return 0;
+    case 2669: edit_new_player_defaults(); return 0;
     case 222: save_config_command(); return 0;
     case 2352: {
       std::string folder = folder_of_property(PROP_CONFIGURATION_FILE_PATH), file;

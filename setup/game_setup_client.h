@@ -23,6 +23,7 @@ struct ScenarioSummary;
 
 inline constexpr int IDD_GAME_SETUP = 108;
 inline constexpr int IDD_PLAYER_DATA = 120;
+inline constexpr int IDD_NEW_PLAYER_DEFAULTS = 2308;
 
 struct ChoiceRow {
   virtual ~ChoiceRow() = default;
@@ -59,6 +60,8 @@ class GameSetupClient : public ClientBase, public LobbyHost {
   void begin_network_play() override;
   // A network game was built: the players are told that it starts.
   void start_network_game();
+  // Menu command 2669: the modal "Defaults for Adding New Players".
+  void edit_new_player_defaults();
   // The lobby's dialog commands; false for any other control.
   bool on_lobby_command(int id, int code);
 
@@ -193,6 +196,11 @@ const char* hover_help_text(int index);
 // The page control table: control id and whether it is a number.
 int page_control_index(int control_id);
 
+// Dialog 2308, the defaults for new players.
+namespace plat {
+struct DialogTemplate;
+}
+const plat::DialogTemplate& new_player_defaults_template();
 // Templates 108, 120 and 253; start-up registers them with the shell's.
 void register_setup_dialog_templates();
 // Installs the main menu's "Setup New Game" screen factory.

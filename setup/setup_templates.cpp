@@ -290,4 +290,5 @@ void register_setup_dialog_templates() {
   register_dialog_template(&player_template());
   register_ready_to_send_template();
   register_remote_connect_template();
+  if (!find_dialog_template(IDD_NEW_PLAYER_DEFAULTS)) register_dialog_template(&new_player_defaults_template());
 }

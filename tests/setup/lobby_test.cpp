@@ -4,6 +4,7 @@
 // honest player out.
 #include "tests/setup/lobby_fixture.h"
 #include "tests/control/transport_test_support.h"
+#include "tests/support/dialog_checks.h"
 
 namespace {
 
@@ -161,6 +162,44 @@ TEST_F(LobbyTest, HostilePeersNeverKeepAnHonestPlayerOut) {
   assign("Bob", "Position # 2");
   EXPECT_STREQ(setup->seats()[1]->m_name.get(), "Bob");
   EXPECT_STREQ(setup->seats()[1]->m_password.get(), "bpw");
+}
+
+}  // namespace
+
+namespace {
+
+using setuptest::SetupScreen;
+
+TEST_F(SetupScreen, NewPlayerDefaultsRefuseAZeroHandicapAndSaveTheRest) {
+  ASSERT_NE(open_setup(), nullptr);
+  const int neutral = get_int_property(PROP_DEF_NHCAP);
+  boxes.clear();
+  bool stayed = false;
+  driver.on_dialog(IDD_NEW_PLAYER_DEFAULTS, [&](Hwnd d) {
+    EXPECT_EQ(window_text(d), "Defaults for Adding New Players");
+    EXPECT_EQ(dialog_item_text(d, 1209), std::to_string(neutral));
+    EXPECT_TRUE(dialogchecks::layout_faults(d).empty()) << dialogchecks::layout_faults(d).front();
+    EXPECT_TRUE(dialogchecks::clipped_texts(d).empty()) << dialogchecks::clipped_texts(d).front();
+    EXPECT_TRUE(save_window_png(d, setuptest::screenshot("dialog_2308.png")));
+    type_over(dialog_item(d, 1209), "0");
+    simulate_click(dialog_item(d, IDOK));
+    pump_pending();
+    stayed = is_visible(d);
+    // Digits only; then a right set is saved.
+    type_over(dialog_item(d, 1209), "40");
+    type_over(dialog_item(d, 1199), "12");
+    simulate_click(dialog_item(d, IDOK));
+  });
+  menu(2669);
+  EXPECT_FALSE(driver.pending());
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Please Correct: Handicaps must be greater than 0");
+  EXPECT_EQ(get_int_property(PROP_DEF_NHCAP), 40);
+  EXPECT_EQ(get_int_property(PROP_DEF_BP), 12);
+  // Written to the settings file.
+  const std::string settings = testsupport::read_file(install.data() + "/Properties.ini");
+  EXPECT_NE(settings.find("=40"), std::string::npos);
 }
 
 }  // namespace
