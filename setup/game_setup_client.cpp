@@ -31,6 +31,7 @@
 #include "settings/unit_type.h"
 #include "settings/util.h"
 #include "setup/game_summary.h"
+#include "setup/pbem_windows.h"
 #include "setup/remote_connect.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
@@ -300,6 +301,7 @@ int GameSetupClient::activate() {
   }
   m_chat_name = get_string_property(PROP_HOST_CHAT_NAME) ? get_string_property(PROP_HOST_CHAT_NAME) : "";
   set_chat_name(m_chat_name);
+  install_pbem_windows(*m_controller);
   // The computer players this installation offers.
   config().m_ai_registry.clear();
   const std::string ai = join_path(folder_of_property(PROP_AI_DATABASE_FILE_PATH), "AI.ini");
@@ -1279,6 +1281,7 @@ void install_game_setup_screen() {
   set_main_menu_command(106, [](MainMenuBase& menu) { menu.switch_to(make_setup_screen()); });
   // The other screens above the shell answer their own main-menu commands.
   register_play_client_menu_commands();
+  wrap_saved_game_commands();
   install_database_editors();
   register_map_editor_screen();
   install_remote_connect_screen();

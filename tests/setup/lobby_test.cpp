@@ -1,7 +1,12 @@
 // The host's lobby on the set-up screen against joining players driven by hand:
 // logins refused and admitted, seats assigned, chat, the start handshake with
 // the database stream through to play, and hostile peers that never keep an
-// honest player out.
+// honest player out. Also the menu's new-player defaults and the save-file
+// dialog the controller asks for from another thread.
+#include <atomic>
+#include <thread>
+
+#include "setup/pbem_windows.h"
 #include "tests/setup/lobby_fixture.h"
 #include "tests/control/transport_test_support.h"
 #include "tests/support/dialog_checks.h"
@@ -200,6 +205,38 @@ TEST_F(SetupScreen, NewPlayerDefaultsRefuseAZeroHandicapAndSaveTheRest) {
   // Written to the settings file.
   const std::string settings = testsupport::read_file(install.data() + "/Properties.ini");
   EXPECT_NE(settings.find("=40"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SetupScreen, TheSaveFileDialogAnotherThreadAsksForIsShownOnTheWindowThread) {
+  ASSERT_NE(open_setup(), nullptr);
+  bool hook_on_ui = false;
+  std::string title;
+  plat::set_file_dialog_hook([&](const plat::FileDialogRequest& request) -> std::optional<std::string> {
+    hook_on_ui = on_ui_thread();
+    title = request.title;
+    return install.data() + "/Games/qsg/last.qsg";
+  });
+  std::atomic<bool> done{false};
+  bool chosen = false;
+  OwnedString folder, name;
+  std::thread asker([&] {
+    chosen = choose_save_file_on_ui_thread("Please Enter Saved Game Name", "Quorvale Saved Game(*.qsg)", "qsg",
+                                          install.data().c_str(), folder, name);
+    done = true;
+  });
+  const bool answered = shelltest::pump_until([&] { return done.load(); }, 10000);
+  asker.join();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(chosen);
+  EXPECT_TRUE(hook_on_ui);
+  EXPECT_EQ(title, "Please Enter Saved Game Name");
+  EXPECT_STREQ(name.get(), "last.qsg");
+  ASSERT_NE(folder.get(), nullptr);
+  EXPECT_NE(std::string(folder.get()).find("qsg"), std::string::npos);
 }
 
 }  // namespace
