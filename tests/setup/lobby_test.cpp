@@ -240,3 +240,29 @@ TEST_F(SetupScreen, TheSaveFileDialogAnotherThreadAsksForIsShownOnTheWindowThrea
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, KickingAnAssignedPlayerFreesItsSeatAndOffersItAgain) {
+  host_network_game("");
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw"));
+  ASSERT_TRUE(bob.wait_for([&] { return list_view_count(item(1462)) == 1; }));
+  assign("Bob", "Position # 2");
+  GameSetupClient* setup = GameSetupClient::instance();
+  ASSERT_STREQ(setup->seats()[1]->m_name.get(), "Bob");
+  EXPECT_EQ(combo_count(item(1458)), 1);
+  list_view_set_selected(item(1462), 0, true);
+  click(1464);
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_status(1); }));
+  EXPECT_TRUE(logged("CONTROL: Bob has been kicked."));
+  EXPECT_EQ(list_view_count(item(1462)), 0);
+  EXPECT_EQ(setup->seats()[1]->m_name.get(), nullptr);
+  EXPECT_EQ(setup->seats()[1]->m_password.get(), nullptr);
+  EXPECT_EQ(combo_count(item(1458)), 2);
+  EXPECT_EQ(combo_text(item(1458), 1), "Position # 2");
+  EXPECT_EQ(controller.accept_count(), 0);
+}
+
+}  // namespace
