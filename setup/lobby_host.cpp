@@ -63,6 +63,16 @@ void lobby_receive_hook(LobbyHost* lobby, Socket socket, std::unique_ptr<Fragmen
   if (complete && g_main_window) post_message(g_main_window, UM_PLAYER_DATA_COMPLETE, 0, static_cast<LParam>(socket));
 }
 
+bool answer_transport_message(SocketManager& sockets, Socket socket, const Fragment& message) {
+  Lock lock(sockets.mutex());
+  switch (message.type()) {
+    case NET_KEEP_ALIVE: sockets.handle_keep_alive(socket, message); return true;
+    case NET_ACK: sockets.handle_ack(socket, message); return true;
+    case NET_RESEND_REQUEST: sockets.handle_resend_request(socket, message); return true;
+    default: return false;
+  }
+}
+
 LobbyHost::LobbyHost(GameController* controller) : m_lobby_controller(controller) {
   // The listing service runs the re-advertise timer through the main window.
   set_advertise_timer_hook([](bool run) {
@@ -622,23 +632,9 @@ void LobbyHost::on_setup_packet(Socket socket) {
     }
     const uint8_t* data = message->data();
     const std::size_t length = message->length();
+    if (answer_transport_message(sockets, socket, *message)) continue;
     switch (type) {
       case NET_LOGIN: on_join_request(socket, data, length); break;
-      case NET_KEEP_ALIVE: {
-        Lock lock(sockets.mutex());
-        sockets.handle_keep_alive(socket, *message);
-        break;
-      }
-      case NET_ACK: {
-        Lock lock(sockets.mutex());
-        sockets.handle_ack(socket, *message);
-        break;
-      }
-      case NET_RESEND_REQUEST: {
-        Lock lock(sockets.mutex());
-        sockets.handle_resend_request(socket, *message);
-        break;
-      }
       case NET_CHAT: on_chat_received(data, length); break;
       case NET_STATUS: on_status_received(socket, data, length); break;
       case NET_SOUND_REQUEST:

@@ -145,6 +145,10 @@ class LobbyHost {
   bool m_advertising = false;
 };
 
+// Hands a keep-alive, acknowledgement or resend request to the transport, under
+// its lock; false for any other message.
+bool answer_transport_message(SocketManager& sockets, Socket socket, const Fragment& message);
+
 // The lobby's receive function of one connection: on the receive thread, with
 // the transport's lock held.
 void lobby_receive_hook(LobbyHost* lobby, Socket socket, std::unique_ptr<Fragment> fragment);

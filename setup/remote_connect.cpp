@@ -30,6 +30,7 @@
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db.h"
 #include "settings/unit_db_file.h"
+#include "setup/lobby_host.h"
 #include "setup/setup_lists.h"
 #include "shell/app_messages.h"
 #include "shell/dialog_toolkit.h"
@@ -612,22 +613,8 @@ void RemoteSetupClient::handle_packet(Socket socket) {
       m_spinner = (m_spinner + 1) % static_cast<int>(std::strlen(kSpinner));
       show_progress_text(text);
     };
+    if (answer_transport_message(m_sockets, socket, *m)) continue;
     switch (m->type()) {
-      case NET_KEEP_ALIVE: {
-        NamedMutexLock lock(m_sockets.mutex());
-        m_sockets.handle_keep_alive(socket, *m);
-        break;
-      }
-      case NET_RESEND_REQUEST: {
-        NamedMutexLock lock(m_sockets.mutex());
-        m_sockets.handle_resend_request(socket, *m);
-        break;
-      }
-      case NET_ACK: {
-        NamedMutexLock lock(m_sockets.mutex());
-        m_sockets.handle_ack(socket, *m);
-        break;
-      }
       case NET_STATUS: {
         int32_t value = 0;
         if (decode_u32_packet(m->data(), m->length(), value)) on_status_packet(value);
