@@ -69,28 +69,29 @@ std::vector<DialogControl> build_remote_controls() {
   auto add = [&](const char* cls, int id, int x, int y, int w, int h, unsigned style, const char* text = "") {
     c.push_back({cls, id, x, y, w, h, style, text});
   };
-  // The connection page.
+  // The connection page: the player's and the host's fields on the left, the
+  // listed games on the right, as wide as the page allows.
   add("Button", 2321, 4, 2, 392, 294, BS_GROUPBOX);
-  add("Button", 2325, 10, 12, 186, 46, BS_GROUPBOX);
-  add("Static", 1451, 16, 26, 60, 9, SS_LEFT);
-  add("Edit", 1448, 80, 24, 110, 12, kEditStyle);
-  add("Static", 1450, 16, 42, 60, 9, SS_LEFT);
-  add("Edit", 1449, 80, 40, 110, 12, kEditStyle | ES_PASSWORD);
-  add("Button", 1445, 10, 62, 186, 68, BS_GROUPBOX);
-  add("Edit", 1446, 16, 76, 174, 12, kEditStyle);
-  add("Static", 1453, 16, 96, 24, 9, SS_LEFT);
-  add("Edit", 1452, 42, 94, 40, 12, kEditStyle | ES_NUMBER);
-  add("Static", 1455, 90, 96, 26, 9, SS_LEFT);
-  add("Edit", 1454, 118, 94, 72, 12, kEditStyle | ES_PASSWORD);
-  add("Button", 1243, 16, 111, 174, 14, BS_OWNERDRAW | WS_TABSTOP);
-  add("Edit", 1447, 10, 134, 186, 58, kReadOnlyText);
-  add("Button", 2492, 10, 196, 186, 96, BS_GROUPBOX);
-  add("ListBox", 2493, 16, 208, 174, 40, LBS_MULTIPLESEL | WS_VSCROLL | WS_BORDER);
-  add("ComboBox", 2935, 16, 252, 118, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
-  add("Button", 2459, 138, 251, 52, 14, BS_OWNERDRAW | WS_TABSTOP);
-  add("Button", 2324, 16, 272, 52, 14, BS_OWNERDRAW | WS_TABSTOP);
-  add("Static", 2494, 72, 275, 118, 9, SS_LEFT);
-  add("SysListView32", 2323, 202, 12, 188, 280, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
+  add("Button", 2325, 10, 12, 150, 46, BS_GROUPBOX);
+  add("Static", 1451, 16, 26, 54, 9, SS_LEFT);
+  add("Edit", 1448, 72, 24, 82, 12, kEditStyle);
+  add("Static", 1450, 16, 42, 54, 9, SS_LEFT);
+  add("Edit", 1449, 72, 40, 82, 12, kEditStyle | ES_PASSWORD);
+  add("Button", 1445, 10, 62, 150, 68, BS_GROUPBOX);
+  add("Edit", 1446, 16, 76, 138, 12, kEditStyle);
+  add("Static", 1453, 16, 96, 20, 9, SS_LEFT);
+  add("Edit", 1452, 38, 94, 36, 12, kEditStyle | ES_NUMBER);
+  add("Static", 1455, 80, 96, 24, 9, SS_LEFT);
+  add("Edit", 1454, 106, 94, 48, 12, kEditStyle | ES_PASSWORD);
+  add("Button", 1243, 16, 111, 138, 14, BS_OWNERDRAW | WS_TABSTOP);
+  add("Edit", 1447, 10, 134, 150, 58, kReadOnlyText);
+  add("Button", 2492, 10, 196, 150, 96, BS_GROUPBOX);
+  add("ListBox", 2493, 16, 208, 138, 40, LBS_MULTIPLESEL | WS_VSCROLL | WS_BORDER);
+  add("ComboBox", 2935, 16, 252, 90, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+  add("Button", 2459, 110, 251, 44, 14, BS_OWNERDRAW | WS_TABSTOP);
+  add("Button", 2324, 16, 272, 44, 14, BS_OWNERDRAW | WS_TABSTOP);
+  add("Static", 2494, 64, 275, 90, 9, SS_LEFT);
+  add("SysListView32", 2323, 166, 12, 224, 280, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
   // The lobby page.
   add("Button", 2527, 4, 2, 392, 294, BS_GROUPBOX);
   add("Edit", 1467, 10, 14, 380, 112, kReadOnlyText);
