@@ -417,6 +417,7 @@ void GameSetupClient::init_dialog(Hwnd d) {
   show_tab(tab_position(91));
   fill_player_rows(d, 1171, config());
   fill_position_combo();
+  subclass_chat_entry(dialog_item(d, 1465));
   set_focus(dialog_item(d, 1212));
 }
 

@@ -215,6 +215,7 @@ void RemoteSetupClient::init_dialog(Hwnd d) {
     list_box_set_sel(dialog_item(d, 2493), -1, true);
     combo_set_cur_sel(dialog_item(d, 2935), 0);
   }
+  subclass_chat_entry(dialog_item(d, 1465));
   m_scanner = std::make_unique<ListingScanner>();
   Hwnd view = dialog_item(d, 2323);
   list_view_set_extended_style(view, LVS_EX_FULLROWSELECT);
