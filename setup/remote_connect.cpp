@@ -803,7 +803,8 @@ void RemoteSetupClient::finish_database_receipt() {
 
   // The play client learns its seat from the game's first view.
   auto* client = new RRGamePlayClient(-1);
-  client->show_message_log(1);
+  // A network game: its chat bar opens with the screen.
+  client->set_message_log_mode(1);
   GamePlayClient::set_command_sink(&conduit_send_command);
   m_sockets.stop_receiving();
   Socket server = INVALID_SOCKET;
