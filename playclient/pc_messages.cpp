@@ -44,7 +44,10 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     if (GenLock::held_by_caller()) blink_network_light();
     return 0;
   }
-  if (msg == UM_ADVERTISING_OFF) return 0;
+  if (msg == UM_ADVERTISING_OFF) {
+    if (m_online) m_online->show_advertising_off();
+    return 0;
+  }
   // A remote game: the conduit waits for the client and for each command's answer.
   if (running_conduit()) {
     if (msg == UM_CONDUIT_STARTED) {

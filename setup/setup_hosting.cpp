@@ -11,7 +11,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/window.h"
-#include "playclient/game_play_client.h"
+#include "playclient/play_game.h"
 #include "setup/game_setup_client.h"
 #include "setup/game_summary.h"
 #include "shell/dialog_toolkit.h"
@@ -88,7 +88,10 @@ void GameSetupClient::start_network_game() {
 
 void GameSetupClient::begin_network_play() {
   hand_connections_to_game();
-  hand_game_to_play_client(*this);
   // The host of a network game chats with its players from the start.
-  if (GamePlayClient* client = GamePlayClient::instance()) client->show_message_log(1);
+  if (local_human_seat(m_controller->m_config) >= 0) {
+    show_window(m_dialog, SW_HIDE);
+    if (open_play_client(*m_controller, 2)) return;
+  }
+  hand_game_to_play_client(*this);
 }

@@ -87,6 +87,19 @@ TEST_F(LobbyTest, TheHostAdmitsARightLoginAssignsItASeatAndStartsThroughTheDatab
   EXPECT_TRUE(controller.pump_running());
   EXPECT_TRUE(bob.wait_for([&] { return bob.count(NET_GAME_EVENT) > 0; }, 30000));
   EXPECT_FALSE(bob.closed());
+  // The host's play client has its chat bar; the network light opens the host's
+  // "Online Data" window with the network players.
+  GamePlayClient* client = GamePlayClient::instance();
+  ASSERT_NE(client->chat_window(), nullptr);
+  OnlineDialog* online = client->online_dialog();
+  ASSERT_NE(online, nullptr);
+  EXPECT_TRUE(online->network());
+  simulate_click(dialog_item(client->chat_window(), 2459));
+  pump_pending();
+  EXPECT_TRUE(online->shown());
+  ASSERT_EQ(list_box_count(dialog_item(online->window(), 2522)), 1);
+  EXPECT_EQ(list_box_text(dialog_item(online->window(), 2522), 0), "# 2: Bob");
+  EXPECT_TRUE(save_window_png(online->window(), setuptest::screenshot("online_dialog_in_game.png")));
 }
 
 TEST_F(LobbyTest, APlayerWhoLeavesWhileTheStartIsPendingCancelsIt) {
