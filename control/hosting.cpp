@@ -54,17 +54,6 @@ std::string address_text(const sockaddr_in& address) {
   return text;
 }
 
-// The answer to a request for a file that is not served: the name and no bytes,
-// as encode_file_transfer gives for a file it cannot read.
-std::vector<uint8_t> missing_file_answer(const char* name) {
-  const auto n = static_cast<uint32_t>(std::strlen(name) + 1);
-  std::vector<uint8_t> bytes;
-  for (uint32_t v : {n, 0u})
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
-  bytes.insert(bytes.end(), name, name + n);
-  return bytes;
-}
-
 // A regular file of servable size whose real path lies directly in the folder.
 bool servable_file(const char* folder, const char* name) {
   if (!folder || !*folder || !is_transfer_file_name(name)) return false;
@@ -601,7 +590,7 @@ void GameController::handle_file_request(RemoteConnection& connection, const Fra
                  static_cast<int>(connection.m_seat + 1));
   const std::vector<uint8_t> body = decoded == LobbyDecode::ok && servable_file(folder, name.get())
                                         ? encode_file_transfer(folder, name.get())
-                                        : missing_file_answer(name.get() ? name.get() : "");
+                                        : encode_missing_file(name.get() ? name.get() : "");
   m_socket_manager->send_message(connection.m_entry->m_socket, answer, body.data(), body.size());
 }
 

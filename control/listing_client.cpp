@@ -462,6 +462,13 @@ ListingEntry::ListingEntry(int32_t host, const char* item) : m_serial(g_entry_se
   m_new_game = tagged_number(item, "<NEW_GAME>", "</NEW_GAME>", 0);
 }
 
+bool listing_answer_complete(const std::string& answer) {
+  const std::size_t data = answer.find("<DATA>");
+  if (data != std::string::npos && answer.find("</DATA>", data) != std::string::npos) return true;
+  const std::size_t error = answer.find("<ERROR>");
+  return error != std::string::npos && answer.find("</ERROR>", error) != std::string::npos;
+}
+
 bool append_listing_chunk(std::string& answer, const char* chunk, std::size_t n) {
   const std::size_t room = kMaxListingAnswer - std::min(kMaxListingAnswer, answer.size());
   answer.append(chunk, std::min(room, n));
@@ -565,17 +572,21 @@ void ListingScanner::run_request(int32_t host, const std::atomic<bool>& stop) {
   }
   bool reached = !stop.load() && connect_to(s, name, port, stop);
   if (reached && send_request(s, text, stop) > 0) {
-    // The answer comes in chunks of at most 100 bytes; a shorter chunk ends it.
+    // The answer is read in chunks of at most 100 bytes up to its end: the
+    // network may deliver it in pieces of any size, so a short piece does not
+    // end it; the end of the stream or a complete data or error part does.
     char chunk[100];
     for (;;) {
       const int n = receive_some(s, chunk, sizeof chunk, stop);
       if (n <= 0 || stop.load()) break;
       bool room = false;
+      bool complete = false;
       {
         NamedMutexLock guard(slot.mutex);
         room = append_listing_chunk(slot.answer, chunk, static_cast<std::size_t>(n));
+        complete = listing_answer_complete(slot.answer);
       }
-      if (!room || n < static_cast<int>(sizeof chunk)) break;
+      if (!room || complete) break;
     }
   }
   NamedMutexLock guard(slot.mutex);

@@ -165,6 +165,10 @@ struct ListingEntry {
 // bytes; false once the answer is full and reading must stop.
 bool append_listing_chunk(std::string& answer, const char* chunk, std::size_t n);
 
+// True once the answer holds a complete data part or a complete error part:
+// nothing after it is read.
+bool listing_answer_complete(const std::string& answer);
+
 // Posts 1626 for every "<GAME>" item of the answer's "<DATA>" part, then 1624;
 // without a data part 1625 with the "<ERROR>" text or kNoListingDataText.
 void parse_listing_answer(int32_t host, const char* answer);

@@ -466,6 +466,12 @@ std::vector<uint8_t> encode_file_transfer(const char* folder, const char* name) 
   return encode_form([&](auto& io) { transfer_file_transfer(io, s, bytes); });
 }
 
+std::vector<uint8_t> encode_missing_file(const char* name) {
+  OwnedString s(name ? name : "");
+  std::vector<uint8_t> none;
+  return encode_form([&](auto& io) { transfer_file_transfer(io, s, none); });
+}
+
 FileTransferResult decode_file_transfer(const char* folder, const uint8_t* data, std::size_t len,
                                         PendingFileRequests& pending) {
   OwnedString name;

@@ -116,6 +116,10 @@ class PendingFileRequests {
 // file name) travels with a byte count of 0.
 std::vector<uint8_t> encode_file_transfer(const char* folder, const char* name);
 
+// The answer for a file that is not served: the name as asked and no bytes.
+// Reads nothing from the disk, whatever the name.
+std::vector<uint8_t> encode_missing_file(const char* name);
+
 enum class FileTransferResult {
   stored,         // written into the folder
   missing,        // the sender had no such file (count 0); nothing written

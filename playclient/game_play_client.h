@@ -22,6 +22,7 @@
 #include "shell/map_animations.h"
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
+#include "shell/online_dialog.h"
 
 class Command;
 class CombatEvent;
@@ -318,6 +319,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void place_chat_bar();
   void blink_network_light();
   plat::Hwnd chat_window() const { return m_chat_window; }
+  // The "Online Data" window of a network game, made with the chat bar; the
+  // network light opens and closes it.
+  OnlineDialog* online_dialog() const { return m_online.get(); }
   static plat::LResult chat_bar_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   void send_chat(const char* text);
   // A unit command of a key for the shown unit: moves, sentry, wait, ignore, continue.
@@ -438,6 +442,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   plat::Hgdi m_weather_pictures[6] = {};
   plat::Hwnd m_map_tip = nullptr;
   plat::Hwnd m_chat_window = nullptr;
+  std::unique_ptr<OnlineDialog> m_online;
   int m_message_log_mode = 0;
   int m_chat_steps = 0;
   int m_light_state = 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "playclient/game_play_client.h"
+#include "control/game_controller.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -118,6 +119,12 @@ LResult GamePlayClient::chat_bar_proc(Hwnd d, unsigned msg, WParam wp, LParam lp
           if (g_main_window) set_focus(g_main_window);
           return 1;
         case IDC_CHAT_CLEAR: list_box_reset(dialog_item(d, IDC_CHAT_LIST)); return 1;
+        case IDC_CHAT_LIGHT:
+          if (c && c->m_online) {
+            c->m_online->fill_service_hosts();
+            c->m_online->toggle();
+          }
+          return 1;
         default: break;
       }
       if (high_word(wp) == EN_SETFOCUS && low_word(wp) == IDC_CHAT_EDIT && c) c->m_chat_focus = true;
@@ -128,13 +135,20 @@ LResult GamePlayClient::chat_bar_proc(Hwnd d, unsigned msg, WParam wp, LParam lp
   return 0;
 }
 
-void GamePlayClient::show_message_log(int) {
+void GamePlayClient::show_message_log(int which) {
   if (m_chat_window || !g_main_window) return;
   register_chat_bar_template();
   g_map_bands.bottom_band_height = g_map_bands.status_bar_height;
   m_chat_window = create_dialog(IDD_CHAT_BAR, g_main_window, chat_bar_proc, 0);
   if (!m_chat_window) return;
   for (const std::string& line : m_chat_lines) list_box_add_string(dialog_item(m_chat_window, IDC_CHAT_LIST), line);
+  // The host's variant advertises and sends control lines; its players are the network seats.
+  const bool host = which == 1;
+  m_online = std::make_unique<OnlineDialog>(host, g_game_controller);
+  if (host && g_game_controller)
+    for (const auto& seat : g_game_controller->m_config.m_players)
+      if (seat && seat->m_seat_type == SEAT_REMOTE_HUMAN)
+        m_online->add_player(seat->m_seat_index, seat->m_name.get() ? seat->m_name.get() : "", false);
   on_resize();
   show_window(m_chat_window, SW_SHOW);
 }

@@ -9,6 +9,7 @@
 #include "Source/player_events.h"
 #include "Source/turn_report_event.h"
 #include "control/game_controller.h"
+#include "control/remote_conduit.h"
 #include "playclient/game_play_client.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/message_loop.h"
@@ -45,7 +46,21 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     if (GenLock::held_by_caller()) blink_network_light();
     return 0;
   }
-  if (msg == UM_ADVERTISING_OFF) return 0;
+  if (msg == UM_ADVERTISING_OFF) {
+    if (m_online) m_online->show_advertising_off();
+    return 0;
+  }
+  // A remote game: the conduit waits for the client and for each command's answer.
+  if (running_conduit()) {
+    if (msg == UM_CONDUIT_STARTED) {
+      conduit_client_ready();
+      return 0;
+    }
+    if (msg == UM_COMMAND_RESULT) {
+      conduit_command_answered(static_cast<int32_t>(wp));
+      return 0;
+    }
+  }
   // The gate: another thread (the local seat's delivery, an engine thread)
   // never handles the message itself; it is posted to the window thread, or
   // parked while the view is busy.

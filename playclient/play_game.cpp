@@ -30,11 +30,12 @@ void begin_play_pumping(GameController& controller) {
 
 }  // namespace
 
-GamePlayClient* open_play_client(GameController& controller) {
+GamePlayClient* open_play_client(GameController& controller, int message_log_mode) {
   const int32_t seat = local_human_seat(controller.m_config);
   if (seat < 0) return nullptr;
   if (!g_game_controller) g_game_controller = &controller;
   auto* client = new RRGamePlayClient(seat);
+  client->set_message_log_mode(message_log_mode);
   client->set_unit_db(controller.m_config.m_unit_db);
   client->set_terrain_db(controller.m_config.m_terr_db);
   client->set_panels(make_info_window(*client));

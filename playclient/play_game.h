@@ -14,8 +14,9 @@ int32_t local_human_seat(const GameConfig& config);
 
 // Makes a play client for the controller's local seat the current screen and
 // lets the game begin. The controller has started or loaded the game. Null when
-// the game has no seat for a human at this machine.
-GamePlayClient* open_play_client(GameController& controller);
+// the game has no seat for a human at this machine. A message-log mode other
+// than 0 opens the chat bar with the screen (2: this machine hosts the game).
+GamePlayClient* open_play_client(GameController& controller, int message_log_mode = 0);
 
 // Starts the controller's configured game and opens the play client on it;
 // 0, or the controller's error code (the game is not running then).

@@ -40,10 +40,16 @@ void GameSetupClient::restore_databases() {
 
 void GameSetupClient::begin_game() {
   GameConfig& c = config();
-  // 1. A network game's opponents must all be there and seated.
+  // 1. The button reads "Cancel Game" while a started network game waits for its players.
+  if (start_pending()) {
+    cancel_start();
+    broadcast_control_line("CONTROL: " + chat_name() + " requested cancellation.");
+    return;
+  }
+  // A network game's opponents must all be there and seated.
   if (c.m_rules.m_oppo_type == 3) {
     show_tab(tab_position(96));
-    const std::size_t connections = m_controller->connection_count();
+    const std::size_t connections = logged_in_count();
     std::size_t remote = 0, named = 0;
     for (const auto& s : m_seats)
       if (s->m_seat_type == SEAT_REMOTE_HUMAN) {
@@ -157,6 +163,11 @@ void GameSetupClient::begin_game() {
     switch_to(make_main_menu());
     return;
   }
-  // Started: the copies of the library names are dropped, the game is handed on.
+  // Started: the copies of the library names are dropped, the game is handed on;
+  // a network game first waits for its players to take the databases.
+  if (c.m_rules.m_oppo_type == 3) {
+    start_network_game();
+    return;
+  }
   hand_game_to_play_client(*this);
 }

@@ -31,6 +31,8 @@
 #include "settings/unit_type.h"
 #include "settings/util.h"
 #include "setup/game_summary.h"
+#include "setup/pbem_windows.h"
+#include "setup/remote_connect.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/layout_manager.h"
@@ -264,7 +266,9 @@ int GameSetupClient::compare_seats(LParam a, LParam b, LParam self) {
   return descending ? -order : order;
 }
 
-GameSetupClient::GameSetupClient(GameController* controller) : m_controller(controller) { g_setup = this; }
+GameSetupClient::GameSetupClient(GameController* controller) : LobbyHost(controller), m_controller(controller) {
+  g_setup = this;
+}
 
 GameSetupClient::~GameSetupClient() {
   if (m_dialog) {
@@ -297,6 +301,8 @@ int GameSetupClient::activate() {
     }
   }
   m_chat_name = get_string_property(PROP_HOST_CHAT_NAME) ? get_string_property(PROP_HOST_CHAT_NAME) : "";
+  set_chat_name(m_chat_name);
+  install_pbem_windows(*m_controller);
   // The computer players this installation offers.
   config().m_ai_registry.clear();
   const std::string ai = join_path(folder_of_property(PROP_AI_DATABASE_FILE_PATH), "AI.ini");
@@ -411,6 +417,8 @@ void GameSetupClient::init_dialog(Hwnd d) {
   m_shown_controls.clear();
   show_tab(tab_position(91));
   fill_player_rows(d, 1171, config());
+  fill_position_combo();
+  subclass_chat_entry(dialog_item(d, 1465));
   set_focus(dialog_item(d, 1212));
 }
 
@@ -439,9 +447,10 @@ void GameSetupClient::show_tab(int index) {
 }
 
 void GameSetupClient::refresh_summary() {
+  // The lobby shows it and sends it to the joined players.
   if (!m_dialog) return;
-  const std::string s = build_game_summary(config(), m_seats, m_controller->accept_count(), -1);
-  set_dialog_item_text(m_dialog, 1467, s);
+  LobbyHost::refresh_summary();
+  fill_position_combo();
 }
 
 void GameSetupClient::refresh_seat_rows() { fill_player_rows(m_dialog, 1171, config()); }
@@ -1010,6 +1019,7 @@ int GameSetupClient::on_command(Hwnd, WParam wp, LParam) {
       set_timer(g_main_window, TIMER_REPAINT, 10);
       return 0;
     case 221: load_config_command(); return 0;
+    case 2669: edit_new_player_defaults(); return 0;
     case 222: save_config_command(); return 0;
     case 2352: {
       std::string folder = folder_of_property(PROP_CONFIGURATION_FILE_PATH), file;
@@ -1033,6 +1043,7 @@ int GameSetupClient::on_size(Hwnd, WParam wp, LParam lp) {
 }
 
 int GameSetupClient::on_timer(Hwnd w, WParam wp, LParam) {
+  if (on_lobby_timer(static_cast<unsigned>(wp))) return 0;
   if (wp == TIMER_REPAINT) {
     kill_timer(w, TIMER_REPAINT);
     if (m_dialog) {
@@ -1050,9 +1061,13 @@ bool GameSetupClient::on_dialog_command(int id, int code) {
   GameConfig& c = config();
   const bool chat_focus = focus_window() == dialog_item(m_dialog, 1465);
   if (m_filling) return true;
+  if (on_lobby_command(id, code)) return true;
   switch (id) {
     case IDOK:
-      if (m_tabs[m_current_tab] != 96 && m_tabs[m_current_tab] != 97 && !chat_focus) begin_game();
+      if (chat_focus)
+        send_chat();
+      else if (m_tabs[m_current_tab] != 96 && m_tabs[m_current_tab] != 97)
+        begin_game();
       return true;
     case 1212:
       if (!chat_focus) begin_game();
@@ -1268,9 +1283,11 @@ void install_game_setup_screen() {
   set_main_menu_command(106, [](MainMenuBase& menu) { menu.switch_to(make_setup_screen()); });
   // The other screens above the shell answer their own main-menu commands.
   register_play_client_menu_commands();
+  wrap_saved_game_commands();
   install_database_editors();
   register_map_editor_screen();
   register_viewer_screen();
+  install_remote_connect_screen();
   set_game_summary_builder(&summary_for_snapshots);
 }
 

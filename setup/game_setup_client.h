@@ -12,6 +12,7 @@
 #include "settings/basic_id.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
+#include "setup/lobby_host.h"
 #include "setup/setup_lists.h"
 #include "shell/client_base.h"
 
@@ -22,6 +23,7 @@ struct ScenarioSummary;
 
 inline constexpr int IDD_GAME_SETUP = 108;
 inline constexpr int IDD_PLAYER_DATA = 120;
+inline constexpr int IDD_NEW_PLAYER_DEFAULTS = 2308;
 
 struct ChoiceRow {
   virtual ~ChoiceRow() = default;
@@ -37,7 +39,7 @@ struct TerrainRow : ChoiceRow {
   uint16_t id = 0;
 };
 
-class GameSetupClient : public ClientBase {
+class GameSetupClient : public ClientBase, public LobbyHost {
  public:
   explicit GameSetupClient(GameController* controller);
   ~GameSetupClient() override;
@@ -46,6 +48,22 @@ class GameSetupClient : public ClientBase {
   int on_command(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
   int on_size(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
   int on_timer(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_app_message(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) override;
+
+  // The lobby's view of the screen (setup_hosting.cpp).
+  plat::Hwnd lobby_dialog() const override { return m_dialog; }
+  void cancel_start() override;
+  SeatList& seat_list() override { return m_seats; }
+  void fill_advertising_state(AdvertisingState& state) override;
+  void seat_rows_changed() override;
+  std::string summary_text() override;
+  void begin_network_play() override;
+  // A network game was built: the players are told that it starts.
+  void start_network_game();
+  // Menu command 2669: the modal "Defaults for Adding New Players".
+  void edit_new_player_defaults();
+  // The lobby's dialog commands; false for any other control.
+  bool on_lobby_command(int id, int code);
 
   bool load_configuration(const std::string& path);
   bool load_default_configuration();
@@ -178,6 +196,11 @@ const char* hover_help_text(int index);
 // The page control table: control id and whether it is a number.
 int page_control_index(int control_id);
 
+// Dialog 2308, the defaults for new players.
+namespace plat {
+struct DialogTemplate;
+}
+const plat::DialogTemplate& new_player_defaults_template();
 // Templates 108, 120 and 253; start-up registers them with the shell's.
 void register_setup_dialog_templates();
 // Installs the main menu's "Setup New Game" screen factory.

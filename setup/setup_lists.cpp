@@ -9,6 +9,7 @@
 #include "platform/gui/window.h"
 #include "settings/texts.h"
 #include "settings/unit_type.h"
+#include "shell/sound.h"
 
 using namespace plat;
 
@@ -183,6 +184,20 @@ void add_list_line(Hwnd dialog, int list_id, const std::string& text) {
 void append_chat_text(const char* text, Hwnd dialog, int list_id, int width) {
   if (!text) return;
   for (const std::string& line : wrap_chat_text(text, width)) add_list_line(dialog, list_id, line);
+}
+
+namespace {
+WndProc g_chat_entry_previous = nullptr;
+
+LResult chat_entry_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (msg == WM_CHAR && wp != '\r' && wp != '\n') play_sound(26);
+  return call_window_proc(g_chat_entry_previous, w, msg, wp, lp);
+}
+}  // namespace
+
+void subclass_chat_entry(Hwnd edit) {
+  if (!edit) return;
+  if (WndProc previous = set_window_proc(edit, chat_entry_proc)) g_chat_entry_previous = previous;
 }
 
 std::string to_crlf_text(const char* text, std::size_t limit) {

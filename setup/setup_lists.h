@@ -44,6 +44,9 @@ void fill_player_rows(plat::Hwnd dialog, int list_id, const GameConfig& config);
 std::vector<std::string> wrap_chat_text(const std::string& text, int width);
 void add_list_line(plat::Hwnd dialog, int list_id, const std::string& text);
 void append_chat_text(const char* text, plat::Hwnd dialog, int list_id, int width);
+// The chat entry of the lobby screens: every typed character but Return plays
+// the key-click sound (Return itself reaches the dialog as its OK command).
+void subclass_chat_entry(plat::Hwnd edit);
 
 // Line feeds become carriage return and line feed; the result holds at most limit-1 characters.
 std::string to_crlf_text(const char* text, std::size_t limit);

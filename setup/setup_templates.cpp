@@ -8,6 +8,7 @@
 #include "platform/gui/messages.h"
 #include "setup/game_setup_client.h"
 #include "setup/game_summary.h"
+#include "setup/remote_connect.h"
 
 using namespace plat;
 
@@ -288,4 +289,6 @@ void register_setup_dialog_templates() {
   register_dialog_template(&setup_template());
   register_dialog_template(&player_template());
   register_ready_to_send_template();
+  register_remote_connect_template();
+  if (!find_dialog_template(IDD_NEW_PLAYER_DEFAULTS)) register_dialog_template(&new_player_defaults_template());
 }

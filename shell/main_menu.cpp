@@ -334,8 +334,9 @@ RemoteClientMainMenu::RemoteClientMainMenu() {
 int RemoteClientMainMenu::activate() { return activate_with_menu(148); }
 
 int RemoteClientMainMenu::on_command(Hwnd, WParam wp, LParam) {
-  // 106 opens the remote connect screen once it exists.
-  (void)wp;
+  // 106 is this menu's remote connect command, which the screen registers as 2843.
+  if (low_word(wp) == 106)
+    if (MainMenuHandler handler = main_menu_command(2843)) handler(*this);
   return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/main_menu.h"
+#include "shell/online_dialog.h"
 #include "shell/map_view.h"
 #include "shell/mini_map.h"
 #include "shell/player_prefs.h"
@@ -196,6 +197,7 @@ void register_shell_dialog_templates() {
   register_player_stats_templates();
   register_colour_organizer_template();
   register_settings_dialog_templates();
+  register_online_dialog_templates();
 }
 
 bool register_main_window_class() {

@@ -41,6 +41,9 @@ class FakeService {
   struct Behaviour {
     std::vector<std::string> pieces{"HTTP/1.1 200 OK\n\n"};
     bool silent = false;
+    // Above 0: each piece after the first follows after this pause instead, as
+    // a network that delivers an answer in small segments.
+    int pause_ms = 0;
   };
 
   FakeService() : FakeService(Behaviour{}) {}
@@ -133,7 +136,10 @@ class FakeService {
       return;
     }
     for (std::size_t i = 0; i < m_behaviour.pieces.size(); ++i) {
-      if (i > 0) wait_for_close(fd);
+      if (i > 0 && m_behaviour.pause_ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_behaviour.pause_ms));
+      else if (i > 0)
+        wait_for_close(fd);
       const std::string& piece = m_behaviour.pieces[i];
       std::size_t sent = 0;
       while (sent < piece.size()) {

@@ -400,20 +400,27 @@ TEST(ListingScan, ScansEverySelectedHostAndPostsItsGames) {
   EXPECT_EQ(errors[0].text, "Closed for the night");
 }
 
-TEST(ListingScan, AnAnswerIsCutAtAFirstPieceShorterThanAChunk) {
+TEST(ListingScan, AnAnswerInSmallSegmentsIsReadToItsEnd) {
   ServiceHosts hosts;
   FakeService::Behaviour split;
-  split.pieces = {"<ERROR>first piece</ERROR>", "<DATA><GAME>late</GAME></DATA>"};
+  split.pieces = {"HTTP/1.1 200 OK\n\n<DA", "TA><GAME><IP>1.2.3.4</IP>", "<PORT>4000</PORT></GAME><GAME><IP>5.6.7.8",
+                  "</IP></GAME></DATA>"};
+  split.pause_ms = 30;
   FakeService service(split);
   hosts.add(service.port());
   ListingScanner scanner;
   ASSERT_EQ(scanner.start_scan({0}), ScanStart::started);
   RecordingScreen& screen = hosts.screen();
-  ASSERT_TRUE(wait_until([&] { return !screen.posted().empty() && scanner.idle(); }));
+  ASSERT_TRUE(wait_until([&] { return screen.posted().size() >= 3 && scanner.idle(); }));
   const auto posted = screen.posted();
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].id, LISTING_ERROR_MSG);
-  EXPECT_EQ(posted[0].text, "first piece");
+  ASSERT_EQ(posted.size(), 3u);
+  EXPECT_EQ(posted[0].id, LISTING_GAME_MSG);
+  EXPECT_EQ(posted[0].text, "<IP>1.2.3.4</IP><PORT>4000</PORT>");
+  EXPECT_EQ(posted[1].text, "<IP>5.6.7.8</IP>");
+  EXPECT_EQ(posted[2].id, LISTING_DONE_MSG);
+  // A complete part ends the reading, whatever else the service sends.
+  EXPECT_TRUE(listing_answer_complete("x<ERROR>busy</ERROR>"));
+  EXPECT_FALSE(listing_answer_complete("<DATA><GAME></GAME>"));
 }
 
 TEST(ListingAnswers, AnAnswerIsKeptWithinItsCap) {

@@ -279,6 +279,9 @@ TEST(PregamePackets, FileRequests) {
     // The name as read, so the host can answer it as missing.
     EXPECT_EQ(std::string(name.get() ? name.get() : ""), bad);
   }
+  // The answer for a file that is not served: the name as asked, no bytes.
+  EXPECT_EQ(encode_missing_file("../x"), hex("00000005 00000000 2e2e2f7800"));
+  EXPECT_EQ(encode_missing_file(""), hex("00000001 00000000 00"));
 }
 
 TEST(PregamePackets, FileTransfers) {

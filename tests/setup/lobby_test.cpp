@@ -1,0 +1,281 @@
+// The host's lobby on the set-up screen against joining players driven by hand:
+// logins refused and admitted, seats assigned, chat, the start handshake with
+// the database stream through to play, and hostile peers that never keep an
+// honest player out. Also the menu's new-player defaults and the save-file
+// dialog the controller asks for from another thread.
+#include <atomic>
+#include <thread>
+
+#include "setup/pbem_windows.h"
+#include "tests/setup/lobby_fixture.h"
+#include "tests/control/transport_test_support.h"
+#include "tests/support/dialog_checks.h"
+
+namespace {
+
+using namespace plat;
+using setuptest::LobbyPeer;
+using setuptest::LobbyTest;
+
+TEST_F(LobbyTest, TheHostAdmitsARightLoginAssignsItASeatAndStartsThroughTheDatabasesToPlay) {
+  host_network_game("gpw");
+
+  // A wrong network version is refused with status 2 and the reason is logged.
+  LobbyPeer old;
+  ASSERT_TRUE(old.connect(port));
+  ASSERT_TRUE(old.wait_for([&] { return logged("CONTROL: A Player Is Attempting to Log In"); }));
+  ASSERT_TRUE(old.log_in("Eve", "epw", "gpw", 104));
+  ASSERT_TRUE(old.wait_for([&] { return old.has_status(2); }));
+  EXPECT_TRUE(old.wait_for([&] { return logged("CONTROL: A Player Failed To Login (Wrong Ntw Version)"); }));
+  // So is a wrong game password.
+  LobbyPeer guess;
+  ASSERT_TRUE(guess.connect(port));
+  ASSERT_TRUE(guess.log_in("Mal", "mpw", "guess"));
+  ASSERT_TRUE(guess.wait_for([&] { return guess.has_status(2); }));
+  EXPECT_TRUE(guess.wait_for([&] { return logged("CONTROL: A Player Failed To Login (Invalid Game Password)"); }));
+
+  // A right login: a row, the summary and the control line.
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw", "gpw"));
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_text("CONTROL: Bob has joined the group."); }));
+  EXPECT_GE(bob.count(NET_SETUP_TEXT), 1u);
+  ASSERT_EQ(list_view_count(item(1462)), 1);
+  EXPECT_EQ(list_view_item_text(item(1462), 0, 0), "Bob");
+  EXPECT_EQ(list_view_item_text(item(1462), 0, 1), "Not Assigned");
+  EXPECT_TRUE(logged("CONTROL: Bob has joined the group."));
+
+  // The seat: the combo offers the open network seat only.
+  EXPECT_EQ(combo_count(item(1458)), 2);
+  assign("Bob", "Position # 2");
+  EXPECT_EQ(list_view_item_text(item(1462), 0, 1), "# 2");
+  GameSetupClient* setup = GameSetupClient::instance();
+  ASSERT_STREQ(setup->seats()[1]->m_name.get(), "Bob");
+  EXPECT_STREQ(setup->seats()[1]->m_password.get(), "bpw");
+  EXPECT_EQ(combo_count(item(1458)), 1);
+  // The summary that went out names Bob and never a password.
+  ASSERT_TRUE(bob.wait_for([&] {
+    const auto* s = bob.last(NET_SETUP_TEXT);
+    return s && s->text().find("Bob") != std::string::npos;
+  }));
+  EXPECT_EQ(bob.last(NET_SETUP_TEXT)->text().find("bpw"), std::string::npos);
+
+  // Chat from the host reaches the player with the host's chat name.
+  type_over(item(1465), "welcome");
+  set_focus(item(1465));
+  press(1465, VK_RETURN);
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_text("Chatter Bug: welcome"); }));
+  EXPECT_EQ(dialog_item_text(dlg(), 1465), "");
+  // and chat from the player reaches the log.
+  bob.send(NET_CHAT, encode_string_packet("Bob: hello"));
+  ASSERT_TRUE(bob.wait_for([&] { return logged("Bob: hello"); }));
+  shoot("setup_host_joined.png");
+
+  // Begin Play: status 3, the player's 4, every record answered, 'b', then 'B'.
+  answer_records(bob);
+  set_focus(item(1212));  // a click takes the focus out of the chat line
+  click(1212);
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_status(3); }, 60000)) << reported();
+  EXPECT_TRUE(bob.has_text("CONTROL: Starting Game"));
+  EXPECT_EQ(window_text(item(1212)), "Cancel Game");
+  ASSERT_TRUE(bob.wait_for([&] { return GamePlayClient::instance() != nullptr; }, 60000));
+  EXPECT_GE(bob.count(NET_UNIT_TYPE), 1u);
+  EXPECT_EQ(bob.count(NET_UNIT_DB_HEADER), 1u);
+  EXPECT_EQ(bob.count(NET_TERRAIN_DB_HEADER), 1u);
+  EXPECT_EQ(bob.count(NET_DATABASES_SENT), 1u);
+  // The game's pump took the connection: the player gets the game's first view.
+  EXPECT_TRUE(controller.pump_running());
+  EXPECT_TRUE(bob.wait_for([&] { return bob.count(NET_GAME_EVENT) > 0; }, 30000));
+  EXPECT_FALSE(bob.closed());
+  // The host's play client has its chat bar; the network light opens the host's
+  // "Online Data" window with the network players.
+  GamePlayClient* client = GamePlayClient::instance();
+  ASSERT_NE(client->chat_window(), nullptr);
+  OnlineDialog* online = client->online_dialog();
+  ASSERT_NE(online, nullptr);
+  EXPECT_TRUE(online->network());
+  simulate_click(dialog_item(client->chat_window(), 2459));
+  pump_pending();
+  EXPECT_TRUE(online->shown());
+  ASSERT_EQ(list_box_count(dialog_item(online->window(), 2522)), 1);
+  EXPECT_EQ(list_box_text(dialog_item(online->window(), 2522), 0), "# 2: Bob");
+  EXPECT_TRUE(save_window_png(online->window(), setuptest::screenshot("online_dialog_in_game.png")));
+}
+
+TEST_F(LobbyTest, APlayerWhoLeavesWhileTheStartIsPendingCancelsIt) {
+  host_network_game("");
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw", "whatever"));  // no game password: any is taken
+  ASSERT_TRUE(bob.wait_for([&] { return list_view_count(item(1462)) == 1; }));
+  assign("Bob", "Position # 2");
+  click(1212);
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_status(3); }, 60000)) << reported();
+  ASSERT_NE(controller.m_engine, nullptr);
+  bob.send(NET_STATUS, encode_u32_packet(1));
+  ASSERT_TRUE(bob.wait_for([&] { return logged("CONTROL: Cancelled Game"); }));
+  EXPECT_TRUE(logged("CONTROL: Bob has left."));
+  EXPECT_EQ(controller.m_engine, nullptr);
+  EXPECT_EQ(window_text(item(1212)), "Begin Game");
+  EXPECT_EQ(list_view_count(item(1462)), 0);
+  // The seats are back on the screen, the network seat open again.
+  GameSetupClient* setup = GameSetupClient::instance();
+  ASSERT_EQ(setup->seats().size(), 3u);
+  EXPECT_EQ(setup->seats()[1]->m_name.get(), nullptr);
+}
+
+TEST_F(LobbyTest, HostilePeersNeverKeepAnHonestPlayerOut) {
+  host_network_game("gpw", 8);
+  GameSetupClient* setup = GameSetupClient::instance();
+
+  // A silent connection holds its place only for the login time.
+  LobbyPeer silent;
+  ASSERT_TRUE(silent.connect(port));
+  // Oversized lengths: a fragment that claims more than a fragment may hold.
+  transport_test::RawPeer raw(create_socket(AF_INET, SOCK_STREAM, 0));
+  ASSERT_EQ(socket_connect(raw.socket(), "127.0.0.1", port, 5000), 0);
+  std::vector<uint8_t> huge = transport_test::fragment_bytes(1, NET_LOGIN, std::vector<uint8_t>(16, 0));
+  huge[28] = 0x7F;  // the length field
+  ASSERT_TRUE(raw.write(huge));
+  // A login far longer than any login.
+  LobbyPeer liar;
+  ASSERT_TRUE(liar.connect(port));
+  ASSERT_TRUE(liar.send(NET_LOGIN, std::vector<uint8_t>(70000, 0xFF)));
+  // A file request for a name that climbs out of the folder, before any login.
+  LobbyPeer climber;
+  ASSERT_TRUE(climber.connect(port));
+  ASSERT_TRUE(climber.send(NET_UNIT_PICTURE_REQUEST, {0, 0, 0, 5, '.', '.', '/', 'x', 0}));
+  ASSERT_TRUE(climber.wait_for([&] { return climber.has_status(2); }));
+  EXPECT_EQ(climber.count(NET_UNIT_PICTURE_FILE), 0u);
+  EXPECT_TRUE(logged("CONTROL: A Player Failed To Login (Invalid Message)"));
+
+  // The honest player gets in meanwhile.
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw", "gpw"));
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_text("CONTROL: Bob has joined the group."); }));
+  // Logging in again changes nothing.
+  ASSERT_TRUE(bob.log_in("Bob", "other", "gpw"));
+  // A joined player asking for "../x" is answered as for a missing file.
+  ASSERT_TRUE(bob.send(NET_UNIT_PICTURE_REQUEST, {0, 0, 0, 5, '.', '.', '/', 'x', 0}));
+  ASSERT_TRUE(bob.wait_for([&] { return bob.count(NET_UNIT_PICTURE_FILE) == 1; }));
+  const auto* answer = bob.last(NET_UNIT_PICTURE_FILE);
+  ASSERT_GE(answer->data.size(), 8u);
+  EXPECT_EQ(transport_test::read_be32(answer->data.data() + 4), 0u);
+  EXPECT_EQ(setup->player_names(), std::vector<std::string>{"Bob"});
+
+  // The silent one is refused when its time is up; Bob stays.
+  ASSERT_TRUE(bob.wait_for(
+      [&] {
+        silent.poll();
+        liar.poll();
+        return silent.has_status(2);
+      },
+      10000));
+  EXPECT_TRUE(logged("CONTROL: A Player Failed To Login (timed out)"));
+  EXPECT_TRUE(liar.has_status(2) || liar.closed());
+  EXPECT_FALSE(bob.closed());
+  EXPECT_EQ(setup->logged_in_count(), 1u);
+  EXPECT_EQ(list_view_count(item(1462)), 1);
+  assign("Bob", "Position # 2");
+  EXPECT_STREQ(setup->seats()[1]->m_name.get(), "Bob");
+  EXPECT_STREQ(setup->seats()[1]->m_password.get(), "bpw");
+}
+
+}  // namespace
+
+namespace {
+
+using setuptest::SetupScreen;
+
+TEST_F(SetupScreen, NewPlayerDefaultsRefuseAZeroHandicapAndSaveTheRest) {
+  ASSERT_NE(open_setup(), nullptr);
+  const int neutral = get_int_property(PROP_DEF_NHCAP);
+  boxes.clear();
+  bool stayed = false;
+  driver.on_dialog(IDD_NEW_PLAYER_DEFAULTS, [&](Hwnd d) {
+    EXPECT_EQ(window_text(d), "Defaults for Adding New Players");
+    EXPECT_EQ(dialog_item_text(d, 1209), std::to_string(neutral));
+    EXPECT_TRUE(dialogchecks::layout_faults(d).empty()) << dialogchecks::layout_faults(d).front();
+    EXPECT_TRUE(dialogchecks::clipped_texts(d).empty()) << dialogchecks::clipped_texts(d).front();
+    EXPECT_TRUE(save_window_png(d, setuptest::screenshot("dialog_2308.png")));
+    type_over(dialog_item(d, 1209), "0");
+    simulate_click(dialog_item(d, IDOK));
+    pump_pending();
+    stayed = is_visible(d);
+    // Digits only; then a right set is saved.
+    type_over(dialog_item(d, 1209), "40");
+    type_over(dialog_item(d, 1199), "12");
+    simulate_click(dialog_item(d, IDOK));
+  });
+  menu(2669);
+  EXPECT_FALSE(driver.pending());
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Please Correct: Handicaps must be greater than 0");
+  EXPECT_EQ(get_int_property(PROP_DEF_NHCAP), 40);
+  EXPECT_EQ(get_int_property(PROP_DEF_BP), 12);
+  // Written to the settings file.
+  const std::string settings = testsupport::read_file(install.data() + "/Properties.ini");
+  EXPECT_NE(settings.find("=40"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SetupScreen, TheSaveFileDialogAnotherThreadAsksForIsShownOnTheWindowThread) {
+  ASSERT_NE(open_setup(), nullptr);
+  bool hook_on_ui = false;
+  std::string title;
+  plat::set_file_dialog_hook([&](const plat::FileDialogRequest& request) -> std::optional<std::string> {
+    hook_on_ui = on_ui_thread();
+    title = request.title;
+    return install.data() + "/Games/qsg/last.qsg";
+  });
+  std::atomic<bool> done{false};
+  bool chosen = false;
+  OwnedString folder, name;
+  std::thread asker([&] {
+    chosen = choose_save_file_on_ui_thread("Please Enter Saved Game Name", "Quorvale Saved Game(*.qsg)", "qsg",
+                                          install.data().c_str(), folder, name);
+    done = true;
+  });
+  const bool answered = shelltest::pump_until([&] { return done.load(); }, 10000);
+  asker.join();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(chosen);
+  EXPECT_TRUE(hook_on_ui);
+  EXPECT_EQ(title, "Please Enter Saved Game Name");
+  EXPECT_STREQ(name.get(), "last.qsg");
+  ASSERT_NE(folder.get(), nullptr);
+  EXPECT_NE(std::string(folder.get()).find("qsg"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, KickingAnAssignedPlayerFreesItsSeatAndOffersItAgain) {
+  host_network_game("");
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw"));
+  ASSERT_TRUE(bob.wait_for([&] { return list_view_count(item(1462)) == 1; }));
+  assign("Bob", "Position # 2");
+  GameSetupClient* setup = GameSetupClient::instance();
+  ASSERT_STREQ(setup->seats()[1]->m_name.get(), "Bob");
+  EXPECT_EQ(combo_count(item(1458)), 1);
+  list_view_set_selected(item(1462), 0, true);
+  click(1464);
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_status(1); }));
+  EXPECT_TRUE(logged("CONTROL: Bob has been kicked."));
+  EXPECT_EQ(list_view_count(item(1462)), 0);
+  EXPECT_EQ(setup->seats()[1]->m_name.get(), nullptr);
+  EXPECT_EQ(setup->seats()[1]->m_password.get(), nullptr);
+  EXPECT_EQ(combo_count(item(1458)), 2);
+  EXPECT_EQ(combo_text(item(1458), 1), "Position # 2");
+  EXPECT_EQ(controller.accept_count(), 0);
+}
+
+}  // namespace
