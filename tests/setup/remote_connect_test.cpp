@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Source/game_unit.h"
+#include "settings/unit_type.h"
 #include "packets/password_scrambler.h"
 #include "packets/pregame_packets.h"
 #include "platform/core/files.h"
@@ -44,6 +46,12 @@ class EndTurnPanels : public InfoPanels {
     return yes;
   }
   bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override { return true; }
+  // A city makes the first type it can, without asking.
+  bool choose_production(GamePlayClient&, const GameUnit& producer, BasicId& product) override {
+    if (!producer.m_type_rec || producer.m_type_rec->production.empty()) return false;
+    product = producer.m_type_rec->production.front().type;
+    return true;
+  }
   bool allow = false;
 };
 
@@ -104,6 +112,7 @@ class RemoteScreenBase : public ::testing::Test {
       boxes.push_back(caption + ": " + text);
       return box_answer;
     });
+    setuptest::answer_turn_questions(questions);
     main = std::make_unique<shelltest::MainWindow>(make_main_menu());
     move_window(g_main_window, 0, 0, 800, 600);
     g_current_screen->activate();
@@ -120,6 +129,7 @@ class RemoteScreenBase : public ::testing::Test {
     delete_color_scheme();
   }
 
+  setuptest::Driver questions;
   testsupport::TempInstall install;
   testsupport::TempDir state;
   testsupport::ScopedEnv install_dir{"QUORVALE_INSTALL_DIR", install.root()};

@@ -18,6 +18,8 @@
 #include "platform/core/library.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/common_dialogs.h"
+#include "playclient/production_choice.h"
+#include "playclient/turn_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
@@ -119,6 +121,16 @@ class Driver {
   std::map<int, std::function<void(plat::Hwnd)>> m_standing;
 };
 
+// A started game asks at each turn start and for each idle city: answered as
+// a person would, by processing the units and choosing the first type offered.
+inline void answer_turn_questions(Driver& driver) {
+  driver.always(IDD_START_TURN, [](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, IDC_PROCESS_UNITS)); });
+  driver.always(IDD_PRODUCTION, [](plat::Hwnd d) {
+    plat::simulate_click(plat::dialog_item(d, IDC_PROD_ROW0));
+    plat::simulate_click(plat::dialog_item(d, IDC_PROD_SET_SINGLE));
+  });
+}
+
 class SetupScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +163,7 @@ class SetupScreenTest : public ::testing::Test {
       boxes.push_back(caption + ": " + text);
       return 1;
     });
+    answer_turn_questions(driver);
     main = std::make_unique<shelltest::MainWindow>(new MainMenu);
     plat::move_window(g_main_window, 0, 0, 800, 600);
     g_current_screen->activate();

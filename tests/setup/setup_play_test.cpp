@@ -59,7 +59,6 @@ TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
   // Turn 1 comes to the local player with the start-of-turn dialog, and each
   // city asks what it shall make: answered as a person would, by the first
   // type offered, made without end.
-  driver.always(IDD_START_TURN, [](Hwnd d) { simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); });
   int asked = 0;
   driver.always(IDD_PRODUCTION, [&asked](Hwnd d) {
     ++asked;
