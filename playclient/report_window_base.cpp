@@ -12,13 +12,6 @@
 
 using namespace plat;
 
-bool owner_button_answer(Hwnd d, unsigned msg, LParam lp) {
-  if (msg != WM_DRAWITEM) return false;
-  auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-  draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-  return true;
-}
-
 bool report_window_answer(Hwnd d, unsigned msg, WParam wp, LParam lp, int close_id, LResult& result) {
   if ((result = dialog_color_answer(d, msg, wp, lp)) != 0) return true;
   result = 1;

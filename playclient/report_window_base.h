@@ -3,12 +3,11 @@
 // close box hiding it (close_id 0: no Close button of its own).
 #pragma once
 #include "platform/gui/types.h"
+#include "shell/dialog_toolkit.h"  // owner_button_answer for the buttons alone
 
 // True when the message was answered; result then holds the answer.
 bool report_window_answer(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp, int close_id,
                           plat::LResult& result);
-// Owner-drawn buttons only.
-bool owner_button_answer(plat::Hwnd d, unsigned msg, plat::LParam lp);
 
 #include <vector>
 

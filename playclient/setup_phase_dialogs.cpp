@@ -145,12 +145,7 @@ void restore_position(Hwnd d, const Point& where) {
   move_window(d, where.x, where.y, r.right - r.left, r.bottom - r.top, true);
 }
 
-LResult draw_buttons(Hwnd d, unsigned msg, LParam lp) {
-  if (msg != WM_DRAWITEM) return 0;
-  const auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-  draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-  return 1;
-}
+LResult draw_buttons(Hwnd d, unsigned msg, LParam lp) { return owner_button_answer(d, msg, lp) ? 1 : 0; }
 
 }  // namespace
 

@@ -66,10 +66,7 @@ struct StartTurnRequest {
 LResult owner_buttons(Hwnd d, unsigned msg, LParam lp) {
   if (msg == WM_INITDIALOG) g_open_dialog = d;
   if (msg == WM_DESTROY && g_open_dialog == d) g_open_dialog = nullptr;
-  if (msg != WM_DRAWITEM) return 0;
-  auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-  draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-  return 1;
+  return owner_button_answer(d, msg, lp) ? 1 : 0;
 }
 
 LResult start_turn_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {

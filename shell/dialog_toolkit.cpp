@@ -362,3 +362,10 @@ namespace {
 // Every program that uses the toolkit has its templates registered by number.
 [[maybe_unused]] const bool kTemplatesRegistered = (register_toolkit_dialog_templates(), true);
 }  // namespace
+
+bool owner_button_answer(plat::Hwnd dialog, unsigned message, plat::LParam lp) {
+  if (message != plat::WM_DRAWITEM) return false;
+  const auto* item = reinterpret_cast<const plat::DrawItemStruct*>(lp);
+  draw_owner_button(dialog, static_cast<int>(item->ctl_id), item);
+  return true;
+}

@@ -51,6 +51,9 @@ plat::LResult dialog_color_answer(plat::Hwnd dialog, unsigned message, plat::WPa
 // WM_DRAWITEM painters; each paints only when the item is the given control.
 void draw_owner_button(plat::Hwnd dialog, int control_id, const plat::DrawItemStruct* item);
 void draw_owner_button_thick(plat::Hwnd dialog, int control_id, const plat::DrawItemStruct* item);
+// A dialog procedure's step for its owner-drawn buttons: true when the message
+// was a WM_DRAWITEM and the button is painted.
+bool owner_button_answer(plat::Hwnd dialog, unsigned message, plat::LParam lp);
 
 // An owner-drawn colour swatch: a small bitmap of the colour stretched over the
 // item, framed in black when asked.
