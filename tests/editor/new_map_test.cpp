@@ -34,6 +34,7 @@
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/dialog_checks.h"
 #include "tests/support/temp_install.h"
+#include "tests/editor/engine_start_util.h"
 
 using namespace editortest;
 namespace fs = std::filesystem;
@@ -393,6 +394,9 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
   EXPECT_EQ(back.m_players.size(), 2u);
   EXPECT_EQ(back.m_alliances.size(), 1u);
   EXPECT_EQ(back.m_map_width, 160);
+  // A game starts on the scenario made.
+  GameConfig config;
+  EXPECT_EQ(start_engine(config, true, dir.path() + "/made.qsn"), 0);
 }
 
 TEST_F(NewUser, CancellingTheDialogLeavesNoDocumentAndAMissingDatabaseIsNamed) {
