@@ -153,9 +153,9 @@ std::string GamePlayClient::label_text(MapLoc square) const {
   }
   if (sw.prod_eff && producer) {
     text += (written ? " (" : "") + std::to_string(unit->m_prod_eff) + "%";
-    const UnitType* spec = m_unit_db && !unit->m_specialty.IsNone() ? m_unit_db->find_type(unit->m_specialty) : nullptr;
-    if (spec)
-      text += std::string(" : ") + (spec->long_name ? spec->long_name : "") + (written ? ")" : "");
+    const UnitType* specialty = m_unit_db && !unit->m_specialty.IsNone() ? m_unit_db->find_type(unit->m_specialty) : nullptr;
+    if (specialty)
+      text += std::string(" : ") + (specialty->long_name ? specialty->long_name : "") + (written ? ")" : "");
     else if (written)
       text += ")";
     written = true;

@@ -103,11 +103,11 @@ const UnitOrder* current_order(const GameUnit& u) {
 
 std::string efficiency_text(const GameUnit& u, const UnitDB* db) {
   char text[200];
-  const UnitType* spec = db && !u.m_specialty.IsNone() ? db->find_type(u.m_specialty) : nullptr;
+  const UnitType* specialty = db && !u.m_specialty.IsNone() ? db->find_type(u.m_specialty) : nullptr;
   if (!u.m_type_rec || !u.m_type_rec->is_producer) return "Not Applicable";
-  if (spec)
+  if (specialty)
     std::snprintf(text, sizeof text, "%d%% %s, %s %s", static_cast<int>(u.m_prod_eff), "Eff.",
-                  spec->long_name ? spec->long_name : "", "Spec.");
+                  specialty->long_name ? specialty->long_name : "", "Spec.");
   else
     std::snprintf(text, sizeof text, "%s %d%%", "Efficiency", static_cast<int>(u.m_prod_eff));
   return text;

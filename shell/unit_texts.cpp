@@ -128,9 +128,9 @@ std::string describe_unit_readiness(const GameUnit& unit) {
 std::string describe_unit_efficiency(const GameUnit& unit) {
   const UnitType* t = type_of(unit);
   if (!t || !t->is_producer) return unit_text(297);
-  const UnitType* spec = specialty_of(unit);
-  if (!spec) return printf_text("%s %d%%", unit_text(312), unit.m_prod_eff);
-  return printf_text("%d%% %s, %s %s", unit.m_prod_eff, unit_text(313), short_name_of(spec), unit_text(315));
+  const UnitType* specialty = specialty_of(unit);
+  if (!specialty) return printf_text("%s %d%%", unit_text(312), unit.m_prod_eff);
+  return printf_text("%d%% %s, %s %s", unit.m_prod_eff, unit_text(313), short_name_of(specialty), unit_text(315));
 }
 
 std::string format_efficiency_percent(const GameUnit& unit) {
@@ -141,9 +141,9 @@ std::string format_efficiency_percent(const GameUnit& unit) {
 std::string format_specialty(const GameUnit& unit) {
   const UnitType* t = type_of(unit);
   if (!t || !t->is_producer) return unit_text(297);
-  const UnitType* spec = specialty_of(unit);
-  if (!spec) return "-";
-  return printf_text("%s %s", unit_text(315), abbreviation_of(spec));
+  const UnitType* specialty = specialty_of(unit);
+  if (!specialty) return "-";
+  return printf_text("%s %s", unit_text(315), abbreviation_of(specialty));
 }
 
 std::string format_production_turns(const GameUnit& unit) {
