@@ -69,14 +69,14 @@ TEST_F(MapDisplay, LabelsJoinTheNameEfficiencySpecialtyAndProduction) {
   city->m_name = "Name";
   city->m_prod_eff = 80;
   city->m_specialty = BasicId("IN");
-  const UnitType* spec = m_units.find_type(BasicId("IN"));
-  ASSERT_NE(spec, nullptr);
-  const std::string spec_name = spec->long_name;
+  const UnitType* specialty = m_units.find_type(BasicId("IN"));
+  ASSERT_NE(specialty, nullptr);
+  const std::string specialty_name = specialty->long_name;
   auto& sw = c.display_switches();
   sw.city_names = true;
   sw.prod_eff = true;
   sw.prod_data = false;
-  EXPECT_EQ(c.label_text(city->m_loc), "Name (80% : " + spec_name + ")");
+  EXPECT_EQ(c.label_text(city->m_loc), "Name (80% : " + specialty_name + ")");
   city->m_specialty = BasicId();
   EXPECT_EQ(c.label_text(city->m_loc), "Name (80%)");
   sw.city_names = false;
@@ -98,9 +98,9 @@ TEST_F(MapDisplay, LabelsJoinTheNameEfficiencySpecialtyAndProduction) {
   city->m_orders.clear();
   city->m_orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, BasicId("IN")));
   city->m_cur_order = 0;
-  EXPECT_EQ(c.label_text(city->m_loc), spec_name);
+  EXPECT_EQ(c.label_text(city->m_loc), specialty_name);
   sw.city_names = true;
-  EXPECT_EQ(c.label_text(city->m_loc), "Name(" + spec_name + ")");
+  EXPECT_EQ(c.label_text(city->m_loc), "Name(" + specialty_name + ")");
 }
 
 TEST_F(MapDisplay, IconKeysCarryTheStatusAndTheSightingAgeAsTheActivePlayerSeesIt) {
