@@ -256,6 +256,12 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   int32_t target_land_mass(const CaptureMission& mission) const;
   // A repeated reaction or retry inside a mission phase gives up after this many.
   static constexpr int kMaxMissionRetries = 100;
+  // Production this close to done is finished before the city makes anything else.
+  static constexpr int32_t kNearlyDoneTurns = 2;
+  // The production priority of an air explorer while the player has none:
+  // above the neutral missions' requests, below the enemy missions' and the
+  // early game's.
+  static constexpr int32_t kLoneAirExplorerPriority = 13;
   // Calls of the two mission stages this turn (enemy, neutral), counted from the
   // planning pass; past the cap the stage leaves its missions for the next turn.
   // Not saved.

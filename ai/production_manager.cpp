@@ -103,6 +103,10 @@ int PluginAIPlayer::request_production(BasicId type, bool is_land, int32_t regio
     if (held != 0 && p && p->m_start_turn != m_turn && preserve_production(m_script, p->m_product, p->m_turns_left) &&
         p->m_product != type)
       continue;
+    // Nor is a unit a turn or two from done, whoever asked for it.
+    if (priority != 22 && p && p->m_start_turn != m_turn && p->m_turns_left <= kNearlyDoneTurns &&
+        p->m_product != type)
+      continue;
     if (region_id != -1 && (!region || !region->contains(city->m_loc))) continue;
 
     const bool makes_type = p && p->m_product == type;

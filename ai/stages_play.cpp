@@ -280,13 +280,13 @@ void PluginAIPlayer::plan_exploration() {
     }
     return wanted;
   };
-  auto produce = [&](int list, bool is_land, int32_t region, int64_t wanted) {
+  auto produce = [&](int list, bool is_land, int32_t region, int64_t wanted, int32_t priority) {
     std::vector<BasicId> types;
     get_type_list(m_script, list, types);
-    for (BasicId type : types) wanted -= count_producing(type, is_land, region, 4);
+    for (BasicId type : types) wanted -= count_producing(type, is_land, region, priority);
     while (wanted > 0 && !types.empty()) {
       const uint32_t pick = random_below(static_cast<uint32_t>(types.size()));
-      const int r = request_production(types[pick], is_land, region, MapLoc(), true, 4);
+      const int r = request_production(types[pick], is_land, region, MapLoc(), true, priority);
       if (r == 1) return;
       if (r == 3)
         --wanted;
@@ -306,7 +306,9 @@ void PluginAIPlayer::plan_exploration() {
   if (air_wanted > m_air_explorer_count) {
     const int64_t rest =
         recruit(TL_AIR_EXPLORE, true, -1, false, m_air_explorer_count, air_wanted - m_air_explorer_count);
-    produce(TL_AIR_EXPLORE, true, -1, rest);
+    // Without any air explorer the player sees no new targets: the first one
+    // goes before the neutral missions' attackers.
+    produce(TL_AIR_EXPLORE, true, -1, rest, m_air_explorer_count == 0 ? kLoneAirExplorerPriority : 4);
   }
 
   // Land explorers on every own land mass still unexplored.
@@ -322,7 +324,7 @@ void PluginAIPlayer::plan_exploration() {
       if (e && e->m_type_rec && e->m_type_rec->is_land_only() && land->contains(e->m_loc)) --wanted;
     if (wanted <= 0) continue;
     const int64_t rest = recruit(TL_LAND_EXPLORE, true, land_id, true, m_land_explorer_count, wanted);
-    produce(TL_LAND_EXPLORE, true, land_id, rest);
+    produce(TL_LAND_EXPLORE, true, land_id, rest, 4);
   }
 
   // Sea and ground explorers on every sea still unexplored.
@@ -342,7 +344,7 @@ void PluginAIPlayer::plan_exploration() {
         --wanted;
     if (wanted <= 0) continue;
     const int64_t rest = recruit(TL_SEA_EXPLORE, false, sea_id, true, m_sea_explorer_count, wanted);
-    if (m_mission_demand) produce(TL_SEA_EXPLORE, false, sea_id, rest);
+    if (m_mission_demand) produce(TL_SEA_EXPLORE, false, sea_id, rest, 4);
   }
   for (int32_t sea_id : seas) {
     const LandMass* sea = m_regions.sea_by_id(sea_id);

@@ -393,6 +393,26 @@ TEST_F(PlayStages, ExplorersAreReleasedWhenNothingIsLeftOrTheyNeedRepair) {
   EXPECT_EQ(ai->m_land_explorer_count, 0);
 }
 
+TEST_F(PlayStages, TheFirstAirExplorerGoesBeforeNeutralAttackersButNotEnemyOnes) {
+  struct Case {
+    int32_t held;
+    int32_t priority_after;
+  };
+  // 7: a neutral mission's attacker; 15: an enemy mission's.
+  const Case cases[] = {{0, PluginAIPlayer::kLoneAirExplorerPriority},
+                        {7, PluginAIPlayer::kLoneAirExplorerPriority},
+                        {15, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    auto ai = world({{10, "PX", MapLoc(1, 1)}}, "[BRN_UT_AIR_EXPLORE][TR]\n");
+    ai->m_unexplored = 10;
+    ai->m_early_phase_done = 1;
+    ai->m_producer_priority[10] = c.held;
+    ai->plan_exploration();
+    EXPECT_EQ(ai->m_producer_priority[10], c.priority_after);
+  }
+}
+
 TEST_F(PlayStages, ARefusedSeaExplorerTriesTheFirstOpenSquareOfItsSea) {
   auto ai = world({{10, "PX", MapLoc(1, 1)}, {20, "DD", MapLoc(8, 2)}, {5, "EX", MapLoc(3, 3)}});
   LandMass* sea = ai->m_regions.sea_at(MapLoc(8, 2));

@@ -157,7 +157,7 @@ TEST_F(ProductionManager, WorkWorthFinishingIsNotTakenAway) {
   // The script preserves TR work that needs fewer than 5 turns; the turn is 1.
   const Case cases[] = {
       {"held, started earlier, nearly done", 3, 0, 2, 2},
-      {"free city", 0, 0, 2, 3},
+      {"free city", 0, 0, 4, 3},
       {"started this turn", 3, 1, 2, 3},
       {"far from done", 3, 0, 6, 3},
   };
@@ -169,6 +169,40 @@ TEST_F(ProductionManager, WorkWorthFinishingIsNotTakenAway) {
     EXPECT_EQ(ai->request_production(BasicId("IN"), true, -1, MapLoc(), false, 4), c.result);
     EXPECT_EQ(recorded().size(), c.result == 3 ? 1u : 0u);
   }
+}
+
+TEST_F(ProductionManager, AUnitATurnOrTwoFromDoneIsFinishedFirst) {
+  struct Case {
+    const char* name;
+    int32_t held, start, turns_left, priority;
+    const char* type;
+    int result;
+  };
+  // The turn is 1; nothing is preserved by the script.
+  const Case cases[] = {
+      {"free city, one turn left", 0, 0, 1, 4, "TR", 2},
+      {"held city, two turns left", 3, 0, 2, 4, "TR", 2},
+      {"three turns left", 0, 0, 3, 4, "TR", 3},
+      {"started this turn", 0, 1, 1, 4, "TR", 3},
+      {"priority 22 takes it anyway", 3, 0, 1, 22, "TR", 3},
+      {"the same type continues", 0, 0, 1, 4, "IN", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ai = make_ai("", {{10, "PX", MapLoc(1, 1)}});
+    produce(*ai->own_unit(10), "IN", c.start, c.turns_left);
+    ai->m_producer_priority[10] = c.held;
+    EXPECT_EQ(ai->request_production(BasicId(c.type), true, -1, MapLoc(), false, c.priority), c.result);
+    EXPECT_EQ(recorded().size(), c.result == 3 && std::string(c.type) != "IN" ? 1u : 0u);
+  }
+  // With another city free, the request goes there instead.
+  auto ai = two_cities();
+  produce(*ai->own_unit(10), "IN", 0, 2);
+  ai->own_unit(10)->m_prod_eff = 150;
+  EXPECT_EQ(ai->request_production(BasicId("TR"), true, -1, MapLoc(), false, 5), 3);
+  ASSERT_EQ(recorded().size(), 1u);
+  EXPECT_EQ(recorded()[0].unit_id, 11);
+  EXPECT_EQ(ai->m_producer_priority[10], 0);
 }
 
 TEST_F(ProductionManager, SetCityProductionSendsOnlyAChange) {
