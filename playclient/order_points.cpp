@@ -179,14 +179,18 @@ void set_title(OrderPointEditor& e) {
 }
 
 void end_pick(OrderPointEditor& e) {
-  if (g_picking == &e) g_picking = nullptr;
+  if (g_picking == &e) {
+    g_picking = nullptr;
+    e.client.end_pick_mode(e.pick);
+  }
   e.pick = PICK_NONE;
   for (int id : {IDC_PATH_SELECT, IDC_PATROL_SELECT, IDC_TARGET_SELECT}) set_button_state(e.window, id, 0);
 }
 
 void toggle_pick(OrderPointEditor& e, int button, int mode) {
   if (toggle_button_state(e.window, button)) {
-    if (g_picking) {  // another pick is running
+    // One pick at a time, the information window's included.
+    if (g_picking || !e.client.begin_pick_mode(mode)) {
       set_button_state(e.window, button, 0);
       return;
     }
@@ -430,6 +434,15 @@ bool apply_order_point(GamePlayClient& c, GameUnit& unit) {
     return true;
   }
   return false;
+}
+
+bool order_point_editor_unpick() {
+  OrderPointEditor* e = g_picking;
+  if (!e || (e->pick != PICK_EDITOR_PATH && e->pick != PICK_EDITOR_PATROL) || e->queue.locations().empty()) return false;
+  e->queue.locations().pop_back();
+  e->queue.fill_location_list(e->pick == PICK_EDITOR_PATH ? IDC_PATH_LIST : IDC_PATROL_LIST);
+  e->modified = true;
+  return true;
 }
 
 bool order_point_editor_pick(MapLoc square, bool activated) {
