@@ -184,7 +184,13 @@ InfoWindow::~InfoWindow() {
 // ---- InfoPanels
 
 void InfoWindow::screen_switched(GamePlayClient&) {
-  if (!m_docked) create_info_windows();
+  if (!m_docked) {
+    create_info_windows();
+    return;
+  }
+  // The switch starts the map's margins afresh: the window keeps its own.
+  g_map_bands.right_panel_width = m_expanded && m_docked_mode ? m_width : m_collapsed_width;
+  place_docked_info_window();
 }
 
 void InfoWindow::map_resized(GamePlayClient&) { place_docked_info_window(); }
@@ -384,9 +390,11 @@ void InfoWindow::load_info_button_images() {
 void InfoWindow::place_docked_info_window() {
   if (!m_docked || !g_main_window) return;
   const Rect client = client_rect(g_main_window);
-  const int bottom = g_map_bands.status_bar_height + g_map_bands.bottom_band_height;
+  // Below the status bar, which runs along the top of the main window, and above the bottom band.
+  const int top = client.top + g_map_bands.status_bar_height;
   const int margin = right_margin();
-  move_window(m_docked, client.right - margin, client.top, margin, std::max(0, client.height() - bottom), true);
+  move_window(m_docked, client.right - margin, top, margin,
+              std::max(0, client.height() - g_map_bands.status_bar_height - g_map_bands.bottom_band_height), true);
 }
 
 void InfoWindow::resize_floating_info_window(bool apply) {
@@ -1014,7 +1022,7 @@ void InfoWindow::draw_splitter_line(int x) {
   erase_splitter_line();
   const Rect client = client_rect(g_main_window);
   const int at = client.right + x - m_width;
-  const int top = client.top, bottom = client.bottom - g_map_bands.status_bar_height - g_map_bands.bottom_band_height;
+  const int top = client.top + g_map_bands.status_bar_height, bottom = client.bottom - g_map_bands.bottom_band_height;
   Hdc dc = get_dc(g_main_window);
   Hgdi old = select_object(dc, stock_object(WHITE_PEN));
   move_to(dc, at, top);

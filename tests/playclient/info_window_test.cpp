@@ -108,6 +108,14 @@ class InfoWindowTest : public ClientFixture {
     pump_pending();
   }
 
+  // An own city at (4, 4) with an infantry unit inside.
+  std::pair<GameUnit*, GameUnit*> city_with_infantry() {
+    GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
+    GameUnit* infantry = add_unit("IN", MapLoc(4, 4), 1);
+    board(city, infantry);
+    return {city, infantry};
+  }
+
   // Presses a button of the docked twin.
   void press(int id, Hwnd twin = nullptr) {
     simulate_click(dialog_item(twin ? twin : m_info->docked(), id));
@@ -692,9 +700,7 @@ TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart
   TestClient& c = make_window_client();
   c.m_active_player = 0;
   // A square with a producer and a carrier with cargo on it, an aircraft above.
-  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
-  GameUnit* a = add_unit("IN", MapLoc(4, 4), 1);
-  board(city, a);
+  auto [city, a] = city_with_infantry();
   GameUnit* plane = add_unit("FI", MapLoc(4, 4), 5);
   plane->m_level = LEVEL_OVERFLIGHT;
   c.index_unit(c.index_for_level(LEVEL_OVERFLIGHT), plane);
@@ -949,9 +955,7 @@ TEST_F(InfoWindowTest, OrdersSavedToAScriptFileLoadBackAsAPendingEdit) {
 TEST_F(InfoWindowTest, TheProducersPopupSwitchesTheWindowToItsTabsAndTheTreeOpensTheSquarePopup) {
   TestClient& c = make_window_client();
   c.m_active_player = 0;
-  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
-  GameUnit* a = add_unit("IN", MapLoc(4, 4), 1);
-  board(city, a);
+  auto [city, a] = city_with_infantry();
   select(MapLoc(2, 2));
   EXPECT_FALSE(m_info->choose_tab(c, INFO_TAB_PROD));  // no producer shown
   select(city->m_loc);

@@ -457,10 +457,12 @@ TEST_F(PlayGameTest, TheOrdersTabGivesTheCapitalANewQueueInTheRunningGame) {
   plat::set_window_text(number, "");
   plat::simulate_click(number);
   plat::simulate_typing(number, "2");
+  plat::pump_pending();  // the keys land before the button reads the field
   plat::simulate_click(plat::dialog_item(docked, 1297));
   plat::pump_pending();
   ASSERT_EQ(window->edited_orders().size(), before + 1);
   ASSERT_TRUE(window->edits_pending());
+  EXPECT_EQ(plat::window_rect(docked).width(), window->info_width());
   EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("info_orders_tab_in_game.png")));
 
   g_sent.clear();
