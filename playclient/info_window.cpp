@@ -223,6 +223,14 @@ void InfoWindow::turn_started(GamePlayClient&) {
 }
 
 void InfoWindow::unit_changed(GamePlayClient&, const GameUnit& unit) {
+  if (!m_initialised) return;
+  // A unit of the cursor square changed (a load, an unload, cargo reordered): the trees follow.
+  if (unit.m_loc == m_client.cursor_square()) {
+    m_selection_guard = true;
+    update_unit_trees();
+    select_unit_in_trees(info_unit());
+    m_selection_guard = false;
+  }
   if (unit.m_unit_id == m_unit_id) refresh_unit_details();
 }
 

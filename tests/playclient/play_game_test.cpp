@@ -478,6 +478,69 @@ TEST_F(PlayGameTest, TheOrdersTabGivesTheCapitalANewQueueInTheRunningGame) {
   ASSERT_TRUE(last.has_members_of(OrderClass::VALUE));
   EXPECT_EQ(static_cast<const ValueOrder&>(last).m_value, 2);
   EXPECT_FALSE(window->edits_pending());
+  c->set_panels(std::make_unique<InfoPanels>());  // before the game's databases go
+}
+
+// The cargo tree on a running game: the capital's second unit is dragged onto
+// its first. Loading one infantry into the other is refused, so the window
+// asks the capital to reorder its cargo, and the engine's update puts the
+// dragged unit first in the capital's cargo and in the tree.
+TEST_F(PlayGameTest, DraggingInTheCargoTreeRearrangesTheCapitalsCargoInTheRunningGame) {
+  configure();
+  set_bool_property(PROP_ETURN_ALWAYS, false);
+  ASSERT_EQ(start_game_in_play_client(m_controller), 0);
+  GamePlayClient* c = client();
+  ASSERT_NE(c, nullptr);
+  auto owned = std::make_unique<GameWindowPanels>(*c);
+  GameWindowPanels* window = owned.get();
+  c->set_panels(std::move(owned));
+  window->create_info_windows();
+  ASSERT_TRUE(wait_for_my_turn(1, 60000)) << "the first turn never reached the local seat";
+  GameUnit* capital = nullptr;
+  for (const auto& [id, unit] : c->m_units)
+    if (unit && unit->m_owner == c->player() && unit->m_capital) capital = unit.get();
+  ASSERT_NE(capital, nullptr);
+  ASSERT_GE(capital->m_cargo.size(), 2u);
+  const std::vector<int32_t> cargo = capital->m_cargo;
+  const int32_t capital_id = capital->m_unit_id;
+
+  plat::simulate_double_click(g_main_window, centre_of(capital->m_loc));
+  ASSERT_TRUE(pump_until([&] { return window->info_unit() == capital && window->expanded(); }, 3000));
+  plat::Hwnd strip = plat::dialog_item(window->docked(), 1234);
+  const plat::Rect tab = plat::tab_item_rect(strip, INFO_TAB_UNIT_LIST);
+  plat::simulate_click(strip, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  plat::pump_pending();
+  ASSERT_EQ(window->current_tab(), INFO_TAB_UNIT_LIST);
+  plat::Hwnd tree = plat::dialog_item(window->docked(), 1115);
+  plat::Htreeitem root = plat::tree_root(tree);
+  while (root && plat::tree_item_data(tree, root) != capital_id) root = plat::tree_next_sibling(tree, root);
+  ASSERT_NE(root, nullptr);
+  plat::Htreeitem first = plat::tree_child(tree, root);
+  ASSERT_NE(first, nullptr);
+  plat::Htreeitem second = plat::tree_next_sibling(tree, first);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(plat::tree_item_data(tree, first), cargo[0]);
+  ASSERT_EQ(plat::tree_item_data(tree, second), cargo[1]);
+
+  g_sent.clear();
+  auto middle = [](const plat::Rect& r) { return plat::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  plat::simulate_drag(tree, middle(plat::tree_item_rect(tree, second)), middle(plat::tree_item_rect(tree, first)));
+  ASSERT_TRUE(pump_until([&] {
+    const GameUnit* u = c->find_unit(capital_id);
+    return u && u->m_cargo != cargo;
+  }, 5000)) << "the capital's cargo kept its order";
+  EXPECT_EQ(g_sent, (std::vector<int32_t>{CMD_TRANSFER, CMD_REORDER_CARGO}));
+  // The dragged unit now goes before the one it was dropped on.
+  const std::vector<int32_t>& now = c->find_unit(capital_id)->m_cargo;
+  EXPECT_LT(std::find(now.begin(), now.end(), cargo[1]) - now.begin(), std::find(now.begin(), now.end(), cargo[0]) - now.begin());
+  // The tree follows the capital's new cargo order.
+  std::vector<int32_t> shown;
+  for (plat::Htreeitem i = plat::tree_child(tree, root); i; i = plat::tree_next_sibling(tree, i))
+    shown.push_back(static_cast<int32_t>(plat::tree_item_data(tree, i)));
+  EXPECT_EQ(shown, now);
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("info_cargo_tree_in_game.png")));
+  // The window goes before the game's databases, which its tree's texts read.
+  c->set_panels(std::make_unique<InfoPanels>());
 }
 
 }  // namespace
