@@ -37,6 +37,11 @@ void InfoWindow::set_edited_orders(OrderList orders, int current) { m_editor.rep
 
 void InfoWindow::end_running_pick() { m_client.end_pick_mode(m_client.pick_mode()); }
 
+void InfoWindow::end_window_picks() {
+  for (int mode : {1, 5, 6})
+    if (m_client.pick_mode() == mode) m_client.end_pick_mode(mode);
+}
+
 // Ids of the Orders tab and of the order point buttons; false for any other.
 bool InfoWindow::orders_tab_command(Hwnd twin, int id, int code) {
   if ((id >= 1296 && id <= 1303) || id == 1321) {
@@ -54,8 +59,7 @@ bool InfoWindow::orders_tab_command(Hwnd twin, int id, int code) {
   }
   if (id == 1305) {
     if (code == CBN_SELCHANGE) {
-      for (int mode : {1, 5, 6})
-        if (m_client.pick_mode() == mode) m_client.end_pick_mode(mode);
+      end_window_picks();
       m_editor.set_unit(info_unit());
       m_editor.kind_selected(twin);
       if (g_main_window) set_timer(g_main_window, TIMER_TREE_WHITE, 10);

@@ -266,7 +266,11 @@ void InfoWindow::refresh_construction_tab() {
 
 void InfoWindow::update_construction_counts() { update_type_counts(false); }
 
-void InfoWindow::reset_orders_tab() { m_editor.clear(); }
+void InfoWindow::reset_orders_tab() {
+  // A location pick for the panel going away would keep taking the map's clicks.
+  if (m_initialised) end_window_picks();
+  m_editor.clear();
+}
 
 void InfoWindow::copy_unit_orders() {
   GameUnit* unit = info_unit();

@@ -234,6 +234,8 @@ class InfoWindow : public InfoPanels {
   void construction_command(int id);
   bool orders_tab_command(plat::Hwnd twin, int id, int code);
   void end_running_pick();
+  // Ends the window's own picks (1, 5, 6), not an order point editor's or range fire.
+  void end_window_picks();
   // The order point list 1483: the order points on the cursor square.
   void fill_order_point_list();
   // The edited orders become these, with the one at `current` marked.

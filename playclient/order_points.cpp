@@ -295,6 +295,26 @@ OrderPointEditor* find_order_point_editor(Hwnd window) {
   return nullptr;
 }
 
+namespace {
+// The buttons' tool tips; the tip window goes with the editor's window.
+void add_editor_tool_tips(Hwnd window) {
+  static const std::pair<int, const char*> kTips[] = {
+      {1296, "Insert Command Before Selected"}, {1297, "Insert Command After Selected"},
+      {1298, "Replace Selected Command"},       {1299, "Push Selected Command Up"},
+      {1300, "Push Selected Command Down"},     {1301, "Delete Selected Command"},
+      {1302, "Clear Commands"},                 {1303, "Make Selected Command Current Command"},
+      {1307, "Get Location From Map"},          {1312, "Add"},
+      {1313, "Delete Selected"},                {1321, "Copy Command To Area Below"},
+      {1326, "Clear All Locations"},            {1333, "Add"},
+      {1334, "Delete Selected"},                {1244, "Close Dialog"},
+      {1243, "Save Order Point"},               {1487, "Load Orders From File"},
+      {1488, "Save Orders To File"}};
+  Hwnd tips = tooltip_create(window);
+  for (const auto& [id, text] : kTips)
+    if (Hwnd control = dialog_item(window, id)) tooltip_add_tool(tips, control, id, text);
+}
+}  // namespace
+
 OrderPointEditor* open_order_point_editor(GamePlayClient& client, int32_t id) {
   if (g_editors.count(id)) return nullptr;
   OrderPoint* point = nullptr;
@@ -322,6 +342,7 @@ OrderPointEditor* open_order_point_editor(GamePlayClient& client, int32_t id) {
     return nullptr;
   }
   register_modeless_dialog(e->window);
+  add_editor_tool_tips(e->window);
   e->queue.attach(e->window);
   e->queue.set_square(point->m_op_loc);
   refresh_order_point_editor(*e);

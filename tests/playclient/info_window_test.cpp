@@ -880,6 +880,13 @@ TEST_F(InfoWindowTest, PathPanelsPickTheirSquaresOnTheMapAndTheOtherPicksFillThe
   EXPECT_EQ(c.pick_mode(), 2);
   EXPECT_EQ(button_state(m_info->docked(), 1307), 0);
   c.end_pick_mode(2);
+  // Showing another unit takes the panel away, and its location pick with it.
+  choose_kind(ORDER_MOVE_TO);
+  ASSERT_EQ(c.pick_mode(), 1);
+  c.set_current_unit(friend_unit);
+  pump_pending();
+  EXPECT_EQ(c.pick_mode(), 0);
+  EXPECT_EQ(button_state(m_info->floating(), 1307), 0);
 }
 
 TEST_F(InfoWindowTest, RangeFireAndTheOrderPointEditorTakeTheirSquaresFromTheMap) {

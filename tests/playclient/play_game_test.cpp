@@ -234,6 +234,24 @@ class PlayGameTest : public ::testing::Test {
   }
   TestPanels* m_panels = nullptr;
 
+  // A new game with the program's information window, at the local seat's
+  // first turn; the capital of the seat.
+  void start_with_window(GameWindowPanels*& window, GameUnit*& capital) {
+    configure();
+    set_bool_property(PROP_ETURN_ALWAYS, false);
+    ASSERT_EQ(start_game_in_play_client(m_controller), 0);
+    GamePlayClient* c = client();
+    ASSERT_NE(c, nullptr);
+    auto owned = std::make_unique<GameWindowPanels>(*c);
+    window = owned.get();
+    c->set_panels(std::move(owned));
+    window->create_info_windows();
+    ASSERT_TRUE(wait_for_my_turn(1, 60000)) << "the first turn never reached the local seat";
+    for (const auto& [id, unit] : c->m_units)
+      if (unit && unit->m_owner == c->player() && unit->m_capital) capital = unit.get();
+    ASSERT_NE(capital, nullptr);
+  }
+
   testsupport::TempInstall m_install_copy;
   testsupport::TempDir m_state;
   testsupport::TempDir m_saves;
@@ -414,20 +432,10 @@ TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnF
 // queue buttons, and Save gives the engine the new queue, which comes back in
 // the unit's update.
 TEST_F(PlayGameTest, TheOrdersTabGivesTheCapitalANewQueueInTheRunningGame) {
-  configure();
-  set_bool_property(PROP_ETURN_ALWAYS, false);
-  ASSERT_EQ(start_game_in_play_client(m_controller), 0);
-  GamePlayClient* c = client();
-  ASSERT_NE(c, nullptr);
-  auto owned = std::make_unique<GameWindowPanels>(*c);
-  GameWindowPanels* window = owned.get();
-  c->set_panels(std::move(owned));
-  window->create_info_windows();
-  ASSERT_TRUE(wait_for_my_turn(1, 60000)) << "the first turn never reached the local seat";
+  GameWindowPanels* window = nullptr;
   GameUnit* capital = nullptr;
-  for (const auto& [id, unit] : c->m_units)
-    if (unit && unit->m_owner == c->player() && unit->m_capital) capital = unit.get();
-  ASSERT_NE(capital, nullptr);
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
   const int32_t id = capital->m_unit_id;
   const std::size_t before = capital->m_orders.size();
 
@@ -486,20 +494,10 @@ TEST_F(PlayGameTest, TheOrdersTabGivesTheCapitalANewQueueInTheRunningGame) {
 // asks the capital to reorder its cargo, and the engine's update puts the
 // dragged unit first in the capital's cargo and in the tree.
 TEST_F(PlayGameTest, DraggingInTheCargoTreeRearrangesTheCapitalsCargoInTheRunningGame) {
-  configure();
-  set_bool_property(PROP_ETURN_ALWAYS, false);
-  ASSERT_EQ(start_game_in_play_client(m_controller), 0);
-  GamePlayClient* c = client();
-  ASSERT_NE(c, nullptr);
-  auto owned = std::make_unique<GameWindowPanels>(*c);
-  GameWindowPanels* window = owned.get();
-  c->set_panels(std::move(owned));
-  window->create_info_windows();
-  ASSERT_TRUE(wait_for_my_turn(1, 60000)) << "the first turn never reached the local seat";
+  GameWindowPanels* window = nullptr;
   GameUnit* capital = nullptr;
-  for (const auto& [id, unit] : c->m_units)
-    if (unit && unit->m_owner == c->player() && unit->m_capital) capital = unit.get();
-  ASSERT_NE(capital, nullptr);
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
   ASSERT_GE(capital->m_cargo.size(), 2u);
   const std::vector<int32_t> cargo = capital->m_cargo;
   const int32_t capital_id = capital->m_unit_id;
