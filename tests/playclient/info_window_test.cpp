@@ -69,6 +69,7 @@ class InfoWindowTest : public ClientFixture {
     replace_string(m_units.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark").c_str());
     g_orders.clear();
     g_transfers.clear();
+    create_color_scheme();  // the button colours of the settings, as the program starts with
     move_window(g_main_window, 0, 0, 1024, 720);
     pump_pending();
   }
