@@ -301,6 +301,9 @@ bool InfoWindow::cargo_tree_mouse(Hwnd tree, unsigned msg, WParam wp, LParam lp)
   if (!m_dragging) {
     if (msg == WM_RBUTTONDOWN) {
       if (Htreeitem hit = tree_hit_test(tree, at)) tree_select(tree, hit);
+      // The square's popup in its form for a tree item: the unit's own actions and its cargo's.
+      if (const GameUnit* unit = info_unit())
+        m_client.build_map_popup_menu(5, tree, g_main_window, at.x, at.y, unit->m_loc);
       return true;
     }
     return false;

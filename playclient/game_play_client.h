@@ -229,6 +229,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool pick_square(MapLoc square, bool left, bool select);
   int pick_mode() const { return m_pick_mode; }
   const std::vector<MapLoc>& pick_path() const { return m_pick_path; }
+  // The squares a window's location pick has gathered, drawn on the map.
+  void set_pick_path(const std::vector<MapLoc>& path) { m_pick_path = path; }
   void toggle_show_path();
   void show_path_to(MapLoc square);
   void show_path_through(const std::vector<MapLoc>& squares);

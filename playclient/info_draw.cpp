@@ -167,22 +167,7 @@ void InfoWindow::draw_item(Hwnd twin, int id, const DrawItemStruct* item) {
     delete_dc(mem);
   };
   if (id == 1295) {
-    if (item->item_id < 0) {
-      fill(rgb(255, 255, 255));
-      return;
-    }
-    const std::string text = list_box_text(dialog_item(m_docked, 1295), item->item_id);
-    const bool current = static_cast<int>(item->item_data) == m_selected_order;
-    const bool selected = item->item_state & (ODS_SELECTED | ODS_DISABLED);
-    ColorRef fg = selected ? rgb(255, 255, 255) : 0, bg = selected ? rgb(128, 128, 0) : rgb(255, 255, 255);
-    if (current) {
-      fg = selected ? rgb(255, 255, 0) : rgb(255, 0, 0);
-      bg = selected ? rgb(128, 128, 0) : rgb(255, 255, 255);
-    }
-    fill(bg);
-    set_bk_mode(dc, TRANSPARENT);
-    set_text_color(dc, fg);
-    text_out(dc, r.left, r.top, text);
+    m_editor.draw_queue_row(*item);
     return;
   }
   if (id == 1228) return stretch(m_terrain_picture);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/map_loc.h"
 #include "playclient/turn_dialogs.h"
 #include "settings/basic_id.h"
 
@@ -28,6 +29,16 @@ class InfoPanels {
   // A unit (or the cursor square when null) is shown, for the reason code.
   virtual void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) {}
   virtual void refresh_status_report(GamePlayClient& client) {}
+  // A map pick mode began (on) or ended; the window's Select button follows it.
+  virtual void pick_mode_changed(GamePlayClient& client, int mode, bool on) {}
+  // A square picked on the map in a window's pick mode (1, 2, 4 to 7): a short
+  // click (left), a selection (left and select) or the right button (neither).
+  // True when a window took it.
+  virtual bool map_pick(GamePlayClient& client, int mode, MapLoc square, bool left, bool select) { return false; }
+  // Shows the tab (0..8) when it is enabled; false when it is not.
+  virtual bool choose_tab(GamePlayClient& client, int tab) { return false; }
+  // The player's order points changed (added, changed or removed).
+  virtual void order_points_changed(GamePlayClient& client) {}
   // The local player's turn began and its unit queue is built.
   virtual void turn_started(GamePlayClient& client) {}
   virtual void refresh_score(GamePlayClient& client) {}

@@ -151,7 +151,7 @@ void location_fields(int y, std::initializer_list<int> ids) {
   button(id[4], 132, y + 34, 20, 13, "+");
   button(id[5], 154, y + 34, 20, 13, "-");
   button(id[6], 176, y + 34, 20, 13, "*");
-  button(id[7], 132, y + 50, 40, 13, "Select");
+  owner(id[7], 132, y + 50, 40, 13, "Select");  // stays down while its pick runs
 }
 
 // Rows of the Production and Construction tabs.
@@ -252,7 +252,8 @@ void build_controls() {
   button(1487, 110, 152, 40, 13, "Load");
   button(1488, 154, 152, 42, 13, "Save");
   text(1306, 18, 170, 178, 9, "Available Orders");
-  combo(1305, 18, 180, 178);
+  // The kinds in the order of their names.
+  add(WC_COMBOBOX, 1305, 18, 180, 178, 80, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
   // Order parameter panels (one shows at a time, below the kind box)
   combo(1325, 18, 198, 120);
   text(1318, 18, 216, 34, 9, "Number:");
@@ -269,12 +270,12 @@ void build_controls() {
   button(1333, 18, 262, 20, 13, "+");
   button(1334, 42, 262, 20, 13, "-");
   add(WC_LISTVIEW, 1335, 18, 198, 178, 108, LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP);
-  button(2432, 18, 310, 40, 13, "Select");
+  owner(2432, 18, 310, 40, 13, "Select");
   add(WC_LISTBOX, 1308, 18, 198, 110, 80, LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
   location_fields(198, {1315, 1309, 1311, 1310, 1312, 1313, 1326, 1307});
   static const int kDirs[] = {1440, 1433, 1434, 1439, 1441, 1435, 1438, 1437, 1436};
   static const char* const kDirTexts[] = {"NW", "N", "NE", "W", "-", "E", "SW", "S", "SE"};
-  for (int i = 0; i < 9; ++i) button(kDirs[i], 18 + 24 * (i % 3), 198 + 16 * (i / 3), 22, 14, kDirTexts[i]);
+  for (int i = 0; i < 9; ++i) owner(kDirs[i], 18 + 24 * (i % 3), 198 + 16 * (i / 3), 22, 14, kDirTexts[i]);
   check(2412, 94, 215, 24, "of");
   combo(2422, 18, 198, 110);
   add(WC_LISTBOX, 2423, 18, 216, 110, 70, LBS_NOTIFY | WS_VSCROLL | WS_BORDER);

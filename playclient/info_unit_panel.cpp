@@ -138,7 +138,7 @@ void InfoWindow::show_unit_tab() {
 }
 
 int InfoWindow::producing_row() const {
-  const UnitOrder* o = examined_order(m_edited_orders, m_selected_order);
+  const UnitOrder* o = examined_order(m_editor.orders(), m_editor.current_index());
   if (!o) return -1;
   switch (o->m_kind) {
     case ORDER_PRODUCING: {
@@ -154,7 +154,7 @@ int InfoWindow::producing_row() const {
 }
 
 int InfoWindow::building_row() const {
-  const UnitOrder* o = examined_order(m_edited_orders, m_selected_order);
+  const UnitOrder* o = examined_order(m_editor.orders(), m_editor.current_index());
   if (!o) return -1;
   if (o->m_kind != ORDER_BUILDING) return -2;
   const ProductionOrder* p = as_production(o);
@@ -163,7 +163,7 @@ int InfoWindow::building_row() const {
 }
 
 int InfoWindow::production_count_limit() const {
-  const UnitOrder* o = examined_order(m_edited_orders, m_selected_order);
+  const UnitOrder* o = examined_order(m_editor.orders(), m_editor.current_index());
   if (!o) return -1;
   const ProductionOrder* p = o->m_kind == ORDER_PRODUCING ? as_production(o) : nullptr;
   return p ? p->m_count : -1;
@@ -190,7 +190,7 @@ void InfoWindow::refresh_production_tab() {
   enable_info_control(1340, target);
   bool toggle = false;
   if (p == -3) {
-    const UnitOrder* o = examined_order(m_edited_orders, m_selected_order);
+    const UnitOrder* o = examined_order(m_editor.orders(), m_editor.current_index());
     if (o && o->has_members_of(OrderClass::VALUE)) alert = static_cast<const ValueOrder*>(o)->m_value;
     toggle = true;
   }
@@ -267,50 +267,34 @@ void InfoWindow::refresh_construction_tab() {
 void InfoWindow::update_construction_counts() { update_type_counts(false); }
 
 void InfoWindow::reset_orders_tab() {
-  m_selected_kind = -1;
-  m_order_panel_kind = 0;
-  m_edited_orders.clear();
-  m_selected_order = -1;
+  // A location pick for the panel going away would keep taking the map's clicks.
+  if (m_initialised) end_window_picks();
+  m_editor.clear();
 }
 
 void InfoWindow::copy_unit_orders() {
-  m_edited_orders.clear();
-  m_selected_order = -1;
   GameUnit* unit = info_unit();
-  if (!unit) return;
-  m_edited_orders = clone_orders(unit->m_orders);
-  if (unit->m_cur_order >= 0 && unit->m_cur_order < static_cast<int>(m_edited_orders.size()))
-    m_selected_order = unit->m_cur_order;
+  m_editor.set_unit(unit);
+  if (unit)
+    m_editor.replace(clone_orders(unit->m_orders), unit->m_cur_order);
+  else
+    m_editor.replace({}, -1);
 }
 
 void InfoWindow::fill_queue_list() {
-  GameUnit* unit = info_unit();
-  for (Hwnd twin : {m_docked, m_floating})
-    if (Hwnd list = dialog_item(twin, 1295)) {
-      list_box_reset(list);
-      for (std::size_t i = 0; i < m_edited_orders.size(); ++i) {
-        const std::string text =
-            unit ? describe_command(*m_edited_orders[i], unit->m_loc, m_client, true) : order_kind_name(m_edited_orders[i]->m_kind);
-        const int row = list_box_add_string(list, text);
-        list_box_set_item_data(list, row, static_cast<LParam>(i));
-      }
-      list_box_set_cur_sel(list, -1);
-    }
+  m_editor.set_unit(info_unit());
+  m_editor.fill_queue_list(-1);
 }
 
 void InfoWindow::refresh_orders_tab() {
   reset_orders_tab();
   copy_unit_orders();
   fill_queue_list();
-  for (Hwnd twin : {m_docked, m_floating})
-    if (Hwnd kinds = dialog_item(twin, 1305)) {
-      combo_reset(kinds);
-      for (int kind = 0; kind < ORDER_KIND_COUNT; ++kind) {
-        const int i = combo_add_string(kinds, order_kind_name(kind));
-        combo_set_item_data(kinds, i, kind);
-      }
-    }
-  m_selected_kind = -1;
+  GameUnit* unit = info_unit();
+  std::vector<int> kinds;
+  list_order_kinds_for_type(kinds, unit ? type_of(m_client, *unit) : nullptr);
+  m_editor.set_square(m_client.cursor_square());
+  m_editor.reset_kinds(kinds);
   show_order_panel_controls();
 }
 

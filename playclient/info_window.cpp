@@ -4,6 +4,7 @@
 #include "playclient/info_window.h"
 
 #include <algorithm>
+#include <tuple>
 #include <climits>
 #include <map>
 #include <cstdio>
@@ -154,8 +155,10 @@ void add_unit_list_row(Hwnd window, const GameUnit& unit, int row) {
 
 std::unique_ptr<InfoWindow> make_info_window(GamePlayClient& client) { return std::make_unique<InfoWindow>(client); }
 
-InfoWindow::InfoWindow(GamePlayClient& client) : m_client(client) {
+InfoWindow::InfoWindow(GamePlayClient& client) : m_client(client), m_editor(client, false) {
   register_info_window_templates();
+  // The panel's controls show only on the Orders tab and follow the table.
+  m_editor.set_panel_shower([this] { show_order_panel_controls(); });
   g_info_window = this;
 }
 
@@ -181,7 +184,13 @@ InfoWindow::~InfoWindow() {
 // ---- InfoPanels
 
 void InfoWindow::screen_switched(GamePlayClient&) {
-  if (!m_docked) create_info_windows();
+  if (!m_docked) {
+    create_info_windows();
+    return;
+  }
+  // The switch starts the map's margins afresh: the window keeps its own.
+  g_map_bands.right_panel_width = m_expanded && m_docked_mode ? m_width : m_collapsed_width;
+  place_docked_info_window();
 }
 
 void InfoWindow::map_resized(GamePlayClient&) { place_docked_info_window(); }
@@ -214,6 +223,14 @@ void InfoWindow::turn_started(GamePlayClient&) {
 }
 
 void InfoWindow::unit_changed(GamePlayClient&, const GameUnit& unit) {
+  if (!m_initialised) return;
+  // A unit of the cursor square changed (a load, an unload, cargo reordered): the trees follow.
+  if (unit.m_loc == m_client.cursor_square()) {
+    m_selection_guard = true;
+    update_unit_trees();
+    select_unit_in_trees(info_unit());
+    m_selection_guard = false;
+  }
   if (unit.m_unit_id == m_unit_id) refresh_unit_details();
 }
 
@@ -240,8 +257,7 @@ void InfoWindow::create_info_windows() {
   m_docked_mode = true;
   m_expand_on_restore = true;
   m_prod_rows = m_const_rows = 0;
-  m_order_panel_kind = 0;
-  m_selected_order = -1;
+  m_editor.clear();
   g_map_bands.right_panel_width = m_collapsed_width;
   const int size = m_client.square_size();
   if (!m_terrain_picture) m_terrain_picture = create_bitmap(size, size);
@@ -261,6 +277,7 @@ void InfoWindow::create_info_windows() {
     set_window_text(m_floating, unit_text(356));
     show_window(m_floating, SW_HIDE);
   }
+  m_editor.attach(m_docked, m_floating);
   m_initialised = true;
   set_info_captions();
   create_info_tool_tips();
@@ -381,9 +398,11 @@ void InfoWindow::load_info_button_images() {
 void InfoWindow::place_docked_info_window() {
   if (!m_docked || !g_main_window) return;
   const Rect client = client_rect(g_main_window);
-  const int bottom = g_map_bands.status_bar_height + g_map_bands.bottom_band_height;
+  // Below the status bar, which runs along the top of the main window, and above the bottom band.
+  const int top = client.top + g_map_bands.status_bar_height;
   const int margin = right_margin();
-  move_window(m_docked, client.right - margin, client.top, margin, std::max(0, client.height() - bottom), true);
+  move_window(m_docked, client.right - margin, top, margin,
+              std::max(0, client.height() - g_map_bands.status_bar_height - g_map_bands.bottom_band_height), true);
 }
 
 void InfoWindow::resize_floating_info_window(bool apply) {
@@ -556,17 +575,16 @@ void InfoWindow::commit_pending_edits() {
       result = m_client.send_command(c, false);
     } else if (id == 1295 && unit) {
       // A limited production as the last order raises an alert when it is done.
-      for (std::size_t i = 0; i < m_edited_orders.size(); ++i) {
-        const UnitOrder* o = m_edited_orders[i].get();
+      OrderList& edited = m_editor.orders();
+      for (std::size_t i = 0; i < edited.size(); ++i) {
+        const UnitOrder* o = edited[i].get();
         if (o->m_kind != ORDER_PRODUCING) continue;
         const auto* p = o->has_members_of(OrderClass::PRODUCTION) ? static_cast<const ProductionOrder*>(o) : nullptr;
-        if (p && p->m_count != INT_MAX && i + 1 == m_edited_orders.size())
-          m_edited_orders.push_back(std::make_unique<ValueOrder>(ORDER_ALERT, -1));
+        if (p && p->m_count != INT_MAX && i + 1 == edited.size())
+          edited.push_back(std::make_unique<ValueOrder>(ORDER_ALERT, -1));
         break;
       }
-      const int32_t selected =
-          m_selected_order >= 0 && m_selected_order < static_cast<int>(m_edited_orders.size()) ? m_selected_order : -1;
-      OrdersCommand c(player, unit->m_unit_id, m_edited_orders, selected, false);
+      OrdersCommand c(player, unit->m_unit_id, edited, m_editor.current_index(), false);
       result = m_client.send_command(c, false);
     } else if (id == 1482) {
       auto note = std::make_unique<MapNote>(player, m_client.cursor_square(),
@@ -730,6 +748,19 @@ void InfoWindow::show_terrain_info() {
   if (m_client.has_mine(c)) text += "Mine\r\n";
   if (const int32_t* r = m_client.resource_at(c)) text += "Resources: " + std::to_string(*r) + "\r\n";
   set_info_text(1230, text);
+  fill_order_point_list();
+  if (m_terrain_picture) {
+    Hdc dc = create_compatible_dc();
+    Hgdi old = select_object(dc, m_terrain_picture);
+    draw_unit_picture(m_terrain_picture, nullptr, c, m_client.square_size());
+    select_object(dc, old);
+    delete_dc(dc);
+  }
+  invalidate_info_control(1228);
+}
+
+void InfoWindow::fill_order_point_list() {
+  const MapLoc c = m_client.cursor_square();
   for (Hwnd t : {m_docked, m_floating})
     if (Hwnd list = dialog_item(t, 1483)) {
       list_box_reset(list);
@@ -739,14 +770,10 @@ void InfoWindow::show_terrain_info() {
           list_box_set_item_data(list, i, op->m_op_id);
         }
     }
-  if (m_terrain_picture) {
-    Hdc dc = create_compatible_dc();
-    Hgdi old = select_object(dc, m_terrain_picture);
-    draw_unit_picture(m_terrain_picture, nullptr, c, m_client.square_size());
-    select_object(dc, old);
-    delete_dc(dc);
-  }
-  invalidate_info_control(1228);
+}
+
+void InfoWindow::order_points_changed(GamePlayClient&) {
+  if (m_initialised) fill_order_point_list();
 }
 
 void InfoWindow::show_weather_info() {
@@ -833,12 +860,15 @@ void InfoWindow::show_order_panel_controls() {
   for (int id : m_shown_panel_controls) show_info_control(id, SW_HIDE, false);
   m_shown_panel_controls.clear();
   const bool unit = info_unit() != nullptr;
-  const int kind = std::clamp(m_order_panel_kind, 0, 11);
+  const int kind = std::clamp(static_cast<int>(m_editor.panel()), 0, 11);
   for (const OrderPanelRow* r = order_panel_table(); r->id >= 0; ++r)
     if (unit && m_tab == INFO_TAB_ORDERS && r->panel[kind]) {
       m_shown_panel_controls.push_back(r->id);
       show_info_control(r->id, SW_SHOW, true);
     }
+  // The path panels pick their squares on the map while they are up.
+  for (const auto [panel, mode, button] : {std::tuple{PANEL_PATH, 1, 1307}, std::tuple{PANEL_BASED_PATROL, 5, 2431}})
+    if (m_editor.panel() == panel) set_info_button(button, m_client.pick_mode() == mode || m_client.begin_pick_mode(mode));
 }
 
 void InfoWindow::update_tab_images() {
@@ -890,6 +920,7 @@ LResult InfoWindow::on_info_message(Hwnd twin, unsigned msg, WParam wp, LParam l
         if (hdr->code == TCN_SELCHANGE) {
           const int chosen = tab_cur_sel(tab);
           if (chosen == -1 || tab_enabled(chosen)) {
+            if (chosen != m_tab) end_running_pick();
             select_info_tab(chosen);
             if (right_margin() == m_collapsed_width && m_docked_mode) expand_info_window();
           } else {
@@ -948,11 +979,13 @@ void InfoWindow::docked_mouse(Hwnd twin, unsigned msg, WParam, LParam lp) {
       m_splitter_dragging = true;
       m_client.stop_cursor_blink();
       set_capture(twin);
+      draw_splitter_line(x);
       return;
     }
     if (msg == WM_LBUTTONUP && m_splitter_dragging) {
       m_splitter_dragging = false;
       release_capture();
+      erase_splitter_line();
       m_width = std::max(60, m_width - x);
       g_map_bands.right_panel_width = m_width;
       resize_floating_info_window(true);
@@ -962,6 +995,7 @@ void InfoWindow::docked_mouse(Hwnd twin, unsigned msg, WParam, LParam lp) {
       m_client.start_cursor_blink();
       if (g_main_window) set_focus(g_main_window);
     }
+    if (msg == WM_MOUSEMOVE && m_splitter_dragging) draw_splitter_line(x);
     if (msg == WM_MOUSEMOVE && !m_splitter_dragging) {
       if (x >= 0 && x <= 3) {
         m_splitter_hover = true;
@@ -981,6 +1015,29 @@ void InfoWindow::docked_mouse(Hwnd twin, unsigned msg, WParam, LParam lp) {
       if (focus && focus == dialog_item(m_docked, id)) return;
     if (g_main_window) set_focus(g_main_window);
   }
+}
+
+void InfoWindow::erase_splitter_line() {
+  if (!g_main_window || m_splitter_line.right <= m_splitter_line.left) return;
+  invalidate(g_main_window, &m_splitter_line, false);
+  update_window(g_main_window);
+  m_splitter_line = Rect{};
+}
+
+// A white line over the map where the docked twin's left edge would go.
+void InfoWindow::draw_splitter_line(int x) {
+  if (!g_main_window) return;
+  erase_splitter_line();
+  const Rect client = client_rect(g_main_window);
+  const int at = client.right + x - m_width;
+  const int top = client.top + g_map_bands.status_bar_height, bottom = client.bottom - g_map_bands.bottom_band_height;
+  Hdc dc = get_dc(g_main_window);
+  Hgdi old = select_object(dc, stock_object(WHITE_PEN));
+  move_to(dc, at, top);
+  line_to(dc, at, bottom);
+  select_object(dc, old);
+  release_dc(g_main_window, dc);
+  m_splitter_line = Rect{at, top, at + 1, bottom};
 }
 
 bool InfoWindow::take_focus_on_hover(Hwnd control, bool unless_editing) {

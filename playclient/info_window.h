@@ -14,6 +14,7 @@
 #include "Source/unit_order.h"
 #include "playclient/available_orders.h"
 #include "playclient/info_panels.h"
+#include "playclient/queue_editor.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/types.h"
 #include "settings/basic_id.h"
@@ -93,6 +94,10 @@ class InfoWindow : public InfoPanels {
   void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) override;
   void turn_started(GamePlayClient& client) override;
   void unit_changed(GamePlayClient& client, const GameUnit& unit) override;
+  void pick_mode_changed(GamePlayClient& client, int mode, bool on) override;
+  bool map_pick(GamePlayClient& client, int mode, MapLoc square, bool left, bool select) override;
+  bool choose_tab(GamePlayClient& client, int tab) override;
+  void order_points_changed(GamePlayClient& client) override;
   // Unit Info, the Production and Construction figures and the actions of the shown unit again.
   void refresh_unit_details();
 
@@ -162,7 +167,11 @@ class InfoWindow : public InfoPanels {
   int prod_rows() const { return m_prod_rows; }
   int prod_first() const { return m_prod_first; }
   int const_rows() const { return m_const_rows; }
-  const OrderList& edited_orders() const { return m_edited_orders; }
+  const OrderList& edited_orders() const { return m_editor.orders(); }
+  // The edited current order's place in the edited orders; -1 for none.
+  int selected_order() const { return m_editor.current_index(); }
+  // The Orders tab's command queue editor, over both twins.
+  QueueEditor& queue_editor() { return m_editor; }
   void fill_queue_list();
   void on_vscroll(plat::Hwnd twin, unsigned code, int position, plat::Hwnd bar);
 
@@ -179,6 +188,9 @@ class InfoWindow : public InfoPanels {
   plat::LResult on_tree_notify(plat::Hwnd twin, plat::LParam lp);
   bool cargo_tree_mouse(plat::Hwnd tree, unsigned msg, plat::WParam wp, plat::LParam lp);
   bool dragging() const { return m_dragging; }
+  bool splitter_dragging() const { return m_splitter_dragging; }
+  // The line drawn over the map while the splitter is dragged; empty for none.
+  const plat::Rect& splitter_line() const { return m_splitter_line; }
 
   // ---- Others tab
   int fill_player_combo();
@@ -217,9 +229,17 @@ class InfoWindow : public InfoPanels {
   void show_terrain_info();
   void docked_mouse(plat::Hwnd twin, unsigned msg, plat::WParam wp, plat::LParam lp);
   void draw_splitter_line(int x);
+  void erase_splitter_line();
   void production_command(int id, int code);
   void construction_command(int id);
-  void order_list_command(int id);
+  bool orders_tab_command(plat::Hwnd twin, int id, int code);
+  void end_running_pick();
+  // Ends the window's own picks (1, 5, 6), not an order point editor's or range fire.
+  void end_window_picks();
+  // The order point list 1483: the order points on the cursor square.
+  void fill_order_point_list();
+  // The edited orders become these, with the one at `current` marked.
+  void set_edited_orders(OrderList orders, int current);
   void gift_command();
   void treaty_command(int id);
   void request_processing();
@@ -261,10 +281,9 @@ class InfoWindow : public InfoPanels {
   std::vector<BasicId> m_const_types;
   int m_const_rows = 0;
   int m_const_first = 0;
-  OrderList m_edited_orders;
-  int m_selected_order = -1;  // index into m_edited_orders
-  int m_order_panel_kind = 0;
-  int m_selected_kind = -1;
+  // The edited copy of the shown unit's orders, its current order, the chosen
+  // kind with its panel and the panel's squares.
+  QueueEditor m_editor;
   AvailableOrders m_available_orders;
   std::map<int, int> m_combined;  // combined button -> command it holds
   // Cargo tree.
@@ -278,6 +297,7 @@ class InfoWindow : public InfoPanels {
   // Splitter.
   bool m_splitter_dragging = false;
   bool m_splitter_hover = false;
+  plat::Rect m_splitter_line{};  // the line last drawn over the map, empty for none
   // Guards against the program's own writes being taken for the player's.
   bool m_selection_guard = false;
   bool m_expand_guard = false;

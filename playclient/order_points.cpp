@@ -179,14 +179,18 @@ void set_title(OrderPointEditor& e) {
 }
 
 void end_pick(OrderPointEditor& e) {
-  if (g_picking == &e) g_picking = nullptr;
+  if (g_picking == &e) {
+    g_picking = nullptr;
+    e.client.end_pick_mode(e.pick);
+  }
   e.pick = PICK_NONE;
   for (int id : {IDC_PATH_SELECT, IDC_PATROL_SELECT, IDC_TARGET_SELECT}) set_button_state(e.window, id, 0);
 }
 
 void toggle_pick(OrderPointEditor& e, int button, int mode) {
   if (toggle_button_state(e.window, button)) {
-    if (g_picking) {  // another pick is running
+    // One pick at a time, the information window's included.
+    if (g_picking || !e.client.begin_pick_mode(mode)) {
       set_button_state(e.window, button, 0);
       return;
     }
@@ -291,6 +295,26 @@ OrderPointEditor* find_order_point_editor(Hwnd window) {
   return nullptr;
 }
 
+namespace {
+// The buttons' tool tips; the tip window goes with the editor's window.
+void add_editor_tool_tips(Hwnd window) {
+  static const std::pair<int, const char*> kTips[] = {
+      {1296, "Insert Command Before Selected"}, {1297, "Insert Command After Selected"},
+      {1298, "Replace Selected Command"},       {1299, "Push Selected Command Up"},
+      {1300, "Push Selected Command Down"},     {1301, "Delete Selected Command"},
+      {1302, "Clear Commands"},                 {1303, "Make Selected Command Current Command"},
+      {1307, "Get Location From Map"},          {1312, "Add"},
+      {1313, "Delete Selected"},                {1321, "Copy Command To Area Below"},
+      {1326, "Clear All Locations"},            {1333, "Add"},
+      {1334, "Delete Selected"},                {1244, "Close Dialog"},
+      {1243, "Save Order Point"},               {1487, "Load Orders From File"},
+      {1488, "Save Orders To File"}};
+  Hwnd tips = tooltip_create(window);
+  for (const auto& [id, text] : kTips)
+    if (Hwnd control = dialog_item(window, id)) tooltip_add_tool(tips, control, id, text);
+}
+}  // namespace
+
 OrderPointEditor* open_order_point_editor(GamePlayClient& client, int32_t id) {
   if (g_editors.count(id)) return nullptr;
   OrderPoint* point = nullptr;
@@ -318,6 +342,7 @@ OrderPointEditor* open_order_point_editor(GamePlayClient& client, int32_t id) {
     return nullptr;
   }
   register_modeless_dialog(e->window);
+  add_editor_tool_tips(e->window);
   e->queue.attach(e->window);
   e->queue.set_square(point->m_op_loc);
   refresh_order_point_editor(*e);
@@ -430,6 +455,15 @@ bool apply_order_point(GamePlayClient& c, GameUnit& unit) {
     return true;
   }
   return false;
+}
+
+bool order_point_editor_unpick() {
+  OrderPointEditor* e = g_picking;
+  if (!e || (e->pick != PICK_EDITOR_PATH && e->pick != PICK_EDITOR_PATROL) || e->queue.locations().empty()) return false;
+  e->queue.locations().pop_back();
+  e->queue.fill_location_list(e->pick == PICK_EDITOR_PATH ? IDC_PATH_LIST : IDC_PATROL_LIST);
+  e->modified = true;
+  return true;
 }
 
 bool order_point_editor_pick(MapLoc square, bool activated) {

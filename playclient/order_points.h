@@ -63,4 +63,6 @@ void save_order_point(OrderPointEditor& editor);
 std::vector<OrderPointFilter> collect_filter_entries(const OrderPointEditor& editor);
 // The picking editor's share of a map pick: a selected (or activated) square.
 bool order_point_editor_pick(MapLoc square, bool activated);
+// The right button on the map: the picking editor's last square goes.
+bool order_point_editor_unpick();
 void register_order_point_editor_template();

@@ -219,10 +219,14 @@ int GamePlayClient::on_mouse_move(Hwnd, WParam, LParam lp) {
 
 void GamePlayClient::select_square(MapLoc square) {
   MapView::select_square(square);
+  if (pick_square(square, true, true)) return;
   place_cursor(square, true);
 }
 
-void GamePlayClient::activate_square(MapLoc square) { place_cursor(square, false); }
+void GamePlayClient::activate_square(MapLoc square) {
+  if (pick_square(square, true, false)) return;
+  place_cursor(square, false);
+}
 
 // ---- timers
 

@@ -135,6 +135,7 @@ bool GamePlayClient::begin_pick_mode(int mode) {
   }
   if (mode == 1 || mode == 5) m_pick_active = true;
   m_pick_mode = mode;
+  if (m_panels) m_panels->pick_mode_changed(*this, mode, true);
   return true;
 }
 
@@ -142,6 +143,7 @@ bool GamePlayClient::end_pick_mode(int mode) {
   if (mode != m_pick_mode || mode == 0) return false;
   m_pick_mode = 0;
   if (mode == 1 || mode == 5) m_pick_active = false;
+  if (m_panels) m_panels->pick_mode_changed(*this, mode, false);
   if (mode == 1 || mode == 3 || mode == 5 || mode == 6) redraw_map();
   return true;
 }
@@ -151,6 +153,10 @@ bool GamePlayClient::pick_square(MapLoc square, bool left, bool select) {
     case 0: return false;
     case 1:
     case 5:
+      if (m_panels && m_panels->map_pick(*this, m_pick_mode, square, left, select)) {
+        redraw_map();
+        return true;
+      }
       if (left && select) {
         m_pick_path.push_back(square);
         redraw_map();
@@ -175,7 +181,9 @@ bool GamePlayClient::pick_square(MapLoc square, bool left, bool select) {
       request_unit_processing();
       return true;
     }
-    default: return true;  // the windows that entered the mode take the square
+    default:  // the windows that entered the mode take the square
+      if (m_panels) m_panels->map_pick(*this, m_pick_mode, square, left, select);
+      return true;
   }
 }
 

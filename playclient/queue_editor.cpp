@@ -16,13 +16,13 @@
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
 namespace {
 
 constexpr int kDirectionIds[] = {1433, 1434, 1435, 1436, 1437, 1438, 1439, 1440, 1441};
-constexpr const char* kDirectionNames[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "-"};
 
 bool carries_anything(const UnitType& t) { return !t.can_carry.empty() && !t.is_city_type; }
 bool surface_class(const UnitType& t) {
@@ -196,37 +196,7 @@ std::string cargo_entry_text(int32_t type, int32_t count, const GamePlayInterfac
 }
 
 std::string queue_row_text(const UnitOrder& order, const GamePlayInterface& m) {
-  std::string text = order_kind_name(order.m_kind);
-  char part[120] = "";
-  if (order.has_members_of(OrderClass::PRODUCTION)) {
-    const auto& p = static_cast<const ProductionOrder&>(order);
-    if (order.m_kind == ORDER_PRODUCING && p.m_count != INT_MAX && p.m_count >= 0)
-      std::snprintf(part, sizeof part, " %s x%d", short_name(m, p.m_product.Value()).c_str(), static_cast<int>(p.m_count));
-    else
-      std::snprintf(part, sizeof part, " %s", short_name(m, p.m_product.Value()).c_str());
-  } else if (order.has_members_of(OrderClass::MOVE)) {
-    const auto& o = static_cast<const MoveOrder&>(order);
-    std::snprintf(part, sizeof part, "%s%s", o.m_direction >= 0 && o.m_direction <= 8 ? kDirectionNames[o.m_direction] : "?",
-                  o.m_forced ? " (of)" : "");
-  } else if (order.has_members_of(OrderClass::PATH)) {
-    const auto& o = static_cast<const PathOrder&>(order);
-    for (const MapLoc& l : o.m_path) {
-      if (std::strlen(part) > 80) break;
-      std::strncat(part, (" " + square_text(l)).c_str(), sizeof part - std::strlen(part) - 1);
-    }
-  } else if (order.has_members_of(OrderClass::CARGO)) {
-    const auto& o = static_cast<const CargoOrder&>(order);
-    for (size_t i = 0; i < o.m_cargo_types.size() && std::strlen(part) < 80; ++i)
-      std::strncat(part, (" " + cargo_entry_text(o.m_cargo_types[i], o.m_cargo_counts[i], m)).c_str(),
-                   sizeof part - std::strlen(part) - 1);
-  } else if (order.has_members_of(OrderClass::TARGET_UNIT)) {
-    const auto& o = static_cast<const TargetUnitOrder&>(order);
-    const GameUnit* u = m.find_unit(o.m_target_id);
-    std::snprintf(part, sizeof part, " %s", u ? unit_label(*u).c_str() : ("#" + std::to_string(o.m_target_id)).c_str());
-  } else if (order.has_members_of(OrderClass::VALUE) && order.m_kind != ORDER_ALERT) {
-    std::snprintf(part, sizeof part, "%d", static_cast<int>(static_cast<const ValueOrder&>(order).m_value));
-  }
-  return text + part;
+  return describe_command(order, MapLoc(), m, false);
 }
 
 // ---- QueueEditor
@@ -242,6 +212,25 @@ template <class F>
 void QueueEditor::each(F&& f) const {
   if (m_window) f(m_window);
   if (m_twin) f(m_twin);
+}
+
+void QueueEditor::set_unit(const GameUnit* unit) { m_unit_id = unit ? unit->m_unit_id : -1; }
+
+const GameUnit* QueueEditor::unit() const { return m_unit_id >= 0 ? m_model.find_unit(m_unit_id) : nullptr; }
+
+void QueueEditor::replace(OrderList orders, int32_t current) {
+  m_orders = std::move(orders);
+  m_current = current >= 0 && static_cast<size_t>(current) < m_orders.size() ? m_orders[static_cast<size_t>(current)].get()
+                                                                            : nullptr;
+}
+
+void QueueEditor::clear() {
+  m_orders.clear();
+  m_current = nullptr;
+  m_selected_kind = -1;
+  m_panel = PANEL_NONE;
+  m_locations.clear();
+  m_cargo.clear();
 }
 
 void QueueEditor::load(const OrderList& orders, int32_t current) {
@@ -296,6 +285,10 @@ void QueueEditor::fill_queue_list(int row) {
 }
 
 void QueueEditor::show_panel_controls() {
+  if (m_panel_shower) {
+    m_panel_shower();
+    return;
+  }
   const std::vector<int>& shown = order_panel_controls(m_panel);
   each([&](Hwnd w) {
     for (int id : all_order_panel_controls())
@@ -303,17 +296,18 @@ void QueueEditor::show_panel_controls() {
   });
 }
 
-void QueueEditor::kind_selected() {
+void QueueEditor::kind_selected(Hwnd from) {
   if (m_kind_guard || !m_window) return;
   m_kind_guard = true;
-  Hwnd box = dialog_item(m_window, IDC_KIND_BOX);
+  Hwnd w = source(from);
+  Hwnd box = dialog_item(w, IDC_KIND_BOX);
   const int sel = combo_cur_sel(box);
   if (sel < 0) {
     m_selected_kind = -1;
     m_panel = PANEL_NONE;
   } else {
     const int kind = static_cast<int>(combo_item_data(box, sel));
-    if (m_twin) combo_set_cur_sel(dialog_item(m_twin, IDC_KIND_BOX), sel);
+    if (Hwnd other = w == m_window ? m_twin : m_window) combo_set_cur_sel(dialog_item(other, IDC_KIND_BOX), sel);
     if (kind != m_selected_kind) {
       m_panel = order_panel_for_kind(kind);
       m_selected_kind = kind;
@@ -337,11 +331,11 @@ void QueueEditor::fill_type_box(bool production, const UnitOrder* order) {
           for (const TypeValue& c : t->construction) ids.insert(c.type.Value());
       }
     candidates.assign(ids.begin(), ids.end());
-  } else if (m_unit && m_unit->m_type_rec) {
+  } else if (const GameUnit* u = unit(); u && u->m_type_rec) {
     if (production)
-      for (const TypeValuePair& p : m_unit->m_type_rec->production) candidates.push_back(p.type.Value());
+      for (const TypeValuePair& p : u->m_type_rec->production) candidates.push_back(p.type.Value());
     else
-      for (const TypeValue& c : m_unit->m_type_rec->construction) candidates.push_back(c.type.Value());
+      for (const TypeValue& c : u->m_type_rec->construction) candidates.push_back(c.type.Value());
   }
   const ProductionOrder* p =
       order && order->has_members_of(OrderClass::PRODUCTION) ? static_cast<const ProductionOrder*>(order) : nullptr;
@@ -371,15 +365,15 @@ void QueueEditor::fill_unit_list() {
   each([&](Hwnd w) {
     Hwnd list = dialog_item(w, IDC_TARGET_LIST);
     if (list_view_column_count(list) == 0) {
-      list_view_insert_column(list, 0, "Name", 110);
-      list_view_insert_column(list, 1, "Type", 90);
-      list_view_insert_column(list, 2, "Location", 70);
+      list_view_insert_column(list, 0, "Name", 122);
+      list_view_insert_column(list, 1, "Type", 44);
+      list_view_insert_column(list, 2, "Loc", 56);
     }
     list_view_delete_all(list);
     for (const auto& [id, u] : m_model.m_units) {
       if (!u || u->m_owner != m_model.m_player_position) continue;
       const int row = list_view_insert_item(list, list_view_count(list), unit_label(*u), static_cast<LParam>(id));
-      list_view_set_item_text(list, row, 1, u->m_type_rec && u->m_type_rec->short_name ? u->m_type_rec->short_name : "");
+      list_view_set_item_text(list, row, 1, u->m_type_rec && u->m_type_rec->abbreviation ? u->m_type_rec->abbreviation : "");
       list_view_set_item_text(list, row, 2, square_text(u->m_loc));
     }
   });
@@ -389,10 +383,11 @@ void QueueEditor::fill_patrol_bases(const GameUnit* base) {
   each([&](Hwnd w) {
     Hwnd box = dialog_item(w, IDC_PATROL_BASE);
     combo_reset(box);
-    if (!m_unit || !m_model.m_unit_db) return;
+    const GameUnit* shown = unit();
+    if (!shown || !m_model.m_unit_db) return;
     for (const auto& [id, u] : m_model.m_units) {
-      if (!u || u->m_owner != m_model.m_player_position || u.get() == m_unit) continue;
-      if (!m_model.m_unit_db->can_carry(u->m_type, m_unit->m_type)) continue;
+      if (!u || u->m_owner != m_model.m_player_position || u.get() == shown) continue;
+      if (!m_model.m_unit_db->can_carry(u->m_type, shown->m_type)) continue;
       const int at = combo_add_string(box, unit_label(*u));
       combo_set_item_data(box, at, static_cast<LParam>(id));
       if (u.get() == base) combo_set_cur_sel(box, at);
@@ -414,7 +409,8 @@ void QueueEditor::fill_panel(const UnitOrder* order) {
     set_button_state(w, IDC_PATH_SELECT, 0);
     set_button_state(w, IDC_PATROL_SELECT, 0);
   });
-  const MapLoc square = m_unit ? m_unit->m_loc : m_square;
+  const GameUnit* shown = unit();
+  const MapLoc square = shown ? shown->m_loc : m_square;
   const auto set_xy = [&](int x_id, int y_id) {
     each([&](Hwnd w) {
       set_dialog_item_text(w, x_id, std::to_string(square.x));
@@ -472,8 +468,8 @@ void QueueEditor::fill_panel(const UnitOrder* order) {
             if (t)
               for (const TransportEntry& e : t->can_carry) ids.insert(e.type.Value());
         types.assign(ids.begin(), ids.end());
-      } else if (m_unit && m_unit->m_type_rec) {
-        for (const TransportEntry& e : m_unit->m_type_rec->can_carry) types.push_back(e.type.Value());
+      } else if (shown && shown->m_type_rec) {
+        for (const TransportEntry& e : shown->m_type_rec->can_carry) types.push_back(e.type.Value());
       }
       each([&](Hwnd w) {
         Hwnd box = dialog_item(w, IDC_CARGO_TYPE);
@@ -548,8 +544,8 @@ std::unique_ptr<UnitOrder> QueueEditor::build_order(Hwnd from) const {
       if (!target) return nullptr;
       if (kind != ORDER_MAINTAIN_POS) return std::make_unique<TargetUnitOrder>(kind, target_id);
       int dx = 0, dy = 0;
-      if (m_unit && !m_point_editor)
-        target->m_loc.delta(m_unit->m_loc, dx, dy, m_model.m_wrap_x, m_model.m_wrap_y, m_model.m_width,
+      if (const GameUnit* shown = unit(); shown && !m_point_editor)
+        target->m_loc.delta(shown->m_loc, dx, dy, m_model.m_wrap_x, m_model.m_wrap_y, m_model.m_width,
                             m_model.m_height);
       return std::make_unique<OffsetTargetOrder>(kind, target_id, dx, dy);
     }
@@ -759,7 +755,7 @@ void QueueEditor::draw_queue_row(const DrawItemStruct& item) const {
     return;
   }
   const auto* order = reinterpret_cast<const UnitOrder*>(item.item_data);
-  const bool selected = (item.item_state & ODS_SELECTED) != 0;
+  const bool selected = (item.item_state & (ODS_SELECTED | ODS_DISABLED)) != 0;
   const bool current = order && order == m_current;
   const ColorRef back = selected ? rgb(128, 128, 0) : rgb(255, 255, 255);
   const ColorRef fore = current ? (selected ? rgb(255, 255, 0) : rgb(255, 0, 0)) : (selected ? rgb(255, 255, 255) : rgb(0, 0, 0));

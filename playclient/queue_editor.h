@@ -7,6 +7,7 @@
 // was used).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ void list_order_kinds_for_type(std::vector<int>& kinds, const UnitType* type);
 const std::vector<int>& order_panel_controls(OrderPanel panel);
 // Every parameter control of every panel, each once.
 const std::vector<int>& all_order_panel_controls();
-// The text of one queue row.
+// The text of one queue row: the order's description, squares as they are.
 std::string queue_row_text(const UnitOrder& order, const GamePlayInterface& model);
 // "[%s] - %d" with the type's abbreviation ("**" for any type) and the count, "U" for unlimited.
 std::string cargo_entry_text(int32_t type, int32_t count, const GamePlayInterface& model);
@@ -117,18 +118,24 @@ class QueueEditor {
   void attach(plat::Hwnd window, plat::Hwnd twin = nullptr);
   // The unit the information window shows (null for none) and the square the
   // X and Y fields start from.
-  void set_unit(const GameUnit* unit) { m_unit = unit; }
+  void set_unit(const GameUnit* unit);
   void set_square(MapLoc square) { m_square = square; }
 
   // The orders to edit (cloned) and the one at `current` marked current.
   void load(const OrderList& orders, int32_t current);
+  // The orders (taken over) with the one at `current` marked; the list is not refilled.
+  void replace(OrderList orders, int32_t current);
+  // No orders, no kind, no panel, no squares or cargo; the windows are left alone.
+  void clear();
+  // The information window shows the panel's controls itself (only on its Orders tab).
+  void set_panel_shower(std::function<void()> shower) { m_panel_shower = std::move(shower); }
   // Forgets the kind and refills the kind box with m_kinds.
   void reset_kinds(const std::vector<int>& kinds);
   void fill_queue_list(int row);
   void show_panel_controls();
 
-  // The kind box's selection changed.
-  void kind_selected();
+  // The kind box's selection changed (in `from`, else the window).
+  void kind_selected(plat::Hwnd from = nullptr);
   void fill_panel(const UnitOrder* order);
   // A new order of the selected kind from the panel; null when the panel gives none.
   std::unique_ptr<UnitOrder> build_order(plat::Hwnd from = nullptr) const;
@@ -169,7 +176,9 @@ class QueueEditor {
   bool m_point_editor;
   plat::Hwnd m_window = nullptr;
   plat::Hwnd m_twin = nullptr;
-  const GameUnit* m_unit = nullptr;
+  const GameUnit* unit() const;
+
+  int32_t m_unit_id = -1;  // looked up each time: the unit may leave the game
   MapLoc m_square{0, 0};
   OrderList m_orders;
   const UnitOrder* m_current = nullptr;
@@ -180,4 +189,5 @@ class QueueEditor {
   OrderPanel m_panel = PANEL_NONE;
   bool m_kind_guard = false;
   bool m_copy_guard = false;
+  std::function<void()> m_panel_shower;
 };

@@ -87,6 +87,8 @@ bool run_report_menu_command(GamePlayClient& c, int id) {
       c.set_cursor_square(producer->m_loc);
       c.set_current_unit(producer);
       c.show_unit_info(producer, 80);
+      if (id == 2316 && !c.panels().choose_tab(c, 5)) c.panels().choose_tab(c, 6);
+      if (id == 2317) c.panels().choose_tab(c, 2);
       return true;
     }
     case 2310: {

@@ -191,8 +191,7 @@ void InfoWindow::unit_command(Hwnd twin, int id, GameUnit* unit) {
     }
     case 2024: {
       if (!unit || unit->m_orders.empty()) return;
-      m_edited_orders.clear();
-      m_selected_order = -1;
+      set_edited_orders({}, -1);
       OrderList none;
       OrdersCommand command(c.player(), unit->m_unit_id, none, -1, false);
       c.send_command(command, false);
@@ -259,7 +258,8 @@ void InfoWindow::unit_command(Hwnd twin, int id, GameUnit* unit) {
       return;
     }
     case 2046:
-      // The range-fire target is picked on the map by the play client's pick modes.
+      // The target square comes from the map's pick.
+      if (!c.end_pick_mode(3)) c.begin_pick_mode(3);
       return;
     case 2054: {
       if (!unit) return;
@@ -363,24 +363,9 @@ void InfoWindow::info_on_command(Hwnd twin, int id, int code) {
       c.send_command(command, false);
       return;
     }
-    case 1296:
-    case 1297:
-    case 1298:
-    case 1299:
-    case 1300:
-    case 1301:
-    case 1302:
-    case 1303: order_list_command(id); return;
-    case 1305:
-      if (code == CBN_SELCHANGE) {
-        Hwnd box = dialog_item(twin, 1305);
-        const int row = combo_cur_sel(box);
-        combo_set_cur_sel(dialog_item(other_twin(twin), 1305), row);
-        m_selected_kind = row < 0 ? -1 : static_cast<int>(combo_item_data(box, row));
-      }
-      return;
     default: break;
   }
+  if (orders_tab_command(twin, id, code)) return;
   if (id == 1256 || id == 1257 || (id >= 1263 && id <= 1278) || id == 1336 || id == 1338 || id == 1340 ||
       id == 2459) {
     production_command(id, code);
@@ -395,65 +380,6 @@ void InfoWindow::info_on_command(Hwnd twin, int id, int code) {
     if (id == 2541 || id == 2542 || id == 2772 || id == 2774 || id == 2776 || (id >= 2090 && id <= 2093))
       unit_command(twin, id, info_unit());
   }
-}
-
-void InfoWindow::order_list_command(int id) {
-  const int count = static_cast<int>(m_edited_orders.size());
-  Hwnd list = dialog_item(m_docked_mode ? m_docked : m_floating, 1295);
-  const int row = list_box_cur_sel(list);
-  int select = -1;
-  bool changed = false;
-  switch (id) {
-    case 1299:  // up
-      if (row > 0 && row < count) {
-        std::swap(m_edited_orders[static_cast<std::size_t>(row)], m_edited_orders[static_cast<std::size_t>(row - 1)]);
-        if (m_selected_order == row) m_selected_order = row - 1;
-        else if (m_selected_order == row - 1) m_selected_order = row;
-        select = row - 1;
-        changed = true;
-      }
-      break;
-    case 1300:  // down
-      if (row >= 0 && row + 1 < count) {
-        std::swap(m_edited_orders[static_cast<std::size_t>(row)], m_edited_orders[static_cast<std::size_t>(row + 1)]);
-        if (m_selected_order == row) m_selected_order = row + 1;
-        else if (m_selected_order == row + 1) m_selected_order = row;
-        select = row + 1;
-        changed = true;
-      }
-      break;
-    case 1301:  // delete
-      if (row >= 0 && row < count) {
-        m_edited_orders.erase(m_edited_orders.begin() + row);
-        if (m_selected_order == row) m_selected_order = -1;
-        else if (m_selected_order > row) --m_selected_order;
-        select = std::min(row, count - 2);
-        changed = true;
-      }
-      break;
-    case 1302:  // clear
-      if (count > 0) {
-        m_edited_orders.clear();
-        m_selected_order = -1;
-        changed = true;
-      }
-      break;
-    case 1303:  // current
-      if (row >= 0 && row < count && m_selected_order != row) {
-        m_selected_order = row;
-        select = row;
-        changed = true;
-      }
-      break;
-    default: return;  // inserting and replacing need the parameter panels
-  }
-  if (!changed) return;
-  fill_queue_list();
-  if (select >= 0)
-    for (Hwnd t : {m_docked, m_floating}) list_box_set_cur_sel(dialog_item(t, 1295), select);
-  update_production_counts();
-  update_construction_counts();
-  mark_pending_edit(1295, true);
 }
 
 void InfoWindow::production_command(int id, int code) {
@@ -474,16 +400,24 @@ void InfoWindow::production_command(int id, int code) {
     copy_unit_orders();
   };
   auto target_orders = [&](int value) {
-    m_edited_orders.clear();
-    m_edited_orders.push_back(std::make_unique<ValueOrder>(ORDER_PROD_EFF_TO, value));
-    m_edited_orders.push_back(std::make_unique<ValueOrder>(ORDER_ALERT, -1));
-    m_selected_order = 0;
+    OrderList orders;
+    orders.push_back(std::make_unique<ValueOrder>(ORDER_PROD_EFF_TO, value));
+    orders.push_back(std::make_unique<ValueOrder>(ORDER_ALERT, -1));
+    set_edited_orders(std::move(orders), 0);
     mark_pending_edit(1295, true);
+  };
+  OrderList& edited = m_editor.orders();
+  // The edited current order when it is a Producing order.
+  auto edited_production = [&]() -> ProductionOrder* {
+    const int i = m_editor.current_index();
+    if (i < 0 || edited[static_cast<std::size_t>(i)]->m_kind != ORDER_PRODUCING ||
+        !edited[static_cast<std::size_t>(i)]->has_members_of(OrderClass::PRODUCTION))
+      return nullptr;
+    return static_cast<ProductionOrder*>(edited[static_cast<std::size_t>(i)].get());
   };
   if (id == 1336 || id == 1338 || id == 1340 || id == 2459) {
     if (id == 1336 && code == EN_CHANGE) {
-      if (m_edited_orders.size() == 1 && m_selected_order == 0 && m_edited_orders[0]->m_kind == ORDER_PRODUCING) {
-        auto* p = static_cast<ProductionOrder*>(m_edited_orders[0].get());
+      if (ProductionOrder* p = edited.size() == 1 ? edited_production() : nullptr) {
         p->m_count = p->m_remaining = std::max(1, number);
         mark_pending_edit(1295, true);
       }
@@ -493,9 +427,7 @@ void InfoWindow::production_command(int id, int code) {
     } else if (id == 1338) {
       enable_info_control(1336, !unlimited);
       button_set_check(dialog_item(other_twin(twin), 1338), unlimited ? BST_CHECKED : BST_UNCHECKED);
-      if (m_selected_order >= 0 && m_selected_order < static_cast<int>(m_edited_orders.size()) &&
-          m_edited_orders[static_cast<std::size_t>(m_selected_order)]->m_kind == ORDER_PRODUCING) {
-        auto* p = static_cast<ProductionOrder*>(m_edited_orders[static_cast<std::size_t>(m_selected_order)].get());
+      if (ProductionOrder* p = edited_production()) {
         p->m_count = p->m_remaining = count;
         mark_pending_edit(1295, true);
       }
@@ -505,9 +437,9 @@ void InfoWindow::production_command(int id, int code) {
       m_text_guard = false;
       if (current && current->m_kind == ORDER_PROD_EFF_TO && current->has_members_of(OrderClass::VALUE) &&
           static_cast<const ValueOrder*>(current)->m_value == target) {
-        m_edited_orders.clear();
-        m_edited_orders.push_back(std::unique_ptr<UnitOrder>(current->clone()));
-        m_selected_order = 0;
+        OrderList same;
+        same.push_back(std::unique_ptr<UnitOrder>(current->clone()));
+        set_edited_orders(std::move(same), 0);
         mark_pending_edit(1295, false);
       } else {
         target_orders(target);
@@ -517,8 +449,7 @@ void InfoWindow::production_command(int id, int code) {
       (void)other;
       const bool pressed = button_state(twin, 2459) == 0;
       set_info_button(2459, pressed);
-      m_edited_orders.clear();
-      m_selected_order = -1;
+      set_edited_orders({}, -1);
       if (pressed) {
         target_orders(target);
       } else {
@@ -548,8 +479,7 @@ void InfoWindow::production_command(int id, int code) {
     if (!current || kind == ORDER_SKIP_TO_TURN || kind == ORDER_SKIP_TURNS) {
       reload();
     } else if (!producing_listed && kind != ORDER_PROD_EFF_TO && !toggle) {
-      m_edited_orders.clear();
-      m_selected_order = -1;
+      set_edited_orders({}, -1);
       mark_pending_edit(1295, true);
     } else if (target == current_target) {
       reload();
@@ -566,10 +496,10 @@ void InfoWindow::production_command(int id, int code) {
     if (cp && cp->m_product == type && cp->m_count == count) {
       reload();
     } else {
-      m_edited_orders.clear();
-      m_edited_orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, type, -1, -1, count, count));
-      if (count != INT_MAX) m_edited_orders.push_back(std::make_unique<ValueOrder>(ORDER_ALERT, -1));
-      m_selected_order = 0;
+      OrderList orders;
+      orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, type, -1, -1, count, count));
+      if (count != INT_MAX) orders.push_back(std::make_unique<ValueOrder>(ORDER_ALERT, -1));
+      set_edited_orders(std::move(orders), 0);
       mark_pending_edit(1295, true);
     }
   }
@@ -604,13 +534,11 @@ void InfoWindow::construction_command(int id) {
     copy_unit_orders();
   } else {
     mark_pending_edit(1295, true);
-    m_edited_orders.clear();
-    m_selected_order = -1;
-    if (type_index >= 0) {
-      m_edited_orders.push_back(std::make_unique<ProductionOrder>(
-          ORDER_BUILDING, m_const_types[static_cast<std::size_t>(type_index)], -1, -1, 1, 1));
-      m_selected_order = 0;
-    }
+    OrderList orders;
+    if (type_index >= 0)
+      orders.push_back(std::make_unique<ProductionOrder>(ORDER_BUILDING, m_const_types[static_cast<std::size_t>(type_index)],
+                                                         -1, -1, 1, 1));
+    set_edited_orders(std::move(orders), type_index >= 0 ? 0 : -1);
   }
   fill_queue_list();
   refresh_construction_tab();

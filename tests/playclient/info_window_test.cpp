@@ -11,12 +11,18 @@
 #include "playclient/available_orders.h"
 #include "playclient/info_window.h"
 #include "platform/core/files.h"
+#include "platform/gui/common_dialogs.h"
+#include "playclient/order_points.h"
+#include "shell/map_draw.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/unit_texts.h"
+#include "Source/map_events.h"
+#include "Source/player_events.h"
 #include "tests/playclient/client_fixture.h"
+#include "tests/playclient/dialog_answers.h"
 #include "tests/support/dialog_checks.h"
 #include "tests/support/temp_install.h"
 
@@ -33,6 +39,8 @@ struct SentOrders {
   int32_t unit;
   std::vector<int> kinds;
   std::vector<int> directions;
+  int32_t current;
+  OrderList orders;
 };
 std::vector<SentOrders> g_orders;
 struct SentTransfer {
@@ -42,12 +50,12 @@ std::vector<SentTransfer> g_transfers;
 
 void record_detail(Command& command) {
   if (auto* o = dynamic_cast<OrdersCommand*>(&command)) {
-    SentOrders s{o->m_command_type, o->m_unit_id, {}, {}};
+    SentOrders s{o->m_command_type, o->m_unit_id, {}, {}, o->m_cur_order, clone_orders(o->m_orders)};
     for (const auto& order : o->m_orders) {
       s.kinds.push_back(order->m_kind);
       s.directions.push_back(order->has_members_of(OrderClass::MOVE) ? static_cast<MoveOrder&>(*order).m_direction : -1);
     }
-    g_orders.push_back(s);
+    g_orders.push_back(std::move(s));
   }
   if (auto* t = dynamic_cast<TransferCommand*>(&command))
     g_transfers.push_back({t->m_command_type, t->m_id_a, t->m_id_b, t->m_id_c});
@@ -61,6 +69,7 @@ class InfoWindowTest : public ClientFixture {
     replace_string(m_units.directory, (std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark").c_str());
     g_orders.clear();
     g_transfers.clear();
+    create_color_scheme();  // the button colours of the settings, as the program starts with
     move_window(g_main_window, 0, 0, 1024, 720);
     pump_pending();
   }
@@ -98,6 +107,63 @@ class InfoWindowTest : public ClientFixture {
   void select(MapLoc square) {
     m_client->place_cursor(square, true);
     pump_pending();
+  }
+
+  // An own city at (4, 4) with an infantry unit inside.
+  std::pair<GameUnit*, GameUnit*> city_with_infantry() {
+    GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
+    GameUnit* infantry = add_unit("IN", MapLoc(4, 4), 1);
+    board(city, infantry);
+    return {city, infantry};
+  }
+
+  // Presses a button of the docked twin.
+  void press(int id, Hwnd twin = nullptr) {
+    simulate_click(dialog_item(twin ? twin : m_info->docked(), id));
+    pump_pending();
+  }
+  // Chooses the kind in the docked twin's kind box by keys, as a player would.
+  void choose_kind(int kind) {
+    Hwnd box = dialog_item(m_info->docked(), 1305);
+    const int target = combo_find_exact(box, order_kind_name(kind));
+    ASSERT_GE(target, 0) << order_kind_name(kind);
+    set_focus(box);
+    for (int guard = 0; combo_cur_sel(box) != target && guard < 60; ++guard) {
+      simulate_key(box, combo_cur_sel(box) < target ? VK_DOWN : VK_UP);
+      pump_pending();
+    }
+    ASSERT_EQ(combo_cur_sel(box), target);
+  }
+  void choose_tab(int tab) {
+    Hwnd strip = dialog_item(m_info->docked(), 1234);
+    simulate_click(strip, centre(tab_item_rect(strip, tab)));
+    pump_pending();
+  }
+  void choose_row(int row) {
+    Hwnd list = dialog_item(m_info->docked(), 1295);
+    const int height = std::max(1, list_box_item_height(list, 0));
+    simulate_click(list, {10, row * height + height / 2});
+    pump_pending();
+  }
+  // The queue list's rows as the docked twin shows them.
+  std::vector<std::string> queue_rows() {
+    Hwnd list = dialog_item(m_info->docked(), 1295);
+    std::vector<std::string> rows;
+    for (int i = 0; i < list_box_count(list); ++i) rows.push_back(list_box_text(list, i));
+    return rows;
+  }
+  // A click on the map square: left, double (a selection) or right.
+  void click_square(MapLoc square, bool twice = false, MouseButton button = MouseButton::Left) {
+    MapViewInfo info;
+    m_client->describe_map(info);
+    int x = 0, y = 0;
+    square_to_client(square, x, y, info);
+    const Point p{x + info.square_size / 2, y + info.square_size / 2};
+    if (twice)
+      simulate_double_click(g_main_window, p);
+    else
+      simulate_click(g_main_window, p, button);
+    pump_for(button == MouseButton::Left && !twice ? 400 : 50);  // the short click waits out the hold timer
   }
 
   void picture(Hwnd w, const std::string& name) {
@@ -635,9 +701,7 @@ TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart
   TestClient& c = make_window_client();
   c.m_active_player = 0;
   // A square with a producer and a carrier with cargo on it, an aircraft above.
-  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
-  GameUnit* a = add_unit("IN", MapLoc(4, 4), 1);
-  board(city, a);
+  auto [city, a] = city_with_infantry();
   GameUnit* plane = add_unit("FI", MapLoc(4, 4), 5);
   plane->m_level = LEVEL_OVERFLIGHT;
   c.index_unit(c.index_for_level(LEVEL_OVERFLIGHT), plane);
@@ -678,6 +742,286 @@ TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart
     for (const std::string& fault : dialogchecks::layout_faults(m_info->floating())) ADD_FAILURE() << fault;
     picture(m_info->floating(), "info_floating_" + std::string(kNames[tab]));
   }
+}
+
+// ---- the Orders tab
+
+TEST_F(InfoWindowTest, TheOrdersTabEditsTheQueueThroughItsPanelsAndSaveSendsIt) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2, one_order(ORDER_SENTRY));
+  select(u->m_loc);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_ORDERS);  // an own unit with orders
+  EXPECT_EQ(queue_rows(), (std::vector<std::string>{"Sentry"}));
+  // Only the kinds the type may take are offered, in the order of their names.
+  Hwnd box = dialog_item(m_info->docked(), 1305);
+  EXPECT_LT(combo_find_exact(box, order_kind_name(ORDER_ALERT)), 0);
+  EXPECT_LT(combo_find_exact(box, order_kind_name(ORDER_PRODUCING)), 0);
+  for (int i = 1; i < combo_count(box); ++i) EXPECT_LE(combo_text(box, i - 1), combo_text(box, i));
+
+  // A move east, inserted after with no row chosen: it goes last.
+  choose_kind(ORDER_MOVE);
+  EXPECT_TRUE(shown(1433));
+  EXPECT_FALSE(shown(1308));
+  EXPECT_EQ(combo_cur_sel(dialog_item(m_info->floating(), 1305)), combo_cur_sel(box));
+  press(1435);
+  EXPECT_EQ(button_state(m_info->floating(), 1435), 1);  // the twin shows the same
+  press(1297);
+  ASSERT_EQ(m_info->edited_orders().size(), 2u);
+  const auto& move = static_cast<const MoveOrder&>(*m_info->edited_orders()[1]);
+  EXPECT_EQ(move.m_kind, ORDER_MOVE);
+  EXPECT_EQ(move.m_direction, 2);
+  EXPECT_EQ(queue_rows()[1], describe_command(move, MapLoc(), c, false));
+  EXPECT_TRUE(m_info->edits_pending());
+
+  // Skip turns replaces the current Sentry and becomes current in its place.
+  choose_kind(ORDER_SKIP_TURNS);
+  EXPECT_TRUE(shown(1317));
+  EXPECT_FALSE(shown(1433));
+  set_window_text(dialog_item(m_info->docked(), 1317), "3");
+  choose_row(0);
+  EXPECT_EQ(list_box_cur_sel(dialog_item(m_info->floating(), 1295)), 0);
+  press(1298);
+  ASSERT_EQ(m_info->edited_orders().size(), 2u);
+  EXPECT_EQ(m_info->edited_orders()[0]->m_kind, ORDER_SKIP_TURNS);
+  EXPECT_EQ(static_cast<const ValueOrder&>(*m_info->edited_orders()[0]).m_value, 3);
+  EXPECT_EQ(m_info->selected_order(), 0);
+  // A value of 0 builds nothing, so Insert Before changes nothing.
+  set_window_text(dialog_item(m_info->docked(), 1317), "0");
+  press(1296);
+  EXPECT_EQ(m_info->edited_orders().size(), 2u);
+
+  // Copy of the move puts its kind back in the box and its panel up.
+  choose_row(1);
+  press(1321);
+  EXPECT_EQ(static_cast<int>(combo_item_data(box, combo_cur_sel(box))), ORDER_MOVE);
+  EXPECT_TRUE(shown(1433));
+  // Up, then Current: the move leads and is current.
+  press(1299);
+  EXPECT_EQ(m_info->edited_orders()[0]->m_kind, ORDER_MOVE);
+  EXPECT_EQ(m_info->selected_order(), 1);
+  press(1303);
+  EXPECT_EQ(m_info->selected_order(), 0);
+  picture(m_info->docked(), "info_orders_tab_edited");
+
+  press(1243);
+  ASSERT_FALSE(g_orders.empty());
+  EXPECT_EQ(g_orders.back().type, CMD_SET_ORDERS);
+  EXPECT_EQ(g_orders.back().unit, u->m_unit_id);
+  EXPECT_EQ(g_orders.back().kinds, (std::vector<int>{ORDER_MOVE, ORDER_SKIP_TURNS}));
+  EXPECT_EQ(g_orders.back().current, 0);
+  EXPECT_FALSE(m_info->edits_pending());
+  // Delete of the current order leaves none current; Clear empties the list.
+  choose_row(0);
+  press(1301);
+  EXPECT_EQ(m_info->selected_order(), -1);
+  press(1302);
+  EXPECT_TRUE(queue_rows().empty());
+}
+
+TEST_F(InfoWindowTest, PathPanelsPickTheirSquaresOnTheMapAndTheOtherPicksFillTheirFields) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2, one_order(ORDER_SENTRY));
+  GameUnit* friend_unit = add_unit("AR", MapLoc(6, 5), 2);
+  select(u->m_loc);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_ORDERS);
+  // The path panel starts the location pick at once, its Select button down.
+  choose_kind(ORDER_MOVE_TO);
+  EXPECT_EQ(c.pick_mode(), 1);
+  EXPECT_EQ(button_state(m_info->docked(), 1307), 1);
+  EXPECT_EQ(button_state(m_info->floating(), 1307), 1);
+  // A short click writes the square into X and Y; a double click adds it; the right button takes the last off.
+  click_square(MapLoc(5, 2));
+  EXPECT_EQ(window_text(dialog_item(m_info->docked(), 1309)), "5");
+  EXPECT_EQ(window_text(dialog_item(m_info->floating(), 1310)), "2");
+  EXPECT_EQ(c.cursor_square(), u->m_loc);  // the pick took the click
+  click_square(MapLoc(5, 2), true);
+  click_square(MapLoc(7, 4), true);
+  click_square(MapLoc(8, 8), true);
+  click_square(MapLoc(8, 8), false, MouseButton::Right);
+  EXPECT_EQ(list_box_count(dialog_item(m_info->docked(), 1308)), 2);
+  EXPECT_EQ(list_box_text(dialog_item(m_info->floating(), 1308), 1), "[7, 4]");
+  EXPECT_EQ(c.pick_path(), (std::vector<MapLoc>{MapLoc(5, 2), MapLoc(7, 4)}));
+  picture(g_main_window, "info_orders_path_pick");
+  press(1297);
+  ASSERT_EQ(m_info->edited_orders().size(), 2u);
+  EXPECT_EQ(static_cast<const PathOrder&>(*m_info->edited_orders()[1]).m_path,
+            (std::vector<MapLoc>{MapLoc(5, 2), MapLoc(7, 4)}));
+  // The queue buttons leave the pick; the Select button starts it again and lets it go.
+  EXPECT_EQ(c.pick_mode(), 0);
+  EXPECT_EQ(button_state(m_info->floating(), 1307), 0);
+  press(1307);
+  EXPECT_EQ(c.pick_mode(), 1);
+  EXPECT_EQ(button_state(m_info->floating(), 1307), 1);
+  press(1307);
+  EXPECT_EQ(c.pick_mode(), 0);
+  EXPECT_EQ(button_state(m_info->docked(), 1307), 0);
+
+  // The target panel: Select, then a click on an own unit's square chooses its row.
+  choose_kind(ORDER_ESCORT);
+  EXPECT_EQ(c.pick_mode(), 0);
+  press(2432);
+  EXPECT_EQ(c.pick_mode(), 6);
+  click_square(friend_unit->m_loc);
+  for (Hwnd twin : {m_info->docked(), m_info->floating()}) {
+    Hwnd list = dialog_item(twin, 1335);
+    const int row = list_view_next_selected(list);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list_view_item_data(list, row), friend_unit->m_unit_id);
+  }
+  press(1297);
+  ASSERT_EQ(m_info->edited_orders().size(), 3u);
+  EXPECT_EQ(static_cast<const TargetUnitOrder&>(*m_info->edited_orders()[2]).m_target_id, friend_unit->m_unit_id);
+  EXPECT_EQ(c.pick_mode(), 0);  // the queue buttons leave the pick
+
+  // An order point editor's pick running: the path panel's pick cannot start and its button stays up.
+  ASSERT_TRUE(c.begin_pick_mode(2));
+  choose_kind(ORDER_PATROL_LOCATION);
+  EXPECT_EQ(c.pick_mode(), 2);
+  EXPECT_EQ(button_state(m_info->docked(), 1307), 0);
+  c.end_pick_mode(2);
+  // Showing another unit takes the panel away, and its location pick with it.
+  choose_kind(ORDER_MOVE_TO);
+  ASSERT_EQ(c.pick_mode(), 1);
+  c.set_current_unit(friend_unit);
+  pump_pending();
+  EXPECT_EQ(c.pick_mode(), 0);
+  EXPECT_EQ(button_state(m_info->floating(), 1307), 0);
+}
+
+TEST_F(InfoWindowTest, RangeFireAndTheOrderPointEditorTakeTheirSquaresFromTheMap) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  const UnitType* gunner = nullptr;
+  for (const UnitType* t : m_units.types)
+    if (t && t->has_range_attack(0) && t->fire_range > 0 && t->fire_damage > 0) gunner = t;
+  ASSERT_NE(gunner, nullptr);
+  const int value = BasicId::ToInt(gunner->basic_id);
+  const std::string id{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+  GameUnit* u = add_unit(id.c_str(), MapLoc(3, 3), 2);
+  select(u->m_loc);
+  c.set_current_unit(u);
+  pump_pending();
+  m_info->select_info_tab(INFO_TAB_ACTION);
+  press(2046);
+  ASSERT_EQ(c.pick_mode(), 3);
+  click_square(MapLoc(5, 3));
+  EXPECT_EQ(c.pick_mode(), 0);
+  ASSERT_FALSE(g_orders.empty());
+  EXPECT_EQ(g_orders.back().kinds, std::vector<int>{ORDER_RANGE_FIRE});
+  EXPECT_EQ(static_cast<const PathOrder&>(*g_orders.back().orders[0]).m_path, std::vector<MapLoc>{MapLoc(5, 3)});
+
+  // New Order Pt on the Terrain tab opens the editor; its Select picks squares on the map.
+  m_info->select_info_tab(INFO_TAB_TERRAIN);
+  press(1484);
+  OrderPointEditor* editor = find_order_point_editor(-1);
+  ASSERT_NE(editor, nullptr);
+  plat::Hwnd box = dialog_item(editor->window, IDC_KIND_BOX);
+  combo_set_cur_sel(box, combo_find_exact(box, order_kind_name(ORDER_MOVE_TO)));
+  send_message(editor->window, WM_COMMAND, make_wparam(IDC_KIND_BOX, CBN_SELCHANGE),
+               reinterpret_cast<LParam>(box));
+  pump_pending();
+  simulate_click(dialog_item(editor->window, IDC_PATH_SELECT));
+  pump_pending();
+  EXPECT_EQ(c.pick_mode(), 2);
+  // The window's own pick cannot start meanwhile.
+  EXPECT_FALSE(c.begin_pick_mode(1));
+  click_square(MapLoc(6, 6), true);
+  click_square(MapLoc(7, 6), true);
+  click_square(MapLoc(7, 6), false, MouseButton::Right);
+  EXPECT_EQ(editor->queue.locations(), std::vector<MapLoc>{MapLoc(6, 6)});
+  click_square(MapLoc(2, 8));
+  EXPECT_EQ(dialog_item_text(editor->window, IDC_PATH_X), "2");
+  picture(editor->window, "order_point_editor_map_pick");
+  close_order_point_editor(editor->window);
+  EXPECT_EQ(c.pick_mode(), 0);
+}
+
+TEST_F(InfoWindowTest, OrdersSavedToAScriptFileLoadBackAsAPendingEdit) {
+  TestClient& c = make_window_client();
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2, one_order(ORDER_SENTRY));
+  select(u->m_loc);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_ORDERS);
+  testsupport::TempDir folder;
+  const std::string path = folder.path() + "/queue.qos";
+  FileDialogHook previous = set_file_dialog_hook([&](const FileDialogRequest&) { return std::optional<std::string>(path); });
+  press(1488);
+  EXPECT_TRUE(path_exists(path));
+  press(1302);
+  ASSERT_TRUE(m_info->edited_orders().empty());
+  press(1487);
+  set_file_dialog_hook(previous);
+  ASSERT_EQ(m_info->edited_orders().size(), 1u);
+  EXPECT_EQ(m_info->edited_orders()[0]->m_kind, ORDER_SENTRY);
+  EXPECT_EQ(m_info->selected_order(), 0);
+  EXPECT_EQ(queue_rows(), (std::vector<std::string>{"Sentry"}));
+  EXPECT_EQ(m_info->pending_edits(), std::deque<int>{1295});
+  (void)c;
+}
+
+TEST_F(InfoWindowTest, TheProducersPopupSwitchesTheWindowToItsTabsAndTheTreeOpensTheSquarePopup) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  auto [city, a] = city_with_infantry();
+  select(MapLoc(2, 2));
+  EXPECT_FALSE(m_info->choose_tab(c, INFO_TAB_PROD));  // no producer shown
+  select(city->m_loc);
+  c.set_current_unit(city);
+  pump_pending();
+  EXPECT_TRUE(m_info->choose_tab(c, INFO_TAB_PROD));
+  EXPECT_EQ(m_info->current_tab(), INFO_TAB_PROD);
+  EXPECT_TRUE(m_info->choose_tab(c, INFO_TAB_UNIT_LIST));
+  EXPECT_EQ(m_info->current_tab(), INFO_TAB_UNIT_LIST);
+  // A right click on a tree item selects it and opens the square's popup for it.
+  Hwnd tree = dialog_item(m_info->docked(), 1115);
+  Htreeitem carried = tree_child(tree, tree_root(tree));
+  ASSERT_NE(carried, nullptr);
+  bool opened = false;
+  DialogAnswers closer([&]() -> Hwnd {
+    if (!opened && choose_popup_item(140)) opened = true;  // Center On Location
+    return nullptr;
+  });
+  simulate_click(tree, centre(tree_item_rect(tree, carried)), MouseButton::Right);
+  pump_until([&] { return opened; }, 3000);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(m_info->info_unit(), a);
+  EXPECT_FALSE(c.popup_items().empty());
+}
+
+TEST_F(InfoWindowTest, DraggingTheSplitterDrawsItsLineOverTheMapAndWidensTheWindow) {
+  TestClient& c = make_window_client();
+  add_unit("IN", MapLoc(3, 3), 2);
+  select(MapLoc(3, 3));
+  ASSERT_EQ(m_info->info_width(), 300);
+  const Rect client = client_rect(g_main_window);
+  Hwnd docked = m_info->docked();
+  simulate_mouse_down(docked, {1, 100});
+  pump_pending();
+  ASSERT_TRUE(m_info->splitter_dragging());
+  simulate_mouse_move(docked, {-99, 100});
+  pump_pending();
+  EXPECT_EQ(m_info->splitter_line().left, client.right - 99 - 300);
+  EXPECT_EQ(m_info->splitter_line().width(), 1);
+  simulate_mouse_up(docked, {-99, 100});
+  pump_pending();
+  EXPECT_FALSE(m_info->splitter_dragging());
+  EXPECT_EQ(m_info->splitter_line().width(), 0);
+  EXPECT_EQ(m_info->info_width(), 399);
+  EXPECT_EQ(window_rect(m_info->floating()).width(), 403);
+  (void)c;
+}
+
+TEST_F(InfoWindowTest, TheOrderPointListFollowsTheOrderPointsOfTheCursorSquare) {
+  TestClient& c = make_window_client();
+  select(MapLoc(4, 4));
+  const OrderPoint point(7, 0, MapLoc(4, 4), "Gate");
+  c.dispatch_event(std::make_unique<OrderPointEvent>(EVENT_ORDER_POINT_ADDED, 0, &point));
+  Hwnd list = dialog_item(m_info->floating(), 1483);
+  ASSERT_EQ(list_box_count(list), 1);
+  EXPECT_EQ(list_box_text(list, 0), "Gate");
+  c.dispatch_event(std::make_unique<ValueEvent>(EVENT_ORDER_POINT_REMOVED, 0, 7));
+  EXPECT_EQ(list_box_count(list), 0);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "control/player_manager.h"
 #include "engine/screen_services.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "playclient/play_game.h"
 #include "platform/core/library.h"
 #include "platform/gui/common_dialogs.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/synthetic_input.h"
@@ -57,6 +59,29 @@ int recording_sink(Command* command) {
   return send_command_local(command);
 }
 
+// Every producer makes its first listed ground unit that can move.
+bool first_walker_product(GamePlayClient& client, const GameUnit& producer, BasicId& product) {
+  for (const TypeValuePair& p : producer.m_type_rec->production) {
+    const UnitType* type = client.m_unit_db ? client.m_unit_db->find_type(p.type) : nullptr;
+    if (type && type->speed > 0 && type->is_ground_level() && !type->is_producer) {
+      product = p.type;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The program's information window, answering the questions of the turns as the tests need.
+class GameWindowPanels : public InfoWindow {
+ public:
+  using InfoWindow::InfoWindow;
+  bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) override {
+    return first_walker_product(client, producer, product);
+  }
+  bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override { return true; }
+  bool ask_end_turn(GamePlayClient&) override { return false; }
+};
+
 // Records the queue as each turn begins; answers the end-turn prompt with Yes.
 class TestPanels : public InfoPanels {
  public:
@@ -74,16 +99,8 @@ class TestPanels : public InfoPanels {
   }
   int queue_mismatches = 0;
   int queued_units = 0;
-  // Every producer makes its first listed ground unit that can move.
   bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) override {
-    for (const TypeValuePair& p : producer.m_type_rec->production) {
-      const UnitType* type = client.m_unit_db ? client.m_unit_db->find_type(p.type) : nullptr;
-      if (type && type->speed > 0 && type->is_ground_level() && !type->is_producer) {
-        product = p.type;
-        return true;
-      }
-    }
-    return false;
+    return first_walker_product(client, producer, product);
   }
   void unit_shown(GamePlayClient& client, GameUnit*, int reason) override {
     if (reason == 40 && start_cursor.is_none()) start_cursor = client.cursor_square();
@@ -216,6 +233,24 @@ class PlayGameTest : public ::testing::Test {
     plat::trigger_menu_item(client()->menu(), 2237);
   }
   TestPanels* m_panels = nullptr;
+
+  // A new game with the program's information window, at the local seat's
+  // first turn; the capital of the seat.
+  void start_with_window(GameWindowPanels*& window, GameUnit*& capital) {
+    configure();
+    set_bool_property(PROP_ETURN_ALWAYS, false);
+    ASSERT_EQ(start_game_in_play_client(m_controller), 0);
+    GamePlayClient* c = client();
+    ASSERT_NE(c, nullptr);
+    auto owned = std::make_unique<GameWindowPanels>(*c);
+    window = owned.get();
+    c->set_panels(std::move(owned));
+    window->create_info_windows();
+    ASSERT_TRUE(wait_for_my_turn(1, 60000)) << "the first turn never reached the local seat";
+    for (const auto& [id, unit] : c->m_units)
+      if (unit && unit->m_owner == c->player() && unit->m_capital) capital = unit.get();
+    ASSERT_NE(capital, nullptr);
+  }
 
   testsupport::TempInstall m_install_copy;
   testsupport::TempDir m_state;
@@ -390,6 +425,120 @@ TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnF
   EXPECT_FALSE(c->m_units.empty());
   end_turn_by_menu();
   ASSERT_TRUE(wait_for_my_turn(saved_turn + 1, 90000)) << "the loaded game did not go on";
+}
+
+// The information window on a running game: the capital is chosen on the map,
+// its queue edited on the Orders tab with the kind box, the value field and the
+// queue buttons, and Save gives the engine the new queue, which comes back in
+// the unit's update.
+TEST_F(PlayGameTest, TheOrdersTabGivesTheCapitalANewQueueInTheRunningGame) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
+  const int32_t id = capital->m_unit_id;
+  const std::size_t before = capital->m_orders.size();
+
+  // A double click on the capital's square shows it on its Production tab.
+  plat::simulate_double_click(g_main_window, centre_of(capital->m_loc));
+  ASSERT_TRUE(pump_until([&] { return window->info_unit() == capital && window->expanded(); }, 3000));
+  EXPECT_EQ(window->current_tab(), INFO_TAB_PROD);
+  plat::Hwnd docked = window->docked();
+  plat::Hwnd strip = plat::dialog_item(docked, 1234);
+  const plat::Rect tab = plat::tab_item_rect(strip, INFO_TAB_ORDERS);
+  plat::simulate_click(strip, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  plat::pump_pending();
+  ASSERT_EQ(window->current_tab(), INFO_TAB_ORDERS);
+  ASSERT_EQ(window->edited_orders().size(), before);
+
+  // Skip turns - 2, inserted after the last order.
+  plat::Hwnd box = plat::dialog_item(docked, 1305);
+  const int target = plat::combo_find_exact(box, order_kind_name(ORDER_SKIP_TURNS));
+  ASSERT_GE(target, 0);
+  plat::set_focus(box);
+  for (int guard = 0; plat::combo_cur_sel(box) != target && guard < 60; ++guard) {
+    plat::simulate_key(box, plat::combo_cur_sel(box) < target ? plat::VK_DOWN : plat::VK_UP);
+    plat::pump_pending();
+  }
+  ASSERT_EQ(plat::combo_cur_sel(box), target);
+  plat::Hwnd number = plat::dialog_item(docked, 1317);
+  plat::set_window_text(number, "");
+  plat::simulate_click(number);
+  plat::simulate_typing(number, "2");
+  plat::pump_pending();  // the keys land before the button reads the field
+  plat::simulate_click(plat::dialog_item(docked, 1297));
+  plat::pump_pending();
+  ASSERT_EQ(window->edited_orders().size(), before + 1);
+  ASSERT_TRUE(window->edits_pending());
+  EXPECT_EQ(plat::window_rect(docked).width(), window->info_width());
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("info_orders_tab_in_game.png")));
+
+  g_sent.clear();
+  plat::simulate_click(plat::dialog_item(docked, 1243));
+  ASSERT_TRUE(pump_until([&] {
+    const GameUnit* u = c->find_unit(id);
+    return u && u->m_orders.size() == before + 1;
+  }, 5000)) << "the engine never gave the capital the edited queue";
+  EXPECT_EQ(std::count(g_sent.begin(), g_sent.end(), CMD_SET_ORDERS), 1);
+  const GameUnit* u = c->find_unit(id);
+  const UnitOrder& last = *u->m_orders.back();
+  EXPECT_EQ(last.m_kind, ORDER_SKIP_TURNS);
+  ASSERT_TRUE(last.has_members_of(OrderClass::VALUE));
+  EXPECT_EQ(static_cast<const ValueOrder&>(last).m_value, 2);
+  EXPECT_FALSE(window->edits_pending());
+  c->set_panels(std::make_unique<InfoPanels>());  // before the game's databases go
+}
+
+// The cargo tree on a running game: the capital's second unit is dragged onto
+// its first. Loading one infantry into the other is refused, so the window
+// asks the capital to reorder its cargo, and the engine's update puts the
+// dragged unit first in the capital's cargo and in the tree.
+TEST_F(PlayGameTest, DraggingInTheCargoTreeRearrangesTheCapitalsCargoInTheRunningGame) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
+  ASSERT_GE(capital->m_cargo.size(), 2u);
+  const std::vector<int32_t> cargo = capital->m_cargo;
+  const int32_t capital_id = capital->m_unit_id;
+
+  plat::simulate_double_click(g_main_window, centre_of(capital->m_loc));
+  ASSERT_TRUE(pump_until([&] { return window->info_unit() == capital && window->expanded(); }, 3000));
+  plat::Hwnd strip = plat::dialog_item(window->docked(), 1234);
+  const plat::Rect tab = plat::tab_item_rect(strip, INFO_TAB_UNIT_LIST);
+  plat::simulate_click(strip, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  plat::pump_pending();
+  ASSERT_EQ(window->current_tab(), INFO_TAB_UNIT_LIST);
+  plat::Hwnd tree = plat::dialog_item(window->docked(), 1115);
+  plat::Htreeitem root = plat::tree_root(tree);
+  while (root && plat::tree_item_data(tree, root) != capital_id) root = plat::tree_next_sibling(tree, root);
+  ASSERT_NE(root, nullptr);
+  plat::Htreeitem first = plat::tree_child(tree, root);
+  ASSERT_NE(first, nullptr);
+  plat::Htreeitem second = plat::tree_next_sibling(tree, first);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(plat::tree_item_data(tree, first), cargo[0]);
+  ASSERT_EQ(plat::tree_item_data(tree, second), cargo[1]);
+
+  g_sent.clear();
+  auto middle = [](const plat::Rect& r) { return plat::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  plat::simulate_drag(tree, middle(plat::tree_item_rect(tree, second)), middle(plat::tree_item_rect(tree, first)));
+  ASSERT_TRUE(pump_until([&] {
+    const GameUnit* u = c->find_unit(capital_id);
+    return u && u->m_cargo != cargo;
+  }, 5000)) << "the capital's cargo kept its order";
+  EXPECT_EQ(g_sent, (std::vector<int32_t>{CMD_TRANSFER, CMD_REORDER_CARGO}));
+  // The dragged unit now goes before the one it was dropped on.
+  const std::vector<int32_t>& now = c->find_unit(capital_id)->m_cargo;
+  EXPECT_LT(std::find(now.begin(), now.end(), cargo[1]) - now.begin(), std::find(now.begin(), now.end(), cargo[0]) - now.begin());
+  // The tree follows the capital's new cargo order.
+  std::vector<int32_t> shown;
+  for (plat::Htreeitem i = plat::tree_child(tree, root); i; i = plat::tree_next_sibling(tree, i))
+    shown.push_back(static_cast<int32_t>(plat::tree_item_data(tree, i)));
+  EXPECT_EQ(shown, now);
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("info_cargo_tree_in_game.png")));
+  // The window goes before the game's databases, which its tree's texts read.
+  c->set_panels(std::make_unique<InfoPanels>());
 }
 
 }  // namespace
