@@ -19,6 +19,7 @@
 #include "shell/client_base.h"
 #include "shell/hot_keys.h"
 #include "shell/map_view.h"
+#include "shell/shared_reports.h"
 
 class GameController;
 class GameEvent;
@@ -192,6 +193,21 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   std::vector<GameUnit*> collect_report_units(int kind) const;
   // The unit of that id when the report kind would list it.
   GameUnit* report_unit(int32_t unit_id, int kind) const;
+  // The heading and columns of a report kind (an Owner column in four of them).
+  static void report_columns(ReportColumns& out, int kind);
+  // Focus on Unit and Center On Loc, when the model knows the unit.
+  std::vector<PopupItem> report_menu_items(int32_t unit_id) const;
+  // The report window's hooks answering for this viewer.
+  ReportHooks report_hooks() const;
+  // 2121 and 2129 on the report window's one selected unit.
+  void on_report_command(int command);
+  // The menu commands that open the report windows; true when it was one.
+  bool report_window_command(int command);
+  // A turn report of the shown perspective: production lines and report items.
+  void on_turn_report(const TurnReportEvent* report);
+  // The open result box of a player (-1: the draw box), or null.
+  plat::Hwnd result_box(int32_t player) const;
+  plat::LResult on_result_box_message(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   // The top unit of a square that the map draws; null for none.
   const GameUnit* drawn_unit_at(MapLoc square) const;
 
@@ -254,6 +270,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void mark_road_corners(MapLoc square);
   void enter_replay_mode();
   void announce(int kind, int32_t who);
+  void close_result_boxes();
+  void report_unit_change(int32_t unit_id, ReportChange change);
   void start_over();
   void go_to_end();
   void end_game_command();
@@ -317,6 +335,13 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   std::vector<const uint16_t*> m_column_pointers;
   std::vector<KeyBinding> m_bindings;
   std::vector<std::pair<int, int32_t>> m_announcements;
+  // The open result boxes by player (-1 the draw box) with their brushes.
+  struct ResultBox {
+    plat::Hwnd window = nullptr;
+    plat::Hgdi brush = nullptr;
+    plat::ColorRef colour = 0;
+  };
+  std::map<int32_t, ResultBox> m_result_boxes;
   plat::Hgdi m_weather_pictures[6] = {};
 
   // Information window state.
