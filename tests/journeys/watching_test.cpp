@@ -13,10 +13,10 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
-#include "settings/texts.h"
 #include "setup/game_setup_client.h"
 #include "shell/map_view.h"
 #include "shell/program.h"
+#include "shell/tutorials.h"
 #include "tests/journeys/journey.h"
 #include "viewer/game_viewer_client.h"
 
@@ -25,7 +25,7 @@ namespace {
 using namespace plat;
 using journeys::Journey;
 
-constexpr int kTurnLimit = 6;
+constexpr int kTurnLimit = 10;
 
 Hwnd setup_item(int id) {
   GameSetupClient* s = GameSetupClient::instance();
@@ -44,10 +44,12 @@ void click_check(Hwnd box) {
   pump_pending();
 }
 
+// The tab whose caption ends with the text (the map tab names its map source).
 bool click_setup_tab(const std::string& caption) {
   Hwnd tab = setup_item(1009);
   for (int i = 0; tab && i < tab_count(tab); ++i)
-    if (tab_text(tab, i) == caption) {
+    if (const std::string t = tab_text(tab, i);
+        t.size() >= caption.size() && t.compare(t.size() - caption.size(), caption.size(), caption) == 0) {
       const Rect r = tab_item_rect(tab, i);
       simulate_click(tab, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
       pump_pending();
@@ -93,32 +95,41 @@ bool status_says(const std::string& text) { return !g_status_history.empty() && 
 
 TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
   Journey j("watching");
-  j.step("main_menu", [] { return g_main_window && window_menu(g_main_window) && is_visible(g_main_window); },
+  // A new user is offered the tutorials first; this one closes the offer.
+  j.step("main_menu", [] { return tutorial_chooser() && is_visible(tutorial_chooser()); },
+         [] { simulate_click(dialog_item(tutorial_chooser(), IDCANCEL)); });
+  j.step("tutorials_closed", [] { return !tutorial_chooser() && window_menu(g_main_window); },
          [] { journeys::choose_menu_item(106); });
 
-  // Two computer seats, each added through the player data dialog.
+  // The set-up screen offers the local player and one computer player; the
+  // first seat becomes a computer player too, through Edit Player.
   std::vector<std::string> seat_types;
-  auto add_computer = [&](int n) {
-    const std::string at = "add_seat_" + std::to_string(n);
-    j.step(at, [n] { return GameSetupClient::instance() && list_view_count(setup_item(1171)) == n - 1; },
-           [] { click_setup(1172); });
-    j.step("player_data_" + std::to_string(n), [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
-           [&] {
-             Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
-             if (!choose_by_keys(dialog_item(d, 1118), "Brannock")) seat_types.push_back("no Brannock offered");
-             j.picture(d, "player_data_computer.png");
-             simulate_click(dialog_item(d, IDOK));
-           });
-  };
-  add_computer(1);
-  add_computer(2);
+  j.step("setup_players", [] { return GameSetupClient::instance() && list_view_count(setup_item(1171)) == 2; },
+         [] {
+           // A click on the first row, then Edit Player.
+           simulate_click(setup_item(1171), {40, 24});
+           pump_pending();
+           click_setup(1173);
+         });
+  j.step("player_data", [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
+         [&] {
+           Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
+           if (!choose_by_keys(dialog_item(d, 1118), "Brannock")) seat_types.push_back("no Brannock offered");
+           j.picture(d, "player_data_computer.png");
+           simulate_click(dialog_item(d, IDOK));
+         });
 
   // A small map, a turn limit and the game recorded for its replay.
   std::string map_width, map_height;
-  j.step("players", [] { return list_view_count(setup_item(1171)) == 2; },
+  j.step("players",
+         [] {
+           return !journeys::active_dialog_of_template(IDD_PLAYER_DATA) &&
+                  list_view_item_text(setup_item(1171), 0, 1) != "Human - Local";
+         },
          [&] {
-           for (int row = 0; row < 2; ++row) seat_types.push_back(list_view_item_text(setup_item(1171), row, 1));
-           click_setup_tab(get_text(82));
+           for (int row = 0; row < list_view_count(setup_item(1171)); ++row)
+             seat_types.push_back(list_view_item_text(setup_item(1171), row, 1));
+           click_setup_tab("Map Info");
          });
   j.step("map_info", [] { return is_visible(setup_item(1119)); },
          [&] {
@@ -126,7 +137,7 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
            type_over(setup_item(1121), "14");
            map_width = window_text(setup_item(1119));
            map_height = window_text(setup_item(1121));
-           click_setup_tab(get_text(89));
+           click_setup_tab("Victory Conditions");
          });
   j.step("victory_conditions", [] { return is_visible(setup_item(1595)); }, [] { click_setup(1595); });
   bool timed = false;
@@ -135,7 +146,7 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
            if (dialog_button_checked(GameSetupClient::instance()->dialog(), 1068) != 1) click_check(setup_item(1068));
            type_over(setup_item(1069), std::to_string(kTurnLimit));
            timed = dialog_button_checked(GameSetupClient::instance()->dialog(), 1068) == 1;
-           click_setup_tab(get_text(90));
+           click_setup_tab("Rules Options");
          });
   bool recorded = false;
   j.step("rules_options", [] { return is_visible(setup_item(2330)); },
@@ -149,7 +160,16 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
   bool playing_at_start = false;
   j.step("viewer_opens", [] { return viewer() && viewer()->status_bar() && viewer()->m_turn >= 1; },
          [&] { playing_at_start = viewer()->playing(); }, 120000);
-  j.step("watching_turn_3", [] { return viewer() && viewer()->m_turn >= 3; }, nullptr, 180000);
+  // Paused, the computer players wait; resumed, they play on.
+  j.step("watching", [] { return viewer() && viewer()->m_turn >= 4; },
+         [] { journeys::choose_menu_item(CMD_VIEWER_PAUSE); }, 180000);
+  bool held_while_paused = false;
+  j.step("paused", [] { return viewer() && !viewer()->playing(); },
+         [&] {
+           held_while_paused = g_game_controller && g_game_controller->game_locked();
+           journeys::choose_menu_item(CMD_VIEWER_RESUME);
+         });
+  j.step("resumed", [] { return viewer() && viewer()->playing() && viewer()->m_turn >= 6; }, nullptr, 180000);
   // The game ends at its turn limit; the viewer turns to its replay menu, paused.
   j.step("game_over", [] { return viewer() && viewer()->replay_mode() && viewer()->waiting_events() == 0; }, nullptr,
          240000);
@@ -166,7 +186,17 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
   j.step("result_closed", [] { return viewer() && !any_result_box(); },
          [] { journeys::choose_menu_item(CMD_VIEWER_GO_TO_END); });
   j.step("final_state", [] { return viewer() && !viewer()->await_snapshot() && viewer()->waiting_events() == 0; },
-         [] { journeys::choose_menu_item(CMD_VIEWER_START_OVER); }, 60000);
+         [] { journeys::choose_menu_item(160); }, 60000);
+  // Every player's units at once: the global perspective of the finished game.
+  bool global_offered = false;
+  j.step("choose_view", [] { return journeys::active_dialog_of_template(226); },
+         [&] {
+           Hwnd d = journeys::active_dialog_of_template(226);
+           global_offered = choose_by_keys(dialog_item(d, 1938), "Global Perspective");
+           simulate_click(dialog_item(d, IDOK));
+         });
+  j.step("world_view", [] { return viewer() && viewer()->use_world_view() && !journeys::active_dialog_of_template(226); },
+         [] { journeys::choose_menu_item(CMD_VIEWER_START_OVER); });
   // Start Over: the first turn, paused until the front queue is resumed.
   int32_t replay_start_turn = -1;
   j.step("replay_ready", [] { return viewer() && status_says("Game Paused, Ready To Begin..."); },
@@ -174,7 +204,7 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
            replay_start_turn = viewer()->m_turn;
            journeys::choose_menu_item(CMD_VIEWER_RESUME_FRONT);
          });
-  j.step("replay_turn_3", [] { return viewer() && viewer()->m_turn >= 3; }, nullptr, 180000);
+  j.step("replay_turn_5", [] { return viewer() && viewer()->m_turn >= 5; }, nullptr, 180000);
   // The record plays to its end and the viewer pauses by itself.
   j.step("replay_end", [] { return viewer() && !viewer()->playing() && viewer()->m_turn >= kTurnLimit; },
          [] { journeys::choose_menu_item(129); }, 240000);
@@ -187,6 +217,8 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
   EXPECT_TRUE(timed);
   EXPECT_TRUE(recorded);
   EXPECT_TRUE(playing_at_start);
+  EXPECT_TRUE(held_while_paused);
+  EXPECT_TRUE(global_offered);
   EXPECT_FALSE(box_name.empty());
   EXPECT_TRUE(box_text == "The Game Has Ended With A Draw" || box_text.rfind("has ", 0) == 0) << box_text;
   EXPECT_LE(replay_start_turn, 1);
