@@ -205,6 +205,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   bool report_window_command(int command);
   // A turn report of the shown perspective: production lines and report items.
   void on_turn_report(const TurnReportEvent* report);
+  // The displayed player's drain headroom on the Others tab (with the supply bonus).
+  void show_drain_headroom();
   // The open result box of a player (-1: the draw box), or null.
   plat::Hwnd result_box(int32_t player) const;
   plat::LResult on_result_box_message(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);

@@ -186,7 +186,10 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       break;
     case EVENT_SUPPLY_BONUS:
       if (const auto* e = dynamic_cast<const ValueEvent*>(&event)) {
-        if (shown) set_supply_bonus(*e);
+        if (shown) {
+          set_supply_bonus(*e);
+          show_drain_headroom();
+        }
         player_view(j).set_supply_bonus(*e);
       }
       break;
@@ -383,6 +386,7 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
     set_cursor_square(unit->m_loc);
     show_unit_info(unit, 90);
   }
+  if (update.changed(13) || update.changed(21)) show_drain_headroom();
   report_unit_change(update.m_unit_id, ReportChange::Updated);
 }
 

@@ -427,6 +427,11 @@ void GameViewerClient::refresh_others_tab() {
   }
   const auto it = m_scores.find(m_player_position);
   set_info_text(1634, std::to_string(it == m_scores.end() ? 0 : it->second));
+  show_drain_headroom();
+}
+
+void GameViewerClient::show_drain_headroom() {
+  set_info_text(1430, drain_headroom_text(m_drain.drain_headroom(), m_drain.m_supply_bonus));
 }
 
 void GameViewerClient::expand_info_window() {

@@ -183,6 +183,7 @@ void GameViewerClient::on_turn_report(const TurnReportEvent* report) {
       if (m_tog_prep) call_shared(windows.show_production_report, static_cast<GamePlayInterface&>(*this));
     }
     show_unit_info(m_shown_unit, 75);
+    show_drain_headroom();
     char text[300];
     auto lines = [&](const UnitPairList& pairs, const char* format) {
       for (const auto& [maker_id, made_id] : pairs) {

@@ -4,9 +4,11 @@
 // until it pauses at the end of the record.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "control/game_controller.h"
+#include "dbeditors/battle_odds.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
@@ -14,8 +16,10 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "setup/game_setup_client.h"
+#include "shell/main_menu.h"
 #include "shell/map_view.h"
 #include "shell/program.h"
+#include "shell/shared_reports.h"
 #include "shell/tutorials.h"
 #include "tests/journeys/journey.h"
 #include "viewer/game_viewer_client.h"
@@ -95,9 +99,17 @@ bool status_says(const std::string& text) { return !g_status_history.empty() && 
 
 TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
   Journey j("watching");
-  // A new user is offered the tutorials first; this one closes the offer.
-  j.step("main_menu", [] { return tutorial_chooser() && is_visible(tutorial_chooser()); },
-         [] { simulate_click(dialog_item(tutorial_chooser(), IDCANCEL)); });
+  // A new user is offered the tutorials at the first main menu of a run; this
+  // one closes the offer.
+  const bool offered_before = tutorial_offer_made();
+  j.step("main_menu",
+         [offered_before] {
+           return g_main_window && window_menu(g_main_window) &&
+                  (offered_before || (tutorial_chooser() && is_visible(tutorial_chooser())));
+         },
+         [] {
+           if (tutorial_chooser()) simulate_click(dialog_item(tutorial_chooser(), IDCANCEL));
+         });
   j.step("tutorials_closed", [] { return !tutorial_chooser() && window_menu(g_main_window); },
          [] { journeys::choose_menu_item(106); });
 
@@ -195,8 +207,26 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
            global_offered = choose_by_keys(dialog_item(d, 1938), "Global Perspective");
            simulate_click(dialog_item(d, IDOK));
          });
+  // The Intel menu's unit report lists every player's units with their owners;
+  // the battle odds calculator works on the game's databases.
   j.step("world_view", [] { return viewer() && viewer()->use_world_view() && !journeys::active_dialog_of_template(226); },
-         [] { journeys::choose_menu_item(CMD_VIEWER_START_OVER); });
+         [] { journeys::choose_menu_item(2116); });
+  int report_rows = 0;
+  std::set<std::string> owners;
+  j.step("unit_report", [] { return call_shared(shared_report_windows().unit_report_window) != nullptr; },
+         [&] {
+           Hwnd report = call_shared(shared_report_windows().unit_report_window);
+           j.picture(report, "unit_report.png");
+           Hwnd list = dialog_item(report, 2103);
+           report_rows = list_view_count(list);
+           for (int row = 0; row < report_rows; ++row) owners.insert(list_view_item_text(list, row, 2));
+           journeys::choose_menu_item(2370);
+         });
+  j.step("battle_odds", [] { return current_battle_calculator() && is_visible(current_battle_calculator()->window()); },
+         [&] {
+           j.picture(current_battle_calculator()->window(), "battle_odds.png");
+           journeys::choose_menu_item(CMD_VIEWER_START_OVER);
+         });
   // Start Over: the first turn, paused until the front queue is resumed.
   int32_t replay_start_turn = -1;
   j.step("replay_ready", [] { return viewer() && status_says("Game Paused, Ready To Begin..."); },
@@ -219,6 +249,8 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
   EXPECT_TRUE(playing_at_start);
   EXPECT_TRUE(held_while_paused);
   EXPECT_TRUE(global_offered);
+  EXPECT_GT(report_rows, 0);
+  EXPECT_EQ(owners.size(), 2u);
   EXPECT_FALSE(box_name.empty());
   EXPECT_TRUE(box_text == "The Game Has Ended With A Draw" || box_text.rfind("has ", 0) == 0) << box_text;
   EXPECT_LE(replay_start_turn, 1);

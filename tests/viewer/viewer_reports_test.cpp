@@ -2,6 +2,7 @@
 // report window, the turn report's production lines and the report commands
 // of its menus.
 #include "Source/turn_report_event.h"
+#include "Source/unit_update_event.h"
 #include "Source/unit_events.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -101,6 +102,19 @@ TEST_F(ViewerReports, TheUnitReportListsTheShownModelWithOwnersAndFocusesTheChos
   EXPECT_EQ(list_view_item_text(list, 0, 2), "Seat 1");
   EXPECT_TRUE(save_window_png(report, screenshot("viewer_unit_report.png")));
 
+  // A change of perspective hands every unit to the model again: the report
+  // keeps one row per unit, and a later update reaches that row.
+  v.set_player_view(0);
+  ASSERT_EQ(list_view_count(list), 2);
+  UnitUpdateEvent moves(0, 11);
+  moves.mark(UPDATE_MOVES);
+  moves.m_moves = 1;
+  v.dispatch_event(moves);
+  v.dispatch_event(moves);
+  ASSERT_EQ(list_view_count(list), 2);
+  const int infantry_row = list_view_item_text(list, 0, 0) == "IN" ? 0 : 1;
+  EXPECT_EQ(list_view_item_text(list, infantry_row, 5), "1");
+
   // Enemy Report: the sightings, Owner in the fourth column.
   v.on_command(g_main_window, 2120, 0);
   ASSERT_EQ(list_view_count(list), 1);
@@ -177,6 +191,32 @@ TEST_F(ViewerReports, TheIntelAndDisplayCommandsOpenTheirWindows) {
     EXPECT_TRUE(save_window_png(w, screenshot(row.picture)));
   }
   EXPECT_EQ(unit_type_info_current(), BasicId("IN"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+TEST_F(ViewerReports, TheOthersTabShowsTheDrainHeadroomWithTheSupplyBonus) {
+  TestViewer& v = viewer_with_units();
+  v.create_info_windows();
+  v.show_unit_info(nullptr, 40);
+  EXPECT_EQ(v.info_text(1430), std::to_string(v.m_drain.drain_headroom()));
+  // The headroom, the bonus with its sign, and their sum.
+  for (int32_t bonus : {5, -3, 0}) {
+    v.dispatch_event(ValueEvent(EVENT_SUPPLY_BONUS, 0, bonus));
+    const int32_t h = v.m_drain.drain_headroom();
+    const std::string expected = bonus == 0 ? std::to_string(h)
+                                 : std::to_string(h) + (bonus > 0 ? " + " : " - ") + std::to_string(bonus < 0 ? -bonus : bonus) +
+                                       " = " + std::to_string(h + bonus);
+    EXPECT_EQ(v.info_text(1430), expected) << bonus;
+  }
+  const int32_t headroom = v.m_drain.drain_headroom();
+  // Another player's bonus leaves the displayed player's figure alone.
+  v.dispatch_event(ValueEvent(EVENT_SUPPLY_BONUS, 1, 9));
+  EXPECT_EQ(v.info_text(1430), std::to_string(headroom));
 }
 
 }  // namespace
