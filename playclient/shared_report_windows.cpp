@@ -44,6 +44,9 @@ void install_shared_report_windows() {
     else
       g_report->remove_unit(id);
   };
+  t.refresh_unit_report = [] {
+    if (g_report) g_report->refresh();
+  };
   t.unit_report_selection = [] {
     std::vector<int32_t> ids;
     if (g_report) g_report->selected_unit_ids(ids);

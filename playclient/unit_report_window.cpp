@@ -226,6 +226,10 @@ void UnitGroupingWindow::check_kind_button() {
   for (int i = 0; i < 5; ++i) check_dialog_button(m_hwnd, kRadioIds[i], i == plain ? BST_CHECKED : 0);
 }
 
+void UnitGroupingWindow::refresh() {
+  if (m_hwnd) rebuild();
+}
+
 void UnitGroupingWindow::show() {
   if (m_hwnd) {
     rebuild();

@@ -45,6 +45,8 @@ class UnitGroupingWindow {
   UnitGroupingWindow& operator=(const UnitGroupingWindow&) = delete;
 
   void set_kind(int kind);
+  // Lists the units again, after the client's model was replaced.
+  void refresh();
   void add_unit(int32_t unit_id);
   void update_unit(int32_t unit_id);
   void remove_unit(int32_t unit_id);

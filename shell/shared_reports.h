@@ -57,6 +57,7 @@ struct SharedReportWindows {
   // answer for the client that opened it.
   void (*show_unit_report)(const ReportHooks& hooks, int kind) = nullptr;
   void (*unit_report_changed)(int32_t unit_id, ReportChange change) = nullptr;
+  void (*refresh_unit_report)() = nullptr;
   std::vector<int32_t> (*unit_report_selection)() = nullptr;
   plat::Hwnd (*unit_report_window)() = nullptr;  // null while none is open
   // The status report (234) of a model that keeps statistics.

@@ -361,6 +361,7 @@ void GameViewerClient::load_game_state(const GameSnapshot& state) {
   update_scroll_bars();
   rebuild_map();
   show_unit_info(nullptr, 30);
+  call_shared(windows.refresh_unit_report);
   if (state.m_player == m_player_position) call_shared(windows.refresh_status_report);
 }
 

@@ -303,7 +303,8 @@ void GameViewerClient::close_result_boxes() {
   std::map<int32_t, ResultBox> open = std::move(m_result_boxes);
   m_result_boxes.clear();
   for (auto& [player, box] : open) {
-    if (box.window) destroy_window(box.window);
+    // The boxes may have gone with the main window already.
+    if (box.window && is_window(box.window)) destroy_window(box.window);
     if (box.brush) delete_object(box.brush);
   }
 }

@@ -114,6 +114,12 @@ TEST_F(ViewerReports, TheUnitReportListsTheShownModelWithOwnersAndFocusesTheChos
   ASSERT_EQ(list_view_count(list), 2);
   const int infantry_row = list_view_item_text(list, 0, 0) == "IN" ? 0 : 1;
   EXPECT_EQ(list_view_item_text(list, infantry_row, 5), "1");
+  // The other player's perspective lists that player's units only.
+  v.player_view(1).add_unit(unit(20, "IN", MapLoc(6, 6), 1));
+  v.set_player_view(1);
+  ASSERT_EQ(list_view_count(list), 1);
+  EXPECT_EQ(list_view_item_text(list, 0, 2), "Seat 2");
+  v.set_player_view(0);
 
   // Enemy Report: the sightings, Owner in the fourth column.
   v.on_command(g_main_window, 2120, 0);
