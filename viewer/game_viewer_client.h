@@ -298,6 +298,20 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void refresh_unit_panel();
   void rebuild_unit_trees();
   void refresh_others_tab();
+  // The Production (true) or Construction list of the shown own unit.
+  struct TypeList {
+    std::vector<BasicId> types;
+    int rows = 0;   // shown, at most eight
+    int first = 0;  // the list index of the first row
+    int made = -1;  // the list index of the type being made
+  };
+  TypeList& type_list(bool production);
+  void refresh_type_list(bool production);
+  void write_type_rows(bool production);
+  bool draw_type_row(const plat::DrawItemStruct* item);
+  void scroll_type_list(plat::Hwnd bar, plat::WParam wp);
+  // False for a list row past the list's length (and its bar and headings).
+  bool type_row_shown(int id) const;
 
   bool m_replay_mode = false;
   std::map<int32_t, std::unique_ptr<GamePlayInterface>> m_player_views;
@@ -354,7 +368,9 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   bool m_info_tab_enabled[9] = {};
   std::vector<int> m_info_shown;
   int m_info_shown_kind = 0;
-  plat::Himagelist m_info_tab_images = nullptr;  // the shown controls' unit: 0 none, 1 own, 2 foreign
+  plat::Himagelist m_info_tab_images = nullptr;
+  TypeList m_prod_list;
+  TypeList m_const_list;  // the shown controls' unit: 0 none, 1 own, 2 foreign
 };
 
 // The controller's event observer: forwards to the current viewer.
@@ -363,8 +379,10 @@ void viewer_event_callback(const EventQueue& batch);
 // The controls of the information window that a tab (-1: none) shows, for no
 // unit, an own unit or another player's unit.
 std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit);
-// The tab itself when enabled, else Unit Info, else Terrain, else none (-1).
 void register_viewer_info_templates();
+// The first row of a list of `count` types shown in `rows` rows, the type at
+// index `made` being made.
+int viewer_first_row(int made, int rows, int count);
 
 // The modal Running Blind dialog 239; true when it was left with OK.
 bool run_blind_dialog(GameViewerClient& viewer);
