@@ -192,13 +192,22 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
            j.picture(box, "result_box.png");
            box_name = dialog_item_text(box, 1474);
            box_text = dialog_item_text(box, 1473);
-           simulate_click(dialog_item(box, IDOK));
+           // A win opens the loser's box too: each is closed with its OK.
+           for (int guard = 0; guard < 10 && (box = any_result_box()); ++guard) {
+             simulate_click(dialog_item(box, IDOK));
+             pump_pending();
+           }
          });
   // Go To End: every seat's view of the final state arrives.
   j.step("result_closed", [] { return viewer() && !any_result_box(); },
          [] { journeys::choose_menu_item(CMD_VIEWER_GO_TO_END); });
+  int32_t final_turn = 0;
   j.step("final_state", [] { return viewer() && !viewer()->await_snapshot() && viewer()->waiting_events() == 0; },
-         [] { journeys::choose_menu_item(160); }, 60000);
+         [&] {
+           final_turn = viewer()->m_turn;
+           journeys::choose_menu_item(160);
+         },
+         60000);
   // Every player's units at once: the global perspective of the finished game.
   bool global_offered = false;
   j.step("choose_view", [] { return journeys::active_dialog_of_template(226); },
@@ -236,7 +245,7 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
          });
   j.step("replay_turn_5", [] { return viewer() && viewer()->m_turn >= 5; }, nullptr, 180000);
   // The record plays to its end and the viewer pauses by itself.
-  j.step("replay_end", [] { return viewer() && !viewer()->playing() && viewer()->m_turn >= kTurnLimit; },
+  j.step("replay_end", [&] { return viewer() && !viewer()->playing() && viewer()->m_turn >= final_turn - 1; },
          [] { journeys::choose_menu_item(129); }, 240000);
   j.step("back_at_main_menu", [] { return g_current_screen && !viewer(); }, nullptr);
   ASSERT_TRUE(j.run()) << j.failure();
@@ -254,6 +263,7 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
   EXPECT_FALSE(box_name.empty());
   EXPECT_TRUE(box_text == "The Game Has Ended With A Draw" || box_text.rfind("has ", 0) == 0) << box_text;
   EXPECT_LE(replay_start_turn, 1);
+  EXPECT_GE(final_turn, 6);
 }
 
 }  // namespace
