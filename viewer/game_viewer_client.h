@@ -297,6 +297,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void refresh_terrain_tab();
   void refresh_unit_panel();
   void rebuild_unit_trees();
+  // A unit's picture added to the trees' image list; its index.
+  int tree_picture(const GameUnit& unit);
   void refresh_others_tab();
   // The Production (true) or Construction list of the shown own unit.
   struct TypeList {
@@ -369,6 +371,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   std::vector<int> m_info_shown;
   int m_info_shown_kind = 0;
   plat::Himagelist m_info_tab_images = nullptr;
+  plat::Himagelist m_tree_images = nullptr;
   TypeList m_prod_list;
   TypeList m_const_list;  // the shown controls' unit: 0 none, 1 own, 2 foreign
 };

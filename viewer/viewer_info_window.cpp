@@ -329,6 +329,10 @@ void GameViewerClient::destroy_info_windows() {
     image_list_destroy(m_info_tab_images);
     m_info_tab_images = nullptr;
   }
+  if (m_tree_images) {
+    image_list_destroy(m_tree_images);
+    m_tree_images = nullptr;
+  }
 }
 
 void GameViewerClient::place_info_window() {
@@ -498,14 +502,43 @@ void GameViewerClient::refresh_unit_panel() {
     }
 }
 
+int GameViewerClient::tree_picture(const GameUnit& unit) {
+  if (!m_tree_images) return -1;
+  MapViewInfo info;
+  describe_map(info);
+  const int size = info.square_size;
+  Hgdi picture = create_bitmap(size, size);
+  Hdc dc = create_compatible_dc();
+  Hgdi old = select_object(dc, picture);
+  Hgdi black = create_solid_brush(rgb(0, 0, 0));
+  fill_rect(dc, Rect{0, 0, size, size}, black);
+  delete_object(black);
+  draw_unit_at(unit, 0, 0, dc, info);
+  select_object(dc, old);
+  delete_dc(dc);
+  const int index = image_list_add(m_tree_images, picture);
+  delete_object(picture);
+  return index;
+}
+
 void GameViewerClient::rebuild_unit_trees() {
+  // One picture per unit, made once and shared by both trees.
+  if (m_tree_images) image_list_destroy(m_tree_images);
+  MapViewInfo info;
+  describe_map(info);
+  m_tree_images = image_list_create(info.square_size, info.square_size);
+  std::map<int32_t, int> pictures;
   for (Hwnd w : {m_info_floating, m_info_docked}) {
     if (!w) continue;
     Hwnd tree = dialog_item(w, 1115);
     tree_delete_all(tree);
+    tree_set_image_list(tree, m_tree_images);
     std::function<void(const GameUnit&, Htreeitem)> insert = [&](const GameUnit& unit, Htreeitem parent) {
       TreeInsert item;
       item.parent = parent;
+      auto [at, fresh] = pictures.try_emplace(unit.m_unit_id, -1);
+      if (fresh) at->second = tree_picture(unit);
+      item.image = item.selected_image = at->second;
       item.text = (unit.m_name.get() && *unit.m_name.get() ? std::string(unit.m_name.get()) : std::string(type_name(unit))) +
                   " (" + player_name(unit.m_owner) + ")";
       item.data = unit.m_unit_id;

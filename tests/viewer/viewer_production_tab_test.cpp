@@ -71,6 +71,18 @@ TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
     EXPECT_EQ(v.info_text(1271 + 7), makes.back()->short_name);
   }
 
+  // The Unit List tab: the square's units in a tree, each with its picture.
+  v.set_cursor_square(MapLoc(3, 3));
+  v.show_unit_info(v.find_unit(10), 80);
+  const Rect list_tab = tab_item_rect(tabs, 2);
+  simulate_click(tabs, {(list_tab.left + list_tab.right) / 2, (list_tab.top + list_tab.bottom) / 2});
+  pump_pending();
+  ASSERT_EQ(v.info_tab(), 2);
+  Hwnd tree = dialog_item(v.info_docked(), 1115);
+  ASSERT_NE(tree_root(tree), nullptr);
+  EXPECT_EQ(tree_item_data(tree, tree_root(tree)), 10);
+  EXPECT_TRUE(save_window_png(v.info_docked(), screenshot("viewer_info_unit_tree.png")));
+
   // Another player's city shows no production at all.
   v.show_unit_info(&*v.m_sightings.at(40), 80);
   EXPECT_FALSE(v.info_tab_enabled(5));
