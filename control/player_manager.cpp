@@ -323,6 +323,7 @@ void RRobinPlayerManager::start() {
   }
 
   bool need_init = false;
+  EventQueue watched;
   for (int32_t seat = 0; seat < m_player_count; ++seat) {
     if (has_snapshot[static_cast<std::size_t>(seat)]) continue;
     PlayerInterface* object = player(seat);
@@ -343,12 +344,21 @@ void RRobinPlayerManager::start() {
       default: break;
     }
     if (m_need_registration) continue;
-    if (m_engine->m_phase == PHASE_GAME_OVER && object->m_kind == SEAT_AI) continue;
+    if (m_engine->m_phase == PHASE_GAME_OVER && object->m_kind == SEAT_AI) {
+      // A computer player is not started again, but whoever watches the game
+      // still takes its view of the final state.
+      if (m_observer)
+        if (std::unique_ptr<GameSnapshot> snapshot = m_engine->build_game_snapshot(seat))
+          watched.push(std::move(snapshot));
+      continue;
+    }
     if (std::unique_ptr<GameSnapshot> snapshot = m_engine->build_game_snapshot(seat)) {
       queue.push(std::move(snapshot));
       need_init = true;
     }
   }
+
+  if (!watched.empty()) m_observer(watched);
 
   if (need_init) {
     while (std::unique_ptr<GameEvent> event = queue.pop()) m_init_queue.push(std::move(event));

@@ -1,7 +1,11 @@
 #include "dbeditors/install.h"
 
+#include <memory>
+
+#include "dbeditors/battle_odds.h"
 #include "dbeditors/list_pad.h"
 #include "shell/main_menu.h"
+#include "shell/shared_reports.h"
 
 namespace {
 
@@ -10,6 +14,9 @@ void open_screen(MainMenuBase& menu) {
   if (ClientBase* next = make()) menu.switch_to(next);
 }
 
+// The calculator another screen (the game viewer) opened over its game's databases.
+std::unique_ptr<BattleOddsCalculator> g_odds;
+
 }  // namespace
 
 void install_database_editors() {
@@ -17,4 +24,12 @@ void install_database_editors() {
   set_main_menu_command(198, open_screen<make_unit_db_editor>);
   set_main_menu_command(199, open_screen<make_terrain_db_editor>);
   set_main_menu_command(200, open_screen<make_ai_registry_pad>);
+  SharedReportWindows& windows = shared_report_windows();
+  windows.show_battle_odds = [](const UnitDB& units, const TerrDB& terrain) {
+    // The calculator only reads the databases.
+    if (!g_odds)
+      g_odds = std::make_unique<BattleOddsCalculator>(const_cast<UnitDB*>(&units), const_cast<TerrDB*>(&terrain));
+    g_odds->show();
+  };
+  windows.close_battle_odds = [] { g_odds.reset(); };
 }

@@ -11,13 +11,7 @@ bool report_window_answer(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LPa
 
 #include <vector>
 
-// One row of a list window's popup menu; command 0 is a separator.
-struct PopupItem {
-  int command;
-  const char* text;
-  bool enabled = true;
-  bool operator==(const PopupItem&) const = default;
-};
+#include "shell/shared_reports.h"  // PopupItem
 // Shows the rows at the screen point, the right button tracking; the chosen command
 // goes to the main window, where the current client runs it.
 void show_list_popup(plat::Hwnd list, const std::vector<PopupItem>& items, plat::Point at);

@@ -599,16 +599,7 @@ void InfoWindow::refresh_relations_tab() {
 }
 
 void InfoWindow::show_drain_headroom() {
-  const int32_t headroom = m_client.m_drain.drain_headroom();
-  const int32_t bonus = m_client.m_drain.m_supply_bonus;
-  if (bonus == 0) {
-    set_info_text(1430, std::to_string(headroom));
-    return;
-  }
-  char text[80];
-  std::snprintf(text, sizeof text, "%d %s %d = %d", headroom, bonus > 0 ? "+" : "-", bonus < 0 ? -bonus : bonus,
-                headroom + bonus);
-  set_info_text(1430, text);
+  set_info_text(1430, drain_headroom_text(m_client.m_drain.drain_headroom(), m_client.m_drain.m_supply_bonus));
 }
 
 void InfoWindow::gift_command() {

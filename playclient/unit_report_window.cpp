@@ -226,6 +226,10 @@ void UnitGroupingWindow::check_kind_button() {
   for (int i = 0; i < 5; ++i) check_dialog_button(m_hwnd, kRadioIds[i], i == plain ? BST_CHECKED : 0);
 }
 
+void UnitGroupingWindow::refresh() {
+  if (m_hwnd) rebuild();
+}
+
 void UnitGroupingWindow::show() {
   if (m_hwnd) {
     rebuild();
@@ -346,6 +350,12 @@ void UnitGroupingWindow::add_unit(int32_t unit_id) {
   if (!m_hwnd || !g_hooks.unit_for_kind) return;
   const GameUnit* u = g_hooks.unit_for_kind(unit_id, m_kind);
   if (!u) return;
+  // A unit listed already is only brought up to date: a second row of it
+  // would keep the record the update replaces.
+  if (std::any_of(m_units.begin(), m_units.end(), [&](const auto& k) { return k->m_unit_id == unit_id; })) {
+    update_unit(unit_id);
+    return;
+  }
   m_units.push_back(std::make_unique<GameUnit>(*u));
   add_row(*m_units.back());
 }

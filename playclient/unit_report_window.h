@@ -29,15 +29,6 @@ enum UnitReportWindowId : int {
   IDC_REPORT_ENEMY = 2643,
 };
 
-struct ReportHooks {
-  std::function<void(std::vector<GameUnit*>&, int)> collect_units;
-  std::function<GameUnit*(int32_t, int)> unit_for_kind;
-  std::function<void(ReportColumns&, int)> columns;
-  std::function<std::string(const GameUnit&)> orders_text;
-  std::function<std::string(const GameUnit&)> cargo_text;
-  std::function<std::string(int32_t)> player_name;
-  std::function<void(int32_t, std::vector<PopupItem>&, int)> menu_items;
-};
 // The unit a one-unit popup menu was built for; -1 when none.
 extern int32_t g_popup_unit;
 // The multi-selection menu of a kind, in an enemy report with its queue and order rows disabled.
@@ -54,6 +45,8 @@ class UnitGroupingWindow {
   UnitGroupingWindow& operator=(const UnitGroupingWindow&) = delete;
 
   void set_kind(int kind);
+  // Lists the units again, after the client's model was replaced.
+  void refresh();
   void add_unit(int32_t unit_id);
   void update_unit(int32_t unit_id);
   void remove_unit(int32_t unit_id);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/shared_reports.h"  // ReportColumns
+
 class GameUnit;
 class GamePlayClient;
 
@@ -21,15 +23,6 @@ enum ReportKind : int {
   REPORT_GROUP_OFFSET = 50,
 };
 
-struct ReportColumn {
-  int32_t text_id;
-  int32_t alignment;  // 0 left, 2 centred
-  int32_t width;
-};
-struct ReportColumns {
-  std::string heading;
-  std::vector<ReportColumn> columns;
-};
 
 // The heading and columns of a kind (any unknown kind as kind 0).
 void report_columns(ReportColumns& out, int kind);

@@ -21,6 +21,7 @@
 #include "platform/gui/window.h"
 #include "playclient/main_menu_commands.h"
 #include "playclient/play_game.h"
+#include "playclient/shared_report_windows.h"
 #include "settings/ai_registry.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
@@ -1287,6 +1288,7 @@ void install_game_setup_screen() {
   install_database_editors();
   register_map_editor_screen();
   register_viewer_screen();
+  install_shared_report_windows();
   install_remote_connect_screen();
   set_game_summary_builder(&summary_for_snapshots);
 }

@@ -336,6 +336,11 @@ std::string type_count_text(int32_t type_value, int32_t count) {
   return count == INT_MAX ? printf_text("[%s] - %s", abbr, unit_text(322)) : printf_text("[%s] - %d", abbr, count);
 }
 
+std::string drain_headroom_text(int32_t headroom, int32_t bonus) {
+  if (bonus == 0) return std::to_string(headroom);
+  return printf_text("%d %s %d = %d", headroom, bonus > 0 ? "+" : "-", bonus < 0 ? -bonus : bonus, headroom + bonus);
+}
+
 std::string player_name(const GamePlayInterface& model, int32_t player) {
   if (player < 0) return unit_text(309);
   for (const PlayerEntry& p : model.m_players)

@@ -53,6 +53,8 @@ std::string format_path_range(const GameUnit* unit, GamePlayInterface& model, co
                               MapLoc end);
 // "[%s] - %d", "U" for an unlimited count, "**" for any type.
 std::string type_count_text(int32_t type_value, int32_t count);
+// The drain headroom of the Others tab, with the supply bonus: "%d %s %d = %d".
+std::string drain_headroom_text(int32_t headroom, int32_t supply_bonus);
 // The player's name; "Neutral" for a negative number.
 std::string player_name(const GamePlayInterface& model, int32_t player);
 

@@ -19,6 +19,7 @@
 #include "shell/client_base.h"
 #include "shell/hot_keys.h"
 #include "shell/map_view.h"
+#include "shell/shared_reports.h"
 
 class GameController;
 class GameEvent;
@@ -192,6 +193,23 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   std::vector<GameUnit*> collect_report_units(int kind) const;
   // The unit of that id when the report kind would list it.
   GameUnit* report_unit(int32_t unit_id, int kind) const;
+  // The heading and columns of a report kind (an Owner column in four of them).
+  static void report_columns(ReportColumns& out, int kind);
+  // Focus on Unit and Center On Loc, when the model knows the unit.
+  std::vector<PopupItem> report_menu_items(int32_t unit_id) const;
+  // The report window's hooks answering for this viewer.
+  ReportHooks report_hooks() const;
+  // 2121 and 2129 on the report window's one selected unit.
+  void on_report_command(int command);
+  // The menu commands that open the report windows; true when it was one.
+  bool report_window_command(int command);
+  // A turn report of the shown perspective: production lines and report items.
+  void on_turn_report(const TurnReportEvent* report);
+  // The displayed player's drain headroom on the Others tab (with the supply bonus).
+  void show_drain_headroom();
+  // The open result box of a player (-1: the draw box), or null.
+  plat::Hwnd result_box(int32_t player) const;
+  plat::LResult on_result_box_message(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   // The top unit of a square that the map draws; null for none.
   const GameUnit* drawn_unit_at(MapLoc square) const;
 
@@ -254,6 +272,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void mark_road_corners(MapLoc square);
   void enter_replay_mode();
   void announce(int kind, int32_t who);
+  void close_result_boxes();
+  void report_unit_change(int32_t unit_id, ReportChange change);
   void start_over();
   void go_to_end();
   void end_game_command();
@@ -277,7 +297,23 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void refresh_terrain_tab();
   void refresh_unit_panel();
   void rebuild_unit_trees();
+  // A unit's picture added to the trees' image list; its index.
+  int tree_picture(const GameUnit& unit);
   void refresh_others_tab();
+  // The Production (true) or Construction list of the shown own unit.
+  struct TypeList {
+    std::vector<BasicId> types;
+    int rows = 0;   // shown, at most eight
+    int first = 0;  // the list index of the first row
+    int made = -1;  // the list index of the type being made
+  };
+  TypeList& type_list(bool production);
+  void refresh_type_list(bool production);
+  void write_type_rows(bool production);
+  bool draw_type_row(const plat::DrawItemStruct* item);
+  void scroll_type_list(plat::Hwnd bar, plat::WParam wp);
+  // False for a list row past the list's length (and its bar and headings).
+  bool type_row_shown(int id) const;
 
   bool m_replay_mode = false;
   std::map<int32_t, std::unique_ptr<GamePlayInterface>> m_player_views;
@@ -317,6 +353,13 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   std::vector<const uint16_t*> m_column_pointers;
   std::vector<KeyBinding> m_bindings;
   std::vector<std::pair<int, int32_t>> m_announcements;
+  // The open result boxes by player (-1 the draw box) with their brushes.
+  struct ResultBox {
+    plat::Hwnd window = nullptr;
+    plat::Hgdi brush = nullptr;
+    plat::ColorRef colour = 0;
+  };
+  std::map<int32_t, ResultBox> m_result_boxes;
   plat::Hgdi m_weather_pictures[6] = {};
 
   // Information window state.
@@ -327,7 +370,10 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   bool m_info_tab_enabled[9] = {};
   std::vector<int> m_info_shown;
   int m_info_shown_kind = 0;
-  plat::Himagelist m_info_tab_images = nullptr;  // the shown controls' unit: 0 none, 1 own, 2 foreign
+  plat::Himagelist m_info_tab_images = nullptr;
+  plat::Himagelist m_tree_images = nullptr;
+  TypeList m_prod_list;
+  TypeList m_const_list;  // the shown controls' unit: 0 none, 1 own, 2 foreign
 };
 
 // The controller's event observer: forwards to the current viewer.
@@ -336,8 +382,10 @@ void viewer_event_callback(const EventQueue& batch);
 // The controls of the information window that a tab (-1: none) shows, for no
 // unit, an own unit or another player's unit.
 std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit);
-// The tab itself when enabled, else Unit Info, else Terrain, else none (-1).
 void register_viewer_info_templates();
+// The first row of a list of `count` types shown in `rows` rows, the type at
+// index `made` being made.
+int viewer_first_row(int made, int rows, int count);
 
 // The modal Running Blind dialog 239; true when it was left with OK.
 bool run_blind_dialog(GameViewerClient& viewer);

@@ -103,6 +103,10 @@ void GameViewerClient::deactivate() {
     kill_timer(g_main_window, TIMER_VIEWER_TIP_HIDE);
     kill_timer(g_main_window, TIMER_CURSOR_BLINK);
   }
+  close_result_boxes();
+  const SharedReportWindows& windows = shared_report_windows();
+  call_shared(windows.close_report_windows);
+  call_shared(windows.close_battle_odds);
   m_player_views.clear();
   destroy_info_windows();
   if (m_map_tip) {

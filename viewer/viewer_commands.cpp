@@ -167,6 +167,7 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
     zoom_command(id);
     return 0;
   }
+  if (report_window_command(id)) return 0;
   switch (id) {
     case CMD_VIEWER_PAUSE: pause(); break;
     case CMD_VIEWER_RESUME: resume(true); break;
@@ -182,6 +183,8 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
           g_game_controller->set_event_observer(nullptr);
           g_game_controller->shut_down_game(true);
         }
+        // Its windows go with it now; the screen itself goes at the next switch.
+        deactivate();
         switch_to(menu);
       }
       break;
@@ -394,6 +397,7 @@ int GameViewerClient::on_screen_switched() {
     set_status_log_window(m_status_log);
   }
   create_info_windows();
+  call_shared(shared_report_windows().register_templates);
   on_resize();
   return 0;
 }

@@ -107,8 +107,10 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       auto* report = static_cast<TurnReportEvent*>(copy.get());
       if ((visible && j == m_player_position) || m_use_wv) {
         show_unit_info(nullptr, 40);
+        // The units the turn made join the shown model too.
+        on_turn_report(e);
+        m_active_player = j;
         redraw_turn_pane();
-        rebuild_map();
       }
       UnitPairList produced, constructed;
       player_view(j).turn_report(*report, produced, constructed);
@@ -184,7 +186,10 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       break;
     case EVENT_SUPPLY_BONUS:
       if (const auto* e = dynamic_cast<const ValueEvent*>(&event)) {
-        if (shown) set_supply_bonus(*e);
+        if (shown) {
+          set_supply_bonus(*e);
+          show_drain_headroom();
+        }
         player_view(j).set_supply_bonus(*e);
       }
       break;
@@ -222,6 +227,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
         if (shown) {
           update_relations(*e);
           show_status("Teams have changed!", true);
+          call_shared(shared_report_windows().fill_teams_and_scores, static_cast<const GamePlayInterface&>(*this), false);
         }
         player_view(j).update_relations(*e);
       }
@@ -234,6 +240,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
           std::snprintf(text, sizeof text, "%s scored! Now has %d points!", player_name(e->m_scorer).c_str(),
                         it == m_scores.end() ? 0 : static_cast<int>(it->second));
           show_status(text, true);
+          call_shared(shared_report_windows().fill_teams_and_scores, static_cast<const GamePlayInterface&>(*this), false);
           play_score_sound();
         }
         player_view(j).load_scores(*e);
@@ -257,6 +264,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
                           player_name(e->m_actor).c_str(), treaty_name(e->m_treaty_kind));
           }
           show_status(text, true);
+          call_shared(shared_report_windows().show_announcement, std::string(text));
         }
         if (event.m_event_type == EVENT_TREATY_BROKEN) player_view(j).remove_treaty(*e);
         if (event.m_event_type == EVENT_TREATY_ENTERED) player_view(j).add_treaty(*e);
@@ -276,21 +284,6 @@ void GameViewerClient::enter_replay_mode() {
   set_playing(false);
 }
 
-void GameViewerClient::announce(int kind, int32_t who) {
-  // One open announcement per player (and one for a draw).
-  for (const auto& a : m_announcements)
-    if (a.first == kind && a.second == who) return;
-  m_announcements.emplace_back(kind, who);
-  static const char* const kWords[] = {"", "has won the game!", "has lost the game.", "has resigned.",
-                                       "has abdicated.", ""};
-  char text[200];
-  if (kind == 5)
-    std::snprintf(text, sizeof text, "The game ended in a draw on turn %d", static_cast<int>(m_turn));
-  else
-    std::snprintf(text, sizeof text, "%s %s", player_name(who).c_str(), kWords[kind]);
-  show_status(text, true);
-}
-
 void GameViewerClient::show_text_message(const char* text) {
   if (!text || is_control_line(text)) return;
   show_status(text, false);
@@ -302,8 +295,10 @@ void GameViewerClient::show_text_message(const char* text) {
 void GameViewerClient::add_unit(std::unique_ptr<GameUnit> unit) {
   if (!unit) return;
   const MapLoc square = unit->m_loc;
+  const int32_t id = unit->m_unit_id;
   GamePlayInterface::add_unit(std::move(unit));
   set_mark(square, MARK_UNIT, true);
+  report_unit_change(id, ReportChange::Added);
 }
 
 void GameViewerClient::add_sighting(std::unique_ptr<GameUnit> unit) {
@@ -315,10 +310,14 @@ void GameViewerClient::add_sighting(std::unique_ptr<GameUnit> unit) {
     if ((mark_at(unit->m_loc) & MARK_UNIT) && find_unit_at(unit->m_loc, unit->m_level)) return;
   }
   const MapLoc square = unit->m_loc;
+  const int32_t id = unit->m_unit_id;
+  const bool city = unit->m_type_rec && unit->m_type_rec->is_city_type;
   GamePlayInterface::add_sighting(std::move(unit));
   set_mark(square, MARK_UNIT, true);
   redraw_square(square);
   if (square == m_cursor) show_unit_info(m_shown_unit, 75);
+  report_unit_change(id, ReportChange::Added);
+  if (city) call_shared(shared_report_windows().refresh_status_report);
 }
 
 std::unique_ptr<GameUnit> GameViewerClient::remove_sighting(int32_t unit_id, int32_t reason, int32_t actor) {
@@ -333,6 +332,8 @@ std::unique_ptr<GameUnit> GameViewerClient::remove_sighting(int32_t unit_id, int
   }
   recompute_unit_mark(gone->m_loc);
   redraw_square(gone->m_loc);
+  report_unit_change(unit_id, ReportChange::Removed);
+  if (gone->m_type_rec && gone->m_type_rec->is_city_type) call_shared(shared_report_windows().refresh_status_report);
   return gone;
 }
 
@@ -345,6 +346,8 @@ std::unique_ptr<GameUnit> GameViewerClient::remove_unit(int32_t unit_id, int32_t
     recompute_unit_mark(square);
     redraw_square(square);
   }
+  report_unit_change(unit_id, ReportChange::Removed);
+  call_shared(shared_report_windows().refresh_status_report);
   return gone;
 }
 
@@ -352,9 +355,14 @@ void GameViewerClient::load_game_state(const GameSnapshot& state) {
   GamePlayInterface::load_game_state(state);
   rebuild_square_marks();
   m_column_pointers.clear();
+  const SharedReportWindows& windows = shared_report_windows();
+  call_shared(windows.fill_teams_and_scores, static_cast<const GamePlayInterface&>(*this), false);
+  call_shared(windows.set_game_summary_text, state.m_summary_text.get(), false);
   update_scroll_bars();
   rebuild_map();
   show_unit_info(nullptr, 30);
+  call_shared(windows.refresh_unit_report);
+  if (state.m_player == m_player_position) call_shared(windows.refresh_status_report);
 }
 
 void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
@@ -379,6 +387,8 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
     set_cursor_square(unit->m_loc);
     show_unit_info(unit, 90);
   }
+  if (update.changed(13) || update.changed(21)) show_drain_headroom();
+  report_unit_change(update.m_unit_id, ReportChange::Updated);
 }
 
 void GameViewerClient::update_unit_orders(const UnitOrdersEvent& event) {

@@ -85,11 +85,98 @@ constexpr InfoRow kInfoRows[] = {
     {1634, T(4), false, false},
     {1295, T(7), false, true},
     {1304, T(7), false, true},
+    // Production and Construction, for an own unit only.
+    {1253, T(5), false, true},
+    {1254, T(5), false, true},
+    {1257, T(5), false, true},
+    {1261, T(5), false, true},
+    {1262, T(5), false, true},
+    {1336, T(5), false, true},
+    {1337, T(5), false, true},
+    {1338, T(5), false, true},
+    {1260, T(5), false, true},
+    {1263, T(5), false, true},
+    {1264, T(5), false, true},
+    {1265, T(5), false, true},
+    {1266, T(5), false, true},
+    {1267, T(5), false, true},
+    {1268, T(5), false, true},
+    {1269, T(5), false, true},
+    {1270, T(5), false, true},
+    {1271, T(5), false, true},
+    {1272, T(5), false, true},
+    {1273, T(5), false, true},
+    {1274, T(5), false, true},
+    {1275, T(5), false, true},
+    {1276, T(5), false, true},
+    {1277, T(5), false, true},
+    {1278, T(5), false, true},
+    {1279, T(5), false, true},
+    {1280, T(5), false, true},
+    {1281, T(5), false, true},
+    {1282, T(5), false, true},
+    {1283, T(5), false, true},
+    {1284, T(5), false, true},
+    {1285, T(5), false, true},
+    {1286, T(5), false, true},
+    {1287, T(5), false, true},
+    {1288, T(5), false, true},
+    {1289, T(5), false, true},
+    {1290, T(5), false, true},
+    {1291, T(5), false, true},
+    {1292, T(5), false, true},
+    {1293, T(5), false, true},
+    {1294, T(5), false, true},
+    {1366, T(6), false, true},
+    {1369, T(6), false, true},
+    {1373, T(6), false, true},
+    {1375, T(6), false, true},
+    {1372, T(6), false, true},
+    {1376, T(6), false, true},
+    {1377, T(6), false, true},
+    {1378, T(6), false, true},
+    {1379, T(6), false, true},
+    {1380, T(6), false, true},
+    {1381, T(6), false, true},
+    {1382, T(6), false, true},
+    {1383, T(6), false, true},
+    {1384, T(6), false, true},
+    {1385, T(6), false, true},
+    {1386, T(6), false, true},
+    {1387, T(6), false, true},
+    {1388, T(6), false, true},
+    {1389, T(6), false, true},
+    {1390, T(6), false, true},
+    {1391, T(6), false, true},
+    {1392, T(6), false, true},
+    {1393, T(6), false, true},
+    {1394, T(6), false, true},
+    {1395, T(6), false, true},
+    {1396, T(6), false, true},
+    {1397, T(6), false, true},
+    {1398, T(6), false, true},
+    {1399, T(6), false, true},
+    {1400, T(6), false, true},
+    {1401, T(6), false, true},
+    {1402, T(6), false, true},
+    {1403, T(6), false, true},
+    {1404, T(6), false, true},
+    {1405, T(6), false, true},
+    {1406, T(6), false, true},
+    {1407, T(6), false, true},
 };
 
 // Columns of the content beside the vertical tab strip, in dialog units.
 constexpr int L = 22;
 constexpr int W = 174;
+// One list row: picture, name, turns and the number the player has, 22 units apart.
+#define TYPE_ROW(picture, name, turns, count, k)                                            \
+  {"Button", picture + (k), L, 54 + 22 * (k), 20, 20, BS_OWNERDRAW, ""},                    \
+      {"Button", name + (k), L + 24, 57 + 22 * (k), 84, 14, BS_OWNERDRAW, ""},              \
+      {"Static", turns + (k), L + 112, 59 + 22 * (k), 26, 10, SS_CENTER, ""},               \
+      {"Static", count + (k), L + 140, 59 + 22 * (k), 24, 10, SS_CENTER, ""}
+#define PRODUCTION_ROW(k) TYPE_ROW(1263, 1271, 1279, 1287, k)
+#define CONSTRUCTION_ROW(k) TYPE_ROW(1376, 1384, 1392, 1400, k)
 constexpr DialogControl kInfoControls[] = {
     {"SysTabControl32", 1234, 0, 0, 18, 330, TCS_VERTICAL | TCS_FIXEDWIDTH, ""},
     {"Static", 1233, L, 4, W, 10, SS_LEFT, ""},
@@ -139,6 +226,26 @@ constexpr DialogControl kInfoControls[] = {
     // Orders
     {"Static", 1304, L, 18, W, 10, SS_LEFT, "Command Queue"},
     {"ListBox", 1295, L, 30, W, 200, WS_VSCROLL, ""},
+    // Production
+    {"Static", 1253, L, 18, W - 60, 10, SS_LEFT, ""},
+    {"Static", 1254, L + W - 56, 18, 56, 10, SS_RIGHT, ""},
+    {"Button", 1257, L, 32, 104, 14, BS_OWNERDRAW, "None"},
+    {"Static", 1261, L + 110, 32, 30, 18, SS_CENTER, "Turns\r\nComp"},
+    {"Static", 1262, L + 140, 32, 26, 18, SS_CENTER, "In\r\nProd"},
+    PRODUCTION_ROW(0), PRODUCTION_ROW(1), PRODUCTION_ROW(2), PRODUCTION_ROW(3),
+    PRODUCTION_ROW(4), PRODUCTION_ROW(5), PRODUCTION_ROW(6), PRODUCTION_ROW(7),
+    {"ScrollBar", 1260, L + 166, 54, 8, 174, SBS_VERT, ""},
+    {"Static", 1337, L, 236, 70, 10, SS_LEFT, "Number to build:"},
+    {"Edit", 1336, L + 74, 234, 30, 12, ES_READONLY | WS_BORDER, "1"},
+    {"Button", 1338, L + 110, 234, 30, 12, BS_AUTOCHECKBOX, "U"},
+    // Construction
+    {"Static", 1366, L, 18, W, 10, SS_LEFT, ""},
+    {"Button", 1369, L, 32, 104, 14, BS_OWNERDRAW, "No Construction"},
+    {"Static", 1373, L + 110, 32, 30, 18, SS_CENTER, "Turns\r\nComp"},
+    {"Static", 1375, L + 140, 32, 26, 18, SS_CENTER, "Under\r\nConst"},
+    CONSTRUCTION_ROW(0), CONSTRUCTION_ROW(1), CONSTRUCTION_ROW(2), CONSTRUCTION_ROW(3),
+    CONSTRUCTION_ROW(4), CONSTRUCTION_ROW(5), CONSTRUCTION_ROW(6), CONSTRUCTION_ROW(7),
+    {"ScrollBar", 1372, L + 166, 54, 8, 174, SBS_VERT, ""},
     // Bottom buttons
     {"Button", 1226, L, 312, 50, 14, BS_OWNERDRAW, "Hide"},
     {"Button", 1227, L + 62, 312, 50, 14, BS_OWNERDRAW, "Detach"},
@@ -222,6 +329,10 @@ void GameViewerClient::destroy_info_windows() {
     image_list_destroy(m_info_tab_images);
     m_info_tab_images = nullptr;
   }
+  if (m_tree_images) {
+    image_list_destroy(m_tree_images);
+    m_tree_images = nullptr;
+  }
 }
 
 void GameViewerClient::place_info_window() {
@@ -254,6 +365,7 @@ void GameViewerClient::select_info_tab(int tab) {
     const bool own = m_shown_unit && m_shown_unit->m_owner == m_player_position;
     m_info_shown = info_controls_shown(tab, m_shown_unit != nullptr, own);
     const bool docked_open = g_map_bands.right_panel_width != kInfoCollapsedWidth;
+    std::erase_if(m_info_shown, [this](int id) { return !type_row_shown(id); });
     for (int id : m_info_shown) {
       if (Hwnd c = m_info_floating ? dialog_item(m_info_floating, id) : nullptr) show_window(c, SW_SHOW);
       if (docked_open)
@@ -376,6 +488,8 @@ void GameViewerClient::refresh_unit_panel() {
   m_info_tab_enabled[6] = own && type && type->is_constructor;
   m_info_tab_enabled[7] = own;
   m_info_tab_enabled[5] = own && type && type->is_producer;
+  if (m_info_tab_enabled[5]) refresh_type_list(true);
+  if (m_info_tab_enabled[6]) refresh_type_list(false);
   // The order list of an own unit.
   for (Hwnd w : {m_info_floating, m_info_docked})
     if (w) {
@@ -388,14 +502,43 @@ void GameViewerClient::refresh_unit_panel() {
     }
 }
 
+int GameViewerClient::tree_picture(const GameUnit& unit) {
+  if (!m_tree_images) return -1;
+  MapViewInfo info;
+  describe_map(info);
+  const int size = info.square_size;
+  Hgdi picture = create_bitmap(size, size);
+  Hdc dc = create_compatible_dc();
+  Hgdi old = select_object(dc, picture);
+  Hgdi black = create_solid_brush(rgb(0, 0, 0));
+  fill_rect(dc, Rect{0, 0, size, size}, black);
+  delete_object(black);
+  draw_unit_at(unit, 0, 0, dc, info);
+  select_object(dc, old);
+  delete_dc(dc);
+  const int index = image_list_add(m_tree_images, picture);
+  delete_object(picture);
+  return index;
+}
+
 void GameViewerClient::rebuild_unit_trees() {
+  // One picture per unit, made once and shared by both trees.
+  if (m_tree_images) image_list_destroy(m_tree_images);
+  MapViewInfo info;
+  describe_map(info);
+  m_tree_images = image_list_create(info.square_size, info.square_size);
+  std::map<int32_t, int> pictures;
   for (Hwnd w : {m_info_floating, m_info_docked}) {
     if (!w) continue;
     Hwnd tree = dialog_item(w, 1115);
     tree_delete_all(tree);
+    tree_set_image_list(tree, m_tree_images);
     std::function<void(const GameUnit&, Htreeitem)> insert = [&](const GameUnit& unit, Htreeitem parent) {
       TreeInsert item;
       item.parent = parent;
+      auto [at, fresh] = pictures.try_emplace(unit.m_unit_id, -1);
+      if (fresh) at->second = tree_picture(unit);
+      item.image = item.selected_image = at->second;
       item.text = (unit.m_name.get() && *unit.m_name.get() ? std::string(unit.m_name.get()) : std::string(type_name(unit))) +
                   " (" + player_name(unit.m_owner) + ")";
       item.data = unit.m_unit_id;
@@ -427,6 +570,11 @@ void GameViewerClient::refresh_others_tab() {
   }
   const auto it = m_scores.find(m_player_position);
   set_info_text(1634, std::to_string(it == m_scores.end() ? 0 : it->second));
+  show_drain_headroom();
+}
+
+void GameViewerClient::show_drain_headroom() {
+  set_info_text(1430, drain_headroom_text(m_drain.drain_headroom(), m_drain.m_supply_bonus));
 }
 
 void GameViewerClient::expand_info_window() {
@@ -446,9 +594,13 @@ void GameViewerClient::expand_info_window() {
 LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   switch (msg) {
+    case WM_VSCROLL:
+      scroll_type_list(reinterpret_cast<Hwnd>(lp), wp);
+      return 0;
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
       const int id = static_cast<int>(item->ctl_id);
+      if (draw_type_row(item)) return 1;
       if (id == 1957 || id == 1228 || id == 1231) {
         Hgdi picture = nullptr;
         if (id == 1957) {

@@ -54,6 +54,7 @@ void GameViewerClient::set_player_view(int32_t player) {
   }
   rebuild_map();
   show_unit_info(nullptr, 40);
+  call_shared(shared_report_windows().refresh_unit_report);
 }
 
 void GameViewerClient::set_world_view() {
@@ -88,6 +89,7 @@ void GameViewerClient::set_world_view() {
   }
   rebuild_square_marks();
   rebuild_map();
+  call_shared(shared_report_windows().refresh_unit_report);
 }
 
 void GameViewerClient::rebuild_square_marks() {

@@ -149,7 +149,9 @@ TEST_F(FaceOffTest, TwoComputerPlayersAreWatchedToTheEndAndTheReplayShowsTurnTen
   auto* viewer = new TestViewer;
   Situation live, replayed;
   bool replaying = false;
+  int snapshots = 0;
   viewer->on_event = [&](const GameEvent& e) {
+    if (e.m_event_type == EVENT_SNAPSHOT) ++snapshots;
     // The situation as turn 10 begins, before its first event is applied.
     if (e.m_event_type != EVENT_TURN_BEGINS) return;
     const auto* turn = dynamic_cast<const TurnEvent*>(&e);
@@ -188,6 +190,15 @@ TEST_F(FaceOffTest, TwoComputerPlayersAreWatchedToTheEndAndTheReplayShowsTurnTen
   EXPECT_GE(plat::menu_item_state(viewer->menu(), CMD_VIEWER_START_OVER), 0);
   EXPECT_LT(plat::menu_item_state(viewer->menu(), 224), 0);
   EXPECT_FALSE(viewer->announcements().empty());
+
+  // Go To End: the computer players are not started again, but every seat's
+  // view of the final state reaches the viewer.
+  const int snapshots_before = snapshots;
+  command(*viewer, CMD_VIEWER_GO_TO_END);
+  ASSERT_TRUE(pump_until([&] { return snapshots >= snapshots_before + 2 && viewer->waiting_events() == 0; }, 30000));
+  EXPECT_FALSE(viewer->await_snapshot());
+  EXPECT_FALSE(viewer->m_units.empty());
+  EXPECT_EQ(viewer->player_views().size(), 2u);
 
   // Start Over: every seat's first view from the record, paused until the
   // front queue is resumed.

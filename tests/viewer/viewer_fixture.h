@@ -29,6 +29,7 @@
 #include "settings/util.h"
 #include "shell/program.h"
 #include "tests/support/small_game.h"
+#include "playclient/shared_report_windows.h"
 #include "viewer/game_viewer_client.h"
 #include "viewer/open_viewer.h"
 
@@ -89,6 +90,7 @@ class ViewerFixture : public ::testing::Test {
     register_main_window_class();
     note_ui_thread();
     register_viewer_screen();
+    install_shared_report_windows();
     g_quit = false;
     g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr);
     plat::show_window(g_main_window, plat::SW_SHOW);

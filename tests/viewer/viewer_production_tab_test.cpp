@@ -1,0 +1,92 @@
+// The information window's Production tab of an own city: its rows, their
+// scrolling, and what a foreign city never shows.
+#include <algorithm>
+
+#include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/synthetic_input.h"
+#include "settings/unit_type.h"
+#include "shell/dialog_toolkit.h"
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+using namespace vtest;
+using namespace plat;
+
+TEST(ViewerTypeRows, TheTypeBeingMadeOpensAsTheThirdRowWhenItLiesPastTheFirstEight) {
+  struct Row {
+    int made, rows, count, first;
+  };
+  const Row rows[] = {{10, 8, 20, 8}, {8, 8, 9, 1}, {5, 8, 9, 0}, {-1, 8, 20, 0}, {19, 8, 20, 12}, {3, 5, 5, 0}};
+  for (const Row& r : rows) EXPECT_EQ(viewer_first_row(r.made, r.rows, r.count), r.first) << r.made << " of " << r.count;
+}
+
+class ViewerProductionTab : public ViewerFixture {};
+
+TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
+  TestViewer& v = make_viewer();
+  create_color_scheme();
+  UnitList units = list_of(unit(10, "CI", MapLoc(3, 3), 0));
+  units.front()->m_name = "Ashford";
+  UnitList seen = list_of(unit(40, "CI", MapLoc(6, 3), 1, true));
+  v.dispatch_event(*snapshot(0, 5, std::move(units), std::move(seen)));
+  v.on_screen_switched();
+  const UnitType* city = m_units.find_type(BasicId("CI"));
+  ASSERT_NE(city, nullptr);
+  std::vector<const UnitType*> makes;
+  for (const TypeValuePair& p : city->production)
+    if (v.is_type_allowed(p.type)) makes.push_back(m_units.find_type(p.type));
+  ASSERT_FALSE(makes.empty());
+  const int rows = std::min<int>(static_cast<int>(makes.size()), 8);
+
+  v.show_unit_info(v.find_unit(10), 80);
+  ASSERT_TRUE(v.info_tab_enabled(5));
+  // A click on the Production tab of the strip opens the docked twin on it.
+  Hwnd tabs = dialog_item(v.info_docked(), 1234);
+  const Rect r = tab_item_rect(tabs, 5);
+  simulate_click(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  pump_pending();
+  ASSERT_EQ(v.info_tab(), 5);
+  EXPECT_EQ(v.info_text(1253), "Ashford");
+  const std::vector<int>& shown = v.info_shown_controls();
+  auto has = [&](int id) { return std::find(shown.begin(), shown.end(), id) != shown.end(); };
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(has(1263 + k), k < rows) << k;
+    EXPECT_EQ(has(1271 + k), k < rows) << k;
+    if (k < rows) EXPECT_EQ(v.info_text(1271 + k), makes[static_cast<std::size_t>(k)]->short_name) << k;
+  }
+  EXPECT_EQ(has(1260), rows == 8);
+  EXPECT_TRUE(save_window_png(v.info_docked(), screenshot("viewer_info_production.png")));
+
+  // The scroll bar moves the rows by one, never past the last eight.
+  if (makes.size() > 8) {
+    send_message(v.info_docked(), WM_VSCROLL, SB_LINEDOWN,
+                 reinterpret_cast<LParam>(dialog_item(v.info_docked(), 1260)));
+    EXPECT_EQ(v.info_text(1271), makes[1]->short_name);
+    for (int i = 0; i < 40; ++i)
+      send_message(v.info_docked(), WM_VSCROLL, SB_LINEDOWN,
+                   reinterpret_cast<LParam>(dialog_item(v.info_docked(), 1260)));
+    EXPECT_EQ(v.info_text(1271 + 7), makes.back()->short_name);
+  }
+
+  // The Unit List tab: the square's units in a tree, each with its picture.
+  v.set_cursor_square(MapLoc(3, 3));
+  v.show_unit_info(v.find_unit(10), 80);
+  const Rect list_tab = tab_item_rect(tabs, 2);
+  simulate_click(tabs, {(list_tab.left + list_tab.right) / 2, (list_tab.top + list_tab.bottom) / 2});
+  pump_pending();
+  ASSERT_EQ(v.info_tab(), 2);
+  Hwnd tree = dialog_item(v.info_docked(), 1115);
+  ASSERT_NE(tree_root(tree), nullptr);
+  EXPECT_EQ(tree_item_data(tree, tree_root(tree)), 10);
+  EXPECT_TRUE(save_window_png(v.info_docked(), screenshot("viewer_info_unit_tree.png")));
+
+  // Another player's city shows no production at all.
+  v.show_unit_info(&*v.m_sightings.at(40), 80);
+  EXPECT_FALSE(v.info_tab_enabled(5));
+  EXPECT_NE(v.info_tab(), 5);
+}
+
+}  // namespace
