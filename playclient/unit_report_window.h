@@ -37,6 +37,10 @@ struct ReportHooks {
   std::function<std::string(const GameUnit&)> cargo_text;
   std::function<std::string(int32_t)> player_name;
   std::function<void(int32_t, std::vector<PopupItem>&, int)> menu_items;
+  // (selected unit ids, virtual key, key data, kind): keys the list does not
+  // move its selection with.
+  std::function<void(const std::vector<int32_t>&, unsigned, plat::LParam, int)> key_down;
+  std::function<void(const std::vector<int32_t>&, unsigned, plat::LParam, int)> key_up;
 };
 // The unit a one-unit popup menu was built for; -1 when none.
 extern int32_t g_popup_unit;
@@ -81,6 +85,8 @@ class UnitGroupingWindow {
   void init_dialog(plat::Hwnd d);
   void build_units();
   void rebuild();
+  // The list's column widths by text id, for the next columns of those ids.
+  void remember_column_widths() const;
   void add_row(const GameUnit& unit);
   void set_cells(int row, const GameUnit& unit);
   void refill_rows();
