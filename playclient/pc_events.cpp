@@ -456,6 +456,7 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
   if (GamePlayInterface::m_stats) refresh_status_report();
   ::refresh_proposed_treaties(*this);
   ::refresh_pending_gifts(*this);
+  refill_teams_and_scores(*this);
   rebuild_map();
 }
 
