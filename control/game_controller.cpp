@@ -320,6 +320,12 @@ bool GameController::is_game_over() const {
   return m_engine->m_phase == PHASE_GAME_OVER;
 }
 
+std::unique_ptr<GameSnapshot> GameController::player_snapshot(int32_t player) {
+  if (!m_engine) return nullptr;
+  std::unique_ptr<HeldLock> game = hold_game_of(m_player_manager.get());
+  return m_engine->build_game_snapshot(player);
+}
+
 bool GameController::begin_replay(EventQueue& events) {
   if (!m_engine) return false;
   std::unique_ptr<HeldLock> game = hold_game_of(m_player_manager.get());

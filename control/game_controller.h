@@ -26,6 +26,7 @@
 #include "settings/texts.h"
 
 class Command;
+class GameSnapshot;
 class RRGE;
 class SocketManager;
 
@@ -72,6 +73,9 @@ class GameController : public PbemHost {
   // Called with every dispatched batch; kept only while a player manager exists.
   void set_event_observer(PlayerManager::BatchObserver observer);
   bool is_game_over() const;
+  // A player's view of the game as it stands (the number of players: the
+  // world view), under the game mutex; null without a game or for another number.
+  std::unique_ptr<GameSnapshot> player_snapshot(int32_t player);
   // The recording of a finished recorded game, batch by batch; false when there
   // is none to show.
   bool begin_replay(EventQueue& events);

@@ -7,14 +7,19 @@
 #include "Source/commands.h"
 #include "Source/game_event.h"
 #include "Source/game_play_interface.h"
+#include "Source/game_snapshot.h"
+#include "control/game_controller.h"
+#include "playclient/game_lock.h"
 #include "playclient/game_play_client.h"
 #include "playclient/report_window_base.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
+#include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "shell/app_messages.h"
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
@@ -46,6 +51,7 @@ constexpr DialogControl kPerspectiveControls[] = {
 constexpr DialogTemplate kPerspective{IDD_PERSPECTIVE, 170, 52, "MS Sans Serif", 8, WS_POPUP | DS_MODALFRAME | WS_BORDER,
                                       "", kPerspectiveControls};
 
+AfterPlayViewerFactory g_after_play_viewer = nullptr;
 Hwnd g_result_box = nullptr;
 Hwnd g_perspective = nullptr;
 std::vector<Hwnd> g_announcements;
@@ -303,4 +309,37 @@ void change_perspective(GamePlayClient& client) {
   if (choice < 0) return;
   ValueCommand command(CMD_VIEW_SEAT, client.player(), choice);
   client.send_command(command, false);
+}
+
+void set_after_play_viewer(AfterPlayViewerFactory factory) { g_after_play_viewer = factory; }
+
+void GamePlayClient::post_player_snapshots() {
+  GameController* controller = g_game_controller;
+  if (!controller || !g_main_window) return;
+  PumpingGameLock lock(controller);
+  if (!lock.ok()) return;
+  auto post = [&](int32_t player) {
+    std::unique_ptr<GameSnapshot> snapshot = controller->player_snapshot(player);
+    // The receiving screen owns a posted snapshot; one that was not posted is ours.
+    if (snapshot && post_message(g_main_window, UM_UPDATE_PLAYER_RECORD, 0, reinterpret_cast<LParam>(snapshot.get())))
+      snapshot.release();
+  };
+  post(m_player_position);
+  for (const auto& seat : controller->m_config.m_players)
+    if (seat && seat->m_seat_index != m_player_position && seat->m_seat_type != SEAT_CLOSED) post(seat->m_seat_index);
+}
+
+bool GamePlayClient::switch_to_viewer() {
+  GameController* controller = g_game_controller;
+  if (!g_after_play_viewer || !controller) return false;
+  // No command may change the game between the viewer's start and the views
+  // it is handed.
+  PumpingGameLock lock(controller);
+  if (!lock.ok()) return false;
+  ClientBase* viewer = g_after_play_viewer(*controller, *this);
+  if (!viewer) return false;
+  switch_to(viewer);
+  m_handed_over = true;
+  post_player_snapshots();
+  return true;
 }

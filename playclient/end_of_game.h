@@ -9,8 +9,11 @@
 
 #include "platform/gui/types.h"
 
+class ClientBase;
+class GameController;
 class GamePlayClient;
 class GamePlayInterface;
+class MapView;
 
 enum EndOfGameId : int {
   IDD_RESULT_BOX = 159,
@@ -60,3 +63,10 @@ plat::Hwnd open_perspective_dialog();
 void change_perspective(GamePlayClient& client);
 
 void register_end_of_game_templates();
+
+// The screen that watches the rest of a game once the local player's part of it
+// ended: made for the controller's game and opened where `from` shows the map.
+// The viewer lives a layer beside the play client, so the program's start-up
+// installs it; without one the client stays as a watcher.
+using AfterPlayViewerFactory = ClientBase* (*)(GameController& controller, const MapView& from);
+void set_after_play_viewer(AfterPlayViewerFactory factory);

@@ -345,6 +345,13 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   const std::vector<KeyBinding>& bindings() const { return m_bindings; }
   const std::vector<std::string>& chat_lines() const { return m_chat_lines; }
   bool watching() const { return m_watching; }
+  bool handed_over() const { return m_handed_over; }
+  // The modifier keys held with a key the client took from another window.
+  void note_modifier_keys(bool shift, bool ctrl, bool alt) {
+    m_shift_down = shift;
+    m_ctrl_down = ctrl;
+    m_alt_down = alt;
+  }
   bool resigned() const { return m_resigned; }
   int turn_clock() const { return m_turn_clock; }
   std::string status_turn_text() const;
@@ -364,6 +371,10 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The one play client of the program, or null.
   static GamePlayClient* instance();
 
+  // Posts every seat's final view (the local player's first) to the main
+  // window for the screen that comes next; closed seats get none.
+  void post_player_snapshots();
+
  protected:
   // Standing-order processing hooks (the round-robin client fills them).
   virtual void process_units() {}
@@ -380,6 +391,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void choose_start_cursor();
   void end_of_game(const GameEvent& event);
   void watch_game();
+  // Hands the game to the after-play viewer under the game mutex; false when
+  // none is installed or the game cannot be had, and the client stays.
+  bool switch_to_viewer();
   void show_text_message(const char* text);
   void leave_game(bool ask);
   void build_map_pointers();
@@ -407,6 +421,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool m_pause_waiting = false;
   bool m_resigned = false;
   bool m_watching = false;
+  bool m_handed_over = false;  // the viewer has the game; this screen waits to be deleted
   bool m_chat_focus = false;
   int32_t m_combat_unit_id = -1;
   int32_t m_turn_clock = 0;

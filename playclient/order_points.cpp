@@ -16,7 +16,10 @@
 #include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/gdi_helpers.h"
 #include "shell/program.h"
 
 using namespace plat;
@@ -39,12 +42,13 @@ constexpr DialogControl kControls[] = {
     {"Button", IDC_OP_CLOSE, 80, 242, 68, 14, kOwnerButton, "Close"},
     {"Button", IDC_QUEUE_GROUP, 154, 4, 246, 104, BS_GROUPBOX, "Command Queue"},
     {"ListBox", IDC_QUEUE_LIST, 160, 16, 192, 70, LBS_OWNERDRAWFIXED | kList | WS_HSCROLL, ""},
-    {"Button", IDC_QUEUE_BEFORE, 356, 16, 38, 11, kOwnerButton, "Before"},
-    {"Button", IDC_QUEUE_AFTER, 356, 28, 38, 11, kOwnerButton, "After"},
-    {"Button", IDC_QUEUE_REPLACE, 356, 40, 38, 11, kOwnerButton, "Replace"},
-    {"Button", IDC_QUEUE_UP, 356, 52, 38, 11, kOwnerButton, "Up"},
-    {"Button", IDC_QUEUE_DOWN, 356, 64, 38, 11, kOwnerButton, "Down"},
-    {"Button", IDC_QUEUE_DELETE, 356, 76, 38, 11, kOwnerButton, "Delete"},
+    // Picture buttons: insert before, after, replace; up, down, delete.
+    {"Button", IDC_QUEUE_BEFORE, 356, 16, 18, 17, kOwnerButton, ""},
+    {"Button", IDC_QUEUE_AFTER, 356, 35, 18, 17, kOwnerButton, ""},
+    {"Button", IDC_QUEUE_REPLACE, 356, 54, 18, 17, kOwnerButton, ""},
+    {"Button", IDC_QUEUE_UP, 377, 16, 18, 17, kOwnerButton, ""},
+    {"Button", IDC_QUEUE_DOWN, 377, 35, 18, 17, kOwnerButton, ""},
+    {"Button", IDC_QUEUE_DELETE, 377, 54, 18, 17, kOwnerButton, ""},
     {"Button", IDC_QUEUE_CLEAR, 160, 90, 42, 14, kOwnerButton, "Clear"},
     {"Button", IDC_QUEUE_COPY, 206, 90, 42, 14, kOwnerButton, "Copy"},
     {"Button", IDC_QUEUE_CURRENT, 252, 90, 42, 14, kOwnerButton, "Current"},
@@ -248,6 +252,34 @@ void editor_command(OrderPointEditor& e, int id, unsigned code) {
   }
 }
 
+// The button's picture at the map's square size, stretched inside its frame;
+// nothing when the picture did not load.
+void draw_arrow_button(const OrderPointEditor* e, const DrawItemStruct& item) {
+  const Rect r = item.rc_item;
+  Hgdi grey = create_solid_brush(rgb(192, 192, 192));
+  fill_rect(item.hdc, r, grey);
+  delete_object(grey);
+  if (!e) return;
+  const auto it = e->arrows.find(static_cast<int>(item.ctl_id));
+  if (it == e->arrows.end()) return;
+  const Size s = bitmap_size(it->second);
+  Hdc mem = create_compatible_dc(item.hdc);
+  Hgdi old = select_object(mem, it->second);
+  stretch_blt(item.hdc, r.left + 2, r.top + 2, r.width() - 4, r.height() - 4, mem, 0, 0, s.cx, s.cy, SRCCOPY);
+  select_object(mem, old);
+  delete_dc(mem);
+}
+
+void load_arrow_pictures(OrderPointEditor& e) {
+  const int size = std::max(8, e.client.square_size());
+  for (int i = 0; i < 6; ++i) {
+    const char* path = get_string_property(static_cast<PropertyId>(PROP_SIDE_CMD_ONE_BEFORE + i));
+    Hgdi picture = load_bitmap_stretched(path, size, size, true);
+    if (!picture) picture = load_bitmap_file(path);
+    if (picture) e.arrows[IDC_QUEUE_BEFORE + i] = picture;
+  }
+}
+
 LResult editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   OrderPointEditor* e = find_order_point_editor(d);
@@ -255,8 +287,12 @@ LResult editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     case WM_INITDIALOG: return 1;
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-      if (static_cast<int>(item->ctl_id) == IDC_QUEUE_LIST) {
+      const int id = static_cast<int>(item->ctl_id);
+      if (id == IDC_QUEUE_LIST) {
         if (e) e->queue.draw_queue_row(*item);
+      } else if (id >= IDC_QUEUE_BEFORE && id <= IDC_QUEUE_DELETE) {
+        draw_arrow_button(e, *item);
+        draw_owner_button_thick(d, id, item);
       } else {
         draw_owner_button(d, static_cast<int>(item->ctl_id), item);
       }
@@ -281,6 +317,8 @@ LResult editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 }  // namespace
 
 OrderPointEditor::OrderPointEditor(GamePlayClient& c, int32_t point_id) : client(c), id(point_id), queue(c, true) {}
+
+OrderPointEditor::~OrderPointEditor() { delete_bitmap_map(arrows); }
 
 void register_order_point_editor_template() { register_dialog_template(&kTemplate); }
 
@@ -335,6 +373,7 @@ OrderPointEditor* open_order_point_editor(GamePlayClient& client, int32_t id) {
   editor->point = point;
   editor->own_point = std::move(own);
   OrderPointEditor* e = editor.get();
+  load_arrow_pictures(*e);
   g_editors[e->id] = std::move(editor);
   e->window = create_dialog(IDD_ORDER_POINT_EDITOR, g_main_window, editor_proc, 0);
   if (!e->window) {

@@ -4,6 +4,7 @@
 // (dialog 170): name, unit filter tree and the point's own command queue editor.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ enum EditorPick : int { PICK_NONE = 0, PICK_EDITOR_PATH = 2, PICK_EDITOR_PATROL 
 
 struct OrderPointEditor {
   OrderPointEditor(GamePlayClient& client, int32_t id);
+  ~OrderPointEditor();
+  OrderPointEditor(const OrderPointEditor&) = delete;
+  OrderPointEditor& operator=(const OrderPointEditor&) = delete;
   GamePlayClient& client;
   int32_t id;
   plat::Hwnd window = nullptr;
@@ -40,6 +44,7 @@ struct OrderPointEditor {
   QueueEditor queue;
   int pick = PICK_NONE;
   bool modified = false;
+  std::map<int, plat::Hgdi> arrows;  // the queue buttons' pictures by control, owned
 };
 
 // The events' upkeep; the added or changed point is taken over.

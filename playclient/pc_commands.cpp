@@ -9,6 +9,7 @@
 #include "playclient/game_lock.h"
 #include "playclient/game_play_client.h"
 #include "playclient/report_commands.h"
+#include "playclient/unit_reports.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
@@ -172,6 +173,8 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
       {2281, &GamePlayClient::m_prompt_combat_report, PROP_STURN_COMBAT},
       {2944, &GamePlayClient::m_single_click_move, PROP_SINGLE_CLICK_MOVE},
   };
+  // An order chosen in a unit report acts on the report's unit, not the shown one.
+  if (run_popup_unit_order(*this, id)) return 0;
   if (m_panels->window_command(*this, id)) return 0;
   for (const ToggleRow& row : kToggles)
     if (row.id == id) {

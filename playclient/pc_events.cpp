@@ -15,6 +15,7 @@
 #include "control/game_controller.h"
 #include "control/player_manager.h"
 #include "playclient/control_message.h"
+#include "playclient/end_of_game.h"
 #include "playclient/game_play_client.h"
 #include "playclient/loss_messages.h"
 #include "playclient/order_points.h"
@@ -43,7 +44,8 @@ const char* unit_name(const GameUnit& unit) {
 }  // namespace
 
 void GamePlayClient::dispatch_event_queue(EventQueue& queue) {
-  while (!queue.m_events.empty()) {
+  // A client that handed the game to the viewer takes no more of the batch.
+  while (!queue.m_events.empty() && !m_handed_over) {
     std::unique_ptr<GameEvent> event = std::move(queue.m_events.front());
     queue.m_events.pop_front();
     dispatch_event(std::move(event));
@@ -169,19 +171,26 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       if (auto* e = dynamic_cast<RelationsEvent*>(event.get())) {
         update_relations(*e);
         show_status("Teams have changed!", true);
+        refill_teams_and_scores(*this);
       }
       break;
     case EVENT_SCORE:
       if (auto* e = dynamic_cast<ScoreEvent*>(event.get())) {
         load_scores(*e);
         m_panels->refresh_score(*this);
+        refill_teams_and_scores(*this);
       }
       break;
     case EVENT_TREATY_BROKEN:
-      if (auto* e = dynamic_cast<TreatyEvent*>(event.get())) remove_treaty(*e);
-      break;
     case EVENT_TREATY_ENTERED:
-      if (auto* e = dynamic_cast<TreatyEvent*>(event.get())) add_treaty(*e);
+    case EVENT_TREATY_REFUSED:
+      if (auto* e = dynamic_cast<TreatyEvent*>(event.get())) {
+        if (e->m_event_type == EVENT_TREATY_BROKEN) remove_treaty(*e);
+        if (e->m_event_type == EVENT_TREATY_ENTERED) add_treaty(*e);
+        const std::string text = treaty_event_text(*this, *e);
+        show_status(text.c_str(), true);
+        show_announcement(text);
+      }
       break;
     case EVENT_COMING_TURN:
       if (auto* e = dynamic_cast<ValueEvent*>(event.get())) m_pbem_turn = e->m_value;
@@ -234,27 +243,37 @@ void GamePlayClient::end_of_game(const GameEvent& event) {
   if (type == EVENT_PLAYER_WON && player == m_player_position) m_panels->record_result(*this, 1);
   if (type == EVENT_GAME_OVER) m_panels->record_result(*this, 0);
   leave_busy();
+  // Once this player's part is over and nobody else plays here, the viewer
+  // watches the rest; else the client stays as a watcher.
   switch (type) {
     case EVENT_PLAYER_LOST:
       if (player != m_player_position) break;
       if (single_human_game()) {
         g_game_controller->close_all_seats();
         g_game_controller->end_game();
+        if (switch_to_viewer()) return;
       }
       watch_game();
       break;
     case EVENT_PLAYER_WON:
-      if (!(game_over && single_human_game()) && g_main_window)
+      if (game_over && single_human_game()) {
+        if (switch_to_viewer()) return;
+      } else if (g_main_window) {
         post_message(g_main_window, UM_SEND_COMMAND_29, 0, 0);
+      }
       watch_game();
       break;
     case EVENT_GAME_OVER:
-      if (g_game_controller && g_game_controller->is_game_over() && single_human_game())
+      if (g_game_controller && g_game_controller->is_game_over() && single_human_game()) {
         g_game_controller->close_all_seats();
+        if (switch_to_viewer()) return;
+      }
       watch_game();
       break;
     default:  // resigned, abdicated
-      if ((type == EVENT_PLAYER_ABDICATED || player == m_player_position) && single_human_game()) watch_game();
+      if ((type == EVENT_PLAYER_ABDICATED || player == m_player_position) && single_human_game() &&
+          !switch_to_viewer())
+        watch_game();
       break;
   }
 }
@@ -439,6 +458,7 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
   if (GamePlayInterface::m_stats) refresh_status_report();
   ::refresh_proposed_treaties(*this);
   ::refresh_pending_gifts(*this);
+  refill_teams_and_scores(*this);
   rebuild_map();
 }
 

@@ -7,6 +7,7 @@
 
 #include "Source/command.h"
 #include "Source/commands.h"
+#include "Source/player_events.h"
 #include "playclient/game_play_client.h"
 #include "playclient/order_points.h"
 #include "playclient/report_window_base.h"
@@ -16,6 +17,7 @@
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -43,6 +45,7 @@ constexpr DialogTemplate kProposals{IDD_PROPOSALS, 260, 158, "MS Sans Serif", 8,
 
 constexpr int kProposalButtons[] = {IDC_ACCEPT_SELECTED, IDC_REJECT_SELECTED, IDC_ACCEPT_ALL, IDC_REJECT_ALL};
 constexpr const char* kTreatyNames[] = {"Sight", "Reveal", "Explore", "Supply", "Stack", "Teams"};
+const char* treaty_kind_name(int32_t kind) { return kind >= 0 && kind <= 5 ? kTreatyNames[kind] : "?"; }
 
 Hwnd g_order_points = nullptr;
 Hwnd g_proposals = nullptr;
@@ -266,7 +269,7 @@ void refresh_proposed_treaties(GamePlayClient& c) {
     const TreatyRecord& t = c.m_proposed_treaties[i];
     char text[300];
     std::snprintf(text, sizeof text, "[%s] with %s) - %s",
-                  t.m_treaty_kind >= 0 && t.m_treaty_kind <= 5 ? kTreatyNames[t.m_treaty_kind] : "?",
+                  treaty_kind_name(t.m_treaty_kind),
                   player_name(c, t.m_player_a), t.m_player_b == c.player() ? "Accepting" : "Rejecting");
     const int row = list_box_add_string(list, text);
     list_box_set_item_data(list, row, static_cast<LParam>(i));
@@ -316,4 +319,24 @@ void destroy_report_dialogs() {
     *w = nullptr;
   }
   g_client = nullptr;
+}
+
+std::string treaty_event_text(const GamePlayInterface& model, const TreatyEvent& e) {
+  const std::string other = ::player_name(model, e.m_party);
+  char text[300];
+  switch (e.m_event_type) {
+    case EVENT_TREATY_BROKEN:
+      std::snprintf(text, sizeof text, "The %s treaty with %s has been broken", treaty_kind_name(e.m_treaty_kind),
+                    other.c_str());
+      return text;
+    case EVENT_TREATY_ENTERED:
+      std::snprintf(text, sizeof text, "You have entered the %s treaty with %s", treaty_kind_name(e.m_treaty_kind),
+                    other.c_str());
+      return text;
+    case EVENT_TREATY_REFUSED:
+      std::snprintf(text, sizeof text, "%s refuses to enter into the  %s treaty", other.c_str(),
+                    treaty_kind_name(e.m_treaty_kind));
+      return text;
+  }
+  return {};
 }

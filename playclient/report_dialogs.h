@@ -3,10 +3,13 @@
 // once and then shown, hidden and refilled.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/types.h"
 
 class GamePlayClient;
+class GamePlayInterface;
+class TreatyEvent;
 class OrderPoint;
 
 enum ReportDialogId : int {
@@ -31,6 +34,9 @@ bool order_point_list_command(GamePlayClient& client, int command);
 
 // Proposals with the answer each would get: refilled, shown when there are any, hidden otherwise.
 void refresh_proposed_treaties(GamePlayClient& client);
+// What the player is told of a treaty broken, entered or refused (events 35
+// to 37); empty for any other event.
+std::string treaty_event_text(const GamePlayInterface& model, const TreatyEvent& event);
 void clear_proposed_treaties(GamePlayClient& client);
 void refresh_pending_gifts(GamePlayClient& client);
 void clear_pending_gifts(GamePlayClient& client);

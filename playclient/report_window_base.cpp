@@ -49,8 +49,9 @@ LResult list_popup_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
 
 }  // namespace
 
-void show_list_popup(Hwnd list, const std::vector<PopupItem>& items, Point at) {
-  if (items.empty()) return;
+namespace {
+int track_list_popup(Hwnd list, const std::vector<PopupItem>& items, Point at, unsigned flags) {
+  if (items.empty()) return 0;
   Hmenu menu = create_popup_menu();
   for (const PopupItem& i : items) {
     if (i.command == 0)
@@ -58,8 +59,17 @@ void show_list_popup(Hwnd list, const std::vector<PopupItem>& items, Point at) {
     else
       append_menu(menu, i.enabled ? MF_STRING : MF_STRING | MF_GRAYED, static_cast<std::uintptr_t>(i.command), i.text);
   }
-  track_popup_menu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, g_main_window ? g_main_window : list);
+  const int choice = track_popup_menu(menu, flags | TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y,
+                                      g_main_window ? g_main_window : list);
   destroy_menu(menu);
+  return choice;
+}
+}  // namespace
+
+void show_list_popup(Hwnd list, const std::vector<PopupItem>& items, Point at) { track_list_popup(list, items, at, 0); }
+
+int choose_list_popup(Hwnd list, const std::vector<PopupItem>& items, Point at) {
+  return track_list_popup(list, items, at, TPM_RETURNCMD);
 }
 
 void attach_list_popup(Hwnd list, PopupRows rows) {

@@ -15,6 +15,8 @@ bool report_window_answer(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LPa
 // Shows the rows at the screen point, the right button tracking; the chosen command
 // goes to the main window, where the current client runs it.
 void show_list_popup(plat::Hwnd list, const std::vector<PopupItem>& items, plat::Point at);
+// The same menu; the chosen command comes back (0 for none) instead of going anywhere.
+int choose_list_popup(plat::Hwnd list, const std::vector<PopupItem>& items, plat::Point at);
 // Subclasses a list so that a right button press asks `rows` for the menu
 // (no rows, no menu) instead of changing the selection.
 using PopupRows = std::vector<PopupItem> (*)(plat::Hwnd list);

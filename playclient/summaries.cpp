@@ -138,6 +138,10 @@ Hwnd fill_teams_and_scores(const GamePlayInterface& model, bool show) {
   return d;
 }
 
+void refill_teams_and_scores(const GamePlayInterface& model) {
+  if (g_scores) fill_teams_and_scores(model, false);
+}
+
 Hwnd set_game_summary_text(const char* text, bool show) {
   Hwnd d = ensure(g_summary, IDD_GAME_SUMMARY);
   if (!d) return nullptr;

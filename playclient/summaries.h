@@ -28,6 +28,8 @@ std::string teams_text(const GamePlayInterface& model);
 
 // Creates (hidden) and refills the scores window; shows it when asked.
 plat::Hwnd fill_teams_and_scores(const GamePlayInterface& model, bool show);
+// Refills the scores window when it exists, shown or not.
+void refill_teams_and_scores(const GamePlayInterface& model);
 // The summary text ("No Summary" for null) into the Game Summary window.
 plat::Hwnd set_game_summary_text(const char* text, bool show);
 // Shows the Game Summary window with the text it holds ("No Summary" before any).

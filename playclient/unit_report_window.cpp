@@ -9,11 +9,13 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -52,6 +54,10 @@ UnitGroupingWindow* g_creating = nullptr;
 std::map<int32_t, int> g_widths;       // text id -> width
 std::map<int32_t, bool> g_sort_up;     // text id -> direction
 std::map<int32_t, bool> g_type_shown;  // type id -> shown
+// Where the last report window closed (left, top, width, height); -1 before any.
+struct Placement {
+  int x = -1, y = -1, width = -1, height = -1;
+} g_placement;
 
 const UnitDB* unit_db() { return current_unit_db; }
 
@@ -129,6 +135,49 @@ int compare_units(const GameUnit& a, const GameUnit& b, int32_t text_id) {
 
 int unit_type_count() { return unit_db() ? static_cast<int>(unit_db()->types.size()) : 0; }
 
+std::map<Hwnd, WndProc> g_list_procs;  // the list views' procedures before ours
+
+bool list_moves_with(unsigned vk) {
+  return vk == VK_PRIOR || vk == VK_NEXT || vk == VK_END || vk == VK_HOME || vk == VK_UP || vk == VK_DOWN;
+}
+
+// Keys that do not move the selection go to the client's key hooks instead of the list.
+LResult report_list_proc(Hwnd list, unsigned msg, WParam wp, LParam lp) {
+  const auto it = g_list_procs.find(list);
+  const WndProc previous = it == g_list_procs.end() ? nullptr : it->second;
+  const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+  if ((down || msg == WM_KEYUP || msg == WM_SYSKEYUP) && !list_moves_with(static_cast<unsigned>(wp))) {
+    for (UnitGroupingWindow* w : g_windows)
+      if (w->window() == parent_window(list)) {
+        std::vector<int32_t> ids;
+        w->selected_unit_ids(ids);
+        const auto& hook = down ? report_hooks().key_down : report_hooks().key_up;
+        if (hook) hook(ids, static_cast<unsigned>(wp), lp, w->kind());
+      }
+    return 0;
+  }
+  if (msg == WM_MOUSEMOVE) {
+    set_focus(list);
+    return 0;
+  }
+  if (msg == WM_RBUTTONDOWN) {
+    for (UnitGroupingWindow* w : g_windows)
+      if (w->window() == parent_window(list)) {
+        // The chosen command runs at once, while the popup's unit is still the one
+        // its order rows act on.
+        const Point at = client_to_screen(list, Point{static_cast<int16_t>(low_word(static_cast<std::uintptr_t>(lp))),
+                                                      static_cast<int16_t>(high_word(static_cast<std::uintptr_t>(lp)))});
+        if (const int choice = choose_list_popup(list, w->popup_rows(), at); choice && g_main_window)
+          send_message(g_main_window, WM_COMMAND, static_cast<WParam>(choice), 0);
+        g_popup_unit = -1;
+        break;
+      }
+    return 0;
+  }
+  if (msg == WM_DESTROY) g_list_procs.erase(list);
+  return call_window_proc(previous, list, msg, wp, lp);
+}
+
 }  // namespace
 
 int32_t g_popup_unit = -1;
@@ -165,34 +214,22 @@ std::string UnitGroupingWindow::cell_text(const GameUnit& u, int32_t id) {
     case 620:
       std::snprintf(text, sizeof text, "[%d, %d]", static_cast<int>(u.m_loc.x), static_cast<int>(u.m_loc.y));
       return text;
-    case 624:
-      std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(u.m_hits),
-                    static_cast<int>(u.m_type_rec ? u.m_type_rec->max_strength : 0));
-      return text;
+    case 624: return format_value_of_max(u.m_hits, u.m_type_rec ? u.m_type_rec->max_strength : 0);
     case 625:
       if (g_hooks.orders_text) return g_hooks.orders_text(u);
       return current_order(u) ? order_kind_name(current_order(u)->m_kind) : order_kind_name(-1);
-    case 626: return std::to_string(u.m_moves);
-    case 627: return u.m_capital ? "Capital" : u.m_important ? "Important" : "";
-    case 628: return std::to_string(u.m_combat_eff);
+    case 626: return format_unit_range(u);
+    case 627: return format_status_marks(u);
+    case 628: return describe_unit_readiness(u);
     case 629: {
       if (u.m_host_id == NO_UNIT_ID) return " - ";
       const GameUnit* host = g_hooks.unit_for_kind ? g_hooks.unit_for_kind(u.m_host_id, REPORT_UNITS) : nullptr;
       if (!host) return " x ";
       return cell_text(*host, 618);
     }
-    case 630:
-      if (!producer(u)) return "";
-      return std::to_string(u.m_prod_eff) + "%";
-    case 631: {
-      if (!producer(u) || u.m_specialty.Value() == BasicId::kNone) return "";
-      const UnitType* t = unit_db() ? unit_db()->find_type(u.m_specialty) : nullptr;
-      return t && t->short_name ? t->short_name : "";
-    }
-    case 632: {
-      const int32_t left = turns_left(u);
-      return left == INT_MAX || left < 0 ? "-" : std::to_string(left);
-    }
+    case 630: return format_efficiency_percent(u);
+    case 631: return format_specialty(u);
+    case 632: return format_production_turns(u);
     case 633:
       if (g_hooks.cargo_text) return g_hooks.cargo_text(u);
       return std::to_string(u.m_cargo.size());
@@ -249,11 +286,7 @@ void UnitGroupingWindow::init_dialog(Hwnd d) {
   register_modeless_dialog(d);
   set_window_text(d, m_kind < REPORT_GROUP_OFFSET ? "Report" : "Unit Grouping");
   list_view_set_extended_style(dialog_item(d, IDC_REPORT_LIST), LVS_EX_FULLROWSELECT);
-  attach_list_popup(dialog_item(d, IDC_REPORT_LIST), [](Hwnd list) -> std::vector<PopupItem> {
-    for (UnitGroupingWindow* w : g_windows)
-      if (w->m_hwnd == parent_window(list)) return w->popup_rows();
-    return {};
-  });
+  if (WndProc p = set_window_proc(dialog_item(d, IDC_REPORT_LIST), report_list_proc)) g_list_procs[dialog_item(d, IDC_REPORT_LIST)] = p;
   const int n = unit_type_count();
   m_type_first = 0;
   Hwnd bar = dialog_item(d, IDC_REPORT_TYPE_SCROLL);
@@ -269,6 +302,8 @@ void UnitGroupingWindow::init_dialog(Hwnd d) {
   label_type_boxes();
   rebuild();
   attach_layout(d);
+  if (g_placement.x >= 0 && g_placement.y >= 0 && g_placement.width >= 0 && g_placement.height >= 0)
+    move_window(d, g_placement.x, g_placement.y, g_placement.width, g_placement.height, true);
 }
 
 void UnitGroupingWindow::label_type_boxes() {
@@ -296,13 +331,8 @@ void UnitGroupingWindow::rebuild() {
   Hwnd list = dialog_item(m_hwnd, IDC_REPORT_LIST);
   list_view_delete_all(list);
   m_units.clear();
-  for (int c = list_view_column_count(list) - 1; c >= 0; --c) {
-    if (static_cast<size_t>(c) < m_columns.columns.size()) {
-      const int w = list_view_column_width(list, c);
-      if (w > 0) g_widths[m_columns.columns[static_cast<size_t>(c)].text_id] = w;
-    }
-    list_view_delete_column(list, c);
-  }
+  remember_column_widths();
+  for (int c = list_view_column_count(list) - 1; c >= 0; --c) list_view_delete_column(list, c);
   m_columns = ReportColumns{};
   if (g_hooks.columns) g_hooks.columns(m_columns, m_kind);
   set_dialog_item_text(m_hwnd, IDC_REPORT_HEADING, m_columns.heading);
@@ -316,6 +346,12 @@ void UnitGroupingWindow::rebuild() {
   }
   build_units();
   for (const auto& u : m_units) add_row(*u);
+}
+
+void UnitGroupingWindow::remember_column_widths() const {
+  Hwnd list = dialog_item(m_hwnd, IDC_REPORT_LIST);
+  for (int c = 0; c < list_view_column_count(list) && static_cast<size_t>(c) < m_columns.columns.size(); ++c)
+    if (const int w = list_view_column_width(list, c); w > 0) g_widths[m_columns.columns[static_cast<size_t>(c)].text_id] = w;
 }
 
 void UnitGroupingWindow::add_row(const GameUnit& u) {
@@ -394,8 +430,12 @@ std::string UnitGroupingWindow::cell(int row, int column) const {
 
 void UnitGroupingWindow::close() {
   if (!m_hwnd) return;
+  remember_column_widths();
   Hwnd d = m_hwnd;
   m_hwnd = nullptr;
+  // A window shrunk below 80 by 80 pixels is not worth opening again that way.
+  const Rect r = window_rect(d);
+  if (r.width() >= 80 && r.height() >= 80) g_placement = Placement{r.left, r.top, r.width(), r.height()};
   show_window(d, SW_HIDE);
   unregister_modeless_dialog(d);
   destroy_window(d);

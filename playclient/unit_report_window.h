@@ -74,6 +74,8 @@ class UnitGroupingWindow {
   void init_dialog(plat::Hwnd d);
   void build_units();
   void rebuild();
+  // The list's column widths by text id, for the next columns of those ids.
+  void remember_column_widths() const;
   void add_row(const GameUnit& unit);
   void set_cells(int row, const GameUnit& unit);
   void refill_rows();

@@ -5,11 +5,17 @@
 #include "Source/command.h"
 #include "Source/commands.h"
 #include "Source/game_unit.h"
+#include "playclient/available_orders.h"
 #include "playclient/game_play_client.h"
 #include "playclient/unit_report_window.h"
+#include "platform/gui/keyboard.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "settings/unit_type.h"
+#include "shell/hot_keys.h"
 #include "shell/program.h"
+#include "shell/unit_texts.h"
 
 namespace {
 
@@ -67,6 +73,12 @@ void send_orders(GamePlayClient& c, int32_t unit_id, OrderList orders, int32_t i
 void send_id_list(GamePlayClient& c, int32_t type, const std::vector<int32_t>& ids) {
   IdListCommand command(type, c.player(), ids);
   c.send_command(command, false);
+}
+
+AvailableOrders enabled_orders(const GamePlayClient& c, const GameUnit& u) {
+  AvailableOrders orders;
+  list_available_orders(c, &u, c.my_turn(), orders);
+  return orders;
 }
 
 }  // namespace
@@ -144,6 +156,54 @@ void report_menu_items(const GamePlayClient& c, int32_t unit_id, std::vector<Pop
     rows.push_back({0, ""});
     rows.push_back({2500, "Center Queue"});
   }
+  // The orders the unit can take now, each as the popup item that runs it.
+  static std::vector<std::string> labels;  // the rows point into it until the next menu
+  labels.clear();
+  std::vector<int> items;
+  for (const auto& [command, enabled] : enabled_orders(c, *u)) {
+    int item = 0;
+    std::string label;
+    if (enabled && order_menu_item(u->m_type_rec, command, item, label)) {
+      items.push_back(item);
+      labels.push_back(std::move(label));
+    }
+  }
+  if (items.empty()) return;
+  rows.push_back({0, ""});
+  for (size_t i = 0; i < items.size(); ++i) rows.push_back({items[i], labels[i].c_str()});
+}
+
+void report_key_down(GamePlayClient& c, const std::vector<int32_t>& selected, unsigned vk) {
+  if (selected.size() != 1 || vk == plat::VK_SHIFT || vk == plat::VK_CONTROL || vk == plat::VK_MENU) return;
+  const bool shift = plat::shift_held(), ctrl = plat::ctrl_held(), alt = plat::alt_held();
+  c.note_modifier_keys(shift, ctrl, alt);
+  const int modifiers = (shift ? KEY_MOD_SHIFT : 0) | (alt ? KEY_MOD_ALT : 0) | (ctrl ? KEY_MOD_CTRL : 0);
+  GameUnit* u = c.find_unit(selected[0]);
+  if (!u || u->m_owner != c.player()) return;
+  const AvailableOrders orders = enabled_orders(c, *u);
+  // Only the first binding of the key counts.
+  const auto binding = std::find_if(g_key_bindings.begin(), g_key_bindings.end(), [&](const KeyBinding& b) {
+    return b.virtual_key == static_cast<int>(vk) && b.modifiers == modifiers;
+  });
+  if (binding == g_key_bindings.end()) return;
+  const auto order = orders.find(binding->command);
+  int item = 0;
+  std::string label;
+  if (order == orders.end() || !order->second || !order_menu_item(u->m_type_rec, binding->command, item, label)) return;
+  g_popup_unit = u->m_unit_id;
+  if (g_main_window) plat::send_message(g_main_window, plat::WM_COMMAND, static_cast<plat::WParam>(item), 0);
+  g_popup_unit = -1;
+}
+
+bool run_popup_unit_order(GamePlayClient& c, int item) {
+  const int command = command_of_menu_item(item);
+  if (g_popup_unit < 0 || command < 0) return false;
+  GameUnit* u = c.find_unit(g_popup_unit);
+  if (!u || u->m_owner != c.player()) return true;
+  // The client's actions act on the unit it shows.
+  if (c.shown_unit() != u) c.show_unit_info(u, 80);
+  c.unit_key_command(command);
+  return true;
 }
 
 void sort_queue_by_distance(GamePlayClient& c, int32_t unit_id) {
@@ -243,10 +303,12 @@ void install_play_client_report_hooks(GamePlayClient& client, const std::vector<
   hooks.unit_for_kind = [c](int32_t id, int kind) { return report_unit(*c, id, kind); };
   hooks.columns = [](ReportColumns& out, int kind) { report_columns(out, kind); };
   hooks.menu_items = [c](int32_t id, std::vector<PopupItem>& rows, int kind) { report_menu_items(*c, id, rows, kind); };
-  hooks.player_name = [c](int32_t p) -> std::string {
-    if (p < 0 || static_cast<size_t>(p) >= c->m_players.size()) return "Neutral";
-    const char* name = c->m_players[static_cast<size_t>(p)].m_name.get();
-    return name ? name : "";
+  hooks.player_name = [c](int32_t p) { return player_name(*c, p); };
+  hooks.orders_text = [c](const GameUnit& u) { return describe_current_order(u, *c); };
+  hooks.cargo_text = [c](const GameUnit& u) { return cargo_summary(u, *c); };
+  hooks.key_down = [c](const std::vector<int32_t>& selected, unsigned vk, plat::LParam, int) {
+    report_key_down(*c, selected, vk);
   };
+  hooks.key_up = [](const std::vector<int32_t>&, unsigned, plat::LParam, int) {};
   install_report_hooks(std::move(hooks));
 }

@@ -39,6 +39,12 @@ void report_menu_items(const GamePlayClient& client, int32_t unit_id, std::vecto
 // The commands of the report menus on the selected units (2121 to 2129,
 // 2449 to 2456, 2498 to 2500, 2532, 2533, 2536, 2537); true when the id is one of them.
 bool run_report_command(GamePlayClient& client, int command, const std::vector<int32_t>& selected);
+// A key pressed in a report with one unit selected: the order its first hot key
+// binding names, when the unit can take it now.
+void report_key_down(GamePlayClient& client, const std::vector<int32_t>& selected, unsigned virtual_key);
+// A popup item of an order chosen for the report's popup unit (g_popup_unit);
+// false when the command is no such item or no popup unit is set.
+bool run_popup_unit_order(GamePlayClient& client, int item);
 // Sorts the client's unit queue nearest first from the square.
 void sort_queue_by_distance(GamePlayClient& client, int32_t unit_id);
 

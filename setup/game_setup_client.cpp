@@ -19,6 +19,7 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "playclient/end_of_game.h"
 #include "playclient/main_menu_commands.h"
 #include "playclient/play_game.h"
 #include "playclient/shared_report_windows.h"
@@ -1289,6 +1290,7 @@ void install_game_setup_screen() {
   register_map_editor_screen();
   register_viewer_screen();
   install_shared_report_windows();
+  set_after_play_viewer(&make_viewer_after_play);
   install_remote_connect_screen();
   set_game_summary_builder(&summary_for_snapshots);
 }

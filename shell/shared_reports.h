@@ -46,6 +46,10 @@ struct ReportHooks {
   std::function<std::string(const GameUnit&)> cargo_text;
   std::function<std::string(int32_t)> player_name;
   std::function<void(int32_t, std::vector<PopupItem>&, int)> menu_items;
+  // (selected unit ids, virtual key, key data, kind): keys the list does not
+  // move its selection with.
+  std::function<void(const std::vector<int32_t>&, unsigned, plat::LParam, int)> key_down;
+  std::function<void(const std::vector<int32_t>&, unsigned, plat::LParam, int)> key_up;
 };
 
 enum class ReportChange { Added, Updated, Removed };

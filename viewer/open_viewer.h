@@ -3,14 +3,21 @@
 #pragma once
 #include "platform/gui/types.h"
 
+class ClientBase;
 class GameController;
 class GameViewerClient;
+class MapView;
 
 // Makes a new viewer the current screen, installs it as the controller's event
 // observer and lets the game begin. The controller has started or loaded the game.
 GameViewerClient* open_game_in_viewer(GameController& controller);
 // The same with a viewer the caller made (the screen takes it over).
 GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClient* viewer);
+
+// A viewer for the rest of a game whose local player's part just ended: the
+// controller's observer, on the game's databases, opened where `from` shows the
+// map. The caller makes it current while it holds the game.
+ClientBase* make_viewer_after_play(GameController& controller, const MapView& from);
 
 // The viewer's dialog templates; the set-up screen's start-up calls it.
 void register_viewer_screen();

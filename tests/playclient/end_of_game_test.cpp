@@ -13,6 +13,7 @@
 #include "shell/player_stats.h"
 #include "tests/playclient/client_fixture.h"
 #include "tests/playclient/dialog_driver.h"
+#include "tests/support/dialog_checks.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -204,6 +205,29 @@ TEST_F(EndOfGame, EachAnnouncementIsItsOwnWindowUntilClosed) {
   EXPECT_EQ(announcement_windows().size(), 2u);
   close_announcements();
   EXPECT_TRUE(announcement_windows().empty());
+}
+
+TEST_F(EndOfGame, EachTreatyEventIsAnnouncedInAWindowOfItsOwn) {
+  TestClient& c = make_client();
+  const struct {
+    int32_t type;
+    int32_t kind;
+    const char* text;
+  } cases[] = {
+      {EVENT_TREATY_ENTERED, 4, "You have entered the Stack treaty with Player 2"},
+      {EVENT_TREATY_BROKEN, 0, "The Sight treaty with Player 2 has been broken"},
+      {EVENT_TREATY_REFUSED, 5, "Player 2 refuses to enter into the  Teams treaty"},
+  };
+  for (const auto& k : cases) c.dispatch_event(std::make_unique<TreatyEvent>(k.type, 0, 1, k.kind, 1));
+  plat::pump_pending();
+  ASSERT_EQ(announcement_windows().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plat::dialog_item_text(announcement_windows()[i], 1222), cases[i].text);
+  }
+  for (const std::string& f : dialogchecks::layout_faults(announcement_windows()[2])) ADD_FAILURE() << f;
+  EXPECT_TRUE(plat::save_window_png(announcement_windows()[2], screenshot_path("announcement_193_treaty_refused.png")));
+  close_announcements();
 }
 
 }  // namespace

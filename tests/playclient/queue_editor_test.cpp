@@ -327,4 +327,21 @@ TEST_F(QueueEditing, AnIdleUnitOnAnOrderPointTakesTheFirstAcceptingPointsOrders)
   EXPECT_FALSE(apply_order_point(c, *unit));
 }
 
+TEST_F(QueueEditing, TheQueueButtonsShowTheirPictures) {
+  OrderPointEditor& e = editor();
+  for (int id = IDC_QUEUE_BEFORE; id <= IDC_QUEUE_DELETE; ++id) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(e.arrows.count(id));
+    plat::Hwnd button = plat::dialog_item(e.window, id);
+    const plat::Rect r = plat::client_rect(button);
+    // Inside the frame the picture covers the grey face.
+    int picture_pixels = 0;
+    for (int x = 4; x < r.width() - 4; x += 2)
+      for (int y = 4; y < r.height() - 4; y += 2) picture_pixels += plat::window_pixel(button, x, y) != plat::rgb(192, 192, 192);
+    EXPECT_GT(picture_pixels, 4);
+  }
+  for (const std::string& f : dialogchecks::layout_faults(e.window)) ADD_FAILURE() << f;
+  EXPECT_TRUE(plat::save_window_png(e.window, screenshot_path("order_point_editor_170_buttons.png")));
+}
+
 }  // namespace

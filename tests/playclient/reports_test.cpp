@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/player_events.h"
 #include "Source/player_stats.h"
 #include "playclient/end_of_game.h"
 #include "playclient/order_points.h"
@@ -345,6 +346,23 @@ TEST_F(Reports, TheUnitTypeInformationDescribesTheTypeAndFollowsTheList) {
   EXPECT_EQ(unit_type_info_current(), infantry->basic_id);
   expect_clean_layout(d);
   EXPECT_TRUE(plat::save_window_png(d, screenshot_path("unit_type_info_2838.png")));
+}
+
+TEST_F(Reports, AnOpenScoresWindowFollowsEachScoreAndTeamChange) {
+  TestClient& c = make_client(0, 2);
+  c.m_scores = {{0, 1}, {1, 2}, {2, 0}};
+  // Nothing opens by itself on a change.
+  c.dispatch_event(std::make_unique<ScoreEvent>(0, std::map<int32_t, int32_t>{{0, 3}, {1, 2}, {2, 0}}, 0));
+  plat::pump_pending();
+  menu(197);
+  plat::Hwnd d = fill_teams_and_scores(c, false);
+  plat::Hwnd list = plat::dialog_item(d, IDC_SCORE_LIST);
+  EXPECT_EQ(plat::list_box_text(list, 0), "[3] - Player 1");
+  c.dispatch_event(std::make_unique<ScoreEvent>(0, std::map<int32_t, int32_t>{{0, 3}, {1, 7}, {2, 0}}, 1));
+  EXPECT_EQ(plat::list_box_text(list, 0), "[7] - Player 2");
+  EXPECT_EQ(plat::list_box_text(list, 1), "[3] - Player 1");
+  c.dispatch_event(std::make_unique<RelationsEvent>(EVENT_RELATIONS, 0, TeamLists{{0, 1}, {2}}));
+  EXPECT_NE(plat::dialog_item_text(d, IDC_SCORE_TEAMS).find("Combined Score [10]"), std::string::npos);
 }
 
 }  // namespace

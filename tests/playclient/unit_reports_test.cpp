@@ -8,12 +8,17 @@
 #include "playclient/unit_report_window.h"
 #include "playclient/unit_reports.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/keyboard.h"
 #include "platform/gui/synthetic_input.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "tests/playclient/client_fixture.h"
 #include "tests/playclient/dialog_driver.h"
 #include "tests/support/dialog_checks.h"
+#include "shell/hot_keys.h"
+#include "shell/unit_texts.h"
+#include "playclient/available_orders.h"
+#include "tests/playclient/dialog_answers.h"
 
 namespace {
 
@@ -185,7 +190,7 @@ TEST_F(UnitReports, ThePopupMenuFollowsTheSelection) {
   EXPECT_TRUE(m_window->popup_rows().empty());
   plat::list_view_set_selected(list, 1, true);
   const std::vector<PopupItem> one = m_window->popup_rows();
-  ASSERT_EQ(one.size(), 7u);
+  ASSERT_GE(one.size(), 7u);
   EXPECT_EQ(one[0].command, 2121);
   EXPECT_EQ(one[3].command, 2122);
   EXPECT_EQ(g_popup_unit, m_tank->m_unit_id);
@@ -204,6 +209,163 @@ TEST_F(UnitReports, ThePopupMenuFollowsTheSelection) {
   EXPECT_TRUE(m_window->popup_rows().empty());
   for (const PopupItem& r : multi_selection_menu(REPORT_ENEMY + REPORT_GROUP_OFFSET))
     if (r.command == 2451 || r.command == 2456) EXPECT_FALSE(r.enabled);
+}
+
+TEST_F(UnitReports, TheCellsShowTheUnitsOrdersCargoReadinessAndOwner) {
+  populate();
+  TestClient& c = *m_client;
+  m_tank->m_orders = one_order(ORDER_SENTRY);
+  m_tank->m_cur_order = 0;
+  GameUnit* rider = add_unit("IN", m_tank->m_loc, 1);
+  m_tank->m_cargo = {rider->m_unit_id, rider->m_unit_id};
+  m_tank->m_capital = true;
+  m_tank->m_dug_in = true;
+  const struct {
+    int32_t column;
+    const GameUnit* unit;
+    std::string text;
+  } cases[] = {
+      {625, m_tank, "Sentry"},
+      {625, m_third, "No Orders"},
+      {633, m_tank, std::string(" 2 ") + rider->m_type_rec->abbreviation},
+      {633, m_third, ""},
+      {627, m_tank, "(*)(D)"},
+      {628, m_tank, describe_unit_readiness(*m_tank)},
+      {630, m_tank, "Not Applicable"},
+      {631, m_tank, "Not Applicable"},
+      {632, m_tank, "-"},
+      {635, m_enemy, "Player 2"},
+      {635, m_tank, "Player 1"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.column);
+    EXPECT_EQ(UnitGroupingWindow::cell_text(*k.unit, k.column), k.text);
+  }
+  EXPECT_NE(describe_unit_readiness(*m_tank).find(" ("), std::string::npos);
+  (void)c;
+}
+
+TEST_F(UnitReports, TheOneUnitMenuOffersTheOrdersTheUnitCanTakeAndRunsThemOnThatUnit) {
+  populate();
+  TestClient& c = *m_client;
+  c.m_active_player = 0;
+  m_window = std::make_unique<UnitGroupingWindow>(REPORT_UNITS);
+  plat::Hwnd list = plat::dialog_item(m_window->window(), IDC_REPORT_LIST);
+  plat::list_view_set_selected(list, 1, true);  // Brill, not the shown unit
+  std::vector<PopupItem> rows;
+  report_menu_items(c, m_tank->m_unit_id, rows, REPORT_UNITS);
+  AvailableOrders orders;
+  list_available_orders(c, m_tank, true, orders);
+  ASSERT_TRUE(orders.count(2028) && orders[2028]);
+  // The queue rows, a separator, then one item per enabled order.
+  ASSERT_GT(rows.size(), 8u);
+  EXPECT_EQ(rows[6].command, 2500);
+  EXPECT_EQ(rows[7].command, 0);
+  size_t enabled = 0;
+  for (const auto& [command, on] : orders) {
+    int item = 0;
+    std::string label;
+    enabled += on && order_menu_item(m_tank->m_type_rec, command, item, label);
+  }
+  EXPECT_EQ(rows.size(), 8 + enabled);
+  const auto sentry = std::find_if(rows.begin(), rows.end(), [](const PopupItem& r) { return r.command == 1979; });
+  ASSERT_NE(sentry, rows.end());
+  EXPECT_STREQ(sentry->text, "Sentry");
+
+  // The player right-clicks the row and picks Sentry: the report's unit gets it.
+  c.show_unit_info(m_city, 80);
+  bool chosen = false;
+  DialogAnswers picker([&]() -> plat::Hwnd {
+    if (!chosen && plat::choose_popup_item(1979)) chosen = true;
+    return nullptr;
+  });
+  g_sent.clear();
+  plat::simulate_click(list, {20, 30}, plat::MouseButton::Right);
+  pump_until([&] { return chosen; }, 3000);
+  pump_for(50);
+  ASSERT_TRUE(chosen);
+  ASSERT_EQ(count_sent(CMD_SET_ORDERS), 1);
+  EXPECT_EQ(g_sent.back().unit_id, m_tank->m_unit_id);
+  EXPECT_EQ(g_popup_unit, -1);
+  // A map popup afterwards acts on the shown unit again.
+  EXPECT_FALSE(run_popup_unit_order(c, 1979));
+}
+
+TEST_F(UnitReports, AKeyInTheReportRunsItsFirstBindingsOrderOnTheOneSelectedUnit) {
+  populate();
+  TestClient& c = *m_client;
+  c.m_active_player = 0;
+  const std::vector<KeyBinding> saved = g_key_bindings;
+  // Sentry sends an order; Ignore only takes the unit out of the queue.
+  g_key_bindings = {{'S', 2028, KEY_MOD_CTRL}, {'S', 2026, 0}, {'Q', 2028, 0}, {'Q', 2026, 0}};
+  m_window = std::make_unique<UnitGroupingWindow>(REPORT_UNITS);
+  plat::Hwnd list = plat::dialog_item(m_window->window(), IDC_REPORT_LIST);
+  plat::list_view_set_selected(list, 1, true);
+  plat::set_focus(list);
+  enum Result { NOTHING, SENTRY, IGNORED };
+  const auto press = [&](unsigned vk, unsigned modifiers) {
+    c.requeue_unit(m_tank, false);
+    g_sent.clear();
+    // The modifier keys are held while the key is pressed.
+    plat::note_key_state(plat::VK_CONTROL, modifiers & plat::MOD_CTRL);
+    plat::note_key_state(plat::VK_SHIFT, modifiers & plat::MOD_SHIFT);
+    plat::simulate_key(list, vk, modifiers);
+    plat::pump_pending();
+    plat::note_key_state(plat::VK_CONTROL, false);
+    plat::note_key_state(plat::VK_SHIFT, false);
+    if (g_sent.size() == 1 && g_sent[0].type == CMD_SET_ORDERS && g_sent[0].unit_id == m_tank->m_unit_id) return SENTRY;
+    return g_sent.empty() && !c.is_unit_queued(m_tank) ? IGNORED : NOTHING;
+  };
+  const struct {
+    unsigned vk;
+    unsigned modifiers;
+    Result result;
+  } cases[] = {
+      {'S', 0, IGNORED},                          // the binding without modifiers
+      {'S', plat::MOD_CTRL, SENTRY},              // exactly Ctrl
+      {'S', plat::MOD_CTRL | plat::MOD_SHIFT, NOTHING},
+      {'Q', 0, SENTRY},                           // only the first binding of the key
+      {'X', 0, NOTHING},                          // bound to nothing
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.vk + 1000 * k.modifiers);
+    EXPECT_EQ(press(k.vk, k.modifiers), k.result);
+  }
+  // Down moves the selection as a list does and runs nothing.
+  g_sent.clear();
+  plat::simulate_key(list, plat::VK_DOWN);
+  plat::pump_pending();
+  EXPECT_TRUE(g_sent.empty());
+  // Two rows selected: keys do nothing.
+  plat::list_view_set_selected(list, 0, true);
+  plat::list_view_set_selected(list, 1, true);
+  EXPECT_EQ(press('Q', 0), NOTHING);
+  g_key_bindings = saved;
+}
+
+TEST_F(UnitReports, TheNextWindowOpensWhereTheLastClosed) {
+  populate();
+  m_window = std::make_unique<UnitGroupingWindow>(REPORT_UNITS);
+  plat::Hwnd d = m_window->window();
+  plat::move_window(d, 40, 30, 700, 420);
+  plat::pump_pending();
+  const plat::Rect placed = plat::window_rect(d);
+  m_window->close();
+  m_window = std::make_unique<UnitGroupingWindow>(REPORT_CITY_TYPES);
+  d = m_window->window();
+  plat::pump_pending();
+  EXPECT_EQ(plat::window_rect(d).left, placed.left);
+  EXPECT_EQ(plat::window_rect(d).top, placed.top);
+  EXPECT_EQ(plat::window_rect(d).width(), 700);
+  EXPECT_EQ(plat::window_rect(d).height(), 420);
+  // Shrunk to 60 by 200 it closes without changing where the next one opens.
+  plat::move_window(d, 10, 10, 60, 200);
+  plat::pump_pending();
+  m_window->close();
+  m_window->set_kind(REPORT_UNITS);
+  plat::pump_pending();
+  EXPECT_EQ(plat::window_rect(m_window->window()).width(), 700);
+  EXPECT_TRUE(plat::save_window_png(m_window->window(), screenshot_path("unit_report_233_reopened.png")));
 }
 
 }  // namespace
