@@ -1,6 +1,6 @@
 // The map view's full redraw of a 64 x 48 map at the largest zoom and a scroll
-// by one square (which redraws every square), each against a plain copy of an
-// already drawn frame of the same size.
+// by one square, each against a plain copy of an already drawn frame of the
+// same size.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -123,8 +123,7 @@ void BM_ScrollOneSquare(benchmark::State& state) {
   int x = 0;
   for (auto _ : state) {
     x = (x + 1) % kWidth;
-    view.set_scroll_origin(x, 0);
-    view.rebuild_map();  // what a scroll does: every square moved
+    view.scroll_to(x, 0);
   }
 }
 BENCHMARK(BM_ScrollOneSquare)->Unit(benchmark::kMillisecond);
@@ -146,3 +145,12 @@ void BM_CopyDrawnFrame(benchmark::State& state) {
 BENCHMARK(BM_CopyDrawnFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+namespace {
+void BM_TmpBlitKept(benchmark::State& state) {
+  BenchView view(setup().db);
+  view.rebuild_map();
+  if (state.range(0)) view.scroll_to(1, 0);
+  for (auto _ : state) view.redraw_map();
+}
+BENCHMARK(BM_TmpBlitKept)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}

@@ -402,6 +402,12 @@ Hgdi select_object(Hdc dc, Hgdi obj) {
   return old;
 }
 Hgdi selected_bitmap(Hdc dc) { return dc ? dc->bitmap : nullptr; }
+Point set_viewport_origin(Hdc dc, Point origin) {
+  if (!dc) return {};
+  const Point old = dc->origin;
+  dc->origin = origin;
+  return old;
+}
 ColorRef set_text_color(Hdc dc, ColorRef c) {
   if (!dc) return CLR_INVALID;
   ColorRef old = dc->text;
@@ -440,6 +446,10 @@ void line_to(Hdc dc, int x, int y) {
   dc->pos = {x, y};
   const GdiObject* dpen = dc_pen(dc);
   if (!img || !dpen || dpen->pen_style == PS_NULL) return;
+  from.x += dc->origin.x;
+  from.y += dc->origin.y;
+  x += dc->origin.x;
+  y += dc->origin.y;
   if (pen_is_plain(dpen)) {
     plain_line(dc, *img, from.x, from.y, x, y, to_qrgb(dpen->color));
     return;
@@ -462,14 +472,17 @@ void fill_rect(Hdc dc, const Rect& r, Hgdi brush) {
   brush = live_gdi(brush, GdiObject::Brush);
   if (!dc || !brush || brush->null_brush) return;
   QImage* img = dc->target();
-  if (img) fill_solid(dc, *img, r.left, r.top, r.right, r.bottom, to_qrgb(brush->color));
+  const Point o = dc->origin;
+  if (img) fill_solid(dc, *img, r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y, to_qrgb(brush->color));
 }
 
-void frame_rect(Hdc dc, const Rect& r, Hgdi brush) {
+void frame_rect(Hdc dc, const Rect& rect, Hgdi brush) {
   brush = live_gdi(brush, GdiObject::Brush);
-  if (!dc || !brush || brush->null_brush || r.right <= r.left || r.bottom <= r.top) return;
+  if (!dc || !brush || brush->null_brush || rect.right <= rect.left || rect.bottom <= rect.top) return;
   QImage* img = dc->target();
   if (!img) return;
+  const Rect r{rect.left + dc->origin.x, rect.top + dc->origin.y, rect.right + dc->origin.x,
+               rect.bottom + dc->origin.y};
   QRgb c = to_qrgb(brush->color);
   fill_solid(dc, *img, r.left, r.top, r.right, r.top + 1, c);
   fill_solid(dc, *img, r.left, r.bottom - 1, r.right, r.bottom, c);
@@ -481,6 +494,10 @@ void rectangle(Hdc dc, int l, int t, int r, int b) {
   if (!dc || r <= l || b <= t) return;
   QImage* img = dc->target();
   if (!img) return;
+  l += dc->origin.x;
+  r += dc->origin.x;
+  t += dc->origin.y;
+  b += dc->origin.y;
   const GdiObject* dpen = dc_pen(dc);
   const GdiObject* dbrush = dc_brush(dc);
   bool pen = dpen && dpen->pen_style != PS_NULL;
@@ -509,6 +526,10 @@ void ellipse(Hdc dc, int l, int t, int r, int b) {
   if (!dc || r <= l || b <= t) return;
   QImage* img = dc->target();
   if (!img) return;
+  l += dc->origin.x;
+  r += dc->origin.x;
+  t += dc->origin.y;
+  b += dc->origin.y;
   QPainter p(img);
   p.setRenderHint(QPainter::Antialiasing, false);
   const GdiObject* dbrush = dc_brush(dc);
@@ -517,10 +538,12 @@ void ellipse(Hdc dc, int l, int t, int r, int b) {
   p.drawEllipse(l, t, r - l - 1, b - t - 1);
 }
 
-void draw_focus_rect(Hdc dc, const Rect& r) {
+void draw_focus_rect(Hdc dc, const Rect& rect) {
   if (!dc) return;
   QImage* img = dc->target();
   if (!img) return;
+  const Rect r{rect.left + dc->origin.x, rect.top + dc->origin.y, rect.right + dc->origin.x,
+               rect.bottom + dc->origin.y};
   // Every other pixel of the outline is inverted, so drawing it twice removes it.
   auto flip = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= img->width() || y >= img->height()) return;
@@ -539,6 +562,8 @@ void draw_focus_rect(Hdc dc, const Rect& r) {
 
 ColorRef get_pixel(Hdc dc, int x, int y) {
   if (!dc) return CLR_INVALID;
+  x += dc->origin.x;
+  y += dc->origin.y;
   QImage* img = dc->target();
   if (!img || x < 0 || y < 0 || x >= img->width() || y >= img->height()) return CLR_INVALID;
   return from_qrgb(img->pixel(x, y));
@@ -546,7 +571,7 @@ ColorRef get_pixel(Hdc dc, int x, int y) {
 void set_pixel(Hdc dc, int x, int y, ColorRef c) {
   if (!dc) return;
   QImage* img = dc->target();
-  if (img) plot(dc, *img, x, y, to_qrgb(c));
+  if (img) plot(dc, *img, x + dc->origin.x, y + dc->origin.y, to_qrgb(c));
 }
 
 TextMetrics text_metrics(Hdc dc) {
@@ -570,6 +595,8 @@ void text_out(Hdc dc, int x, int y, const std::string& text) {
   if (!dc) return;
   QImage* img = dc->target();
   if (!img) return;
+  x += dc->origin.x;
+  y += dc->origin.y;
   QPainter p(img);
   QFont f = font_of(dc->font);
   p.setFont(f);
@@ -596,7 +623,7 @@ int draw_text(Hdc dc, const std::string& text, Rect& r, unsigned format) {
   if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   QString s = QString::fromLatin1(text.c_str());
   s.remove(QChar('\r'));
-  QRect area(r.left, r.top, r.width(), r.height());
+  QRect area(r.left + dc->origin.x, r.top + dc->origin.y, r.width(), r.height());
   QRect bound = fm.boundingRect(QRect(r.left, r.top, std::max(r.width(), 1), 100000),
                                 flags & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
   if (format & DT_CALCRECT) {
@@ -649,6 +676,12 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   const Surface source = uses && src ? surface_of(src) : Surface{};
   QImage* s = source.image;
   if (uses && !s) return false;
+  x += dst->origin.x;
+  y += dst->origin.y;
+  if (uses) {
+    sx += src->origin.x;
+    sy += src->origin.y;
+  }
   // Clip to both images.
   if (x < 0) { sx -= x; w += x; x = 0; }
   if (y < 0) { sy -= y; h += y; y = 0; }
@@ -732,7 +765,8 @@ bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, i
   QImage* s = src->target();
   QImage* d = dst->target();
   if (!s || !d) return false;
-  QImage part = s->copy(sx, sy, sw, sh);
+  // The target's origin is applied by the final copy.
+  QImage part = s->copy(sx + src->origin.x, sy + src->origin.y, sw, sh);
   QImage scaled;
   if (dst->stretch_mode == HALFTONE) {
     scaled = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);

@@ -73,6 +73,10 @@ struct PaintStruct {
 Hdc begin_paint(Hwnd w, PaintStruct& ps);
 void end_paint(Hwnd w, const PaintStruct& ps);
 
+// Moves everything drawn on (or read from) the DC by origin pixels: a
+// drawing at (x, y) lands at (x + origin.x, y + origin.y). Returns the old origin.
+Point set_viewport_origin(Hdc dc, Point origin);
+
 // Returns the object the DC held before (bitmap, pen, brush or font).
 Hgdi select_object(Hdc dc, Hgdi obj);
 ColorRef set_text_color(Hdc dc, ColorRef c);

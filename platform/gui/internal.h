@@ -57,6 +57,7 @@ struct DeviceContext {
   int bk_mode = OPAQUE;
   int stretch_mode = BLACKONWHITE;
   Point pos;
+  Point origin;  // added to every coordinate drawn at or read from
   QImage* target() const;  // the pixels drawn on, or null
   bool mono() const;
 };

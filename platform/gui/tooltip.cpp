@@ -190,6 +190,8 @@ bool image_list_draw(Himagelist l, int index, Hdc dc, int x, int y) {
   if (!l || !dc || index < 0 || index >= image_list_count(l)) return false;
   QImage* target = dc->target();
   if (!target) return false;
+  x += dc->origin.x;
+  y += dc->origin.y;
   const QImage& img = l->images[static_cast<std::size_t>(index)];
   // Whole pixels: transparent ones leave the target, the rest replace it.
   for (int row = 0; row < img.height(); ++row) {

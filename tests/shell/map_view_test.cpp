@@ -275,8 +275,9 @@ TEST_F(MapViewTest, ABitmapOfAnOlderAreaSizeIsDrawnAgain) {
   plat::pump_pending();
   view.calls.clear();
   view.redraw_square(MapLoc(1, 1));  // a partial redraw finds the old bitmap
-  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cx, 500);
-  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cy, 400 - 24);
+  // Whole squares of 16 over the new area of 500 x 376.
+  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cx, 512);
+  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cy, 384);
   ASSERT_EQ(view.calls.size(), 2u);  // the square, then every visible square again
   EXPECT_EQ(view.calls[1].from, MapLoc(0, 0));
 }
