@@ -291,6 +291,66 @@ void draw_terrain_square(const TerrainSquare& sq, const MapViewInfo& info) {
   }
 }
 
+void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int area_width, int area_height,
+                        Hdc target, const uint16_t* const* terrain, const CategoryStrips& strips,
+                        const MapViewInfo& info) {
+  if (!terrain || !target || info.width <= 0 || info.height <= 0) return;
+  const int s = info.square_size, base = info.base_square_size;
+  // Colour fills and stretched pictures go square by square.
+  const bool copies = info.pixel_limit < s && s == base;
+  struct Group {
+    Hgdi strip;
+    std::vector<plat::CellCopy> cells;
+  };
+  std::vector<Group> groups;
+  for (int c = 0; c < columns; ++c)
+    for (int r = 0; r < rows; ++r) {
+      const int px = x + c * s, py = y + r * s;
+      if (px >= area_width || py >= area_height) continue;
+      int mx = from.x + c, my = from.y + r;
+      if (mx >= info.width) {
+        if (!info.h_wrap) continue;
+        mx %= info.width;
+      }
+      if (my >= info.height) {
+        if (!info.v_wrap) continue;
+        my %= info.height;
+      }
+      if (!copies) {
+        TerrainSquare sq;
+        sq.square = MapLoc(mx, my);
+        sq.x = px;
+        sq.y = py;
+        sq.reference = target;
+        sq.target = target;
+        sq.terrain = terrain;
+        sq.strips = &strips;
+        draw_terrain_square(sq, info);
+        continue;
+      }
+      uint16_t t = 0;
+      const TerrainCategory* category = category_at(info, terrain, MapLoc(mx, my), t);
+      int offset = -1;
+      Hgdi strip = nullptr;
+      if (category) {
+        offset = category->id == CAT_BLANK ? 0 : (static_cast<int>(t) - category->icon_base) * base;
+        strip = strip_of(strips, category->id);
+      }
+      if (offset < 0) {
+        strip = info.blank_terrain_image;
+        offset = 0;
+      }
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.strip == strip; });
+      if (group == groups.end()) group = groups.insert(groups.end(), Group{strip, {}});
+      group->cells.push_back({px, py, offset, 0});
+    }
+  for (const Group& group : groups) {
+    if (!plat::is_bitmap(group.strip)) continue;
+    SourceDc from_strip(group.strip, target);
+    plat::copy_cells(target, from_strip.dc(), s, s, group.cells.data(), group.cells.size());
+  }
+}
+
 void draw_terrain_picture(const CategoryStrips& strips, Hdc reference, Hdc target, int size, MapLoc square, int x,
                           int y, const MapViewInfo& info) {
   if (!info.terrain || !target) return;

@@ -65,20 +65,7 @@ class BenchView : public MapView {
     if (copy_area_to_screen(from, to, memory_dc, window_dc, info, dirty)) return;
     int x = 0, y = 0, cols = 0, rows = 0, aw = 0, ah = 0;
     map_area_metrics(from, to, x, y, cols, rows, aw, ah, info, dirty);
-    const int s = info.square_size;
-    for (int c = 0; c < cols; ++c)
-      for (int r = 0; r < rows; ++r) {
-        if (x + c * s >= aw || y + r * s >= ah) continue;
-        TerrainSquare sq;
-        sq.square = MapLoc((from.x + c) % info.width, (from.y + r) % info.height);
-        sq.x = x + c * s;
-        sq.y = y + r * s;
-        sq.reference = memory_dc;
-        sq.target = memory_dc;
-        sq.terrain = info.terrain;
-        sq.strips = &m_category_strips[0];
-        draw_terrain_square(sq, info);
-      }
+    draw_terrain_block(from, x, y, cols, rows, aw, ah, memory_dc, info.terrain, m_category_strips[0], info);
   }
 
  private:

@@ -759,6 +759,40 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   return true;
 }
 
+bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count) {
+  if (!dst || !src) return false;
+  const Surface target = surface_of(dst), source = surface_of(src);
+  if (!target.image || !source.image) return false;
+  if (target.image == source.image || target.mono != source.mono) {
+    for (std::size_t i = 0; i < count; ++i)
+      bit_blt(dst, cells[i].x, cells[i].y, w, h, src, cells[i].sx, cells[i].sy, SRCCOPY);
+    return true;
+  }
+  // The surfaces are looked up once for all cells; each is clipped as bit_blt clips.
+  QImage* d = target.image;
+  const QImage* s = source.image;
+  uchar* const d_bits = d->bits();
+  const qsizetype d_stride = d->bytesPerLine();
+  const uchar* const s_bits = s->constBits();
+  const qsizetype s_stride = s->bytesPerLine();
+  for (std::size_t i = 0; i < count; ++i) {
+    int x = cells[i].x + dst->origin.x, y = cells[i].y + dst->origin.y;
+    int sx = cells[i].sx + src->origin.x, sy = cells[i].sy + src->origin.y;
+    int cw = w, ch = h;
+    if (x < 0) { sx -= x; cw += x; x = 0; }
+    if (y < 0) { sy -= y; ch += y; y = 0; }
+    if (sx < 0) { x -= sx; cw += sx; sx = 0; }
+    if (sy < 0) { y -= sy; ch += sy; sy = 0; }
+    cw = std::min({cw, s->width() - sx, d->width() - x});
+    ch = std::min({ch, s->height() - sy, d->height() - y});
+    if (cw <= 0 || ch <= 0) continue;
+    const std::size_t bytes = static_cast<std::size_t>(cw) * 4;
+    for (int row = 0; row < ch; ++row)
+      std::memcpy(d_bits + (y + row) * d_stride + x * 4, s_bits + (sy + row) * s_stride + sx * 4, bytes);
+  }
+  return true;
+}
+
 bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, int sw, int sh, std::uint32_t rop) {
   if (!rop_known(rop) || !dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
   if (w == sw && h == sh) return bit_blt(dst, x, y, w, h, src, sx, sy, rop);
