@@ -303,8 +303,18 @@ void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int ar
     std::vector<plat::CellCopy> cells;
   };
   std::vector<Group> groups;
-  for (int c = 0; c < columns; ++c)
-    for (int r = 0; r < rows; ++r) {
+  // A row of squares at a time, so its strip of the target is written while it is at hand.
+  auto copy_row = [&] {
+    for (Group& group : groups) {
+      if (!group.cells.empty() && plat::is_bitmap(group.strip)) {
+        SourceDc from_strip(group.strip, target);
+        plat::copy_cells(target, from_strip.dc(), s, s, group.cells.data(), group.cells.size());
+      }
+      group.cells.clear();
+    }
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
       const int px = x + c * s, py = y + r * s;
       if (px >= area_width || py >= area_height) continue;
       int mx = from.x + c, my = from.y + r;
@@ -344,10 +354,7 @@ void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int ar
       if (group == groups.end()) group = groups.insert(groups.end(), Group{strip, {}});
       group->cells.push_back({px, py, offset, 0});
     }
-  for (const Group& group : groups) {
-    if (!plat::is_bitmap(group.strip)) continue;
-    SourceDc from_strip(group.strip, target);
-    plat::copy_cells(target, from_strip.dc(), s, s, group.cells.data(), group.cells.size());
+    copy_row();
   }
 }
 

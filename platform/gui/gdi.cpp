@@ -775,6 +775,11 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
   const qsizetype d_stride = d->bytesPerLine();
   const uchar* const s_bits = s->constBits();
   const qsizetype s_stride = s->bytesPerLine();
+  struct Clipped {
+    int x, y, sx, sy, w, h;
+  };
+  thread_local std::vector<Clipped> clipped;
+  clipped.clear();
   for (std::size_t i = 0; i < count; ++i) {
     int x = cells[i].x + dst->origin.x, y = cells[i].y + dst->origin.y;
     int sx = cells[i].sx + src->origin.x, sy = cells[i].sy + src->origin.y;
@@ -785,10 +790,22 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
     if (sy < 0) { y -= sy; ch += sy; sy = 0; }
     cw = std::min({cw, s->width() - sx, d->width() - x});
     ch = std::min({ch, s->height() - sy, d->height() - y});
-    if (cw <= 0 || ch <= 0) continue;
-    const std::size_t bytes = static_cast<std::size_t>(cw) * 4;
-    for (int row = 0; row < ch; ++row)
-      std::memcpy(d_bits + (y + row) * d_stride + x * 4, s_bits + (sy + row) * s_stride + sx * 4, bytes);
+    if (cw > 0 && ch > 0) clipped.push_back({x, y, sx, sy, cw, ch});
+  }
+  // Cells side by side on one line go row by row across all of them, so the
+  // target is written along its rows; where cells overlap the later still wins.
+  for (std::size_t first = 0; first < clipped.size();) {
+    std::size_t end = first + 1;
+    int rows = clipped[first].h;
+    while (end < clipped.size() && clipped[end].y == clipped[first].y) rows = std::max(rows, clipped[end++].h);
+    for (int row = 0; row < rows; ++row)
+      for (std::size_t i = first; i < end; ++i) {
+        const Clipped& c = clipped[i];
+        if (row < c.h)
+          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, s_bits + (c.sy + row) * s_stride + c.sx * 4,
+                      static_cast<std::size_t>(c.w) * 4);
+      }
+    first = end;
   }
   return true;
 }
