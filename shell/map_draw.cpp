@@ -115,6 +115,18 @@ Hgdi strip_of(const CategoryStrips& strips, int category) {
   return it == strips.end() ? nullptr : it->second;
 }
 
+// The strip holding a terrain number's picture at the base size and the
+// picture's offset in it; the blank picture for a number outside its category.
+Hgdi terrain_picture(const MapViewInfo& info, const CategoryStrips* strips, const TerrainCategory* c, uint16_t t,
+                     int& offset) {
+  offset = c ? (c->id == CAT_BLANK ? 0 : (static_cast<int>(t) - c->icon_base) * info.base_square_size) : -1;
+  if (offset < 0) {
+    offset = 0;
+    return info.blank_terrain_image;
+  }
+  return strips ? strip_of(*strips, c->id) : nullptr;
+}
+
 // View offset of a column (row) from the scroll origin, as square_to_map_offset has it.
 int view_offset(int v, int origin, int size, int s) { return v >= origin ? s * (v - origin) : s * (size - origin + v); }
 
@@ -266,16 +278,8 @@ void draw_terrain_square(const TerrainSquare& sq, const MapViewInfo& info) {
   if (sq.scale && info.pixel_limit >= s) {
     if (c) fill_color(sq.target, sq.x, sq.y, s, s, plat::rgb(c->red, c->green, c->blue));
   } else {
-    int offset = -1;
-    Hgdi strip = nullptr;
-    if (c) {
-      offset = c->id == CAT_BLANK ? 0 : (static_cast<int>(t) - c->icon_base) * base;
-      strip = sq.strips ? strip_of(*sq.strips, c->id) : nullptr;
-    }
-    if (offset < 0) {
-      strip = info.blank_terrain_image;
-      offset = 0;
-    }
+    int offset = 0;
+    Hgdi strip = terrain_picture(info, sq.strips, c, t, offset);
     if (plat::is_bitmap(strip)) {
       SourceDc from(strip, sq.reference);
       const int size = sq.scale ? s : base;
@@ -340,16 +344,8 @@ void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int ar
       }
       uint16_t t = 0;
       const TerrainCategory* category = category_at(info, terrain, MapLoc(mx, my), t);
-      int offset = -1;
-      Hgdi strip = nullptr;
-      if (category) {
-        offset = category->id == CAT_BLANK ? 0 : (static_cast<int>(t) - category->icon_base) * base;
-        strip = strip_of(strips, category->id);
-      }
-      if (offset < 0) {
-        strip = info.blank_terrain_image;
-        offset = 0;
-      }
+      int offset = 0;
+      const Hgdi strip = terrain_picture(info, &strips, category, t, offset);
       auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.strip == strip; });
       if (group == groups.end()) group = groups.insert(groups.end(), Group{strip, {}});
       group->cells.push_back({px, py, offset, 0});
