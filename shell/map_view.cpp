@@ -409,7 +409,7 @@ void MapView::draw_whole_frame(plat::Hdc window_dc, MapViewInfo& info, plat::Rec
   plat::Hgdi brush = plat::create_solid_brush(m_background_color);
   BitmapDc mem(m_map_bitmap);
   // A kept bitmap starts as black as a new one: a square its owner leaves undrawn shows black.
-  if (!fresh) plat::fill_rect(mem.dc(), {0, 0, ring.cx, ring.cy}, plat::stock_object(plat::BLACK_BRUSH));
+  if (!fresh) plat::blacken_bitmap(m_map_bitmap);
   if (!info.terrain) {
     plat::fill_rect(mem.dc(), {0, 0, ring.cx, ring.cy}, brush);
     plat::bit_blt(window_dc, 0, info.status_bar_height, area.cx, area.cy, mem.dc(), 0, 0, plat::SRCCOPY);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -41,7 +42,10 @@ GdiObject::GdiObject(const GdiObject& other)
       image(other.image),
       mono(other.mono),
       bits(other.bits),
-      palette(other.palette) {
+      palette(other.palette),
+      black_pieces(other.black_pieces),
+      black_words(other.black_words),
+      black_count(other.black_count) {
   note_live(this, true);
 }
 GdiObject::~GdiObject() { note_live(this, false); }
@@ -166,6 +170,7 @@ QImage* DeviceContext::target() const {
   if (window) return window_alive(window) ? &window->surface : nullptr;
   if (bitmap) {
     GdiObject* b = live_gdi(bitmap, GdiObject::Bitmap);
+    settle_bitmap(b);
     return b ? &b->image : nullptr;
   }
   return &empty_target();
@@ -289,12 +294,81 @@ Hgdi create_mono_bitmap(int width, int height) {
 Hgdi copy_bitmap(Hgdi src) {
   if (!is_bitmap(src)) return nullptr;
   Hgdi b = make_gdi(GdiObject::Bitmap);
+  settle_bitmap(src);
   b->image = src->image.copy();
   b->mono = src->mono;
   b->bits = src->bits;
   b->palette = src->palette;
   return b;
 }
+constexpr int kBlackPiece = 32;
+
+void blacken_bitmap(Hgdi b) {
+  if (!is_bitmap(b)) return;
+  const int pieces = (b->image.width() + kBlackPiece - 1) / kBlackPiece;
+  b->black_words = (pieces + 63) / 64;
+  b->black_pieces.assign(static_cast<std::size_t>(b->black_words) * static_cast<std::size_t>(b->image.height()), 0);
+  for (int y = 0; y < b->image.height(); ++y)
+    for (int w = 0; w < b->black_words; ++w) {
+      const int in_word = std::min(64, pieces - w * 64);
+      b->black_pieces[static_cast<std::size_t>(y * b->black_words + w)] =
+          in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
+    }
+  b->black_count = pieces * b->image.height();
+}
+
+namespace {
+
+// Clears the pending pieces that meet the area, writing black into those not
+// (when whole_kept) lying wholly inside it.
+void take_pieces(GdiObject* b, int left, int top, int right, int bottom, bool whole_kept) {
+  if (!b || b->black_count <= 0) return;
+  const int width = b->image.width();
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width);
+  bottom = std::min(bottom, b->image.height());
+  if (left >= right || top >= bottom) return;
+  const int first = left / kBlackPiece, last = (right - 1) / kBlackPiece;
+  // Pieces the area covers only in part are written black even when it is kept.
+  const bool part_first = left > first * kBlackPiece;
+  const bool part_last = right < std::min((last + 1) * kBlackPiece, width);
+  for (int y = top; y < bottom && b->black_count > 0; ++y) {
+    std::uint64_t* words = b->black_pieces.data() + static_cast<std::size_t>(y) * b->black_words;
+    QRgb* row = nullptr;
+    for (int w = first / 64; w <= last / 64; ++w) {
+      const int lo = std::max(first, w * 64) - w * 64, hi = std::min(last, w * 64 + 63) - w * 64;
+      const std::uint64_t mask = (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) &
+                                 ~((std::uint64_t{1} << lo) - 1);
+      std::uint64_t pending = words[w] & mask;
+      if (!pending) continue;
+      words[w] &= ~pending;
+      b->black_count -= std::popcount(pending);
+      if (whole_kept) {
+        std::uint64_t edges = 0;
+        if (part_first && first / 64 == w) edges |= std::uint64_t{1} << (first % 64);
+        if (part_last && last / 64 == w) edges |= std::uint64_t{1} << (last % 64);
+        pending &= edges;
+      }
+      for (; pending; pending &= pending - 1) {
+        const int p = w * 64 + std::countr_zero(pending);
+        const int x0 = p * kBlackPiece, x1 = std::min(x0 + kBlackPiece, width);
+        if (!row) row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+        std::fill(row + x0, row + x1, kBlack);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void settle_area(GdiObject* b, int left, int top, int right, int bottom) {
+  take_pieces(b, left, top, right, bottom, false);
+}
+void cover_area(GdiObject* b, int left, int top, int right, int bottom) {
+  take_pieces(b, left, top, right, bottom, true);
+}
+
 void delete_object(Hgdi obj) {
   // Deleting twice or deleting what was never made is ignored.
   if (live_gdi(obj) && !obj->stock) delete obj;
@@ -305,10 +379,12 @@ int bitmap_bits_per_pixel(Hgdi b) { return is_bitmap(b) ? b->bits : 0; }
 std::vector<ColorRef> bitmap_palette(Hgdi b) { return is_bitmap(b) ? b->palette : std::vector<ColorRef>{}; }
 ColorRef bitmap_pixel(Hgdi b, int x, int y) {
   if (!is_bitmap(b) || x < 0 || y < 0 || x >= b->image.width() || y >= b->image.height()) return CLR_INVALID;
+  settle_area(b, x, y, x + 1, y + 1);
   return from_qrgb(b->image.pixel(x, y));
 }
 void set_bitmap_pixel(Hgdi b, int x, int y, ColorRef c) {
   if (!is_bitmap(b) || x < 0 || y < 0 || x >= b->image.width() || y >= b->image.height()) return;
+  settle_area(b, x, y, x + 1, y + 1);
   QRgb v = to_qrgb(c);
   if (b->mono) v = mono_of(v) == kWhite && (v & 0xFFFFFF) == 0xFFFFFF ? kWhite : kBlack;
   b->image.setPixel(x, y, v);
@@ -471,9 +547,12 @@ void line_to(Hdc dc, int x, int y) {
 void fill_rect(Hdc dc, const Rect& r, Hgdi brush) {
   brush = live_gdi(brush, GdiObject::Brush);
   if (!dc || !brush || brush->null_brush) return;
-  QImage* img = dc->target();
   const Point o = dc->origin;
-  if (img) fill_solid(dc, *img, r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y, to_qrgb(brush->color));
+  const int left = r.left + o.x, top = r.top + o.y, right = r.right + o.x, bottom = r.bottom + o.y;
+  GdiObject* bitmap = dc->window || !dc->bitmap ? nullptr : live_gdi(dc->bitmap, GdiObject::Bitmap);
+  cover_area(bitmap, left, top, right, bottom);
+  QImage* img = bitmap ? &bitmap->image : dc->target();
+  if (img) fill_solid(dc, *img, left, top, right, bottom, to_qrgb(brush->color));
 }
 
 void frame_rect(Hdc dc, const Rect& rect, Hgdi brush) {
@@ -655,12 +734,13 @@ namespace {
 struct Surface {
   QImage* image = nullptr;
   bool mono = false;
+  GdiObject* bitmap = nullptr;  // a memory DC's bitmap, whose rows may still be pending
 };
 Surface surface_of(const DeviceContext* dc) {
   if (dc->window) return {window_alive(dc->window) ? &dc->window->surface : nullptr, false};
   if (dc->bitmap) {
     GdiObject* b = live_gdi(dc->bitmap, GdiObject::Bitmap);
-    return b ? Surface{&b->image, b->mono} : Surface{};
+    return b ? Surface{&b->image, b->mono, b} : Surface{};
   }
   return {&empty_target(), true};
 }
@@ -694,6 +774,12 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   w = std::min(w, d->width() - x);
   h = std::min(h, d->height() - y);
   if (w <= 0 || h <= 0) return true;
+  // A copy writes the whole block; other operations read what is there.
+  if (uses) settle_area(source.bitmap, sx, sy, sx + w, sy + h);
+  if (rop == SRCCOPY)
+    cover_area(target.bitmap, x, y, x + w, y + h);
+  else
+    settle_area(target.bitmap, x, y, x + w, y + h);
   const bool dst_mono = target.mono;
   const bool src_mono = uses && source.mono;
   // Row addresses are taken once: every scanLine call would check for a detach.
@@ -790,7 +876,10 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
     if (sy < 0) { y -= sy; ch += sy; sy = 0; }
     cw = std::min({cw, s->width() - sx, d->width() - x});
     ch = std::min({ch, s->height() - sy, d->height() - y});
-    if (cw > 0 && ch > 0) clipped.push_back({x, y, sx, sy, cw, ch});
+    if (cw <= 0 || ch <= 0) continue;
+    settle_area(source.bitmap, sx, sy, sx + cw, sy + ch);
+    cover_area(target.bitmap, x, y, x + cw, y + ch);
+    clipped.push_back({x, y, sx, sy, cw, ch});
   }
   // Cells side by side on one line go row by row across all of them, so the
   // target is written along its rows; where cells overlap the later still wins.
@@ -844,6 +933,7 @@ bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, i
 
 bool save_bitmap_png(Hgdi bitmap, const std::string& path) {
   if (!is_bitmap(bitmap)) return false;
+  settle_bitmap(bitmap);
   return bitmap->image.save(QString::fromStdString(path), "PNG");
 }
 

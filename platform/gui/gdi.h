@@ -39,6 +39,9 @@ std::string mapped_font_face(const std::string& face);
 Hgdi create_bitmap(int width, int height);
 Hgdi create_mono_bitmap(int width, int height);
 Hgdi copy_bitmap(Hgdi bitmap);
+// Makes every pixel black, as in a new bitmap; the rows are written when first
+// drawn on or read, so a frame drawn again row by row writes each row once.
+void blacken_bitmap(Hgdi bitmap);
 void delete_object(Hgdi obj);  // stock objects are kept
 bool is_bitmap(Hgdi obj);
 Size bitmap_size(Hgdi bitmap);

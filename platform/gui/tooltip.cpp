@@ -164,6 +164,7 @@ void image_list_destroy(Himagelist l) { delete l; }
 
 static int add_images(Himagelist l, Hgdi bitmap, bool keyed, ColorRef key) {
   if (!l || !is_bitmap(bitmap)) return -1;
+  settle_bitmap(bitmap);
   const QImage& src = bitmap->image;
   int n = src.width() / l->cx;
   if (n <= 0 || src.height() < l->cy) return -1;

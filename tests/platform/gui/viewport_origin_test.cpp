@@ -121,3 +121,67 @@ TEST(ViewportOrigin, CellCopiesEqualOneCopyEach) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat;
+
+// What a bitmap made black again reads back as after a mix of drawing, against
+// one really filled black first: the same pixels, whatever the drawing touched.
+TEST(BlackenedBitmap, ReadsAsIfFilledBlackBeforeEveryDrawing) {
+  Hgdi pattern = create_bitmap(40, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) set_bitmap_pixel(pattern, x, y, rgb(x * 6, y * 6, 50));
+  Hdc source = create_compatible_dc();
+  select_object(source, pattern);
+  Hgdi brush = create_solid_brush(rgb(90, 80, 70));
+  using Draw = std::function<void(Hdc)>;
+  const Draw steps[] = {
+      [&](Hdc dc) { bit_blt(dc, 3, 2, 30, 7, source, 1, 1, SRCCOPY); },     // pieces cut at both ends
+      [&](Hdc dc) { bit_blt(dc, 32, 10, 32, 5, source, 0, 0, SRCCOPY); },   // one whole piece
+      [&](Hdc dc) { bit_blt(dc, 5, 12, 20, 6, source, 2, 2, SRCPAINT); },   // reads what is there
+      [&](Hdc dc) { fill_rect(dc, {0, 20, 70, 23}, brush); },              // whole rows
+      [&](Hdc dc) { fill_rect(dc, {40, 30, 45, 31}, brush); },
+      [&](Hdc dc) {
+        const CellCopy cells[] = {{0, 24, 0, 0}, {32, 24, 8, 8}, {64, 24, 4, 4}};
+        copy_cells(dc, source, 32, 4, cells, 3);
+      },
+      [&](Hdc dc) { bit_blt(dc, 10, 28, 20, 3, dc, 30, 0, SRCCOPY); },     // within the bitmap
+      [&](Hdc dc) { set_pixel(dc, 69, 33, rgb(1, 2, 3)); },
+      [&](Hdc dc) { ellipse(dc, 50, 2, 66, 18); },
+  };
+  // Width 70: the last piece of each row is narrower than the rest.
+  Hgdi lazy = create_bitmap(70, 36), eager = create_bitmap(70, 36);
+  Hdc lazy_dc = create_compatible_dc(), eager_dc = create_compatible_dc();
+  select_object(lazy_dc, lazy);
+  select_object(eager_dc, eager);
+  for (size_t last = 0; last <= std::size(steps); ++last) {
+    SCOPED_TRACE(last);
+    // Both start from an old picture; one is made black lazily, one at once.
+    for (Hdc dc : {lazy_dc, eager_dc}) stretch_blt(dc, 0, 0, 70, 36, source, 0, 0, 40, 40, SRCCOPY);
+    blacken_bitmap(lazy);
+    Hgdi black = create_solid_brush(0);
+    fill_rect(eager_dc, {-5, -5, 80, 40}, black);
+    delete_object(black);
+    for (size_t i = 0; i < last; ++i) {
+      steps[i](lazy_dc);
+      steps[i](eager_dc);
+    }
+    if (last % 2) {
+      // Read through a copy of the whole bitmap as well as pixel by pixel.
+      Hgdi copy = copy_bitmap(lazy);
+      EXPECT_EQ(difference(copy, eager), "");
+      delete_object(copy);
+    }
+    EXPECT_EQ(difference(lazy, eager), "");
+  }
+  delete_dc(lazy_dc);
+  delete_dc(eager_dc);
+  delete_object(lazy);
+  delete_object(eager);
+  delete_dc(source);
+  delete_object(pattern);
+  delete_object(brush);
+}
+
+}  // namespace
