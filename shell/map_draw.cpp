@@ -127,6 +127,20 @@ Hgdi terrain_picture(const MapViewInfo& info, const CategoryStrips* strips, cons
   return strips ? strip_of(*strips, c->id) : nullptr;
 }
 
+// One square's terrain on a DC that is its own reference, scaled to the square size.
+void draw_scaled_terrain(MapLoc square, int x, int y, Hdc dc, const uint16_t* const* terrain,
+                         const CategoryStrips& strips, const MapViewInfo& info) {
+  TerrainSquare sq;
+  sq.square = square;
+  sq.x = x;
+  sq.y = y;
+  sq.reference = dc;
+  sq.target = dc;
+  sq.terrain = terrain;
+  sq.strips = &strips;
+  draw_terrain_square(sq, info);
+}
+
 // View offset of a column (row) from the scroll origin, as square_to_map_offset has it.
 int view_offset(int v, int origin, int size, int s) { return v >= origin ? s * (v - origin) : s * (size - origin + v); }
 
@@ -331,15 +345,7 @@ void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int ar
         my %= info.height;
       }
       if (!copies) {
-        TerrainSquare sq;
-        sq.square = MapLoc(mx, my);
-        sq.x = px;
-        sq.y = py;
-        sq.reference = target;
-        sq.target = target;
-        sq.terrain = terrain;
-        sq.strips = &strips;
-        draw_terrain_square(sq, info);
+        draw_scaled_terrain(MapLoc(mx, my), px, py, target, terrain, strips, info);
         continue;
       }
       uint16_t t = 0;
@@ -368,16 +374,7 @@ void draw_terrain_picture(const CategoryStrips& strips, Hdc reference, Hdc targe
 }
 
 void MapView::draw_terrain_cell(MapLoc square, int x, int y, Hdc dc, const MapViewInfo& info) {
-  TerrainSquare sq;
-  sq.square = square;
-  sq.x = x;
-  sq.y = y;
-  sq.reference = dc;
-  sq.target = dc;
-  sq.scale = true;
-  sq.terrain = info.terrain;
-  sq.strips = &m_category_strips[0];
-  draw_terrain_square(sq, info);
+  draw_scaled_terrain(square, x, y, dc, info.terrain, m_category_strips[0], info);
 }
 
 void MapView::draw_terrain_picture(Hdc reference, Hdc target, int size, MapLoc square, int x, int y,
