@@ -115,6 +115,32 @@ Hgdi strip_of(const CategoryStrips& strips, int category) {
   return it == strips.end() ? nullptr : it->second;
 }
 
+// The strip holding a terrain number's picture at the base size and the
+// picture's offset in it; the blank picture for a number outside its category.
+Hgdi terrain_picture(const MapViewInfo& info, const CategoryStrips* strips, const TerrainCategory* c, uint16_t t,
+                     int& offset) {
+  offset = c ? (c->id == CAT_BLANK ? 0 : (static_cast<int>(t) - c->icon_base) * info.base_square_size) : -1;
+  if (offset < 0) {
+    offset = 0;
+    return info.blank_terrain_image;
+  }
+  return strips ? strip_of(*strips, c->id) : nullptr;
+}
+
+// One square's terrain on a DC that is its own reference, scaled to the square size.
+void draw_scaled_terrain(MapLoc square, int x, int y, Hdc dc, const uint16_t* const* terrain,
+                         const CategoryStrips& strips, const MapViewInfo& info) {
+  TerrainSquare sq;
+  sq.square = square;
+  sq.x = x;
+  sq.y = y;
+  sq.reference = dc;
+  sq.target = dc;
+  sq.terrain = terrain;
+  sq.strips = &strips;
+  draw_terrain_square(sq, info);
+}
+
 // View offset of a column (row) from the scroll origin, as square_to_map_offset has it.
 int view_offset(int v, int origin, int size, int s) { return v >= origin ? s * (v - origin) : s * (size - origin + v); }
 
@@ -266,16 +292,8 @@ void draw_terrain_square(const TerrainSquare& sq, const MapViewInfo& info) {
   if (sq.scale && info.pixel_limit >= s) {
     if (c) fill_color(sq.target, sq.x, sq.y, s, s, plat::rgb(c->red, c->green, c->blue));
   } else {
-    int offset = -1;
-    Hgdi strip = nullptr;
-    if (c) {
-      offset = c->id == CAT_BLANK ? 0 : (static_cast<int>(t) - c->icon_base) * base;
-      strip = sq.strips ? strip_of(*sq.strips, c->id) : nullptr;
-    }
-    if (offset < 0) {
-      strip = info.blank_terrain_image;
-      offset = 0;
-    }
+    int offset = 0;
+    Hgdi strip = terrain_picture(info, sq.strips, c, t, offset);
     if (plat::is_bitmap(strip)) {
       SourceDc from(strip, sq.reference);
       const int size = sq.scale ? s : base;
@@ -288,6 +306,57 @@ void draw_terrain_square(const TerrainSquare& sq, const MapViewInfo& info) {
     Hdc reference = sq.reference, target = sq.target;
     bool scale = sq.scale;
     sq.after(square, x, y, reference, target, scale, info);
+  }
+}
+
+void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int area_width, int area_height,
+                        Hdc target, const uint16_t* const* terrain, const CategoryStrips& strips,
+                        const MapViewInfo& info) {
+  if (!terrain || !target || info.width <= 0 || info.height <= 0) return;
+  const int s = info.square_size, base = info.base_square_size;
+  // Colour fills and stretched pictures go square by square.
+  const bool copies = info.pixel_limit < s && s == base;
+  struct Group {
+    Hgdi strip;
+    std::vector<plat::CellCopy> cells;
+  };
+  std::vector<Group> groups;
+  // A row of squares at a time, so its strip of the target is written while it is at hand.
+  auto copy_row = [&] {
+    for (Group& group : groups) {
+      if (!group.cells.empty() && plat::is_bitmap(group.strip)) {
+        SourceDc from_strip(group.strip, target);
+        plat::copy_cells(target, from_strip.dc(), s, s, group.cells.data(), group.cells.size());
+      }
+      group.cells.clear();
+    }
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int px = x + c * s, py = y + r * s;
+      if (px >= area_width || py >= area_height) continue;
+      int mx = from.x + c, my = from.y + r;
+      if (mx >= info.width) {
+        if (!info.h_wrap) continue;
+        mx %= info.width;
+      }
+      if (my >= info.height) {
+        if (!info.v_wrap) continue;
+        my %= info.height;
+      }
+      if (!copies) {
+        draw_scaled_terrain(MapLoc(mx, my), px, py, target, terrain, strips, info);
+        continue;
+      }
+      uint16_t t = 0;
+      const TerrainCategory* category = category_at(info, terrain, MapLoc(mx, my), t);
+      int offset = 0;
+      const Hgdi strip = terrain_picture(info, &strips, category, t, offset);
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.strip == strip; });
+      if (group == groups.end()) group = groups.insert(groups.end(), Group{strip, {}});
+      group->cells.push_back({px, py, offset, 0});
+    }
+    copy_row();
   }
 }
 
@@ -305,16 +374,7 @@ void draw_terrain_picture(const CategoryStrips& strips, Hdc reference, Hdc targe
 }
 
 void MapView::draw_terrain_cell(MapLoc square, int x, int y, Hdc dc, const MapViewInfo& info) {
-  TerrainSquare sq;
-  sq.square = square;
-  sq.x = x;
-  sq.y = y;
-  sq.reference = dc;
-  sq.target = dc;
-  sq.scale = true;
-  sq.terrain = info.terrain;
-  sq.strips = &m_category_strips[0];
-  draw_terrain_square(sq, info);
+  draw_scaled_terrain(square, x, y, dc, info.terrain, m_category_strips[0], info);
 }
 
 void MapView::draw_terrain_picture(Hdc reference, Hdc target, int size, MapLoc square, int x, int y,

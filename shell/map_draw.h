@@ -98,6 +98,13 @@ struct TerrainSquare {
   AfterTerrainFunc after = nullptr;
 };
 void draw_terrain_square(const TerrainSquare& square, const MapViewInfo& info);
+// The terrain of columns x rows squares from `from` onwards, the first at (x, y),
+// as draw_terrain_square draws each (scaled, nothing after); squares at or past
+// the area's right or bottom edge, or past a non-wrapping map's end, are left
+// out. Whole rows of squares are copied from each strip at once.
+void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int area_width, int area_height,
+                        plat::Hdc target, const uint16_t* const* terrain, const CategoryStrips& strips,
+                        const MapViewInfo& info);
 // The square's terrain image from a strip set of that size. (MapView's own
 // draw_terrain_picture is defined with these helpers, in map_draw.cpp, and
 // calls this with the strips of the zoom size.)

@@ -232,12 +232,8 @@ void MapView::on_scroll(bool horizontal, unsigned code, int position) {
     next = std::max(0, std::min(next, size - visible));
   }
   if (next == origin) return;
-  if (horizontal)
-    m_scroll_x = next;
-  else
-    m_scroll_y = next;
   plat::scroll_set_pos(bar_of(horizontal ? m_hscroll : m_vscroll), next);
-  rebuild_map();
+  scroll_to(horizontal ? next : m_scroll_x, horizontal ? m_scroll_y : next);
 }
 
 void MapView::scroll_command(int command_id) {
@@ -284,7 +280,7 @@ void MapView::center_on(MapLoc square) {
   m_scroll_x = origin_for(square.x, (area.cx + s - 1) / s, info.width, info.h_wrap != 0);
   m_scroll_y = origin_for(square.y, (area.cy + s - 1) / s, info.height, info.v_wrap != 0);
   // Every square moved.
-  delete_object_and_clear(m_map_bitmap);
+  m_frame_stale = true;
   on_resize();
   sync_scroll_positions();
 }
@@ -327,7 +323,7 @@ void MapView::wheel_scroll(int step) {
   const int size = vertical ? info.height : info.width;
   const bool wrap = vertical ? info.v_wrap != 0 : info.h_wrap != 0;
   const int visible = ((vertical ? area.cy : area.cx) + s - 1) / s;
-  int& origin = vertical ? m_scroll_y : m_scroll_x;
+  const int origin = vertical ? m_scroll_y : m_scroll_x;
   int next = origin - step;
   if (step < 1) {
     if (wrap) {
@@ -339,8 +335,7 @@ void MapView::wheel_scroll(int step) {
     next = wrap ? next + size : 0;
   }
   if (next == origin) return;
-  origin = next;
-  rebuild_map();
+  scroll_to(vertical ? m_scroll_x : next, vertical ? next : m_scroll_y);
   sync_scroll_positions();
 }
 

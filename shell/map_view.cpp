@@ -1,6 +1,7 @@
 #include "shell/map_view.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Source/game_play_interface.h"
 #include "Source/game_unit.h"
@@ -87,6 +88,99 @@ class WindowDc {
   plat::Hdc m_dc;
 };
 
+
+// Whole squares over the area: the size of the frame's bitmap.
+plat::Size ring_size(plat::Size area, int s) { return {(area.cx + s - 1) / s * s, (area.cy + s - 1) / s * s}; }
+
+// Calls fn(part, shift) for each part of a view rectangle that lies on one side
+// of the ring's seams; shift takes the part's view coordinates to the bitmap's.
+template <class Fn>
+void for_each_ring_part(const plat::Rect& view, plat::Point ring, plat::Size span, Fn&& fn) {
+  const int xs[3] = {0, span.cx - ring.x, span.cx}, ys[3] = {0, span.cy - ring.y, span.cy};
+  const int shift_x[2] = {ring.x, ring.x - span.cx}, shift_y[2] = {ring.y, ring.y - span.cy};
+  for (int j = 0; j < 2; ++j) {
+    const int top = std::max(view.top, ys[j]), bottom = std::min(view.bottom, ys[j + 1]);
+    if (top >= bottom) continue;
+    for (int i = 0; i < 2; ++i) {
+      const int left = std::max(view.left, xs[i]), right = std::min(view.right, xs[i + 1]);
+      if (left < right) fn(plat::Rect{left, top, right, bottom}, plat::Point{shift_x[i], shift_y[j]});
+    }
+  }
+}
+
+// A run of squares along one axis whose pictures lie at one shift in the frame.
+struct RingPart {
+  int first, last, shift;
+};
+// A wrapping run passes the ring's two parts and the unseen squares at most twice.
+constexpr int kRingParts = 8;
+
+// Splits the squares first..last of an axis (as draw_squares takes them) into
+// runs of one shift; squares out of view keep their view position, which lies
+// outside the bitmap.
+int ring_parts(int first, int last, int size, int origin, bool wrap, int span, int ring, int s, RingPart* out) {
+  const int count = first == last ? 1 : first < last ? last - first + 1 : last + size - first + 1;
+  const int cells = span / s, seam = cells - ring / s;
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const int c = size > 0 ? (first + i) % size : first + i;
+    int v = c - origin;
+    if (wrap && size > 0) v = (v % size + size) % size;
+    const int shift = v < 0 || v >= cells ? 0 : v < seam ? ring : ring - span;
+    if (n > 0 && (out[n - 1].shift == shift || n == kRingParts)) {
+      out[n - 1].last = c;
+      continue;
+    }
+    out[n++] = {c, c, shift};
+  }
+  return n;
+}
+
+// On a non-wrapping axis an origin so far on that the view passes the map's
+// end by more than a square is pulled back; true when it was.
+bool pull_back_origin(int& origin, int visible, int size, bool wrap) {
+  if (wrap || origin + visible <= size + 1 || origin <= 0) return false;
+  origin = visible >= size ? 0 : size - visible;
+  return true;
+}
+
+// The last square drawn along an axis from the origin; fill is set when the view
+// reaches past the map's end.
+int last_square(int origin, int visible, int size, bool wrap, bool& fill) {
+  if (origin + visible < size) return origin + visible;
+  if (wrap) {
+    const int last = std::min(origin + visible - size, origin - 1);
+    return last < 0 ? size - 1 : last;
+  }
+  fill = true;
+  return size - 1;
+}
+
+// The background round a map smaller than the area, out to the bitmap's edges.
+std::array<plat::Rect, 4> margins_of(plat::Rect m, plat::Size area, plat::Size ring) {
+  // A map that fills an axis reaches the bitmap's edge: its squares there are drawn whole.
+  if (m.right == area.cx) m.right = ring.cx;
+  if (m.bottom == area.cy) m.bottom = ring.cy;
+  return {plat::Rect{0, 0, m.left, ring.cy}, plat::Rect{m.right, 0, ring.cx, ring.cy},
+          plat::Rect{m.left, 0, m.right, m.top}, plat::Rect{m.left, m.bottom, m.right, ring.cy}};
+}
+
+// The background past a non-wrapping map's last column and row.
+std::array<plat::Rect, 2> past_the_map(const MapViewInfo& info, plat::Size area, plat::Size ring, int last_x,
+                                       int last_y, bool fill_right, bool fill_bottom) {
+  const int s = std::max(1, info.square_size);
+  const plat::Rect m = map_rect_in_area(info, area);
+  std::array<plat::Rect, 2> out{};
+  if (fill_right) {
+    const int right = m.left + (last_x - info.scroll_x + 1) * s;
+    if (right < area.cx) out[0] = {right, 0, ring.cx, ring.cy};
+  }
+  if (fill_bottom) {
+    const int bottom = m.top + (last_y - info.scroll_y + 1) * s;
+    if (bottom < area.cy) out[1] = {0, bottom, ring.cx, ring.cy};
+  }
+  return out;
+}
 }  // namespace
 
 MapView::MapView() {
@@ -162,6 +256,7 @@ void MapView::free_map_graphics() {
   m_terrain_scratch.shrink_to_fit();
   delete_object_and_clear(m_map_bitmap);
   delete_object_and_clear(m_second_bitmap);
+  m_frame_stale = true;
   for (auto& strips : m_category_strips) delete_bitmap_map(strips);
 }
 
@@ -264,58 +359,14 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
   if (area.cx <= 0 || area.cy <= 0) return;
   if (dirty.left == -1) dirty = {0, 0, area.cx, area.cy};
   const int s = std::max(1, info.square_size);
-  // A bitmap of another size was drawn for an area the window no longer has.
-  if (m_map_bitmap) {
-    const plat::Size kept = plat::bitmap_size(m_map_bitmap);
-    if (kept.cx != area.cx || kept.cy != area.cy) {
-      delete_object_and_clear(m_map_bitmap);
-      dirty = {0, 0, area.cx, area.cy};
-    }
+  // A frame drawn for an area the window no longer has is drawn again.
+  if (m_map_bitmap && (m_frame_area.cx != area.cx || m_frame_area.cy != area.cy)) {
+    m_frame_stale = true;
+    dirty = {0, 0, area.cx, area.cy};
   }
-  if (!m_map_bitmap) {
-    m_map_bitmap = plat::create_bitmap(area.cx, area.cy);
-    plat::Hgdi brush = plat::create_solid_brush(m_background_color);
-    BitmapDc mem(m_map_bitmap);
-    if (!info.terrain) {
-      plat::fill_rect(mem.dc(), {0, 0, area.cx, area.cy}, brush);
-      plat::bit_blt(window_dc, 0, info.status_bar_height, area.cx, area.cy, mem.dc(), 0, 0, plat::SRCCOPY);
-      plat::delete_object(brush);
-      return;
-    }
-    const plat::Rect m = map_rect_in_area(info, area);
-    plat::fill_rect(mem.dc(), {0, 0, m.left, area.cy}, brush);
-    plat::fill_rect(mem.dc(), {m.right, 0, area.cx, area.cy}, brush);
-    plat::fill_rect(mem.dc(), {m.left, 0, m.right, m.top}, brush);
-    plat::fill_rect(mem.dc(), {m.left, m.bottom, m.right, area.cy}, brush);
-
-    // Visible squares, rounded up, and the last column and row drawn.
-    const int cols = std::min((area.cx + s - 1) / s, info.width);
-    const int rows = std::min((area.cy + s - 1) / s, info.height);
-    bool fill_right = false, fill_bottom = false;
-    auto last_of = [](int& origin, int visible, int size, bool wrap, bool& fill) {
-      if (origin + visible < size) return origin + visible;
-      if (wrap) {
-        int last = std::min(origin + visible - size, origin - 1);
-        return last < 0 ? size - 1 : last;
-      }
-      if (origin + visible > size + 1 && origin > 0) origin = visible >= size ? 0 : size - visible;
-      fill = true;
-      return size - 1;
-    };
-    const int last_x = last_of(info.scroll_x, cols, info.width, info.h_wrap != 0, fill_right);
-    const int last_y = last_of(info.scroll_y, rows, info.height, info.v_wrap != 0, fill_bottom);
-    m_scroll_x = info.scroll_x;
-    m_scroll_y = info.scroll_y;
-    draw_squares(MapLoc(info.scroll_x, info.scroll_y), MapLoc(last_x, last_y), mem.dc(), window_dc, info, dirty);
-    if (fill_right) {
-      const int right = m.left + (last_x - info.scroll_x + 1) * s;
-      if (right < area.cx) plat::fill_rect(mem.dc(), {right, 0, area.cx, area.cy}, brush);
-    }
-    if (fill_bottom) {
-      const int bottom = m.top + (last_y - info.scroll_y + 1) * s;
-      if (bottom < area.cy) plat::fill_rect(mem.dc(), {0, bottom, area.cx, area.cy}, brush);
-    }
-    plat::delete_object(brush);
+  if (!frame_kept()) {
+    draw_whole_frame(window_dc, info, dirty, area);
+    if (!info.terrain) return;
   }
   if (dirty.left < 0 || dirty.left > dirty.right || dirty.right > area.cx || dirty.top < 0 ||
       dirty.top > dirty.bottom || dirty.bottom > area.cy || dirty.width() < 1 || dirty.height() < 1)
@@ -326,8 +377,10 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
                std::min(area.cy, dirty.bottom + grow)};
   {
     BitmapDc mem(m_map_bitmap);
-    plat::bit_blt(window_dc, r.left, r.top + info.status_bar_height, r.width(), r.height(), mem.dc(), r.left, r.top,
-                  plat::SRCCOPY);
+    for_each_ring_part(r, m_ring, plat::bitmap_size(m_map_bitmap), [&](const plat::Rect& part, plat::Point shift) {
+      plat::bit_blt(window_dc, part.left, part.top + info.status_bar_height, part.width(), part.height(), mem.dc(),
+                    part.left + shift.x, part.top + shift.y, plat::SRCCOPY);
+    });
   }
   const plat::Rect m = map_rect_in_area(info, area);
   const int x0 = m.left, y0 = m.top + info.status_bar_height;
@@ -336,16 +389,189 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
   draw_cursor_pass(window_dc, info, x0, y0, area.cx, area.cy);
 }
 
+void MapView::draw_whole_frame(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty, plat::Size area) {
+  const int s = std::max(1, info.square_size);
+  const plat::Size ring = ring_size(area, s);
+  if (m_map_bitmap) {
+    const plat::Size kept = plat::bitmap_size(m_map_bitmap);
+    if (kept.cx != ring.cx || kept.cy != ring.cy) delete_object_and_clear(m_map_bitmap);
+  }
+  const bool fresh = !m_map_bitmap;
+  if (fresh) m_map_bitmap = plat::create_bitmap(ring.cx, ring.cy);
+  m_frame_stale = false;
+  m_ring = {0, 0};
+  m_frame_area = area;
+  m_frame_square = s;
+  m_frame_width = info.width;
+  m_frame_height = info.height;
+  m_frame_h_wrap = info.h_wrap != 0;
+  m_frame_v_wrap = info.v_wrap != 0;
+  plat::Hgdi brush = plat::create_solid_brush(m_background_color);
+  BitmapDc mem(m_map_bitmap);
+  // A kept bitmap starts as black as a new one: a square its owner leaves undrawn shows black.
+  if (!fresh) plat::blacken_bitmap(m_map_bitmap);
+  if (!info.terrain) {
+    plat::fill_rect(mem.dc(), {0, 0, ring.cx, ring.cy}, brush);
+    plat::bit_blt(window_dc, 0, info.status_bar_height, area.cx, area.cy, mem.dc(), 0, 0, plat::SRCCOPY);
+    plat::delete_object(brush);
+    return;
+  }
+  for (const plat::Rect& margin : margins_of(map_rect_in_area(info, area), area, ring))
+    plat::fill_rect(mem.dc(), margin, brush);
+
+  // Visible squares, rounded up, and the last column and row drawn.
+  const int cols = std::min((area.cx + s - 1) / s, info.width);
+  const int rows = std::min((area.cy + s - 1) / s, info.height);
+  pull_back_origin(info.scroll_x, cols, info.width, info.h_wrap != 0);
+  pull_back_origin(info.scroll_y, rows, info.height, info.v_wrap != 0);
+  bool fill_right = false, fill_bottom = false;
+  const int last_x = last_square(info.scroll_x, cols, info.width, info.h_wrap != 0, fill_right);
+  const int last_y = last_square(info.scroll_y, rows, info.height, info.v_wrap != 0, fill_bottom);
+  m_scroll_x = info.scroll_x;
+  m_scroll_y = info.scroll_y;
+  draw_squares(MapLoc(info.scroll_x, info.scroll_y), MapLoc(last_x, last_y), mem.dc(), window_dc, info, dirty);
+  for (const plat::Rect& past : past_the_map(info, area, ring, last_x, last_y, fill_right, fill_bottom))
+    plat::fill_rect(mem.dc(), past, brush);
+  plat::delete_object(brush);
+}
+
+bool MapView::shift_frame(bool columns, int from, int to, plat::Hdc window_dc, plat::Rect& dirty) {
+  MapViewInfo info;
+  describe_map(info);
+  const plat::Size area = map_area_size(info);
+  const int s = info.square_size;
+  if (!frame_kept() || m_blanked || !info.terrain || s <= 0 || s != m_frame_square || area.cx != m_frame_area.cx ||
+      area.cy != m_frame_area.cy || info.width != m_frame_width || info.height != m_frame_height ||
+      (info.h_wrap != 0) != m_frame_h_wrap || (info.v_wrap != 0) != m_frame_v_wrap)
+    return false;
+  const int size = columns ? info.width : info.height;
+  const bool wrap = columns ? info.h_wrap != 0 : info.v_wrap != 0;
+  // A map smaller than the area is centred in it and moves as a whole.
+  if (size <= 0 || size * s < (columns ? area.cx : area.cy)) return false;
+  const plat::Size ring = plat::bitmap_size(m_map_bitmap);
+  const int span = columns ? ring.cx : ring.cy;
+  const int cells = span / s;
+  int d = to - from;
+  if (wrap) {
+    d = (d % size + size) % size;
+    if (d > size / 2) d -= size;
+  } else {
+    // An origin the whole draw would pull back is left to it.
+    int origin = to;
+    if (to < 0 || pull_back_origin(origin, std::min(cells, size), size, false)) return false;
+  }
+  if (d == 0 || std::abs(d) >= cells) return false;
+  int& offset = columns ? m_ring.x : m_ring.y;
+  offset = ((offset + d * s) % span + span) % span;
+  draw_view_band(columns, d > 0 ? cells - d : 0, d > 0 ? cells : -d, window_dc, info, dirty);
+  return true;
+}
+
+void MapView::draw_view_band(bool columns, int first, int last, plat::Hdc window_dc, MapViewInfo& info,
+                             plat::Rect& dirty) {
+  const plat::Size area = m_frame_area;
+  const plat::Size ring = plat::bitmap_size(m_map_bitmap);
+  const int s = info.square_size;
+  const plat::Rect band =
+      columns ? plat::Rect{first * s, 0, last * s, ring.cy} : plat::Rect{0, first * s, ring.cx, last * s};
+  auto clipped = [&](const plat::Rect& r) {
+    return plat::Rect{std::max(r.left, band.left), std::max(r.top, band.top), std::min(r.right, band.right),
+                      std::min(r.bottom, band.bottom)};
+  };
+  plat::Hgdi brush = plat::create_solid_brush(m_background_color);
+  BitmapDc mem(m_map_bitmap);
+  // The band is drawn as the whole frame draws it: black, margins, squares, what lies past the map.
+  fill_view(mem.dc(), band, plat::stock_object(plat::BLACK_BRUSH));
+  for (const plat::Rect& margin : margins_of(map_rect_in_area(info, area), area, ring))
+    fill_view(mem.dc(), clipped(margin), brush);
+  const int cols = std::min((area.cx + s - 1) / s, info.width);
+  const int rows = std::min((area.cy + s - 1) / s, info.height);
+  bool fill_right = false, fill_bottom = false;
+  const int last_x = last_square(info.scroll_x, cols, info.width, info.h_wrap != 0, fill_right);
+  const int last_y = last_square(info.scroll_y, rows, info.height, info.v_wrap != 0, fill_bottom);
+  MapLoc from(info.scroll_x, info.scroll_y), to(last_x, last_y);
+  const int origin = columns ? info.scroll_x : info.scroll_y;
+  const int size = columns ? info.width : info.height;
+  const bool wrap = columns ? info.h_wrap != 0 : info.v_wrap != 0;
+  int a = origin + first, b = origin + last - 1;
+  bool any = true;
+  if (wrap) {
+    a %= size;
+    b %= size;
+  } else {
+    any = a < size;
+    b = std::min(b, size - 1);
+  }
+  if (columns) {
+    from.x = a;
+    to.x = b;
+  } else {
+    from.y = a;
+    to.y = b;
+  }
+  if (any) draw_ring_squares(from, to, mem.dc(), window_dc, info, dirty);
+  for (const plat::Rect& past : past_the_map(info, area, ring, last_x, last_y, fill_right, fill_bottom))
+    fill_view(mem.dc(), clipped(past), brush);
+  plat::delete_object(brush);
+}
+
+void MapView::draw_ring_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
+                                plat::Rect& dirty) {
+  const int s = info.square_size;
+  if ((m_ring.x == 0 && m_ring.y == 0) || s != m_frame_square || s <= 0) {
+    draw_squares(from, to, memory_dc, window_dc, info, dirty);
+    return;
+  }
+  const plat::Size span = plat::bitmap_size(m_map_bitmap);
+  RingPart xs[kRingParts], ys[kRingParts];
+  const int nx = ring_parts(from.x, to.x, info.width, info.scroll_x, info.h_wrap != 0, span.cx, m_ring.x, s, xs);
+  const int ny = ring_parts(from.y, to.y, info.height, info.scroll_y, info.v_wrap != 0, span.cy, m_ring.y, s, ys);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const plat::Point old = plat::set_viewport_origin(memory_dc, {xs[i].shift, ys[j].shift});
+      draw_squares(MapLoc(xs[i].first, ys[j].first), MapLoc(xs[i].last, ys[j].last), memory_dc, window_dc, info,
+                   dirty);
+      plat::set_viewport_origin(memory_dc, old);
+    }
+}
+
+void MapView::fill_view(plat::Hdc memory_dc, const plat::Rect& view, plat::Hgdi brush) const {
+  for_each_ring_part(view, m_ring, plat::bitmap_size(m_map_bitmap), [&](const plat::Rect& part, plat::Point shift) {
+    plat::fill_rect(memory_dc, {part.left + shift.x, part.top + shift.y, part.right + shift.x, part.bottom + shift.y},
+                    brush);
+  });
+}
+
+void MapView::scroll_to(int x, int y) {
+  const int old_x = m_scroll_x, old_y = m_scroll_y;
+  bool moved = x != old_x || y != old_y;
+  {
+    WindowDc win;
+    plat::Rect dirty{-1, 0, 0, 0};
+    m_scroll_x = x;
+    moved = moved && (x == old_x || shift_frame(true, old_x, x, win.dc(), dirty));
+    m_scroll_y = y;
+    moved = moved && (y == old_y || shift_frame(false, old_y, y, win.dc(), dirty));
+    if (moved) {
+      MapViewInfo info;
+      describe_map(info);
+      plat::Rect all{-1, 0, 0, 0};
+      draw_map(win.dc(), info, all);
+    }
+  }
+  if (!moved) rebuild_map();
+}
+
 void MapView::redraw_square(MapLoc square) {
   MapViewInfo info;
   describe_map(info);
   if (!info.terrain) return;
   WindowDc win;
   plat::Rect dirty{-1, 0, 0, 0};
-  if (m_map_bitmap && !m_blanked) {
+  if (frame_kept() && !m_blanked) {
     {
       BitmapDc mem(m_map_bitmap);
-      draw_squares(square, square, mem.dc(), win.dc(), info, dirty);
+      draw_ring_squares(square, square, mem.dc(), win.dc(), info, dirty);
     }
     if (dirty_empty(dirty)) return;
   }
@@ -356,10 +582,10 @@ void MapView::redraw_area(MapLoc from, MapLoc to, MapViewInfo& info) {
   if (!info.terrain) return;
   WindowDc win;
   plat::Rect dirty{-1, 0, 0, 0};
-  if (m_map_bitmap && !m_blanked) {
+  if (frame_kept() && !m_blanked) {
     {
       BitmapDc mem(m_map_bitmap);
-      draw_squares(from, to, mem.dc(), win.dc(), info, dirty);
+      draw_ring_squares(from, to, mem.dc(), win.dc(), info, dirty);
     }
   }
   draw_map(win.dc(), info, dirty);
@@ -374,7 +600,7 @@ void MapView::redraw_map() {
 }
 
 void MapView::rebuild_map() {
-  delete_object_and_clear(m_map_bitmap);
+  m_frame_stale = true;
   redraw_map();
 }
 

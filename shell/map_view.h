@@ -172,6 +172,9 @@ class MapView {
   void redraw_area(MapLoc from, MapLoc to, MapViewInfo& info);
   void redraw_map();
   void rebuild_map();
+  // Moves the scroll origin and shows the map there: the kept frame moves with
+  // it and only the squares that come into view are drawn.
+  void scroll_to(int x, int y);
   // The wrap-seam split an owner's draw_squares calls first; true when it drew the parts.
   bool copy_area_to_screen(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
                            plat::Rect& dirty);
@@ -303,8 +306,11 @@ class MapView {
   plat::Hgdi m_overlay_images[kOverlayImages] = {};
 
   // Off-screen map bitmap (null until the first full draw) and the second slot.
+  // The bitmap holds whole squares and is a ring: the view's top left lies at
+  // m_ring and moves with a scroll, so a frame wraps round its edges.
   plat::Hgdi m_map_bitmap = nullptr;
   plat::Hgdi m_second_bitmap = nullptr;
+  bool m_frame_stale = true;  // everything is drawn again on the next draw
 
   // Cursor.
   MapLoc m_cursor{0, 0};
@@ -357,6 +363,28 @@ class MapView {
   void load_fixed_images();
   void delete_fixed_images();
   void destroy_windows();
+
+  bool frame_kept() const { return m_map_bitmap && !m_frame_stale; }
+  // Every square of the map area drawn again, the origin pulled back on a
+  // non-wrapping axis as far as the map needs.
+  void draw_whole_frame(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty, plat::Size area);
+  // The view columns (or rows) [first, last) of a kept frame drawn again.
+  void draw_view_band(bool columns, int first, int last, plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty);
+  // The owner's draw_squares on the frame, in parts that each lie on one side
+  // of the ring's seams.
+  void draw_ring_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
+                         plat::Rect& dirty);
+  // A view rectangle filled in the frame (split at the ring's seams).
+  void fill_view(plat::Hdc memory_dc, const plat::Rect& view, plat::Hgdi brush) const;
+  bool shift_frame(bool columns, int from, int to, plat::Hdc window_dc, plat::Rect& dirty);
+
+  plat::Point m_ring{0, 0};
+  plat::Size m_frame_area{0, 0};
+  int m_frame_square = 0;
+  int m_frame_width = 0;
+  int m_frame_height = 0;
+  bool m_frame_h_wrap = false;
+  bool m_frame_v_wrap = false;
 };
 
 // The swallow-the-next-release flag, program-wide.

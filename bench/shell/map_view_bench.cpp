@@ -1,8 +1,10 @@
 // The map view's full redraw of a 64 x 48 map at the largest zoom and a scroll
-// by one square (which redraws every square), each against a plain copy of an
-// already drawn frame of the same size.
+// by one square, each against a plain copy of an already drawn frame of the
+// same size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -65,20 +67,7 @@ class BenchView : public MapView {
     if (copy_area_to_screen(from, to, memory_dc, window_dc, info, dirty)) return;
     int x = 0, y = 0, cols = 0, rows = 0, aw = 0, ah = 0;
     map_area_metrics(from, to, x, y, cols, rows, aw, ah, info, dirty);
-    const int s = info.square_size;
-    for (int c = 0; c < cols; ++c)
-      for (int r = 0; r < rows; ++r) {
-        if (x + c * s >= aw || y + r * s >= ah) continue;
-        TerrainSquare sq;
-        sq.square = MapLoc((from.x + c) % info.width, (from.y + r) % info.height);
-        sq.x = x + c * s;
-        sq.y = y + r * s;
-        sq.reference = memory_dc;
-        sq.target = memory_dc;
-        sq.terrain = info.terrain;
-        sq.strips = &m_category_strips[0];
-        draw_terrain_square(sq, info);
-      }
+    draw_terrain_block(from, x, y, cols, rows, aw, ah, memory_dc, info.terrain, m_category_strips[0], info);
   }
 
  private:
@@ -110,10 +99,60 @@ Setup& setup() {
   return s;
 }
 
+// One copy of the drawn frame to the window: the floor every figure is set against.
+class FrameCopy {
+ public:
+  explicit FrameCopy(plat::Hgdi frame)
+      : m_frame(frame), m_size(plat::bitmap_size(frame)), m_mem(plat::create_compatible_dc()),
+        m_win(plat::get_dc(g_main_window)) {
+    m_old = plat::select_object(m_mem, frame);
+  }
+  ~FrameCopy() {
+    plat::release_dc(g_main_window, m_win);
+    plat::select_object(m_mem, m_old);
+    plat::delete_dc(m_mem);
+  }
+  void copy() const { plat::bit_blt(m_win, 0, kStatusBar, m_size.cx, m_size.cy, m_mem, 0, 0, plat::SRCCOPY); }
+
+ private:
+  plat::Hgdi m_frame;
+  plat::Size m_size;
+  plat::Hdc m_mem;
+  plat::Hdc m_win;
+  plat::Hgdi m_old = nullptr;
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Times the step and the floor copy back to back in every iteration, so that
+// the machine's load moves both alike; reports both and their ratio.
+template <class Step>
+void run_against_floor(benchmark::State& state, BenchView& view, Step step) {
+  std::vector<double> step_ms, floor_ms;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    const auto t1 = std::chrono::steady_clock::now();
+    FrameCopy(view.map_bitmap()).copy();
+    const auto t2 = std::chrono::steady_clock::now();
+    step_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    floor_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  const double a = median(step_ms), b = median(floor_ms);
+  state.counters["step_ms"] = a;
+  state.counters["floor_ms"] = b;
+  state.counters["to_floor"] = b > 0 ? a / b : 0;
+}
+
 void BM_FullRedraw(benchmark::State& state) {
   BenchView view(setup().db);
-  for (auto _ : state) view.rebuild_map();
-  state.SetLabel("64 x 48 squares of 32 pixels");
+  view.rebuild_map();
+  run_against_floor(state, view, [&] { view.rebuild_map(); });
+  state.SetLabel("64 x 48 squares of 32 pixels, goal to_floor <= 2.5");
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
@@ -121,27 +160,19 @@ void BM_ScrollOneSquare(benchmark::State& state) {
   BenchView view(setup().db);
   view.rebuild_map();
   int x = 0;
-  for (auto _ : state) {
+  run_against_floor(state, view, [&] {
     x = (x + 1) % kWidth;
-    view.set_scroll_origin(x, 0);
-    view.rebuild_map();  // what a scroll does: every square moved
-  }
+    view.scroll_to(x, 0);
+  });
+  state.SetLabel("goal to_floor <= 1.5");
 }
 BENCHMARK(BM_ScrollOneSquare)->Unit(benchmark::kMillisecond);
 
-// The floor: one copy of a drawn frame of the same size to the window.
 void BM_CopyDrawnFrame(benchmark::State& state) {
   BenchView view(setup().db);
   view.rebuild_map();
-  plat::Hgdi frame = view.map_bitmap();
-  const plat::Size size = plat::bitmap_size(frame);
-  plat::Hdc mem = plat::create_compatible_dc();
-  plat::Hgdi old = plat::select_object(mem, frame);
-  plat::Hdc win = plat::get_dc(g_main_window);
-  for (auto _ : state) plat::bit_blt(win, 0, kStatusBar, size.cx, size.cy, mem, 0, 0, plat::SRCCOPY);
-  plat::release_dc(g_main_window, win);
-  plat::select_object(mem, old);
-  plat::delete_dc(mem);
+  FrameCopy frame(view.map_bitmap());
+  for (auto _ : state) frame.copy();
 }
 BENCHMARK(BM_CopyDrawnFrame)->Unit(benchmark::kMillisecond);
 

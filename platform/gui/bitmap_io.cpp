@@ -22,6 +22,7 @@ Hgdi load_bitmap_file(const std::string& path) {
 
 bool write_bitmap_file(const std::string& path, Hgdi bitmap, int bits) {
   if (!is_bitmap(bitmap)) return false;
+  settle_bitmap(bitmap);
   BmpImage img;
   img.width = bitmap->image.width();
   img.height = bitmap->image.height();

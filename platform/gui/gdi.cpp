@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -41,7 +42,10 @@ GdiObject::GdiObject(const GdiObject& other)
       image(other.image),
       mono(other.mono),
       bits(other.bits),
-      palette(other.palette) {
+      palette(other.palette),
+      black_pieces(other.black_pieces),
+      black_words(other.black_words),
+      black_count(other.black_count) {
   note_live(this, true);
 }
 GdiObject::~GdiObject() { note_live(this, false); }
@@ -166,6 +170,7 @@ QImage* DeviceContext::target() const {
   if (window) return window_alive(window) ? &window->surface : nullptr;
   if (bitmap) {
     GdiObject* b = live_gdi(bitmap, GdiObject::Bitmap);
+    settle_bitmap(b);
     return b ? &b->image : nullptr;
   }
   return &empty_target();
@@ -289,12 +294,81 @@ Hgdi create_mono_bitmap(int width, int height) {
 Hgdi copy_bitmap(Hgdi src) {
   if (!is_bitmap(src)) return nullptr;
   Hgdi b = make_gdi(GdiObject::Bitmap);
+  settle_bitmap(src);
   b->image = src->image.copy();
   b->mono = src->mono;
   b->bits = src->bits;
   b->palette = src->palette;
   return b;
 }
+constexpr int kBlackPiece = 32;
+
+void blacken_bitmap(Hgdi b) {
+  if (!is_bitmap(b)) return;
+  const int pieces = (b->image.width() + kBlackPiece - 1) / kBlackPiece;
+  b->black_words = (pieces + 63) / 64;
+  b->black_pieces.assign(static_cast<std::size_t>(b->black_words) * static_cast<std::size_t>(b->image.height()), 0);
+  for (int y = 0; y < b->image.height(); ++y)
+    for (int w = 0; w < b->black_words; ++w) {
+      const int in_word = std::min(64, pieces - w * 64);
+      b->black_pieces[static_cast<std::size_t>(y * b->black_words + w)] =
+          in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
+    }
+  b->black_count = pieces * b->image.height();
+}
+
+namespace {
+
+// Clears the pending pieces that meet the area, writing black into those not
+// (when whole_kept) lying wholly inside it.
+void take_pieces(GdiObject* b, int left, int top, int right, int bottom, bool whole_kept) {
+  if (!b || b->black_count <= 0) return;
+  const int width = b->image.width();
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width);
+  bottom = std::min(bottom, b->image.height());
+  if (left >= right || top >= bottom) return;
+  const int first = left / kBlackPiece, last = (right - 1) / kBlackPiece;
+  // Pieces the area covers only in part are written black even when it is kept.
+  const bool part_first = left > first * kBlackPiece;
+  const bool part_last = right < std::min((last + 1) * kBlackPiece, width);
+  for (int y = top; y < bottom && b->black_count > 0; ++y) {
+    std::uint64_t* words = b->black_pieces.data() + static_cast<std::size_t>(y) * b->black_words;
+    QRgb* row = nullptr;
+    for (int w = first / 64; w <= last / 64; ++w) {
+      const int lo = std::max(first, w * 64) - w * 64, hi = std::min(last, w * 64 + 63) - w * 64;
+      const std::uint64_t mask = (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) &
+                                 ~((std::uint64_t{1} << lo) - 1);
+      std::uint64_t pending = words[w] & mask;
+      if (!pending) continue;
+      words[w] &= ~pending;
+      b->black_count -= std::popcount(pending);
+      if (whole_kept) {
+        std::uint64_t edges = 0;
+        if (part_first && first / 64 == w) edges |= std::uint64_t{1} << (first % 64);
+        if (part_last && last / 64 == w) edges |= std::uint64_t{1} << (last % 64);
+        pending &= edges;
+      }
+      for (; pending; pending &= pending - 1) {
+        const int p = w * 64 + std::countr_zero(pending);
+        const int x0 = p * kBlackPiece, x1 = std::min(x0 + kBlackPiece, width);
+        if (!row) row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+        std::fill(row + x0, row + x1, kBlack);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void settle_area(GdiObject* b, int left, int top, int right, int bottom) {
+  take_pieces(b, left, top, right, bottom, false);
+}
+void cover_area(GdiObject* b, int left, int top, int right, int bottom) {
+  take_pieces(b, left, top, right, bottom, true);
+}
+
 void delete_object(Hgdi obj) {
   // Deleting twice or deleting what was never made is ignored.
   if (live_gdi(obj) && !obj->stock) delete obj;
@@ -305,10 +379,12 @@ int bitmap_bits_per_pixel(Hgdi b) { return is_bitmap(b) ? b->bits : 0; }
 std::vector<ColorRef> bitmap_palette(Hgdi b) { return is_bitmap(b) ? b->palette : std::vector<ColorRef>{}; }
 ColorRef bitmap_pixel(Hgdi b, int x, int y) {
   if (!is_bitmap(b) || x < 0 || y < 0 || x >= b->image.width() || y >= b->image.height()) return CLR_INVALID;
+  settle_area(b, x, y, x + 1, y + 1);
   return from_qrgb(b->image.pixel(x, y));
 }
 void set_bitmap_pixel(Hgdi b, int x, int y, ColorRef c) {
   if (!is_bitmap(b) || x < 0 || y < 0 || x >= b->image.width() || y >= b->image.height()) return;
+  settle_area(b, x, y, x + 1, y + 1);
   QRgb v = to_qrgb(c);
   if (b->mono) v = mono_of(v) == kWhite && (v & 0xFFFFFF) == 0xFFFFFF ? kWhite : kBlack;
   b->image.setPixel(x, y, v);
@@ -402,6 +478,12 @@ Hgdi select_object(Hdc dc, Hgdi obj) {
   return old;
 }
 Hgdi selected_bitmap(Hdc dc) { return dc ? dc->bitmap : nullptr; }
+Point set_viewport_origin(Hdc dc, Point origin) {
+  if (!dc) return {};
+  const Point old = dc->origin;
+  dc->origin = origin;
+  return old;
+}
 ColorRef set_text_color(Hdc dc, ColorRef c) {
   if (!dc) return CLR_INVALID;
   ColorRef old = dc->text;
@@ -440,6 +522,10 @@ void line_to(Hdc dc, int x, int y) {
   dc->pos = {x, y};
   const GdiObject* dpen = dc_pen(dc);
   if (!img || !dpen || dpen->pen_style == PS_NULL) return;
+  from.x += dc->origin.x;
+  from.y += dc->origin.y;
+  x += dc->origin.x;
+  y += dc->origin.y;
   if (pen_is_plain(dpen)) {
     plain_line(dc, *img, from.x, from.y, x, y, to_qrgb(dpen->color));
     return;
@@ -461,15 +547,21 @@ void line_to(Hdc dc, int x, int y) {
 void fill_rect(Hdc dc, const Rect& r, Hgdi brush) {
   brush = live_gdi(brush, GdiObject::Brush);
   if (!dc || !brush || brush->null_brush) return;
-  QImage* img = dc->target();
-  if (img) fill_solid(dc, *img, r.left, r.top, r.right, r.bottom, to_qrgb(brush->color));
+  const Point o = dc->origin;
+  const int left = r.left + o.x, top = r.top + o.y, right = r.right + o.x, bottom = r.bottom + o.y;
+  GdiObject* bitmap = dc->window || !dc->bitmap ? nullptr : live_gdi(dc->bitmap, GdiObject::Bitmap);
+  cover_area(bitmap, left, top, right, bottom);
+  QImage* img = bitmap ? &bitmap->image : dc->target();
+  if (img) fill_solid(dc, *img, left, top, right, bottom, to_qrgb(brush->color));
 }
 
-void frame_rect(Hdc dc, const Rect& r, Hgdi brush) {
+void frame_rect(Hdc dc, const Rect& rect, Hgdi brush) {
   brush = live_gdi(brush, GdiObject::Brush);
-  if (!dc || !brush || brush->null_brush || r.right <= r.left || r.bottom <= r.top) return;
+  if (!dc || !brush || brush->null_brush || rect.right <= rect.left || rect.bottom <= rect.top) return;
   QImage* img = dc->target();
   if (!img) return;
+  const Rect r{rect.left + dc->origin.x, rect.top + dc->origin.y, rect.right + dc->origin.x,
+               rect.bottom + dc->origin.y};
   QRgb c = to_qrgb(brush->color);
   fill_solid(dc, *img, r.left, r.top, r.right, r.top + 1, c);
   fill_solid(dc, *img, r.left, r.bottom - 1, r.right, r.bottom, c);
@@ -481,6 +573,10 @@ void rectangle(Hdc dc, int l, int t, int r, int b) {
   if (!dc || r <= l || b <= t) return;
   QImage* img = dc->target();
   if (!img) return;
+  l += dc->origin.x;
+  r += dc->origin.x;
+  t += dc->origin.y;
+  b += dc->origin.y;
   const GdiObject* dpen = dc_pen(dc);
   const GdiObject* dbrush = dc_brush(dc);
   bool pen = dpen && dpen->pen_style != PS_NULL;
@@ -509,6 +605,10 @@ void ellipse(Hdc dc, int l, int t, int r, int b) {
   if (!dc || r <= l || b <= t) return;
   QImage* img = dc->target();
   if (!img) return;
+  l += dc->origin.x;
+  r += dc->origin.x;
+  t += dc->origin.y;
+  b += dc->origin.y;
   QPainter p(img);
   p.setRenderHint(QPainter::Antialiasing, false);
   const GdiObject* dbrush = dc_brush(dc);
@@ -517,10 +617,12 @@ void ellipse(Hdc dc, int l, int t, int r, int b) {
   p.drawEllipse(l, t, r - l - 1, b - t - 1);
 }
 
-void draw_focus_rect(Hdc dc, const Rect& r) {
+void draw_focus_rect(Hdc dc, const Rect& rect) {
   if (!dc) return;
   QImage* img = dc->target();
   if (!img) return;
+  const Rect r{rect.left + dc->origin.x, rect.top + dc->origin.y, rect.right + dc->origin.x,
+               rect.bottom + dc->origin.y};
   // Every other pixel of the outline is inverted, so drawing it twice removes it.
   auto flip = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= img->width() || y >= img->height()) return;
@@ -539,6 +641,8 @@ void draw_focus_rect(Hdc dc, const Rect& r) {
 
 ColorRef get_pixel(Hdc dc, int x, int y) {
   if (!dc) return CLR_INVALID;
+  x += dc->origin.x;
+  y += dc->origin.y;
   QImage* img = dc->target();
   if (!img || x < 0 || y < 0 || x >= img->width() || y >= img->height()) return CLR_INVALID;
   return from_qrgb(img->pixel(x, y));
@@ -546,7 +650,7 @@ ColorRef get_pixel(Hdc dc, int x, int y) {
 void set_pixel(Hdc dc, int x, int y, ColorRef c) {
   if (!dc) return;
   QImage* img = dc->target();
-  if (img) plot(dc, *img, x, y, to_qrgb(c));
+  if (img) plot(dc, *img, x + dc->origin.x, y + dc->origin.y, to_qrgb(c));
 }
 
 TextMetrics text_metrics(Hdc dc) {
@@ -570,6 +674,8 @@ void text_out(Hdc dc, int x, int y, const std::string& text) {
   if (!dc) return;
   QImage* img = dc->target();
   if (!img) return;
+  x += dc->origin.x;
+  y += dc->origin.y;
   QPainter p(img);
   QFont f = font_of(dc->font);
   p.setFont(f);
@@ -596,7 +702,7 @@ int draw_text(Hdc dc, const std::string& text, Rect& r, unsigned format) {
   if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   QString s = QString::fromLatin1(text.c_str());
   s.remove(QChar('\r'));
-  QRect area(r.left, r.top, r.width(), r.height());
+  QRect area(r.left + dc->origin.x, r.top + dc->origin.y, r.width(), r.height());
   QRect bound = fm.boundingRect(QRect(r.left, r.top, std::max(r.width(), 1), 100000),
                                 flags & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
   if (format & DT_CALCRECT) {
@@ -628,12 +734,13 @@ namespace {
 struct Surface {
   QImage* image = nullptr;
   bool mono = false;
+  GdiObject* bitmap = nullptr;  // a memory DC's bitmap, whose rows may still be pending
 };
 Surface surface_of(const DeviceContext* dc) {
   if (dc->window) return {window_alive(dc->window) ? &dc->window->surface : nullptr, false};
   if (dc->bitmap) {
     GdiObject* b = live_gdi(dc->bitmap, GdiObject::Bitmap);
-    return b ? Surface{&b->image, b->mono} : Surface{};
+    return b ? Surface{&b->image, b->mono, b} : Surface{};
   }
   return {&empty_target(), true};
 }
@@ -649,6 +756,12 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   const Surface source = uses && src ? surface_of(src) : Surface{};
   QImage* s = source.image;
   if (uses && !s) return false;
+  x += dst->origin.x;
+  y += dst->origin.y;
+  if (uses) {
+    sx += src->origin.x;
+    sy += src->origin.y;
+  }
   // Clip to both images.
   if (x < 0) { sx -= x; w += x; x = 0; }
   if (y < 0) { sy -= y; h += y; y = 0; }
@@ -661,6 +774,12 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   w = std::min(w, d->width() - x);
   h = std::min(h, d->height() - y);
   if (w <= 0 || h <= 0) return true;
+  // A copy writes the whole block; other operations read what is there.
+  if (uses) settle_area(source.bitmap, sx, sy, sx + w, sy + h);
+  if (rop == SRCCOPY)
+    cover_area(target.bitmap, x, y, x + w, y + h);
+  else
+    settle_area(target.bitmap, x, y, x + w, y + h);
   const bool dst_mono = target.mono;
   const bool src_mono = uses && source.mono;
   // Row addresses are taken once: every scanLine call would check for a detach.
@@ -726,13 +845,68 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   return true;
 }
 
+bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count) {
+  if (!dst || !src) return false;
+  const Surface target = surface_of(dst), source = surface_of(src);
+  if (!target.image || !source.image) return false;
+  if (target.image == source.image || target.mono != source.mono) {
+    for (std::size_t i = 0; i < count; ++i)
+      bit_blt(dst, cells[i].x, cells[i].y, w, h, src, cells[i].sx, cells[i].sy, SRCCOPY);
+    return true;
+  }
+  // The surfaces are looked up once for all cells; each is clipped as bit_blt clips.
+  QImage* d = target.image;
+  const QImage* s = source.image;
+  uchar* const d_bits = d->bits();
+  const qsizetype d_stride = d->bytesPerLine();
+  const uchar* const s_bits = s->constBits();
+  const qsizetype s_stride = s->bytesPerLine();
+  struct Clipped {
+    int x, y, sx, sy, w, h;
+  };
+  thread_local std::vector<Clipped> clipped;
+  clipped.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    int x = cells[i].x + dst->origin.x, y = cells[i].y + dst->origin.y;
+    int sx = cells[i].sx + src->origin.x, sy = cells[i].sy + src->origin.y;
+    int cw = w, ch = h;
+    if (x < 0) { sx -= x; cw += x; x = 0; }
+    if (y < 0) { sy -= y; ch += y; y = 0; }
+    if (sx < 0) { x -= sx; cw += sx; sx = 0; }
+    if (sy < 0) { y -= sy; ch += sy; sy = 0; }
+    cw = std::min({cw, s->width() - sx, d->width() - x});
+    ch = std::min({ch, s->height() - sy, d->height() - y});
+    if (cw <= 0 || ch <= 0) continue;
+    settle_area(source.bitmap, sx, sy, sx + cw, sy + ch);
+    cover_area(target.bitmap, x, y, x + cw, y + ch);
+    clipped.push_back({x, y, sx, sy, cw, ch});
+  }
+  // Cells side by side on one line go row by row across all of them, so the
+  // target is written along its rows; where cells overlap the later still wins.
+  for (std::size_t first = 0; first < clipped.size();) {
+    std::size_t end = first + 1;
+    int rows = clipped[first].h;
+    while (end < clipped.size() && clipped[end].y == clipped[first].y) rows = std::max(rows, clipped[end++].h);
+    for (int row = 0; row < rows; ++row)
+      for (std::size_t i = first; i < end; ++i) {
+        const Clipped& c = clipped[i];
+        if (row < c.h)
+          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, s_bits + (c.sy + row) * s_stride + c.sx * 4,
+                      static_cast<std::size_t>(c.w) * 4);
+      }
+    first = end;
+  }
+  return true;
+}
+
 bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, int sw, int sh, std::uint32_t rop) {
   if (!rop_known(rop) || !dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
   if (w == sw && h == sh) return bit_blt(dst, x, y, w, h, src, sx, sy, rop);
   QImage* s = src->target();
   QImage* d = dst->target();
   if (!s || !d) return false;
-  QImage part = s->copy(sx, sy, sw, sh);
+  // The target's origin is applied by the final copy.
+  QImage part = s->copy(sx + src->origin.x, sy + src->origin.y, sw, sh);
   QImage scaled;
   if (dst->stretch_mode == HALFTONE) {
     scaled = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
@@ -759,6 +933,7 @@ bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, i
 
 bool save_bitmap_png(Hgdi bitmap, const std::string& path) {
   if (!is_bitmap(bitmap)) return false;
+  settle_bitmap(bitmap);
   return bitmap->image.save(QString::fromStdString(path), "PNG");
 }
 

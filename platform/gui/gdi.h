@@ -1,6 +1,7 @@
 // Drawing: device contexts on windows and off-screen bitmaps, pens, brushes,
 // fonts, text, raster operations and stretching.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ std::string mapped_font_face(const std::string& face);
 Hgdi create_bitmap(int width, int height);
 Hgdi create_mono_bitmap(int width, int height);
 Hgdi copy_bitmap(Hgdi bitmap);
+// Makes every pixel black, as in a new bitmap; the rows are written when first
+// drawn on or read, so a frame drawn again row by row writes each row once.
+void blacken_bitmap(Hgdi bitmap);
 void delete_object(Hgdi obj);  // stock objects are kept
 bool is_bitmap(Hgdi obj);
 Size bitmap_size(Hgdi bitmap);
@@ -72,6 +76,10 @@ struct PaintStruct {
 };
 Hdc begin_paint(Hwnd w, PaintStruct& ps);
 void end_paint(Hwnd w, const PaintStruct& ps);
+
+// Moves everything drawn on (or read from) the DC by origin pixels: a
+// drawing at (x, y) lands at (x + origin.x, y + origin.y). Returns the old origin.
+Point set_viewport_origin(Hdc dc, Point origin);
 
 // Returns the object the DC held before (bitmap, pen, brush or font).
 Hgdi select_object(Hdc dc, Hgdi obj);
@@ -138,6 +146,12 @@ inline constexpr std::uint32_t WHITENESS = 0x00FF0062;
 // background colour 1 (white) and the rest 0; copying monochrome into colour
 // gives 0 the target's text colour and 1 its background colour.
 bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::uint32_t rop);
+// One cell of copy_cells: from (sx, sy) of the source to (x, y) of the target.
+struct CellCopy {
+  int x = 0, y = 0, sx = 0, sy = 0;
+};
+// Copies cells of w x h from one source, each as bit_blt with SRCCOPY would.
+bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count);
 // Stretching picks whole source pixels (no blending) in every mode but HALFTONE.
 bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, int sw, int sh, std::uint32_t rop);
 

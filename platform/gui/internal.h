@@ -44,7 +44,21 @@ struct GdiObject {
   bool mono = false;
   int bits = 32;
   std::vector<ColorRef> palette;
+  // Pieces of 32 pixels of each row made black by blacken_bitmap and not yet
+  // written, a bit each (black_words words a row); black_count pieces in all.
+  std::vector<std::uint64_t> black_pieces;
+  int black_words = 0;
+  int black_count = 0;
 };
+
+// Writes the pending black pieces of a bitmap that meet the area.
+void settle_area(GdiObject* bitmap, int left, int top, int right, int bottom);
+// The area is about to be written whole: only pending pieces it covers in part
+// are written black first.
+void cover_area(GdiObject* bitmap, int left, int top, int right, int bottom);
+inline void settle_bitmap(GdiObject* bitmap) {
+  if (bitmap && bitmap->black_count > 0) settle_area(bitmap, 0, 0, bitmap->image.width(), bitmap->image.height());
+}
 
 struct DeviceContext {
   Hwnd window = nullptr;  // a window DC, or null for a memory DC
@@ -57,6 +71,7 @@ struct DeviceContext {
   int bk_mode = OPAQUE;
   int stretch_mode = BLACKONWHITE;
   Point pos;
+  Point origin;  // added to every coordinate drawn at or read from
   QImage* target() const;  // the pixels drawn on, or null
   bool mono() const;
 };

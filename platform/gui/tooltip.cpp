@@ -164,6 +164,7 @@ void image_list_destroy(Himagelist l) { delete l; }
 
 static int add_images(Himagelist l, Hgdi bitmap, bool keyed, ColorRef key) {
   if (!l || !is_bitmap(bitmap)) return -1;
+  settle_bitmap(bitmap);
   const QImage& src = bitmap->image;
   int n = src.width() / l->cx;
   if (n <= 0 || src.height() < l->cy) return -1;
@@ -190,6 +191,8 @@ bool image_list_draw(Himagelist l, int index, Hdc dc, int x, int y) {
   if (!l || !dc || index < 0 || index >= image_list_count(l)) return false;
   QImage* target = dc->target();
   if (!target) return false;
+  x += dc->origin.x;
+  y += dc->origin.y;
   const QImage& img = l->images[static_cast<std::size_t>(index)];
   // Whole pixels: transparent ones leave the target, the rest replace it.
   for (int row = 0; row < img.height(); ++row) {

@@ -662,3 +662,85 @@ TEST_F(MapDraw, ShippedTerrainAtTwoZooms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel of two canvases of one size, or where they first differ.
+std::string canvas_difference(const Canvas& a, const Canvas& b) {
+  const plat::Size size = plat::bitmap_size(a.bitmap);
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x)
+      if (a.at(x, y) != b.at(x, y)) return std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
+}  // namespace
+
+TEST_F(MapDraw, TerrainBlockDrawsWhatSquareBySquareDraws) {
+  TerrDB db;
+  const std::string folder = std::string(QUORVALE_SOURCE_DIR) + "/Data/DB/Terr/Veldmark";
+  ASSERT_EQ(load_terr_db((folder + "/TerrDB.ini").c_str(), db), TerrDbLoad::complete);
+  UnitType::set_string(db.directory, folder.c_str());
+  const int w = 9, h = 7;
+  Grid grid(w, h, 0);
+  std::vector<uint16_t> numbers;
+  for (const TerrainCategory* c : db.categories)
+    for (int i = 0; c && i < c->icon_count; ++i) numbers.push_back(static_cast<uint16_t>(c->icon_base + i));
+  ASSERT_FALSE(numbers.empty());
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) grid.columns[x][y] = numbers[static_cast<size_t>(x * 5 + y * 3) % numbers.size()];
+  grid.columns[2][3] = 60000;  // no category: the blank picture
+  CategoryStrips strips;
+  std::string path;
+  load_category_strips(db, strips, path, 32);
+  // A category whose picture is missing draws nothing.
+  const uint16_t missing = grid.columns[4][1];
+  const int missing_category = db.category_of_terrain(missing)->id;
+  Hgdi kept = strips.at(missing_category);
+  strips[missing_category] = nullptr;
+  Hgdi blank = filled_bitmap(16 * 32, 32, rgb(9, 9, 9));
+
+  struct Case {
+    int square;
+    bool wrap;
+    MapLoc from;
+    plat::Point origin;
+  };
+  // Copies at the base size, stretched squares, colour fills; a block through
+  // the map's end, wrapping or left out; the DC moved.
+  for (Case c : {Case{32, false, MapLoc(0, 0), {0, 0}}, Case{32, true, MapLoc(5, 4), {0, 0}},
+                 Case{32, false, MapLoc(5, 4), {-32, 7}}, Case{16, true, MapLoc(3, 2), {5, -16}},
+                 Case{8, true, MapLoc(7, 6), {0, 0}}}) {
+    SCOPED_TRACE(std::to_string(c.square) + (c.wrap ? " wrapping" : "") + " from " + std::to_string(c.from.x));
+    MapViewInfo info = info_for(w, h, c.square, c.wrap);
+    info.base_square_size = 32;
+    info.pixel_limit = 10;
+    info.terrain = grid.data();
+    info.terrain_database = &db;
+    info.blank_terrain_image = blank;
+    const int s = c.square;
+    // The area ends inside the eighth column and the bitmap a little before it.
+    const int area_w = 7 * s + 5, area_h = 6 * s;
+    Canvas block(7 * s + 2, 6 * s + s / 2, rgb(1, 2, 3)), single(7 * s + 2, 6 * s + s / 2, rgb(1, 2, 3));
+    plat::set_viewport_origin(block.dc, c.origin);
+    plat::set_viewport_origin(single.dc, c.origin);
+    draw_terrain_block(c.from, 0, 0, w, h, area_w, area_h, block.dc, grid.data(), strips, info);
+    for (int col = 0; col < w; ++col)
+      for (int row = 0; row < h; ++row) {
+        int mx = c.from.x + col, my = c.from.y + row;
+        if (col * s >= area_w || row * s >= area_h || (!c.wrap && (mx >= w || my >= h))) continue;
+        TerrainSquare sq;
+        sq.square = MapLoc(mx % w, my % h);
+        sq.x = col * s;
+        sq.y = row * s;
+        sq.reference = sq.target = single.dc;
+        sq.terrain = grid.data();
+        sq.strips = &strips;
+        draw_terrain_square(sq, info);
+      }
+    EXPECT_EQ(canvas_difference(block, single), "");
+  }
+  strips[missing_category] = kept;
+  delete_bitmap_map(strips);
+  plat::delete_object(blank);
+}

@@ -66,6 +66,8 @@ class TestMapView : public MapView {
     rebuild_map();
   }
   void set_square_size(int size) { m_square_size = size; }
+  void set_terrain(MapLoc square, uint16_t t) { m_columns[square.x][square.y] = t; }
+  uint16_t terrain(MapLoc square) const { return m_columns[square.x][square.y]; }
   void set_blanked(bool on) { m_blanked = on; }
   void set_pending(PendingCommandResult* record) { m_pending_result = record; }
   void load_graphics(const TerrDB& db) {
@@ -275,8 +277,9 @@ TEST_F(MapViewTest, ABitmapOfAnOlderAreaSizeIsDrawnAgain) {
   plat::pump_pending();
   view.calls.clear();
   view.redraw_square(MapLoc(1, 1));  // a partial redraw finds the old bitmap
-  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cx, 500);
-  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cy, 400 - 24);
+  // Whole squares of 16 over the new area of 500 x 376.
+  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cx, 512);
+  EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cy, 384);
   ASSERT_EQ(view.calls.size(), 2u);  // the square, then every visible square again
   EXPECT_EQ(view.calls[1].from, MapLoc(0, 0));
 }
@@ -296,6 +299,99 @@ TEST_F(MapViewTest, RedrawAcrossTheWrapSeamIsSplitIntoTwoDraws) {
   EXPECT_EQ(view.calls[0].to, MapLoc(44, 2));
   EXPECT_EQ(view.calls[1].from, MapLoc(45, 2));
   EXPECT_EQ(view.calls[1].to, MapLoc(47, 2));
+}
+
+// The map area of the main window as the last draw left it.
+std::vector<plat::ColorRef> map_area_pixels(const TestMapView& view) {
+  MapViewInfo info;
+  const_cast<TestMapView&>(view).describe_map(info);
+  const plat::Size area = MapView::map_area_size(info);
+  std::vector<plat::ColorRef> out;
+  out.reserve(static_cast<size_t>(area.cx) * static_cast<size_t>(area.cy));
+  plat::Hdc dc = plat::get_dc(g_main_window);
+  for (int y = 0; y < area.cy; ++y)
+    for (int x = 0; x < area.cx; ++x) out.push_back(plat::get_pixel(dc, x, y + info.status_bar_height));
+  plat::release_dc(g_main_window, dc);
+  return out;
+}
+
+// Where two frames first differ, or "" when they are the same.
+std::string first_difference(const std::vector<plat::ColorRef>& a, const std::vector<plat::ColorRef>& b, int width) {
+  if (a.size() != b.size()) return "sizes differ";
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i])
+      return "pixel " + std::to_string(static_cast<int>(i) % width) + "," + std::to_string(static_cast<int>(i) / width);
+  return "";
+}
+
+TEST_F(MapViewTest, AScrolledFrameEqualsTheFrameDrawnWholeAtThatOrigin) {
+  TerrDB db;
+  ASSERT_TRUE(load_terrain(db));
+  struct Shape {
+    int width, height;
+    bool h_wrap, v_wrap;
+    int square;
+    MapLoc start;
+  };
+  // 640 x 456 pixels of area: squares of 32 leave a part row, of 28 a part column
+  // and row; a map of 10 rows is centred with margins above and below.
+  const Shape shapes[] = {
+      {64, 48, true, true, 32, MapLoc(60, 44)}, {64, 48, false, false, 32, MapLoc(0, 0)},
+      {64, 48, true, false, 28, MapLoc(62, 0)}, {64, 48, false, true, 28, MapLoc(10, 46)},
+      {30, 10, true, false, 32, MapLoc(27, 0)},
+  };
+  struct Step {
+    int dx, dy;
+  };
+  // Single squares each way, diagonals, longer moves, past the seam and back,
+  // and a move as long as the view (drawn whole).
+  const Step steps[] = {{1, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {3, 0}, {0, 5}, {2, 1}, {1, 0},
+                        {-7, 2}, {5, -3}, {-1, 0}, {0, -1}, {4, 4}, {25, 0}, {1, 0}, {-1, 0}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + (shape.h_wrap ? " h" : "") +
+                 (shape.v_wrap ? " v" : "") + " at " + std::to_string(shape.square));
+    TestMapView view;
+    view.set_map(shape.width, shape.height, shape.h_wrap, shape.v_wrap);
+    view.fill_from_database(db);
+    view.load_graphics(db);
+    view.set_square_size(shape.square);
+    view.set_scroll_origin(shape.start.x, shape.start.y);
+    view.rebuild_map();
+    MapViewInfo info;
+    view.describe_map(info);
+    const int area_width = MapView::map_area_size(info).cx;
+    int moved_in_place = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      auto next = [](int origin, int d, int size, bool wrap) {
+        return wrap ? ((origin + d) % size + size) % size : std::clamp(origin + d, 0, size - 1);
+      };
+      const int x = next(view.scroll_x(), steps[i].dx, shape.width, shape.h_wrap);
+      const int y = next(view.scroll_y(), steps[i].dy, shape.height, shape.v_wrap);
+      view.calls.clear();
+      view.scroll_to(x, y);
+      // A move by one square on one axis draws only that axis's new squares.
+      const bool one = std::abs(steps[i].dx) + std::abs(steps[i].dy) == 1;
+      if (one && !view.calls.empty() &&
+          std::all_of(view.calls.begin(), view.calls.end(), [&](const TestMapView::Range& call) {
+            return steps[i].dx ? call.from.x == call.to.x : call.from.y == call.to.y;
+          }))
+        ++moved_in_place;
+      // A square changed after the move is drawn where it shows.
+      const MapLoc changed((view.scroll_x() + 2) % shape.width, (view.scroll_y() + 1) % shape.height);
+      const MapLoc other((changed.x + 7) % shape.width, (changed.y + 3) % shape.height);
+      view.set_terrain(changed, view.terrain(other));
+      view.redraw_square(changed);
+      const std::vector<plat::ColorRef> scrolled = map_area_pixels(view);
+      const int sx = view.scroll_x(), sy = view.scroll_y();
+      view.rebuild_map();
+      ASSERT_EQ(view.scroll_x(), sx);
+      ASSERT_EQ(view.scroll_y(), sy);
+      ASSERT_EQ(first_difference(scrolled, map_area_pixels(view), area_width), "");
+    }
+    // The ring is used, not a whole draw after every move (the centred map moves whole vertically).
+    EXPECT_GE(moved_in_place, 4);
+  }
 }
 
 TEST_F(MapViewTest, SeamSplitOfRangesInEveryShape) {
