@@ -144,8 +144,9 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
     journeys::type_over(dialog_item(d, 1121), "24");
     journeys::click_setup_tab("Players");
   });
-  journeys::edit_seat(j, "add_local_player", -1, "Human - Local", "Tam");
-  journeys::edit_seat(j, "add_computer_player", -1, "Brannock");
+  // The default configuration seats a local player and a computer player.
+  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Tam");
+  journeys::edit_seat(j, "computer_player", 1, "Brannock");
   j.step("begin_play", [] { return GameSetupClient::instance() && !journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
          [] { simulate_click(dialog_item(GameSetupClient::instance()->dialog(), 1212)); });
   // Units the cities made wait sentried; the player has them offered.

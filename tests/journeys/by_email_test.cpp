@@ -33,10 +33,14 @@ constexpr int kStayAndLook = 2459, kLeaveGame = 2528;
 using journeys::at_main_menu;
 
 // A seat of the player data dialog: kind, name and password typed.
-void add_seat(Journey& j, const std::string& step, const std::string& kind, const std::string& name,
-              const std::string& password) {
-  j.step(step, [] { return GameSetupClient::instance() && !journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
-         [] { simulate_click(dialog_item(GameSetupClient::instance()->dialog(), 1172)); });
+void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name,
+               const std::string& password) {
+  j.step(step, journeys::setup_screen_idle, [row] {
+    journeys::click_setup_tab("PBEM Players");
+    Hwnd list = dialog_item(journeys::setup_dialog(), 1171);
+    for (int i = 0; i < list_view_count(list); ++i) list_view_set_selected(list, i, i == row);
+    simulate_click(dialog_item(journeys::setup_dialog(), 1173));
+  });
   j.step(step + "_data", [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
          [&j, kind, name, password] {
            Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
@@ -79,10 +83,12 @@ TEST(Journeys, AnEmailGameIsHandedOffAndTheSecondSeatContinuesFromTheFile) {
   journeys::start_at_main_menu(j, [] { journeys::choose_menu_item(106); });
   j.step("setup_screen", [] { return GameSetupClient::instance() && GameSetupClient::instance()->dialog(); },
          [] { journeys::choose_menu_item(116); });  // play by e-mail
-  add_seat(j, "first_seat", "Human - Local", "Ann", "north");
-  add_seat(j, "second_seat", "Human via PBEM", "Bea", "south");
+  // The default configuration's two seats: the local player and, instead of
+  // the computer, a player by e-mail.
+  edit_seat(j, "first_seat", 0, "Human - Local", "Ann", "north");
+  edit_seat(j, "second_seat", 1, "Human via PBEM", "Bea", "south");
   std::string kinds;
-  j.step("seats_chosen", [] { return GameSetupClient::instance() && !journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
+  j.step("seats_chosen", journeys::setup_screen_idle,
          [&] {
            Hwnd list = dialog_item(GameSetupClient::instance()->dialog(), 1171);
            for (int i = 0; i < list_view_count(list); ++i) kinds += list_view_item_text(list, i, 1) + ";";

@@ -3,6 +3,7 @@
 // and saved; a game on the new database has a city produce that type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "playclient/production_choice.h"
 #include "settings/unit_db_file.h"
 #include "shell/main_menu.h"
+#include "shell/map_draw.h"
 #include "shell/program.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
@@ -54,7 +56,7 @@ void type_in(Hwnd pad, int id, const std::string& text) { journeys::type_over(di
 
 // The production dialog's rows show eight types; the one wanted is scrolled to
 // by the bar's lower arrow and clicked; the others answer with the first row.
-void produce_type(Hwnd d, const std::vector<BasicId>& offered, BasicId wanted) {
+void produce_type(Journey& j, Hwnd d, const std::vector<BasicId>& offered, BasicId wanted) {
   int row = 0;
   for (std::size_t k = 0; k < offered.size(); ++k)
     if (offered[k] == wanted) row = static_cast<int>(k);
@@ -66,6 +68,8 @@ void produce_type(Hwnd d, const std::vector<BasicId>& offered, BasicId wanted) {
     journeys::settle();
   }
   simulate_click(dialog_item(d, IDC_PROD_ROW0 + row - top));
+  journeys::settle();
+  if (offered.size() > 0 && offered[static_cast<std::size_t>(row)] == wanted) j.picture(d, "production_chosen.png");
   simulate_click(dialog_item(d, IDC_PROD_SET_SINGLE));
 }
 
@@ -100,18 +104,23 @@ TEST(Journeys, ANewUnitTypeIsMadeInTheDatabaseEditorAndACityProducesIt) {
     simulate_click(dialog_item(p, IDC_BA_CLASS_FIRST + static_cast<int>(UC_LAND_ONLY)));
     journeys::choose_by_keys(dialog_item(p, IDC_BA_ICON_SET), "Icon Set # 3");
   });
-  // Cities carry it and make it.
+  // Cities and spaceports carry it and make it.
   open_pad(j, "transported_by_pad", SUBJECT_TRANSPORTED_BY, [](Hwnd p) {
-    journeys::choose_by_keys(dialog_item(p, IDC_TPB_TYPES), "[CI]");
-    simulate_click(dialog_item(p, IDC_TP_SET));
+    for (const char* carrier : {"[CI]", "[SP]"}) {
+      journeys::choose_by_keys(dialog_item(p, IDC_TPB_TYPES), carrier);
+      simulate_click(dialog_item(p, IDC_TP_SET));
+    }
   });
   std::string made_by;
   open_pad(j, "made_by_pad", SUBJECT_PROD_CONST_BY, [&](Hwnd p) {
-    journeys::choose_by_keys(dialog_item(p, IDC_PCB_PROD_TYPES), "[CI]");
-    type_in(p, IDC_PC_INIT, "2");
-    type_in(p, IDC_PC_REP, "3");
-    simulate_click(dialog_item(p, IDC_PC_PROD_ADD));
-    made_by = list_box_text(dialog_item(p, IDC_PC_PROD_LIST), 0);
+    for (const char* producer : {"[CI]", "[SP]"}) {
+      journeys::choose_by_keys(dialog_item(p, IDC_PCB_PROD_TYPES), producer);
+      type_in(p, IDC_PC_INIT, "2");
+      type_in(p, IDC_PC_REP, "3");
+      simulate_click(dialog_item(p, IDC_PC_PROD_ADD));
+    }
+    Hwnd list = dialog_item(p, IDC_PC_PROD_LIST);
+    for (int i = 0; i < list_box_count(list); ++i) made_by += list_box_text(list, i) + ";";
   });
   j.step("save_type", [] { return entry_editor() != nullptr && no_box(); },
          [] { simulate_click(dialog_item(entry_editor(), IDC_EE_SAVE_CLOSE)); });
@@ -125,8 +134,9 @@ TEST(Journeys, ANewUnitTypeIsMadeInTheDatabaseEditorAndACityProducesIt) {
   // A game on the new database: the local player and a computer player.
   j.step("main_menu_again", journeys::at_main_menu,
          [] { journeys::choose_menu_item(106); });
-  journeys::edit_seat(j, "add_local_player", -1, "Human - Local", "Ivo");
-  journeys::edit_seat(j, "add_computer_player", -1, "Brannock");
+  // The default configuration seats a local player and a computer player.
+  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Ivo");
+  journeys::edit_seat(j, "computer_player", 1, "Brannock");
   j.step("units_page", journeys::setup_screen_idle,
          [&] {
            if (!journeys::click_setup_tab("Units")) return j.fail("no Units page");
@@ -140,18 +150,45 @@ TEST(Journeys, ANewUnitTypeIsMadeInTheDatabaseEditorAndACityProducesIt) {
   // Every city makes the new type.
   journeys::answer_turn_questions(j);
   int asked = 0;
+  bool producer_asked = false;
   j.always(IDD_PRODUCTION, [&](Hwnd d) {
     ++asked;
+    // The producer is named at the top of the dialog; its type says what is offered.
     const GamePlayClient* c = journeys::play_client();
-    const UnitType* city = c && c->m_unit_db ? c->m_unit_db->find_type(BasicId("CI")) : nullptr;
+    const std::string producer = dialog_item_text(d, IDC_PROD_NAME);
+    const UnitType* type = nullptr;
+    if (c && c->m_unit_db)
+      for (const auto& [id, unit] : c->m_units)
+        if (unit && unit->m_owner == c->player() && unit->m_name.get() && producer == unit->m_name.get())
+          type = c->m_unit_db->find_type(unit->m_type);
     std::vector<BasicId> offered;
-    if (city)
-      for (const auto& e : city->production) offered.push_back(e.type);
-    if (asked == 1) j.picture(d, "production_question.png");
-    produce_type(d, offered, BasicId("NW"));
+    if (type)
+      for (const auto& e : type->production) offered.push_back(e.type);
+    if (type && std::count(offered.begin(), offered.end(), BasicId("NW"))) {
+      if (!producer_asked) j.picture(d, "production_question.png");
+      producer_asked = true;
+    }
+    produce_type(j, d, offered, BasicId("NW"));
+  });
+  // The city is told to make it from its menu on the map.
+  j.step("city_menu", journeys::my_quiet_turn, [&] {
+    GamePlayClient* c = journeys::play_client();
+    for (const auto& [id, unit] : c->m_units)
+      if (unit && unit->m_owner == c->player() && (unit->m_type == BasicId("CI") || unit->m_type == BasicId("SP"))) {
+        MapViewInfo info;
+        c->describe_map(info);
+        int x = 0, y = 0;
+        square_to_client(unit->m_loc, x, y, info);
+        simulate_click(g_main_window, {x + info.square_size / 2, y + info.square_size / 2}, MouseButton::Right);
+        return;
+      }
+    j.fail("the player has no city");
+  });
+  j.step("production_menu", [] { return true; }, [&] {
+    if (!choose_popup_item(2005)) j.fail("the city's menu has no Production Menu");
   });
   int turn = 0;
-  journeys::play_turns(j, "turn", 4, turn);
+  journeys::play_turns(j, "turn", 8, turn);
   int watchmen = 0;
   j.step("watch_made", [&] {
     GamePlayClient* c = journeys::play_client();
@@ -163,12 +200,14 @@ TEST(Journeys, ANewUnitTypeIsMadeInTheDatabaseEditorAndACityProducesIt) {
   ASSERT_TRUE(j.run()) << j.failure();
 
   EXPECT_EQ(types_after, types + 1);
-  EXPECT_EQ(made_by, "[CI]: (2, 3)");
+  EXPECT_EQ(made_by, "[CI]: (2, 3);[SP]: (2, 3);");
   UnitDB reread;
   load_unit_db(watch.c_str(), reread);
   ASSERT_NE(reread.find_type(BasicId("NW")), nullptr);
   EXPECT_TRUE(reread.can_carry(BasicId("CI"), BasicId("NW")));
+  EXPECT_TRUE(reread.can_carry(BasicId("SP"), BasicId("NW")));
   EXPECT_GE(asked, 1);
+  EXPECT_TRUE(producer_asked);
   EXPECT_GE(watchmen, 1);
 }
 

@@ -95,6 +95,7 @@ void type_over(Hwnd edit, const std::string& text) {
 void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name) {
   j.step(step, [] { return GameSetupClient::instance() && GameSetupClient::instance()->dialog(); },
          [row] {
+           click_setup_tab("Players");
            Hwnd d = GameSetupClient::instance()->dialog();
            if (row >= 0) {
              Hwnd list = dialog_item(d, 1171);
