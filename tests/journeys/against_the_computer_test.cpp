@@ -165,12 +165,26 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   }, 120000);
   play_until(j, p, saved_turn + 5);
   j.step("resign", my_quiet_turn, [] { journeys::choose_menu_item(165); }, 180000);
-  j.step("result_box", [] { return open_result_box() != nullptr; },
-         [] { simulate_click(dialog_item(open_result_box(), IDOK)); });
-  j.step("game_over", [] { return open_result_box() == nullptr && shown_message_box_text().empty(); }, nullptr);
+  // The end of the game: a result box for the player's resignation and one
+  // for the winner, then the choice of whose view to watch.
+  std::vector<std::string> results;
+  j.always(IDD_RESULT_BOX, [&](Hwnd d) {
+    results.push_back(dialog_item_text(d, IDC_RESULT_NAME) + " " + dialog_item_text(d, IDC_RESULT_TEXT));
+    j.picture(d, "result_box_" + std::to_string(results.size()) + ".png");
+    simulate_click(dialog_item(d, IDOK));
+  });
+  bool perspective_offered = false;
+  j.always(IDD_PERSPECTIVE, [&](Hwnd d) {
+    perspective_offered = true;
+    j.picture(d, "perspective_choice.png");
+    simulate_click(dialog_item(d, IDCANCEL));
+  });
+  j.step("game_over", [&] { return results.size() >= 2 && journeys::main_window_active(); }, nullptr, 60000);
   ASSERT_TRUE(j.run()) << j.failure();
 
   EXPECT_GE(p.last_turn, saved_turn + 4);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_NE(results[1].find("has won the game!"), std::string::npos) << results[1];
   EXPECT_GT(p.moves[0], 0) << "by key";
   EXPECT_GT(p.moves[1], 0) << "by click";
   EXPECT_GT(p.moves[2], 0) << "by the information window";
