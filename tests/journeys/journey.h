@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/gui/common_dialogs.h"
-
 #include "platform/gui/types.h"
 
 namespace journeys {
@@ -33,8 +32,8 @@ class Journey {
   // A standing answer: whenever a dialog of the template is the active
   // window, act on it (the questions a game asks at any time).
   void always(int template_id, std::function<void(plat::Hwnd)> act);
-  // Every message box answered so (0: left to the steps), its caption and
-  // text kept in boxes.
+  // Every message box answered so (0: left to the steps), its text kept in
+  // boxes.
   void answer_boxes(int answer) { m_box_answer = answer; }
   std::vector<std::string> boxes;
   // Runs the program until every step has acted and the program has closed
