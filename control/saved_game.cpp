@@ -20,6 +20,7 @@
 #include "engine/weather_tables.h"
 #include "engine/world_builder_bridge.h"
 #include "platform/core/files.h"
+#include "settings/ai_registry.h"
 #include "settings/mt_random.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
@@ -217,6 +218,13 @@ int32_t GameController::save_game(const char* folder, const char* name) {
 
 int32_t GameController::load_game(const char* path) {
   if (!path) return SAVED_GAME_UNREADABLE;
+  // A program started afresh has read no computer players yet: the file's
+  // seats name theirs by library, found in the installation's registry.
+  if (m_config.m_ai_registry.entries.empty()) {
+    const char* folder = get_string_property(PROP_AI_DATABASE_FILE_PATH);
+    const std::string registry = plat::resolve_path(folder ? folder : "") + "/AI.ini";
+    read_ai_registry(registry.c_str(), m_config.m_ai_registry);
+  }
   std::vector<uint8_t> stream;
   {
     std::FILE* file = plat::open_file(path, "rb");

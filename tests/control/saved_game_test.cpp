@@ -4,6 +4,8 @@
 #include "control/saved_game.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -387,6 +389,30 @@ TEST_F(SavedGameTest, AISeatsDataTravelsWithTheGame) {
   EXPECT_EQ(plugin.counts().load_length, 4);
   EXPECT_EQ(plugin.counts().load_first_byte, 7);
   m_controller.shut_down_game(true);
+
+  // A program started afresh has read no registry: the installation's names
+  // the seat's library.
+  {
+    AIRegistry installed;
+    auto* listed = new AIRegistryEntry;
+    replace_string(listed->dll_name, "TestAiComplete.dll");
+    replace_string(listed->ai_name, "Tester");
+    installed.entries.push_back(listed);
+    const std::string ai = m_folder + "/ai";
+    std::filesystem::create_directories(ai);
+    ASSERT_EQ(write_ai_registry((ai + "/AI.ini").c_str(), installed), 0);
+    set_string_property(PROP_AI_DATABASE_FILE_PATH, ai.c_str());
+    GameController fresh;
+    fresh.set_seat_factory([](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
+      if (seat.m_seat_type != SEAT_LOCAL_HUMAN) return nullptr;
+      return std::make_unique<controltest::ScriptedPlayer>(seat.m_seat_index);
+    });
+    ASSERT_TRUE(fresh.m_config.m_ai_registry.entries.empty());
+    ASSERT_EQ(fresh.load_game(file("ai.qsg").c_str()), 0);
+    EXPECT_EQ(fresh.m_config.m_players[1]->m_ai_index, 0);
+    fresh.shut_down_game(true);
+    set_string_property(PROP_AI_DATABASE_FILE_PATH, nullptr);
+  }
   plat::set_plugin_directory("");
 }
 

@@ -16,6 +16,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "settings/property_store.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 
 namespace fs = std::filesystem;
@@ -50,12 +51,15 @@ class Env {
 
 constexpr unsigned kTick = 1;
 
+Journey* g_running = nullptr;
+
 }  // namespace
 
 struct Journey::Saved {
   std::vector<std::unique_ptr<Env>> env;
   plat::ShellOpenHook shell_open;
   plat::MailHook mail;
+  plat::FileDialogHook file_dialog;
 };
 
 Journey::Journey(std::string name) : m_name(std::move(name)), m_saved(std::make_unique<Saved>()) {
@@ -82,17 +86,26 @@ Journey::Journey(std::string name) : m_name(std::move(name)), m_saved(std::make_
     mailed.push_back(subject + " | " + attachment);
     return true;
   });
+  m_saved->file_dialog = plat::set_file_dialog_hook([this](const plat::FileDialogRequest& r) {
+    file_dialogs.push_back(r.title);
+    return file_answer ? file_answer(r) : std::nullopt;
+  });
   fs::create_directories(picture_path(""));
 }
 
 Journey::~Journey() {
   plat::set_shell_open_hook(m_saved->shell_open);
   plat::set_mail_hook(m_saved->mail);
+  plat::set_file_dialog_hook(m_saved->file_dialog);
   plat::set_plugin_directory("");
   m_saved->env.clear();
   reset_property_store();
   std::error_code ec;
   fs::remove_all(m_root, ec);
+}
+
+void Journey::always(int template_id, std::function<void(plat::Hwnd)> act) {
+  m_standing[template_id] = std::move(act);
 }
 
 void Journey::step(std::string name, Check ready, Act act, int timeout_ms) {
@@ -117,7 +130,10 @@ bool Journey::run(int total_timeout_ms) {
   m_started = m_step_started = now_ms();
   plat::set_timer(m_driver, kTick, 25);
   reset_property_store();  // the program reads the copy's settings afresh
+  reset_tutorial_offer_for_tests();  // as in a new process: a run may follow another
+  g_running = this;
   run_program(plat::SW_SHOWNORMAL);
+  g_running = nullptr;
   plat::kill_timer(m_driver, kTick);
   plat::destroy_window(m_driver);
   m_driver = nullptr;
@@ -150,9 +166,11 @@ void Journey::give_up(const std::string& why) {
 
 void Journey::tick() {
   const long long t = now_ms();
+  if (m_hold) return;
   if (m_giving_up) {
     // Close whatever is open, down to the main window, and leave the loop.
-    plat::answer_message_box(plat::IDCANCEL);
+    for (int answer : {plat::IDCANCEL, plat::IDOK, plat::IDNO})
+      if (plat::answer_message_box(answer)) break;
     if (plat::Hwnd a = plat::active_window(); a && a != g_main_window && plat::dialog_template_of(a))
       plat::end_dialog(a, plat::IDCANCEL);
     g_quit = true;
@@ -163,8 +181,26 @@ void Journey::tick() {
     give_up("the journey took longer than " + std::to_string(m_total_timeout / 1000) + " s");
     return;
   }
+  if (m_box_answer)
+    if (std::string text = plat::shown_message_box_text(); !text.empty()) {
+      boxes.push_back(text);
+      if (!plat::answer_message_box(m_box_answer)) plat::answer_message_box(plat::IDOK);
+      return;
+    }
+  if (!m_standing.empty())
+    if (plat::Hwnd a = plat::active_window(); a && plat::dialog_template_of(a))
+      if (auto it = m_standing.find(plat::dialog_template_of(a)->id); it != m_standing.end()) {
+        auto act = it->second;  // it may open a nested loop in which the map changes
+        act(a);
+        return;
+      }
   if (m_next >= m_steps.size()) {
-    // Every step acted: close the program as a person would, from its window.
+    // Every step acted: close the program as a person would, from its window,
+    // and say yes to leaving.
+    if (!plat::shown_message_box_text().empty()) {
+      if (!plat::answer_message_box(plat::IDYES)) plat::answer_message_box(plat::IDOK);
+      return;
+    }
     if (g_main_window && t - m_step_started > 500) {
       m_step_started = t;
       plat::post_message(g_main_window, plat::WM_CLOSE, 0, 0);
@@ -195,6 +231,12 @@ plat::Hwnd active_dialog_of_template(int template_id) {
   plat::Hwnd a = plat::active_window();
   const plat::DialogTemplate* t = a ? plat::dialog_template_of(a) : nullptr;
   return t && t->id == template_id ? a : nullptr;
+}
+
+void settle() {
+  if (g_running) ++g_running->m_hold;
+  plat::pump_pending();
+  if (g_running) --g_running->m_hold;
 }
 
 bool choose_menu_item(unsigned id) {

@@ -5,10 +5,13 @@
 // leaves pictures of what it saw.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/types.h"
 
 namespace journeys {
@@ -26,11 +29,21 @@ class Journey {
   // Adds a step: once ready() holds, the pictures are taken and act() runs.
   // A step whose act opens a modal dialog leaves the next steps to answer it.
   void step(std::string name, Check ready, Act act, int timeout_ms = 30000);
+  // A standing answer: whenever a dialog of the template is the active
+  // window, act on it (the questions a game asks at any time).
+  void always(int template_id, std::function<void(plat::Hwnd)> act);
+  // Every message box answered so (0: left to the steps), its text kept in
+  // boxes.
+  void answer_boxes(int answer) { m_box_answer = answer; }
+  std::vector<std::string> boxes;
   // Runs the program until every step has acted and the program has closed
   // (the last step must close it, or the journey closes it from the main
-  // menu); false, with failure() saying why, when a step timed out.
+  // menu); false, with failure() saying why, when a step timed out. Steps
+  // added afterwards run in a new start of the program on the same folders.
   bool run(int total_timeout_ms = 480000);
   const std::string& failure() const { return m_failure; }
+  // Ends the journey from a step that found something wrong.
+  void fail(const std::string& why) { give_up(why); }
   // The steps reached (for the test's messages).
   std::size_t steps_done() const { return m_next; }
 
@@ -44,6 +57,10 @@ class Journey {
   // Texts a shell-open (the browser) and the mail program were given.
   std::vector<std::string> opened;
   std::vector<std::string> mailed;
+  // What a person picks in the file dialog (nothing: Cancel), and the titles
+  // of the file dialogs shown.
+  std::function<std::optional<std::string>(const plat::FileDialogRequest&)> file_answer;
+  std::vector<std::string> file_dialogs;
 
  private:
   struct Step {
@@ -59,6 +76,10 @@ class Journey {
   std::string m_name;
   std::string m_root, m_install, m_user;
   std::vector<Step> m_steps;
+  std::map<int, std::function<void(plat::Hwnd)>> m_standing;
+  int m_box_answer = 0;
+  friend void settle();
+  int m_hold = 0;
   std::size_t m_next = 0;
   long long m_step_started = 0;
   long long m_started = 0;
@@ -69,6 +90,10 @@ class Journey {
   struct Saved;
   std::unique_ptr<Saved> m_saved;
 };
+
+// Handles what is queued, as pump_pending does, without letting the next
+// steps act meanwhile: for an act that waits for its own input to settle.
+void settle();
 
 // What is on screen, for the steps' checks.
 plat::Hwnd active_dialog_of_template(int template_id);

@@ -1,0 +1,138 @@
+#include "tests/journeys/play_steps.h"
+
+#include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/synthetic_input.h"
+#include "platform/gui/window.h"
+#include "playclient/game_play_client.h"
+#include "playclient/production_choice.h"
+#include "playclient/turn_dialogs.h"
+#include "setup/game_setup_client.h"
+#include "shell/main_menu.h"
+#include "shell/program.h"
+#include "shell/tutorials.h"
+
+namespace journeys {
+
+using namespace plat;
+
+namespace {
+// The player asked to end the turn: its prompt is answered Yes.
+bool g_ending_turn = false;
+int s_turn_seen = -1;
+}  // namespace
+
+void end_turn() {
+  g_ending_turn = true;
+  choose_menu_item(2237);
+}
+
+void start_at_main_menu(Journey& j, std::function<void()> act) {
+  j.step("main_menu", [] { return g_main_window && is_visible(g_main_window) && tutorial_chooser() && is_visible(tutorial_chooser()); },
+         [] { simulate_click(dialog_item(tutorial_chooser(), IDCANCEL)); });
+  j.step("main_menu_ready", at_main_menu, std::move(act));
+}
+
+bool main_window_active() {
+  const Hwnd a = active_window();
+  return (!a || a == g_main_window) && shown_message_box_text().empty();
+}
+
+bool at_main_menu() { return dynamic_cast<MainMenuBase*>(g_current_screen) && !tutorial_chooser() && main_window_active(); }
+
+Hwnd setup_dialog() { return GameSetupClient::instance() ? GameSetupClient::instance()->dialog() : nullptr; }
+
+bool setup_screen_idle() { return setup_dialog() && !active_dialog_of_template(IDD_PLAYER_DATA); }
+
+bool my_quiet_turn() {
+  GamePlayClient* c = play_client();
+  return c && c->my_turn() && !c->turn_locked() && !c->busy() && main_window_active();
+}
+
+GamePlayClient* play_client() {
+  GamePlayClient* c = GamePlayClient::instance();
+  if (c && c->my_turn() && c->m_turn != s_turn_seen) {
+    s_turn_seen = c->m_turn;
+    g_ending_turn = false;  // a new turn: nothing asked yet
+  }
+  return c && g_current_screen == c ? c : nullptr;
+}
+
+void answer_turn_questions(Journey& j) {
+  j.always(IDD_START_TURN, [](Hwnd d) { simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); });
+  j.always(IDD_PRODUCTION, [](Hwnd d) {
+    simulate_click(dialog_item(d, IDC_PROD_ROW0));
+    simulate_click(dialog_item(d, IDC_PROD_SET_SINGLE));
+  });
+  // The turn ends when the player asks, not when the units are done.
+  j.always(IDD_END_TURN_PROMPT, [](Hwnd d) { simulate_click(dialog_item(d, g_ending_turn ? IDOK : IDCANCEL)); });
+  j.always(IDD_CRASH_CHECK, [](Hwnd d) { simulate_click(dialog_item(d, IDC_CRASH_DITCH)); });
+}
+
+bool choose_by_keys(Hwnd combo, const std::string& text) {
+  int target = -1;
+  for (int i = 0; i < combo_count(combo) && target < 0; ++i)
+    if (combo_text(combo, i).rfind(text, 0) == 0) target = i;
+  if (target < 0) return false;
+  set_focus(combo);
+  for (int guard = 0; combo_cur_sel(combo) != target && guard < 60; ++guard) {
+    simulate_key(combo, combo_cur_sel(combo) < target ? VK_DOWN : VK_UP);
+    settle();
+  }
+  return combo_cur_sel(combo) == target;
+}
+
+void type_over(Hwnd edit, const std::string& text) {
+  simulate_click(edit);
+  set_focus(edit);
+  edit_set_selection(edit, 0, -1);
+  simulate_typing(edit, text);
+  settle();
+}
+
+void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name) {
+  j.step(step, [] { return GameSetupClient::instance() && GameSetupClient::instance()->dialog(); },
+         [row] {
+           click_setup_tab("Players");
+           Hwnd d = GameSetupClient::instance()->dialog();
+           if (row >= 0) {
+             Hwnd list = dialog_item(d, 1171);
+             for (int i = 0; i < list_view_count(list); ++i) list_view_set_selected(list, i, i == row);
+           }
+           simulate_click(dialog_item(d, row >= 0 ? 1173 : 1172));  // Edit Player, or Add Player
+         });
+  j.step(step + "_data", [] { return active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
+         [&j, kind, name] {
+           Hwnd d = active_dialog_of_template(IDD_PLAYER_DATA);
+           if (!choose_by_keys(dialog_item(d, 1118), kind)) j.fail("no seat kind " + kind);
+           if (!name.empty()) type_over(dialog_item(d, 1190), name);
+           simulate_click(dialog_item(d, IDOK));
+         });
+}
+
+bool click_setup_tab(const std::string& caption) {
+  Hwnd tab = dialog_item(GameSetupClient::instance()->dialog(), 1009);
+  for (int i = 0; i < tab_count(tab); ++i)
+    if (tab_text(tab, i) == caption) {
+      const Rect r = tab_item_rect(tab, i);
+      simulate_click(tab, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      settle();
+      return true;
+    }
+  return false;
+}
+
+void play_turns(Journey& j, const std::string& name, int turns, int& last) {
+  for (int i = 0; i < turns; ++i)
+    j.step(name + "_" + std::to_string(i + 1),
+           [&last] { return my_quiet_turn() && play_client()->m_turn > last; },
+           [&last] {
+             last = play_client()->m_turn;
+             end_turn();
+           },
+           120000);
+}
+
+}  // namespace journeys

@@ -1,0 +1,47 @@
+// Steps the journeys share: the set-up screen's seats as a person fills them,
+// and turns of a game played in the play client.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "tests/journeys/journey.h"
+
+class GamePlayClient;
+
+namespace journeys {
+
+// The main menu of a new user's first start: the offer of the tutorials is
+// closed, then act runs.
+void start_at_main_menu(Journey& j, std::function<void()> act);
+// The main window is active: no dialog or message box over it.
+bool main_window_active();
+// The main menu with no window over it.
+bool at_main_menu();
+// The set-up screen's dialog while that screen is current, else null.
+plat::Hwnd setup_dialog();
+// The set-up screen with no player data dialog over it.
+bool setup_screen_idle();
+// The play client when it is the current screen.
+GamePlayClient* play_client();
+// The dialogs a turn brings (its start, a city's production) answered as a
+// person would: process the units, make the first type offered.
+void answer_turn_questions(Journey& j);
+// The local player's turn, open for orders: nothing runs and nothing asks.
+bool my_quiet_turn();
+// The seat in the set-up screen's list edited through the player data dialog:
+// its kind chosen by keys and, for a person, the name typed. Row -1 adds a seat.
+void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name = "");
+// A click on the set-up screen's tab with the caption; false when there is none.
+bool click_setup_tab(const std::string& caption);
+// Steps waiting for each of the next `turns` turns of the local player and
+// ending it from the menu, with a picture of each; `last` keeps the turn seen.
+void play_turns(Journey& j, const std::string& name, int turns, int& last);
+
+// End Turn from the menu; its prompt is answered Yes.
+void end_turn();
+// The combo box's first item starting with the text, chosen by arrow keys.
+bool choose_by_keys(plat::Hwnd combo, const std::string& text);
+// The edit's text replaced by typing.
+void type_over(plat::Hwnd edit, const std::string& text);
+
+}  // namespace journeys
