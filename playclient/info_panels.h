@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/map_loc.h"
 #include "playclient/turn_dialogs.h"
 #include "settings/basic_id.h"
 
@@ -28,6 +29,10 @@ class InfoPanels {
   // A unit (or the cursor square when null) is shown, for the reason code.
   virtual void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) {}
   virtual void refresh_status_report(GamePlayClient& client) {}
+  // A map pick of pick mode 1, 5 or 6 (the information window's own): left and
+  // select as the click came; the client has already grown or shortened its
+  // pick path (modes 1 and 5), the window shows the square or the path.
+  virtual void map_picked(GamePlayClient& client, int mode, MapLoc square, bool left, bool select) {}
   // The local player's turn began and its unit queue is built.
   virtual void turn_started(GamePlayClient& client) {}
   virtual void refresh_score(GamePlayClient& client) {}

@@ -63,4 +63,8 @@ void save_order_point(OrderPointEditor& editor);
 std::vector<OrderPointFilter> collect_filter_entries(const OrderPointEditor& editor);
 // The picking editor's share of a map pick: a selected (or activated) square.
 bool order_point_editor_pick(MapLoc square, bool activated);
+// The squares of the editor picking a path or patrol on the map; null when none is.
+const std::vector<MapLoc>* order_point_editor_pick_path();
+// Whether an editor takes the map's picks now.
+bool order_point_editor_picking();
 void register_order_point_editor_template();
