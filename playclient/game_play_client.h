@@ -183,6 +183,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The commands of the map's modes, its popup menu and its display switches;
   // false for other ids.
   bool map_mode_command(int id);
+  // The keys of the map's modes: direction keys step the mode's square, and
+  // each mode's own commands; false when no mode takes the id.
+  bool map_mode_key(int id);
   struct DisplaySwitches {
     bool weather = true;
     bool order_points = true;
@@ -241,6 +244,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool pause_when_done() const { return m_pause_when_done; }
   // A unit type's picture in its owner's colours, stretched over a button.
   void draw_type_picture(const UnitIconKey& key, plat::Hwnd button, plat::Hdc dc);
+  // The same into a rectangle of the DC, on grey or over what the DC shows
+  // there; false when there are no pictures.
+  bool draw_type_picture_in(const UnitIconKey& key, plat::Hdc dc, const plat::Rect& r, bool background);
 
   // ---- a window beside a map square, with callout lines to it
   void place_window_beside_square(plat::Hwnd window, MapLoc square);

@@ -172,6 +172,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
       {2281, &GamePlayClient::m_prompt_combat_report, PROP_STURN_COMBAT},
       {2944, &GamePlayClient::m_single_click_move, PROP_SINGLE_CLICK_MOVE},
   };
+  if (map_mode_key(id)) return 0;
   if (m_panels->window_command(*this, id)) return 0;
   for (const ToggleRow& row : kToggles)
     if (row.id == id) {

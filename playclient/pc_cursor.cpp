@@ -174,6 +174,7 @@ int move_direction(int command) {
 }  // namespace
 
 void GamePlayClient::unit_key_command(int command) {
+  if (map_mode_key(command)) return;
   if (m_panels->window_command(*this, command)) return;
   GameUnit* unit = m_shown_unit && m_shown_unit->m_owner == m_player_position ? m_shown_unit : nullptr;
   if (command == 2027) {

@@ -446,7 +446,7 @@ void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int 
   };
   if (m_switches.map_labels)
     for (const auto& [key, text] : m_map_labels) text_at(MapLoc::from_key(key), text.get());
-  if (m_switches.location_text)
+  if (m_location_text)
     for (const auto& [key, note] : m_map_notes)
       if (note) text_at(note->m_note_loc, note->m_text.get());
   if (m_switches.all_unit_orders && m_player_position >= 0)
@@ -548,25 +548,39 @@ void GamePlayClient::repaint_map() {
 // ---- a unit type's picture for the dialogs
 
 void GamePlayClient::draw_type_picture(const UnitIconKey& key, Hwnd button, Hdc dc) {
-  ensure_unit_master();
   const Rect r = client_rect(button);
-  const int s = m_square_size;
+  draw_type_picture_in(key, dc, Rect{0, 0, r.right - r.left, r.bottom - r.top}, true);
+}
+
+bool GamePlayClient::draw_type_picture_in(const UnitIconKey& key, Hdc dc, const Rect& r, bool background) {
+  ensure_unit_master();
+  const int s = m_square_size, w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
   MapViewInfo info;
   describe_map(info);
-  Hgdi square = create_bitmap(s, s);
-  Hdc mem = create_compatible_dc(dc);
-  Hgdi old = select_object(mem, square);
-  Hgdi brush = create_solid_brush(rgb(188, 188, 188));
+  // Drawn on the key colour, so that only the picture itself lands on the DC.
+  const ColorRef key_colour = rgb(249, 0, 249);
+  Hgdi square = create_bitmap(s, s), sized = create_bitmap(w, h), mono = create_mono_bitmap(w, h);
+  Hdc mem = create_compatible_dc(dc), out = create_compatible_dc(dc), mask = create_compatible_dc(dc);
+  Hgdi old = select_object(mem, square), old_out = select_object(out, sized), old_mask = select_object(mask, mono);
+  Hgdi brush = create_solid_brush(background ? rgb(188, 188, 188) : key_colour);
   fill_rect(mem, Rect{0, 0, s, s}, brush);
   delete_object(brush);
   if (m_unit_master[0])
     draw_unit_image(key, 0, 0, mem, mem, m_unit_master[0], s, false, colour_ref(primary_colour(key.owner)),
                     colour_ref(secondary_colour(key.owner)), SCR_VW_GRND, m_icon_sets, info);
-  set_stretch_blt_mode(dc, COLORONCOLOR);
-  stretch_blt(dc, 0, 0, r.right - r.left, r.bottom - r.top, mem, 0, 0, s, s, SRCCOPY);
+  set_stretch_blt_mode(out, COLORONCOLOR);
+  stretch_blt(out, 0, 0, w, h, mem, 0, 0, s, s, SRCCOPY);
+  if (background)
+    bit_blt(dc, r.left, r.top, w, h, out, 0, 0, SRCCOPY);
+  else
+    draw_transparent(dc, r.left, r.top, w, h, out, 0, 0, mask, key_colour);
   select_object(mem, old);
-  delete_dc(mem);
-  delete_object(square);
+  select_object(out, old_out);
+  select_object(mask, old_mask);
+  for (Hdc d : {mem, out, mask}) delete_dc(d);
+  for (Hgdi g : {square, sized, mono}) delete_object(g);
+  return m_unit_master[0] != nullptr;
 }
 
 // ---- a window beside a square

@@ -10,6 +10,7 @@
 #include "Source/unit_order.h"
 #include "playclient/available_orders.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
@@ -46,6 +47,29 @@ const UnitOrder* current_order(const GameUnit& u) {
 }
 
 }  // namespace
+
+bool GamePlayClient::map_mode_key(int id) {
+  bool force = false, fast = false;
+  const int direction = move_command_direction(id, force, fast);
+  if (direction >= 0 && direction < 8)
+    return move_range_end(direction, 1) || move_path_end(direction, 1) || move_group_corner(direction) ||
+           move_hover_square(direction, 1);
+  switch (id) {
+    case 2444: manual_move_to(false); return true;
+    case 2447: manual_move_to(true); return true;
+    case 2445: add_route_point(); return true;
+    case 2446: erase_route_point(); return true;
+    case 2757:
+      if (!m_quick_pending.is_none()) add_quick_point(m_quick_pending);
+      return true;
+    case 2758: erase_quick_point(); return true;
+    case 2457: reset_group_box(); return true;
+    case 2552: toggle_survey(); return true;
+    case 2637: survey_click(false); return true;
+    case 2638: survey_click(true); return true;
+    default: return false;
+  }
+}
 
 bool GamePlayClient::map_mode_command(int id) {
   if (display_command(id)) return true;

@@ -8,10 +8,12 @@
 #include "Source/event_queue.h"
 #include "Source/map_events.h"
 #include "Source/player_events.h"
+#include "Source/player_stats.h"
 #include "Source/unit_events.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
 #include "playclient/available_orders.h"
+#include "playclient/status_report.h"
 #include "shell/map_animations.h"
 #include "tests/playclient/client_fixture.h"
 #include "tests/playclient/dialog_answers.h"
@@ -265,6 +267,49 @@ TEST_F(LiveDisplay, ThePopupOffersTheShownUnitsAvailableActions) {
   g_sent.clear();
   c.map_mode_command(1979);
   EXPECT_EQ(count_sent(CMD_SET_ORDERS) + count_sent(CMD_SET_ORDERS_EXECUTE), 1);
+}
+
+TEST_F(LiveDisplay, TheModesKeysStepTheirSquareInsteadOfMovingTheUnit) {
+  TestClient& c = make_client();
+  show_map(c);
+  c.m_active_player = 0;
+  GameUnit* scout = add_unit("IN", MapLoc(2, 2), 1);
+  c.set_current_unit(scout);
+  constexpr int kEast = 2407, kSouth = 2409, kMoveTo = 2444, kPoint = 2445, kSurvey = 2552;
+  c.on_command(g_main_window, kMoveTo, 0);
+  ASSERT_TRUE(c.manual_move_mode());
+  c.on_command(g_main_window, kEast, 0);
+  c.on_command(g_main_window, kEast, 0);
+  c.on_command(g_main_window, kPoint, 0);
+  c.on_command(g_main_window, kSouth, 0);
+  EXPECT_EQ(c.route_end(), MapLoc(4, 3));
+  EXPECT_EQ(c.route_points(), (std::vector<MapLoc>{MapLoc(2, 2), MapLoc(4, 2)}));
+  EXPECT_EQ(scout->m_loc, MapLoc(2, 2));
+  g_sent.clear();
+  c.on_command(g_main_window, kMoveTo, 0);
+  EXPECT_FALSE(c.manual_move_mode());
+  EXPECT_EQ(count_sent(CMD_SET_ORDERS) + count_sent(CMD_SET_ORDERS_EXECUTE), 1);
+  // Survey mode's square walks with the same keys.
+  c.on_command(g_main_window, kSurvey, 0);
+  ASSERT_TRUE(c.survey_mode());
+  const MapLoc start = c.survey_square();
+  c.on_command(g_main_window, kSouth, 0);
+  EXPECT_EQ(c.survey_square(), MapLoc(start.x, start.y + 1));
+  c.on_command(g_main_window, kSurvey, 0);
+  EXPECT_FALSE(c.survey_mode());
+}
+
+TEST_F(LiveDisplay, TheStatusReportShowsEachTypesPictureInThePlayersColours) {
+  TestClient& c = make_client();
+  colour_seats(c);
+  c.m_stats = std::make_unique<PlayerStats>();
+  add_unit("CI", MapLoc(1, 1), 0);
+  show_status_report(c, c);
+  plat::Hwnd d = status_report_window();
+  ASSERT_NE(d, nullptr);
+  pump_for(50);
+  EXPECT_TRUE(plat::save_window_png(d, screenshot_path("status_report_pictures.png")));
+  plat::destroy_window(d);
 }
 
 TEST_F(LiveDisplay, SurveyModeShowsWhatIsKnownOfItsSquareInATip) {
