@@ -429,6 +429,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The animations' unit pictures and the display switches from the settings.
   void setup_drawing();
   void recompute_unit_bit(MapLoc square);
+  // A report walk starts busy at index -1; false while busy or with no reports.
+  bool begin_report_walk(bool empty, bool area, int& index);
   // The record leaves the queue and the current and shown unit.
   void forget_record(const GameUnit* record);
   void set_overlay_bit(MapLoc square, uint8_t bit, bool on);
@@ -563,6 +565,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool m_selection_armed = true;
   plat::Point m_selection_position{-1, -1};
 };
+
+// The unit's name for the status line; its type's name when it has none.
+const char* unit_name(const GameUnit& unit);
 
 // Whether the square lies in the columns and rows (a wrapping axis may run past its end).
 bool square_in_box(MapLoc square, int first_col, int last_col, int first_row, int last_row, bool wrap_x, bool wrap_y,

@@ -29,12 +29,16 @@ void GamePlayClient::setup_drawing() {
   m_animations.set_walk_test([this] { return m_combat_walk_index >= 0; });
 }
 
-void GamePlayClient::start_combat_walk(bool area) {
-  if (busy() || m_combat_reports.empty()) return;
+bool GamePlayClient::begin_report_walk(bool empty, bool area, int& index) {
+  if (busy() || empty) return false;
   m_walk_area_mode = area;
   enter_busy();
-  m_combat_walk_index = -1;
-  step_combat_walk();
+  index = -1;
+  return true;
+}
+
+void GamePlayClient::start_combat_walk(bool area) {
+  if (begin_report_walk(m_combat_reports.empty(), area, m_combat_walk_index)) step_combat_walk();
 }
 
 void GamePlayClient::step_combat_walk() {
@@ -128,11 +132,7 @@ bool decode_recon_entry(const ReportBlock& block, ReconEntry& entry) {
 }
 
 void GamePlayClient::start_recon_walk(bool area) {
-  if (busy() || m_sighting_reports.empty()) return;
-  m_walk_area_mode = area;
-  enter_busy();
-  m_recon_walk_index = -1;
-  step_recon_report();
+  if (begin_report_walk(m_sighting_reports.empty(), area, m_recon_walk_index)) step_recon_report();
 }
 
 void GamePlayClient::step_recon_report() {

@@ -32,15 +32,10 @@
 
 using namespace plat;
 
-namespace {
-
 const char* unit_name(const GameUnit& unit) {
   if (unit.m_name.get() && *unit.m_name.get()) return unit.m_name.get();
   return unit.m_type_rec && unit.m_type_rec->long_name ? unit.m_type_rec->long_name : "Unit";
 }
-
-
-}  // namespace
 
 void GamePlayClient::dispatch_event_queue(EventQueue& queue) {
   while (!queue.m_events.empty()) {

@@ -21,13 +21,6 @@
 
 using namespace plat;
 
-namespace {
-const char* unit_name(const GameUnit& unit) {
-  if (unit.m_name.get() && *unit.m_name.get()) return unit.m_name.get();
-  return unit.m_type_rec && unit.m_type_rec->long_name ? unit.m_type_rec->long_name : "Unit";
-}
-}  // namespace
-
 bool GamePlayClient::set_up_phase_click(MapLoc square) {
   if (m_placement_dialog && m_placement_armed) {
     const BasicId type = selected_placement_type();
