@@ -13,6 +13,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
 #include "playclient/available_orders.h"
+#include "playclient/order_points.h"
+#include "playclient/queue_editor.h"
 #include "playclient/status_report.h"
 #include "shell/map_animations.h"
 #include "tests/playclient/client_fixture.h"
@@ -310,6 +312,27 @@ TEST_F(LiveDisplay, TheStatusReportShowsEachTypesPictureInThePlayersColours) {
   pump_for(50);
   EXPECT_TRUE(plat::save_window_png(d, screenshot_path("status_report_pictures.png")));
   plat::destroy_window(d);
+}
+
+TEST_F(LiveDisplay, WhileAnOrderPointEditorPicksAPathTheMapsClicksGoToIt) {
+  TestClient& c = make_client();
+  show_map(c);
+  OrderPointEditor* e = open_order_point_editor(c, -1);
+  ASSERT_NE(e, nullptr);
+  plat::pump_pending();
+  plat::send_message(e->window, plat::WM_COMMAND, plat::make_wparam(IDC_PATH_SELECT, plat::BN_CLICKED),
+                     reinterpret_cast<plat::LParam>(plat::dialog_item(e->window, IDC_PATH_SELECT)));
+  ASSERT_TRUE(order_point_editor_picking());
+  const MapLoc cursor = c.cursor_square();
+  plat::simulate_double_click(g_main_window, centre(c, MapLoc(6, 3)));
+  pump_for(50);
+  ASSERT_NE(order_point_editor_pick_path(), nullptr);
+  EXPECT_EQ(*order_point_editor_pick_path(), (std::vector<MapLoc>{MapLoc(6, 3)}));
+  EXPECT_EQ(c.cursor_square(), cursor);  // the pick does not move the cursor
+  c.repaint_map();
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot_path("order_point_path_pick.png")));
+  close_all_order_point_editors();
+  EXPECT_FALSE(order_point_editor_picking());
 }
 
 TEST_F(LiveDisplay, SurveyModeShowsWhatIsKnownOfItsSquareInATip) {
