@@ -10,6 +10,7 @@
 #include "shell/square_marks.h"
 #include "shell/unit_icon_key.h"
 #include "tests/playclient/client_fixture.h"
+#include "tests/playclient/combat_events.h"
 #include "tests/playclient/dialog_answers.h"
 
 namespace {
@@ -167,24 +168,6 @@ TEST_F(MapDisplay, AnimationsRunTheirFramesAndTheNuclearIdsWrap) {
   }
   a.on_nuclear_explosion_timer(n);
   EXPECT_FALSE(a.nuclear_running());
-}
-
-std::unique_ptr<CombatEvent> combat(char letter, bool attacker_won, std::vector<CombatRound> rounds) {
-  auto e = std::make_unique<CombatEvent>(0);
-  e->m_att_loc = MapLoc(3, 3);
-  e->m_def_loc = MapLoc(4, 3);
-  e->m_att_type = BasicId("IN");
-  e->m_def_type = BasicId("AR");
-  e->m_att_owner = 0;
-  e->m_def_owner = 1;
-  e->m_att_name = "Alpha";
-  e->m_def_name = "Bravo";
-  e->m_attack_type = letter;
-  e->m_attacker_won = attacker_won;
-  e->m_rounds = std::move(rounds);
-  e->m_att_eff = 100;
-  e->m_def_eff = 100;
-  return e;
 }
 
 TEST_F(MapDisplay, CombatTextsNameTheSidesAndTheResult) {

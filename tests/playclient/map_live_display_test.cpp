@@ -18,6 +18,7 @@
 #include "playclient/status_report.h"
 #include "shell/map_animations.h"
 #include "tests/playclient/client_fixture.h"
+#include "tests/playclient/combat_events.h"
 #include "tests/playclient/dialog_answers.h"
 
 namespace {
@@ -53,29 +54,11 @@ class LiveDisplay : public ClientFixture {
   }
 };
 
-std::unique_ptr<CombatEvent> live_combat() {
-  auto e = std::make_unique<CombatEvent>(0);
-  e->m_att_loc = MapLoc(3, 3);
-  e->m_def_loc = MapLoc(4, 3);
-  e->m_att_type = BasicId("IN");
-  e->m_def_type = BasicId("AR");
-  e->m_att_owner = 0;
-  e->m_def_owner = 1;
-  e->m_att_name = "Alpha";
-  e->m_def_name = "Bravo";
-  e->m_attack_type = 'A';
-  e->m_attacker_won = true;
-  e->m_rounds = {{0, 3}, {0, 4}};
-  e->m_att_eff = 100;
-  e->m_def_eff = 100;
-  return e;
-}
-
 TEST_F(LiveDisplay, ACombatAsItHappensHoldsTheEventsBehindItUntilItHasPlayed) {
   TestClient& c = make_client();
   show_map(c);
   EventQueue queue;
-  queue.push(live_combat());
+  queue.push(combat('A', true, {{0, 3}, {0, 4}}));
   queue.push(std::make_unique<MessageEvent>(0, "After the battle"));
   c.dispatch_event_queue(queue);
   EXPECT_TRUE(c.animations().combat_shown());
