@@ -10,7 +10,7 @@
 #include "shell/square_marks.h"
 #include "shell/unit_icon_key.h"
 #include "tests/playclient/client_fixture.h"
-#include "tests/playclient/combat_events.h"
+#include "tests/playclient/map_screen.h"
 #include "tests/playclient/dialog_answers.h"
 
 namespace {
@@ -31,14 +31,7 @@ class MapDisplay : public ClientFixture {
     m_client->add_sighting(std::move(u));
     return raw;
   }
-  void show_map(TestClient& c) {
-    colour_seats(c);
-    c.on_screen_switched();
-    plat::move_window(g_main_window, 0, 0, 640, 480, true);
-    c.on_resize();
-    c.repaint_map();
-    pump_for(50);
-  }
+  void show_map(TestClient& c) { show_client_map(c); }
 };
 
 TEST_F(MapDisplay, TheBlinkedOffCursorShowsTheUnitBesideTheOneBeingProcessed) {

@@ -18,7 +18,7 @@
 #include "playclient/status_report.h"
 #include "shell/map_animations.h"
 #include "tests/playclient/client_fixture.h"
-#include "tests/playclient/combat_events.h"
+#include "tests/playclient/map_screen.h"
 #include "tests/playclient/dialog_answers.h"
 
 namespace {
@@ -31,14 +31,7 @@ class LiveDisplay : public ClientFixture {
     ClientFixture::SetUp();
     find_unit_pictures(m_units);
   }
-  void show_map(TestClient& c) {
-    colour_seats(c);
-    c.on_screen_switched();
-    plat::move_window(g_main_window, 0, 0, 640, 480, true);
-    c.on_resize();
-    c.repaint_map();
-    pump_for(50);
-  }
+  void show_map(TestClient& c) { show_client_map(c); }
   // The centre of a square in the main window's client area.
   plat::Point centre(TestClient& c, MapLoc square) {
     MapViewInfo info;
