@@ -26,12 +26,14 @@
 
 class Command;
 class CombatEvent;
+class DetonationEvent;
 class EventQueue;
 class GameEvent;
 class TurnReportEvent;
 
 // Timers of the main window that the play client runs.
 inline constexpr unsigned TIMER_START_PROCESSING = 1003;
+inline constexpr unsigned TIMER_RECON_STEP = 1006;
 inline constexpr unsigned TIMER_MAP_TIP = 1009;
 inline constexpr unsigned TIMER_MAP_TIP_HIDE = 1010;
 inline constexpr unsigned TIMER_SIGHTING_PAUSE = 1014;
@@ -62,6 +64,16 @@ class GenLock {
   // True when the calling thread holds (or can take at once) the lock.
   static bool held_by_caller();
 };
+
+// One entry of the turn's recon report: what was seen, whose, where.
+struct ReconEntry {
+  int32_t unit_id = -1;
+  BasicId type;
+  int32_t owner = -1;
+  MapLoc square;
+};
+// False for an entry shorter than its 20 bytes.
+bool decode_recon_entry(const ReportBlock& block, ReconEntry& entry);
 
 class GamePlayClient : public ClientBase, public GamePlayInterface, public MapView {
   // The information window keeps the turn flags of the unit actions it runs.
@@ -119,6 +131,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void draw_picture_pane(const plat::DrawItemStruct* item) override;
   void select_square(MapLoc square) override;
   void activate_square(MapLoc square) override;
+  // A button held on the square starts a drag; its release ends it.
+  void hover_square(MapLoc square) override;
+  bool release_square(int x, int y) override;
   void on_resize() override;
   void describe_map(MapViewInfo& info) override;
   void set_bottom_margin(int height) override { g_map_bands.hscroll_height = height; }
@@ -133,6 +148,17 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The walk through the turn's combat reports (area: only those in view).
   void start_combat_walk(bool area);
   int combat_walk_index() const { return m_combat_walk_index; }
+  const CombatEvent* combat_walk_entry() const { return m_combat_entry.get(); }
+  // The walk through the turn's recon reports, one entry every half second.
+  void start_recon_walk(bool area);
+  void step_recon_report();
+  int recon_walk_index() const { return m_recon_walk_index; }
+  const ReconEntry& recon_walk_entry() const { return m_recon_entry; }
+  // A combat or a detonation as it happens: the view stays busy until it has played.
+  void show_live_combat(const CombatEvent& event);
+  void show_detonation(const DetonationEvent& event);
+  // The unit's picture flashing on its square as it dies.
+  void play_death_animation(const GameUnit& unit);
   // Repaints the whole map from a fresh description.
   void repaint_map();
   // What a square of the map shows: the unit drawn on it (null for none, and
@@ -143,6 +169,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
                          const MapViewInfo& info);
   void draw_square_overlays(MapLoc square, int x, int y, plat::Hdc memory_dc, plat::Hdc window_dc,
                             const MapViewInfo& info);
+  // A report walk's unit on its square, framed.
+  void draw_report_highlight(BasicId type, int32_t owner, int32_t efficiency, int x, int y, plat::Hdc dc,
+                             const MapViewInfo& info);
   // The unit's current order in boxes of the colours, or its route.
   void draw_unit_order(plat::Hdc dc, const GameUnit& unit, const MapViewInfo& info, int x0, int y0,
                        plat::ColorRef box, plat::ColorRef text, plat::ColorRef route);
@@ -154,6 +183,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The commands of the map's modes, its popup menu and its display switches;
   // false for other ids.
   bool map_mode_command(int id);
+  // The keys of the map's modes: direction keys step the mode's square, and
+  // each mode's own commands; false when no mode takes the id.
+  bool map_mode_key(int id);
   struct DisplaySwitches {
     bool weather = true;
     bool order_points = true;
@@ -212,6 +244,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool pause_when_done() const { return m_pause_when_done; }
   // A unit type's picture in its owner's colours, stretched over a button.
   void draw_type_picture(const UnitIconKey& key, plat::Hwnd button, plat::Hdc dc);
+  // The same into a rectangle of the DC, on grey or over what the DC shows
+  // there; false when there are no pictures.
+  bool draw_type_picture_in(const UnitIconKey& key, plat::Hdc dc, const plat::Rect& r, bool background);
 
   // ---- a window beside a map square, with callout lines to it
   void place_window_beside_square(plat::Hwnd window, MapLoc square);
@@ -286,6 +321,28 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void survey_click(bool select);
   bool move_hover_square(int direction, int steps);
   bool survey_mode() const { return m_survey; }
+  void place_survey_tip();
+  void refresh_survey_tip();
+  void hide_survey_tip();
+  plat::Hwnd survey_tip() const { return m_survey_tip; }
+
+  // ---- the map's clicks in its modes
+  // A click while the placement or city-type selection dialog waits for one; true when taken.
+  bool set_up_phase_click(MapLoc square);
+  // The escort target of escort selection mode; true while the mode is on.
+  bool escort_click(MapLoc square);
+  // A square for the open order point editor's pick, or for the pick mode
+  // (left: the left button; select: a select rather than a short click); true when taken.
+  bool map_pick(MapLoc square, bool left, bool select);
+  // The right button's share of the quick order point and a dragged route; true when taken.
+  bool right_click_modes(MapLoc square);
+  // The pointer moved to (x, y) while a drag runs.
+  void drag_to(int x, int y);
+  void show_drag_range();
+  const std::vector<MapLoc>& drag_route() const { return m_drag_route; }
+  MapLoc hover_frame() const { return m_hover_frame; }
+  // The range line of a route for the unit (none: without a unit).
+  std::string range_text(const GameUnit* unit, const std::vector<MapLoc>& route, MapLoc end) const;
   MapLoc survey_square() const { return m_survey_square; }
 
   // ---- the set-up phases: buy points, placement, city-type selection
@@ -385,6 +442,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The animations' unit pictures and the display switches from the settings.
   void setup_drawing();
   void recompute_unit_bit(MapLoc square);
+  // A report walk starts busy at index -1; false while busy or with no reports.
+  bool begin_report_walk(bool empty, bool area, int& index);
   // The record leaves the queue and the current and shown unit.
   void forget_record(const GameUnit* record);
   void set_overlay_bit(MapLoc square, uint8_t bit, bool on);
@@ -470,6 +529,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // Drawing.
   DisplaySwitches m_switches;
   int m_combat_walk_index = -1;
+  int m_recon_walk_index = -1;
+  ReconEntry m_recon_entry;
   std::unique_ptr<CombatEvent> m_combat_entry;
   bool m_walk_area_mode = false;
   MapAnimations m_animations{*this};
@@ -497,6 +558,12 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   MapLoc m_group_anchor;
   std::vector<int32_t> m_group_list;
   bool m_escort_select_mode = false;
+  // A route dragged with the held left button, and where it ends now.
+  std::vector<MapLoc> m_drag_route;
+  MapLoc m_drag_end;
+  // The square framed in yellow (none: no frame).
+  MapLoc m_hover_frame;
+  std::map<int32_t, OwnedString> m_map_labels;  // square key -> text
   bool m_survey = false;
   MapLoc m_survey_square;
   plat::Hwnd m_survey_tip = nullptr;
@@ -515,6 +582,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool m_selection_armed = true;
   plat::Point m_selection_position{-1, -1};
 };
+
+// The unit's name for the status line; its type's name when it has none.
+const char* unit_name(const GameUnit& unit);
 
 // Whether the square lies in the columns and rows (a wrapping axis may run past its end).
 bool square_in_box(MapLoc square, int first_col, int last_col, int first_row, int last_row, bool wrap_x, bool wrap_y,

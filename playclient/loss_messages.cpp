@@ -79,6 +79,7 @@ void on_unit_lost(GamePlayClient& c, int32_t unit_id, int32_t reason, int32_t ac
   else if (on_cursor)
     c.show_unit_info(shown_before, 75);
   c.show_status(text.c_str(), true);
+  if (gone && unit_loss_animated(reason)) c.play_death_animation(*gone);
   if (was_shown) c.show_unit_info(nullptr, 40);
   refresh_status_report();
 }
@@ -93,6 +94,7 @@ void on_enemy_unit_lost(GamePlayClient& c, int32_t unit_id, int32_t reason, int3
   const std::string text = enemy_loss_text(short_name);
   std::unique_ptr<GameUnit> gone = c.remove_sighting(unit_id, reason, actor);
   c.show_status(text.c_str(), true);
+  if (gone && enemy_loss_animated(reason)) c.play_death_animation(*gone);
   if (was_shown) c.show_unit_info(nullptr, 40);
   refresh_status_report();
 }

@@ -505,6 +505,13 @@ bool order_point_editor_unpick() {
   return true;
 }
 
+const std::vector<MapLoc>* order_point_editor_pick_path() {
+  if (!g_picking || (g_picking->pick != PICK_EDITOR_PATH && g_picking->pick != PICK_EDITOR_PATROL)) return nullptr;
+  return &g_picking->queue.locations();
+}
+
+bool order_point_editor_picking() { return g_picking != nullptr; }
+
 bool order_point_editor_pick(MapLoc square, bool activated) {
   OrderPointEditor* e = g_picking;
   if (!e) return false;

@@ -70,4 +70,8 @@ std::vector<OrderPointFilter> collect_filter_entries(const OrderPointEditor& edi
 bool order_point_editor_pick(MapLoc square, bool activated);
 // The right button on the map: the picking editor's last square goes.
 bool order_point_editor_unpick();
+// The squares of the editor picking a path or patrol on the map; null when none is.
+const std::vector<MapLoc>* order_point_editor_pick_path();
+// Whether an editor takes the map's picks now.
+bool order_point_editor_picking();
 void register_order_point_editor_template();

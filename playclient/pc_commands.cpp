@@ -175,6 +175,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
   };
   // An order chosen in a unit report acts on the report's unit, not the shown one.
   if (run_popup_unit_order(*this, id)) return 0;
+  if (map_mode_key(id)) return 0;
   if (m_panels->window_command(*this, id)) return 0;
   for (const ToggleRow& row : kToggles)
     if (row.id == id) {
@@ -266,10 +267,13 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     case 219:
     case 218:
     case 220: {
-      // The walks through the reports come with the report windows.
       const bool recon = id == 217 || id == 219;
       if (!recon && !m_combat_reports.empty()) {
         start_combat_walk(id == 220);
+        return 0;
+      }
+      if (recon && !m_sighting_reports.empty()) {
+        start_recon_walk(id == 219);
         return 0;
       }
       if (busy() || !(recon ? m_sighting_reports.empty() : m_combat_reports.empty())) return 0;

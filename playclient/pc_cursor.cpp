@@ -100,6 +100,8 @@ void GamePlayClient::set_current_unit(GameUnit* unit) {
     m_cur_active_unit = nullptr;
     m_shown_unit = unit;
     m_panels->unit_shown(*this, unit, 80);
+    ensure_unit_master();
+    set_unit_cursor(unit, *this);
     return;
   }
   m_cur_active_unit = unit;
@@ -109,6 +111,8 @@ void GamePlayClient::set_current_unit(GameUnit* unit) {
   }
   m_shown_unit = unit;
   m_panels->unit_shown(*this, unit, old && old->m_loc == unit->m_loc ? 70 : 80);
+  ensure_unit_master();
+  set_unit_cursor(unit, *this);
   redraw_square(unit->m_loc);
 }
 
@@ -170,6 +174,7 @@ int move_direction(int command) {
 }  // namespace
 
 void GamePlayClient::unit_key_command(int command) {
+  if (map_mode_key(command)) return;
   if (m_panels->window_command(*this, command)) return;
   GameUnit* unit = m_shown_unit && m_shown_unit->m_owner == m_player_position ? m_shown_unit : nullptr;
   if (command == 2027) {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "Source/combat_event.h"
 #include "Source/game_unit.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "playclient/order_points.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/window.h"
@@ -323,11 +325,38 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
                                                    info.terrain, m_category_strips[0], info)
                                     ? 1
                                     : 0;
+      // The report walks frame the unit of the entry they stand on.
+      if (m_recon_walk_index >= 0 && square == m_recon_entry.square)
+        draw_report_highlight(m_recon_entry.type, m_recon_entry.owner, 100, px, py, memory_dc, info);
+      if (m_combat_walk_index >= 0 && m_combat_entry) {
+        const CombatEvent& e = *m_combat_entry;
+        if (square == e.m_att_loc)
+          draw_report_highlight(e.m_att_type, e.m_att_owner, e.m_att_eff, px, py, memory_dc, info);
+        else if (square == e.m_def_loc)
+          draw_report_highlight(e.m_def_type, e.m_def_owner, e.m_def_eff, px, py, memory_dc, info);
+      }
     }
     if (brush) delete_object(brush);
   }
   if (old_source) select_object(source, old_source);
   delete_dc(source);
+}
+
+void GamePlayClient::draw_report_highlight(BasicId type, int32_t owner, int32_t efficiency, int x, int y, Hdc dc,
+                                           const MapViewInfo& info) {
+  const int s = info.square_size;
+  if (m_unit_master[0]) {
+    UnitIconKey key;
+    key.type = type;
+    key.owner = owner;
+    key.efficiency = efficiency;
+    draw_unit_image(key, x, y, dc, dc, m_unit_master[0], s, false, colour_ref(primary_colour(owner)),
+                    colour_ref(secondary_colour(owner)), info.display_view, m_icon_sets, info);
+  }
+  Hgdi dark = create_pen(PS_SOLID, 4, 0), light = create_pen(PS_SOLID, 4, rgb(0xBB, 0xBB, 0));
+  draw_3d_frame(x, y, x + s, y + s, dark, light, dc);
+  delete_object(dark);
+  delete_object(light);
 }
 
 void GamePlayClient::draw_square_overlays(MapLoc square, int x, int y, Hdc memory_dc, Hdc window_dc,
@@ -384,6 +413,10 @@ void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int 
     ScopedPen pen(dc, 4, selection);
     draw_marked_route(dc, m_pick_path, info, x0, y0);
   }
+  if (const std::vector<MapLoc>* path = order_point_editor_pick_path(); path && !path->empty()) {
+    ScopedPen pen(dc, 4, selection);
+    draw_marked_route(dc, *path, info, x0, y0);
+  }
   if (m_callout_shown) draw_callout_lines(dc, info, x0, y0);
   m_animations.set_images(m_explode_strip, m_firing_strip, m_mushroom_strip);
   if (m_animations.combat_shown()) m_animations.draw_combat_unit(dc, info, x0, y0);
@@ -402,15 +435,20 @@ void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int 
       if (end.is_none()) square_under_mouse(end);
       draw_path_line(dc, m_quick_route, end, rgb(255, 255, 0), info, x0, y0);
     }
+  } else if (m_dragging) {
+    draw_path_line(dc, m_drag_route, m_drag_end, selection, info, x0, y0);
   }
   if (m_animations.nuclear_running()) m_animations.draw_nuclear_explosions(dc, info, x0, y0);
+  auto text_at = [&](MapLoc square, const char* text) {
+    Point at;
+    if (text && in_view_rows(square, info) && square_top_left(square, at, info, x0, y0))
+      draw_text_box(dc, nullptr, text, at.x, at.y, rgb(255, 255, 255), 0);
+  };
   if (m_switches.map_labels)
-    for (const auto& [key, note] : m_map_notes) {
-      if (!note || !note->m_text.get() || !in_view_rows(note->m_note_loc, info)) continue;
-      Point at;
-      if (square_top_left(note->m_note_loc, at, info, x0, y0))
-        draw_text_box(dc, nullptr, note->m_text.get(), at.x, at.y, rgb(255, 255, 255), 0);
-    }
+    for (const auto& [key, text] : m_map_labels) text_at(MapLoc::from_key(key), text.get());
+  if (m_location_text)
+    for (const auto& [key, note] : m_map_notes)
+      if (note) text_at(note->m_note_loc, note->m_text.get());
   if (m_switches.all_unit_orders && m_player_position >= 0)
     for (const auto& [id, unit] : m_units)
       if (unit && unit->m_host_id == NO_UNIT_ID && unit->m_owner == m_player_position)
@@ -441,6 +479,13 @@ void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int 
     }
   }
   if (m_survey) draw_cursor_image_at(dc, info, m_survey_square, x0, y0);
+  if (!m_hover_frame.is_none()) {
+    Point a, b;
+    if (square_top_left(m_hover_frame, a, info, x0, y0) && square_bottom_right(m_hover_frame, b, info, x0, y0)) {
+      ScopedPen yellow(dc, 4, rgb(255, 255, 0));
+      rectangle(dc, a.x, a.y, b.x, b.y);
+    }
+  }
   if (m_show_path_mode && !m_path_squares.empty()) {
     ScopedPen grey(dc, 4, rgb(0x80, 0x80, 0x80));
     for (MapLoc square : m_path_squares) draw_square_marker(dc, square, info, x0, y0);
@@ -503,25 +548,39 @@ void GamePlayClient::repaint_map() {
 // ---- a unit type's picture for the dialogs
 
 void GamePlayClient::draw_type_picture(const UnitIconKey& key, Hwnd button, Hdc dc) {
-  ensure_unit_master();
   const Rect r = client_rect(button);
-  const int s = m_square_size;
+  draw_type_picture_in(key, dc, Rect{0, 0, r.right - r.left, r.bottom - r.top}, true);
+}
+
+bool GamePlayClient::draw_type_picture_in(const UnitIconKey& key, Hdc dc, const Rect& r, bool background) {
+  ensure_unit_master();
+  const int s = m_square_size, w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
   MapViewInfo info;
   describe_map(info);
-  Hgdi square = create_bitmap(s, s);
-  Hdc mem = create_compatible_dc(dc);
-  Hgdi old = select_object(mem, square);
-  Hgdi brush = create_solid_brush(rgb(188, 188, 188));
+  // Drawn on the key colour, so that only the picture itself lands on the DC.
+  const ColorRef key_colour = rgb(249, 0, 249);
+  Hgdi square = create_bitmap(s, s), sized = create_bitmap(w, h), mono = create_mono_bitmap(w, h);
+  Hdc mem = create_compatible_dc(dc), out = create_compatible_dc(dc), mask = create_compatible_dc(dc);
+  Hgdi old = select_object(mem, square), old_out = select_object(out, sized), old_mask = select_object(mask, mono);
+  Hgdi brush = create_solid_brush(background ? rgb(188, 188, 188) : key_colour);
   fill_rect(mem, Rect{0, 0, s, s}, brush);
   delete_object(brush);
   if (m_unit_master[0])
     draw_unit_image(key, 0, 0, mem, mem, m_unit_master[0], s, false, colour_ref(primary_colour(key.owner)),
                     colour_ref(secondary_colour(key.owner)), SCR_VW_GRND, m_icon_sets, info);
-  set_stretch_blt_mode(dc, COLORONCOLOR);
-  stretch_blt(dc, 0, 0, r.right - r.left, r.bottom - r.top, mem, 0, 0, s, s, SRCCOPY);
+  set_stretch_blt_mode(out, COLORONCOLOR);
+  stretch_blt(out, 0, 0, w, h, mem, 0, 0, s, s, SRCCOPY);
+  if (background)
+    bit_blt(dc, r.left, r.top, w, h, out, 0, 0, SRCCOPY);
+  else
+    draw_transparent(dc, r.left, r.top, w, h, out, 0, 0, mask, key_colour);
   select_object(mem, old);
-  delete_dc(mem);
-  delete_object(square);
+  select_object(out, old_out);
+  select_object(mask, old_mask);
+  for (Hdc d : {mem, out, mask}) delete_dc(d);
+  for (Hgdi g : {square, sized, mono}) delete_object(g);
+  return m_unit_master[0] != nullptr;
 }
 
 // ---- a window beside a square

@@ -33,15 +33,10 @@
 
 using namespace plat;
 
-namespace {
-
 const char* unit_name(const GameUnit& unit) {
   if (unit.m_name.get() && *unit.m_name.get()) return unit.m_name.get();
   return unit.m_type_rec && unit.m_type_rec->long_name ? unit.m_type_rec->long_name : "Unit";
 }
-
-
-}  // namespace
 
 void GamePlayClient::dispatch_event_queue(EventQueue& queue) {
   // A client that handed the game to the viewer takes no more of the batch.
@@ -49,6 +44,16 @@ void GamePlayClient::dispatch_event_queue(EventQueue& queue) {
     std::unique_ptr<GameEvent> event = std::move(queue.m_events.front());
     queue.m_events.pop_front();
     dispatch_event(std::move(event));
+    // An animation holds the view: the rest waits its turn behind it.
+    if (!queue.m_events.empty() && busy() &&
+        (m_animations.combat_shown() || m_animations.effects_running() || m_animations.nuclear_running())) {
+      auto rest = std::make_unique<EventQueue>();
+      rest->m_events = std::move(queue.m_events);
+      queue.m_events.clear();
+      if (queue_if_busy(UM_EVENT_QUEUE, reinterpret_cast<plat::LParam>(rest.get()))) rest.release();
+      else dispatch_event_queue(*rest);
+      return;
+    }
   }
 }
 
@@ -144,7 +149,13 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       m_panels->order_points_changed(*this);
       break;
     case EVENT_COMBAT:
-      if (auto* e = dynamic_cast<CombatEvent*>(event.get())) combat_report(*e);
+      if (auto* e = dynamic_cast<CombatEvent*>(event.get())) {
+        combat_report(*e);
+        show_live_combat(*e);
+      }
+      break;
+    case EVENT_DETONATION:
+      if (auto* e = dynamic_cast<DetonationEvent*>(event.get())) show_detonation(*e);
       break;
     case EVENT_SUPPLY_BONUS:
       if (auto* e = dynamic_cast<ValueEvent*>(event.get())) set_supply_bonus(*e);
@@ -388,7 +399,16 @@ void GamePlayClient::update_unit(const UnitUpdateEvent& update) {
   if (!unit) return;
   const MapLoc old_square = unit->m_loc;
   const int32_t old_host = unit->m_host_id;
+  const int32_t old_kind = current_order_kind(*unit);
   GamePlayInterface::update_unit(update);
+  // Changes the unit cursor's picture shows.
+  const int32_t new_kind = current_order_kind(*unit);
+  const bool rest_changed = old_kind != new_kind && (old_kind == ORDER_SENTRY || old_kind == ORDER_SLEEP ||
+                                                     new_kind == ORDER_SENTRY || new_kind == ORDER_SLEEP);
+  const bool cursor_refresh = update.changed(UPDATE_DUG_IN) || update.changed(UPDATE_COMBAT_EFF) ||
+                              update.changed(UPDATE_LANDED) || update.changed(UPDATE_LEVEL) ||
+                              (update.changed(UPDATE_ACTED) && unit->m_orders.empty()) ||
+                              (update.changed(UPDATE_ORDERS) && (rest_changed || !my_turn()));
   m_panels->unit_changed(*this, *unit);
   // A carrier that unloads until empty comes back to the player once it is.
   if (update.changed(UPDATE_HOST) && unit->m_host_id == NO_UNIT_ID && old_host != NO_UNIT_ID && my_turn()) {
@@ -420,11 +440,13 @@ void GamePlayClient::update_unit(const UnitUpdateEvent& update) {
     }
   }
   redraw_square(unit->m_loc);
+  if (cursor_refresh && unit == m_shown_unit) set_unit_cursor(unit, *this);
 }
 
 void GamePlayClient::load_game_state(const GameSnapshot& state) {
   m_loading_state = true;
   GamePlayInterface::load_game_state(state);
+  m_map_labels = state.m_map_labels;
   reload_settings();
   allocate_overlay();
   for (const auto& [id, unit] : m_units)

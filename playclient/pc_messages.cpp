@@ -11,6 +11,7 @@
 #include "control/game_controller.h"
 #include "control/remote_conduit.h"
 #include "playclient/game_play_client.h"
+#include "playclient/order_points.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -161,7 +162,13 @@ int GamePlayClient::on_left_down(Hwnd w, WParam wp, LParam lp) {
   hide_map_tip();
   m_chat_focus = false;
   if (g_main_window) set_focus(g_main_window);
+  if (busy()) return 0;
   m_dragging = false;
+  m_hover_frame = MapLoc();
+  kill_timer(g_main_window, TIMER_DRAG_TIP);
+  MapLoc square;
+  if (square_at_point(point_x(lp), point_y(lp), square) && (set_up_phase_click(square) || escort_click(square)))
+    return 0;
   start_hold_timer(point_x(lp), point_y(lp));
   return 0;
 }
@@ -186,9 +193,14 @@ int GamePlayClient::on_right_down(Hwnd, WParam, LParam lp) {
     }
   MapLoc square;
   const int x = point_x(lp), y = point_y(lp);
+  if (busy()) return 0;
   if (square_at_point(x, y, square)) {
-    if (pick_square(square, false, false)) return 0;
-    if (g_main_window && build_map_popup_menu(7, g_main_window, g_main_window, x, y, square)) return 0;
+    if (right_click_modes(square)) return 0;
+    const size_t cell = static_cast<size_t>(square.x) + static_cast<size_t>(square.y) * static_cast<size_t>(m_width);
+    if (cell < m_overlay.size() && (m_overlay[cell] & 0x80) && g_main_window &&
+        build_map_popup_menu(7, g_main_window, g_main_window, x, y, square))
+      return 0;
+    if (map_pick(square, false, false)) return 0;
   }
   if (my_turn()) {
     m_processing_halted = false;
@@ -212,19 +224,27 @@ int GamePlayClient::on_mouse_wheel(Hwnd, unsigned, WParam wp, LParam) {
 
 int GamePlayClient::on_mouse_move(Hwnd, WParam, LParam lp) {
   note_pointer_position(point_x(lp), point_y(lp));
-  if (!m_hold_pending && !m_dragging) note_hover(point_x(lp), point_y(lp));
+  if (m_dragging && !busy())
+    drag_to(point_x(lp), point_y(lp));
+  else if (!m_hold_pending && !m_dragging)
+    note_hover(point_x(lp), point_y(lp));
   if (!m_chat_focus && g_main_window) set_focus(g_main_window);
   return 0;
 }
 
 void GamePlayClient::select_square(MapLoc square) {
   MapView::select_square(square);
-  if (pick_square(square, true, true)) return;
+  if (map_pick(square, true, true)) return;
   place_cursor(square, true);
 }
 
 void GamePlayClient::activate_square(MapLoc square) {
-  if (pick_square(square, true, false)) return;
+  if (map_pick(square, true, false)) return;
+  if (m_show_path_mode) {
+    show_path_to(square);
+    redraw_map();
+    return;
+  }
   place_cursor(square, false);
 }
 
@@ -242,6 +262,8 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
       break;
     case TIMER_LEFT_HOLD:
       kill_timer(w, id);
+      if (m_pick_mode != 0 || order_point_editor_picking()) break;
+      hide_map_tip();
       if (m_hold_pending) m_continue_processing = true;
       on_hold_timer();
       break;
@@ -265,6 +287,10 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
         }
         set_status_text(text.c_str(), false);
       }
+      break;
+    case TIMER_RECON_STEP:
+      kill_timer(w, id);
+      if (m_recon_walk_index >= 0) step_recon_report();
       break;
     case TIMER_MAP_TIP: show_map_tip(); break;
     case TIMER_MAP_TIP_HIDE: hide_map_tip(); break;

@@ -8,7 +8,9 @@
 #include "Source/commands.h"
 #include "Source/game_unit.h"
 #include "Source/unit_order.h"
+#include "playclient/available_orders.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
@@ -23,18 +25,6 @@ using namespace plat;
 namespace {
 
 constexpr int kFirstPopupUnit = 5000;
-
-// The popup's unit actions: action id, popup item id, label.
-struct PopupAction {
-  int action;
-  int item;
-  const char* label;
-};
-constexpr PopupAction kPopupActions[] = {
-    {2025, 1977, "Wait"},          {2026, 1978, "Ignore"}, {2028, 1979, "Sentry"},
-    {2029, 1980, "Sleep"},         {2031, 1984, "Disband"}, {2024, 1985, "Clear Orders"},
-    {2021, 2005, "Production Menu"},
-};
 
 // The transported-action items of the popup.
 struct GroupItem {
@@ -58,6 +48,29 @@ const UnitOrder* current_order(const GameUnit& u) {
 
 }  // namespace
 
+bool GamePlayClient::map_mode_key(int id) {
+  bool force = false, fast = false;
+  const int direction = move_command_direction(id, force, fast);
+  if (direction >= 0 && direction < 8)
+    return move_range_end(direction, 1) || move_path_end(direction, 1) || move_group_corner(direction) ||
+           move_hover_square(direction, 1);
+  switch (id) {
+    case 2444: manual_move_to(false); return true;
+    case 2447: manual_move_to(true); return true;
+    case 2445: add_route_point(); return true;
+    case 2446: erase_route_point(); return true;
+    case 2757:
+      if (!m_quick_pending.is_none()) add_quick_point(m_quick_pending);
+      return true;
+    case 2758: erase_quick_point(); return true;
+    case 2457: reset_group_box(); return true;
+    case 2552: toggle_survey(); return true;
+    case 2637: survey_click(false); return true;
+    case 2638: survey_click(true); return true;
+    default: return false;
+  }
+}
+
 bool GamePlayClient::map_mode_command(int id) {
   if (display_command(id)) return true;
   if (id >= kFirstPopupUnit && m_popup_units.count(id)) {
@@ -71,11 +84,10 @@ bool GamePlayClient::map_mode_command(int id) {
       cargo_action(id);
     return true;
   }
-  for (const PopupAction& a : kPopupActions)
-    if (a.item == id) {
-      shown_unit_action(id);
-      return true;
-    }
+  if (id != 140 && command_of_menu_item(id) >= 0) {
+    shown_unit_action(id);
+    return true;
+  }
   switch (id) {
     case 2770: toggle_show_path(); return true;
     case 2756: toggle_quick_order_point(); return true;
@@ -94,12 +106,18 @@ bool GamePlayClient::build_map_popup_menu(int sections, Hwnd window, Hwnd owner,
   }
   m_popup_unit = m_shown_unit ? m_shown_unit->m_unit_id : -1;
   m_popup_items.clear();
-  std::vector<const PopupAction*> actions;
-  if ((sections & 1) && m_shown_unit && m_shown_unit->m_loc == square && m_shown_unit->m_owner == m_player_position)
-    for (const PopupAction& a : kPopupActions) {
-      if (a.action == 2021 && !(m_shown_unit->m_type_rec && m_shown_unit->m_type_rec->is_producer)) continue;
-      actions.push_back(&a);
+  // The shown unit's enabled actions, in command order, as their popup items.
+  std::vector<std::pair<int, std::string>> actions;
+  if ((sections & 1) && m_shown_unit && m_shown_unit->m_loc == square) {
+    AvailableOrders orders;
+    list_available_orders(*this, m_shown_unit, my_turn(), orders);
+    for (const auto& [command, enabled] : orders) {
+      int menu_id = 0;
+      std::string label;
+      if (enabled && command != 140 && order_menu_item(m_shown_unit->m_type_rec, command, menu_id, label))
+        actions.emplace_back(menu_id, label);
     }
+  }
   std::vector<int32_t> activate;
   if (sections & 2) {
     std::vector<GameUnit*> tops;
@@ -131,7 +149,7 @@ bool GamePlayClient::build_map_popup_menu(int sections, Hwnd window, Hwnd owner,
   if (!actions.empty()) {
     const bool titled = !activate.empty();
     if (titled) rows.push_back({MENU_POPUP, text(m_shown_unit->m_name.get() ? m_shown_unit->m_name.get() : ""), 0});
-    for (const PopupAction* a : actions) item(a->item, a->label);
+    for (const auto& [menu_id, label] : actions) item(menu_id, label);
     item(140, "Center On Location");
     if ((sections & 4) && !m_shown_unit->m_cargo.empty()) {
       rows.push_back({MENU_SEPARATOR, 0, 0});
@@ -203,7 +221,17 @@ void GamePlayClient::shown_unit_action(int id) {
       if (unit != m_shown_unit) show_unit_info(unit, 80);
       ask_production(*unit);
       break;
-    default: break;
+    case 2504:  // the queue centred on the unit
+      if (my_turn()) requeue_unit(unit, true);
+      break;
+    default: {
+      // Every other item is the information window's action for the unit.
+      const int action = command_of_menu_item(id);
+      if (action < 0) break;
+      if (unit != m_shown_unit) show_unit_info(unit, 80);
+      m_panels->window_command(*this, action);
+      break;
+    }
   }
   redraw_map();
 }
@@ -398,10 +426,12 @@ void GamePlayClient::toggle_survey() {
   m_survey_square = m_cursor;
   bring_into_view(m_survey_square, 2);
   redraw_map();
+  place_survey_tip();
 }
 
 void GamePlayClient::leave_survey() {
   if (!m_survey) return;
+  hide_survey_tip();
   m_survey = false;
   redraw_map();
 }
@@ -418,6 +448,7 @@ bool GamePlayClient::move_hover_square(int direction, int steps) {
     bring_into_view(square, 1);
     if (m_show_path_mode) show_path_to(square);
     redraw_map();
+    place_survey_tip();
   }
   return true;
 }

@@ -109,6 +109,10 @@ std::string range_line(const GamePlayClient& client, const GameUnit* unit, const
 
 }  // namespace
 
+std::string GamePlayClient::range_text(const GameUnit* unit, const std::vector<MapLoc>& route, MapLoc end) const {
+  return range_line(*this, unit, route, end);
+}
+
 void GamePlayClient::answer_move_result(int32_t result) {
   if (result == 20) {
     show_status("Cannot Execute Command", false);

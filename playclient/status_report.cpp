@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Source/game_play_interface.h"
+#include "playclient/game_play_client.h"
 #include "playclient/report_window_base.h"
 #include "playclient/unit_type_info.h"
 #include "platform/gui/controls.h"
@@ -193,7 +194,8 @@ void scroll_rows(Hwnd d, unsigned code, int thumb) {
 }
 
 void draw_row_icon(Hwnd d, const DrawItemStruct* item) {
-  // The row's type: its abbreviation on black in a thick frame.
+  // The row's type: its picture in the player's colours over its letters on
+  // black (which show when there are no pictures), in a thick frame.
   const int r = static_cast<int>(item->ctl_id) - IDC_STATUS_ROW_ICON;
   const GamePlayInterface* m = g_status.model;
   const int i = g_status.first_row + r;
@@ -205,6 +207,14 @@ void draw_row_icon(Hwnd d, const DrawItemStruct* item) {
     set_bk_mode(item->hdc, TRANSPARENT);
     Rect rect = item->rc_item;
     draw_text(item->hdc, id, rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    GamePlayClient* client = GamePlayClient::instance();
+    if (client && m == static_cast<const GamePlayInterface*>(client)) {
+      UnitIconKey key;
+      key.type = t->basic_id;
+      key.owner = client->player();
+      const Rect& o = item->rc_item;
+      client->draw_type_picture_in(key, item->hdc, Rect{o.left + 2, o.top + 2, o.right - 2, o.bottom - 2}, false);
+    }
   }
   draw_owner_button_thick(d, static_cast<int>(item->ctl_id), item);
 }

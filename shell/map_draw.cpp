@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 
 #include "Source/game_unit.h"
 #include "Source/unit_order.h"
@@ -581,6 +583,78 @@ std::vector<int> overlay_order(uint32_t flags, const MapViewInfo& info) {
 
 }  // namespace
 
+namespace {
+
+// The recoloured picture with its overlays, still keyed for transparency (work is scratch).
+void compose_unit_picture(const UnitIconKey& key, int cx, int cy, Hdc reference, Hgdi master, int size,
+                          plat::ColorRef primary, plat::ColorRef secondary, const MapViewInfo& info, Hdc work,
+                          Hdc picture) {
+  const Hdc w = work, t = picture;
+  // The secondary colour shows through the RGB(1, 1, 1) pixels, then the
+  // primary through the RGB(254, 254, 254) ones.
+  fill_color(w, 0, 0, size, size, secondary);
+  {
+    SourceDc cells(master, reference);
+    plat::bit_blt(t, 0, 0, size, size, cells.dc(), cx, cy, plat::SRCCOPY);
+  }
+  lay_over(w, 0, 0, size, size, t, 0, 0, KEY_SECONDARY);
+  plat::bit_blt(t, 0, 0, size, size, w, 0, 0, plat::SRCCOPY);
+  fill_color(w, 0, 0, size, size, primary);
+  lay_over(w, 0, 0, size, size, t, 0, 0, KEY_PRIMARY);
+
+  auto overlay = [&](Hgdi image) {
+    if (!plat::is_bitmap(image)) return;
+    SourceDc from(image, reference);
+    const int base = info.base_square_size;
+    copy_cell(t, 0, 0, size, size, from.dc(), 0, 0, base, base);
+    lay_over(w, 0, 0, size, size, t, 0, 0, KEY_SECONDARY);
+  };
+  if (key.marker_a)
+    overlay(info.capital_image);
+  else if (key.marker_b)
+    overlay(info.important_image);
+  for (int i : overlay_order(key.flags, info)) overlay(info.overlay_images[i]);
+
+  plat::bit_blt(t, 0, 0, size, size, w, 0, 0, plat::SRCCOPY);
+}
+
+// The picture laid onto the target through the transparent key colour.
+void place_unit_picture(int x, int y, Hdc target, int size, bool full_size, int display_view,
+                        const MapViewInfo& info, Hdc work, Hdc picture) {
+  const Hdc w = work, t = picture;
+  plat::bit_blt(w, 0, 0, size, size, target, x, y, plat::SRCCOPY);
+  lay_over(w, 0, 0, size, size, t, 0, 0, KEY_TRANSPARENT);
+  if (display_view == SCR_VW_ORB) {
+    const int s = info.square_size;
+    if (full_size)
+      copy_cell(target, x, y, s, s, w, 0, 0, size, size);
+    else
+      copy_cell(target, x + s / 8, y + s / 8, s * 3 / 4, s * 3 / 4, w, 0, 0, size, size);
+  } else {
+    plat::bit_blt(target, x, y, size, size, w, 0, 0, plat::SRCCOPY);
+  }
+}
+
+// Composed unit pictures (recoloured, with their overlays, still keyed for
+// transparency), one per picture key; the cache belongs to one master bitmap.
+using UnitPictureKey = std::tuple<int, int, uint32_t, plat::ColorRef, plat::ColorRef, int, uint8_t, uint8_t, uint8_t>;
+struct UnitPictureCache {
+  Hgdi master = nullptr;
+  std::map<UnitPictureKey, Hgdi> pictures;
+  void clear() {
+    for (auto& [k, picture] : pictures) plat::delete_object(picture);
+    pictures.clear();
+  }
+};
+UnitPictureCache& unit_picture_cache() {
+  // Window thread only; kept for the run (the drawing layer may be gone at exit).
+  static UnitPictureCache* cache = new UnitPictureCache;
+  return *cache;
+}
+constexpr size_t kUnitPictureLimit = 4096;
+
+}  // namespace
+
 void draw_unit_image(const UnitIconKey& key, int x, int y, Hdc reference, Hdc target, Hgdi master, int size,
                      bool full_size, plat::ColorRef primary, plat::ColorRef secondary, int display_view,
                      const IconSetIndex& index, const MapViewInfo& info) {
@@ -589,43 +663,28 @@ void draw_unit_image(const UnitIconKey& key, int x, int y, Hdc reference, Hdc ta
   if (!unit_icon_cell(key, key.flags, key.efficiency, cx, cy, index, info, size)) return;
   WorkDc w(size, size, reference);
   WorkDc t(size, size, reference);
-  // The secondary colour shows through the RGB(1, 1, 1) pixels, then the
-  // primary through the RGB(254, 254, 254) ones.
-  fill_color(w.dc(), 0, 0, size, size, secondary);
-  {
-    SourceDc cells(master, reference);
-    plat::bit_blt(t.dc(), 0, 0, size, size, cells.dc(), cx, cy, plat::SRCCOPY);
+  UnitPictureCache& cache = unit_picture_cache();
+  if (cache.master != master || cache.pictures.size() >= kUnitPictureLimit) {
+    cache.clear();
+    cache.master = master;
   }
-  lay_over(w.dc(), 0, 0, size, size, t.dc(), 0, 0, KEY_SECONDARY);
-  plat::bit_blt(t.dc(), 0, 0, size, size, w.dc(), 0, 0, plat::SRCCOPY);
-  fill_color(w.dc(), 0, 0, size, size, primary);
-  lay_over(w.dc(), 0, 0, size, size, t.dc(), 0, 0, KEY_PRIMARY);
-
-  auto overlay = [&](Hgdi image) {
-    if (!plat::is_bitmap(image)) return;
-    SourceDc from(image, reference);
-    const int base = info.base_square_size;
-    copy_cell(t.dc(), 0, 0, size, size, from.dc(), 0, 0, base, base);
-    lay_over(w.dc(), 0, 0, size, size, t.dc(), 0, 0, KEY_SECONDARY);
-  };
-  if (key.marker_a)
-    overlay(info.capital_image);
-  else if (key.marker_b)
-    overlay(info.important_image);
-  for (int i : overlay_order(key.flags, info)) overlay(info.overlay_images[i]);
-
-  plat::bit_blt(t.dc(), 0, 0, size, size, w.dc(), 0, 0, plat::SRCCOPY);
-  plat::bit_blt(w.dc(), 0, 0, size, size, target, x, y, plat::SRCCOPY);
-  lay_over(w.dc(), 0, 0, size, size, t.dc(), 0, 0, KEY_TRANSPARENT);
-  if (display_view == SCR_VW_ORB) {
-    const int s = info.square_size;
-    if (full_size)
-      copy_cell(target, x, y, s, s, w.dc(), 0, 0, size, size);
-    else
-      copy_cell(target, x + s / 8, y + s / 8, s * 3 / 4, s * 3 / 4, w.dc(), 0, 0, size, size);
+  const uint8_t shown = static_cast<uint8_t>((info.show_moved ? 1 : 0) | (info.show_readiness ? 2 : 0) |
+                                             (info.show_crippled ? 4 : 0));
+  const UnitPictureKey picture_key{cx,      cy,   key.flags,    primary,     secondary,
+                                   size,    shown, key.marker_a, key.marker_b};
+  if (auto it = cache.pictures.find(picture_key); it != cache.pictures.end()) {
+    SourceDc cached(it->second, reference);
+    plat::bit_blt(t.dc(), 0, 0, size, size, cached.dc(), 0, 0, plat::SRCCOPY);
   } else {
-    plat::bit_blt(target, x, y, size, size, w.dc(), 0, 0, plat::SRCCOPY);
+    compose_unit_picture(key, cx, cy, reference, master, size, primary, secondary, info, w.dc(), t.dc());
+    Hgdi picture = plat::create_bitmap(size, size);
+    {
+      SourceDc keep(picture, reference);
+      plat::bit_blt(keep.dc(), 0, 0, size, size, t.dc(), 0, 0, plat::SRCCOPY);
+    }
+    cache.pictures.emplace(picture_key, picture);
   }
+  place_unit_picture(x, y, target, size, full_size, display_view, info, w.dc(), t.dc());
 }
 
 void draw_masked_icon(Hgdi image, int x, int y, Hdc reference, Hdc target, bool scale, const MapViewInfo& info) {

@@ -11,6 +11,7 @@
 #include "platform/gui/window.h"
 #include "settings/property_store.h"
 #include "settings/terrain_db.h"
+#include "settings/unit_type.h"
 #include "shell/app_messages.h"
 #include "shell/gdi_helpers.h"
 #include "shell/map_draw.h"
@@ -747,5 +748,7 @@ plat::Hwnd MapView::other_info_window(plat::Hwnd window) const {
 bool MapView::sighting_shown(const GameUnit& record, int current_turn) const {
   if (record.m_gunit_type != GUNIT_SIGHTING) return true;
   if (record.m_owner == -1) return true;
+  // A city does not move: what was seen of it stays true whatever its age.
+  if (record.m_type_rec && record.m_type_rec->is_city_type) return true;
   return m_sight_hide_age >= current_turn - record.m_seen_turn;
 }

@@ -203,6 +203,9 @@ class MapView {
   void load_cursor_image();
   void load_active_cursor_image();
   void clear_unit_cursor();
+  // The cursor image becomes the unit on its square's terrain in its owner's
+  // colours (from colours), the cursor moves there and blinks; nothing without a unit.
+  void set_unit_cursor(const GameUnit* unit, const GamePlayInterface& colours);
   void start_cursor_blink();
   void toggle_cursor();
   void stop_cursor_blink();

@@ -10,6 +10,7 @@
 #include "shell/square_marks.h"
 #include "shell/unit_icon_key.h"
 #include "tests/playclient/client_fixture.h"
+#include "tests/playclient/map_screen.h"
 #include "tests/playclient/dialog_answers.h"
 
 namespace {
@@ -30,14 +31,7 @@ class MapDisplay : public ClientFixture {
     m_client->add_sighting(std::move(u));
     return raw;
   }
-  void show_map(TestClient& c) {
-    colour_seats(c);
-    c.on_screen_switched();
-    plat::move_window(g_main_window, 0, 0, 640, 480, true);
-    c.on_resize();
-    c.repaint_map();
-    pump_for(50);
-  }
+  void show_map(TestClient& c) { show_client_map(c); }
 };
 
 TEST_F(MapDisplay, TheBlinkedOffCursorShowsTheUnitBesideTheOneBeingProcessed) {
@@ -167,24 +161,6 @@ TEST_F(MapDisplay, AnimationsRunTheirFramesAndTheNuclearIdsWrap) {
   }
   a.on_nuclear_explosion_timer(n);
   EXPECT_FALSE(a.nuclear_running());
-}
-
-std::unique_ptr<CombatEvent> combat(char letter, bool attacker_won, std::vector<CombatRound> rounds) {
-  auto e = std::make_unique<CombatEvent>(0);
-  e->m_att_loc = MapLoc(3, 3);
-  e->m_def_loc = MapLoc(4, 3);
-  e->m_att_type = BasicId("IN");
-  e->m_def_type = BasicId("AR");
-  e->m_att_owner = 0;
-  e->m_def_owner = 1;
-  e->m_att_name = "Alpha";
-  e->m_def_name = "Bravo";
-  e->m_attack_type = letter;
-  e->m_attacker_won = attacker_won;
-  e->m_rounds = std::move(rounds);
-  e->m_att_eff = 100;
-  e->m_def_eff = 100;
-  return e;
 }
 
 TEST_F(MapDisplay, CombatTextsNameTheSidesAndTheResult) {

@@ -151,6 +151,7 @@ TEST_F(MapModes, ThePopupListsActionsAndOtherOwnUnitsButNeverTheShownUnit) {
   aboard->m_host_id = carrier->m_unit_id;
   GameUnit* orbital = add_unit("FG", square, 2);
   c.set_unit_level(orbital, LEVEL_ORBITAL);
+  c.m_active_player = 0;  // the actions offered are those of the player's own turn
   c.set_current_unit(carrier);
   ASSERT_EQ(c.shown_unit(), carrier);
   ASSERT_TRUE(c.build_map_popup_menu(7, nullptr, nullptr, 0, 0, square));

@@ -18,6 +18,7 @@
 #include "settings/settings_loader.h"
 #include "settings/terrain_db.h"
 #include "settings/terrain_db_file.h"
+#include "settings/unit_type.h"
 #include "shell/app_messages.h"
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
@@ -562,6 +563,14 @@ TEST_F(MapViewTest, SightingsOlderThanTheHideAgeAreNotShown) {
   GameUnit own(1, BasicId(), LEVEL_GROUND, 0, 1, false, false, 1, 0, NO_UNIT_ID, {}, MapLoc(1, 1), false, false, 100,
                0, "", 0, 0, 3, false, false);
   EXPECT_TRUE(view.sighting_shown(own, 1000));
+  // A city seen long ago is still there to be shown; any other type is not.
+  UnitType city, tank;
+  city.is_city_type = true;
+  GameUnit old_city = sighting(2, 1), old_tank = sighting(2, 1);
+  old_city.m_type_rec = &city;
+  old_tank.m_type_rec = &tank;
+  EXPECT_TRUE(view.sighting_shown(old_city, 500));
+  EXPECT_FALSE(view.sighting_shown(old_tank, 500));
 }
 
 }  // namespace
