@@ -11,6 +11,7 @@
 #include "settings/property_store.h"
 #include "settings/terrain_db.h"
 #include "shell/app_messages.h"
+#include "shell/client_base.h"
 #include "shell/gdi_helpers.h"
 #include "shell/map_draw.h"
 #include "shell/mini_map.h"
@@ -148,6 +149,9 @@ void MapView::destroy_windows() {
 }
 
 MapView::~MapView() {
+  // Messages held back while the view was busy go with it.
+  for (auto* queue : {&m_queue, &m_late_queue})
+    for (const auto& [message, payload] : *queue) free_app_payload(message, payload);
   free_map_graphics();
   destroy_windows();
   delete_fixed_images();
