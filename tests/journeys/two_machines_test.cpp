@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,6 @@ using journeys::Journey;
 
 constexpr const char* kPortVariable = "QUORVALE_JOURNEY_HOST_PORT";
 constexpr int kTurns = 5;
-constexpr int kPlayerDataDialog = 120;
 
 // What a person answers, whenever it comes up: the turn's questions, the
 // production of an idle city, and "are you sure" when leaving a game.
@@ -295,7 +293,12 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
 
   close_tutorial_offer(j);
   j.step("main_menu", [] { return is_current_main_menu() && tutorial_chooser() == nullptr; },
-         [] { journeys::choose_menu_item(106); });
+         [] {
+           // The host makes the window larger first: at the first start's size
+           // the set-up screen's last tabs lie beyond its right edge.
+           move_window(g_main_window, 0, 0, 800, 600);
+           journeys::choose_menu_item(106);
+         });
   j.step("setup_screen", [] { return current_setup() && is_visible(current_setup()->dialog()); },
          [] { journeys::choose_menu_item(117); });
   // A network game: its tabs are there. The second seat, the computer's,
@@ -306,13 +309,13 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
            for (int i = 0; i < list_view_count(seats); ++i) list_view_set_selected(seats, i, i == 1);
            simulate_click(setup_item(1173));
          });
-  j.step("seat_for_a_network_player", [] { return journeys::active_dialog_of_template(kPlayerDataDialog) != nullptr; },
+  j.step("seat_for_a_network_player", [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
          [] {
-           Hwnd d = journeys::active_dialog_of_template(kPlayerDataDialog);
+           Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
            choose(dialog_item(d, 1118), "Human via Network");
            simulate_click(dialog_item(d, IDOK));
          });
-  j.step("connections_tab", [] { return current_setup() && journeys::active_dialog_of_template(kPlayerDataDialog) == nullptr; },
+  j.step("connections_tab", [] { return current_setup() && journeys::active_dialog_of_template(IDD_PLAYER_DATA) == nullptr; },
          [&] {
            click_tab(setup_item(1009), "Connections");
            pump_pending();
@@ -331,7 +334,9 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
            char* argv[] = {exe, filter.data(), nullptr};
            if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()) != 0) child = 0;
          });
-  j.step("player_joined", [&] { return child_done() || list_view_count(setup_item(1462)) == 1; },
+  // The Connections page is the one shown.
+  j.step("player_joined",
+         [&] { return child_done() || (is_visible(setup_item(1462)) && list_view_count(setup_item(1462)) == 1); },
          [&] {
            if (child_ended) return;
            Hwnd rows = setup_item(1462);
