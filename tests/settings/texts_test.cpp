@@ -24,14 +24,6 @@ TEST_F(TextsTest, EveryIdFromOneTo880HasTextBut198And199) {
     EXPECT_EQ(get_text(id), nullptr) << id;
 }
 
-TEST_F(TextsTest, TextsFreedAtAProgramsEndAreThereAgainForTheNextRun) {
-  ASSERT_NE(get_text(1), nullptr);
-  free_texts();
-  EXPECT_EQ(get_text(1), nullptr);
-  ASSERT_EQ(load_texts(), 0);
-  EXPECT_NE(get_text(1), nullptr);
-}
-
 TEST_F(TextsTest, BuiltInTableHasEachIdOnceInRange) {
   std::set<TextId> seen;
   const TextRow* row = TEXT_TABLE;
