@@ -212,6 +212,9 @@ class GameController : public PbemHost {
   int32_t stop_listening();
   void release_accept_slot();
   int32_t accept_count();
+  // Sets the count of connections held against the places: the lobby keeps its
+  // players when a start that shut the game's hosting down is cancelled.
+  void set_accept_count(int32_t count);
   // In game: listens on the game's TCP port (m_config.m_accept_port) for players
   // of network seats that lost their connection. 0, or 67, 68, 69 as above.
   int32_t start_rejoin_listening();

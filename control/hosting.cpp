@@ -253,6 +253,11 @@ int32_t GameController::accept_count() {
   return m_accept_count;
 }
 
+void GameController::set_accept_count(int32_t count) {
+  HeldLock accept(accept_lock());
+  m_accept_count = count < 0 ? 0 : count;
+}
+
 // ---- re-join listening
 
 int32_t GameController::start_rejoin_listening() {

@@ -81,6 +81,12 @@ GamePlayClient::GamePlayClient(int32_t player) {
 }
 
 GamePlayClient::~GamePlayClient() {
+  // The conduit's thread posts to this client: it ends first, and the unit
+  // database it held is no longer the program's current one.
+  if (m_conduit) {
+    if (current_unit_db == m_conduit->unit_db()) set_current_unit_db(nullptr);
+    m_conduit.reset();
+  }
   for (unsigned id : {TIMER_START_PROCESSING, TIMER_SIGHTING_PAUSE, TIMER_STATUS_PAUSE, TIMER_PROCESS_PAUSE})
     if (g_main_window) kill_timer(g_main_window, id);
   free_weather_pictures();

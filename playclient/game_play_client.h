@@ -13,6 +13,7 @@
 
 #include "Source/game_play_interface.h"
 #include "control/named_mutex.h"
+#include "control/remote_conduit.h"
 #include "engine/screen_services.h"
 #include "playclient/info_panels.h"
 #include "playclient/production_choice.h"
@@ -381,6 +382,11 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The "Online Data" window of a network game, made with the chat bar; the
   // network light opens and closes it.
   OnlineDialog* online_dialog() const { return m_online.get(); }
+  // The players of the game that are not closed seats and not yet listed there.
+  void fill_online_players();
+  // A remote game: the conduit to the host lives as long as this client.
+  void adopt_conduit(std::unique_ptr<RemoteInterfaceConduit> conduit) { m_conduit = std::move(conduit); }
+  RemoteInterfaceConduit* conduit() const { return m_conduit.get(); }
   static plat::LResult chat_bar_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   void send_chat(const char* text);
   // A unit command of a key for the shown unit: moves, sentry, wait, ignore, continue.
@@ -455,6 +461,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool switch_to_viewer();
   void show_text_message(const char* text);
   void leave_game(bool ask);
+  // A remote player leaving the game says so to the host.
+  void leave_host();
   void build_map_pointers();
   void ensure_unit_master();
   bool single_human_game() const;
@@ -519,6 +527,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   plat::Hwnd m_map_tip = nullptr;
   plat::Hwnd m_chat_window = nullptr;
   std::unique_ptr<OnlineDialog> m_online;
+  std::unique_ptr<RemoteInterfaceConduit> m_conduit;
   int m_message_log_mode = 0;
   int m_chat_steps = 0;
   int m_light_state = 1;

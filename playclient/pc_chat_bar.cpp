@@ -145,12 +145,17 @@ void GamePlayClient::show_message_log(int which) {
   // The host's variant advertises and sends control lines; its players are the network seats.
   const bool host = which == 1;
   m_online = std::make_unique<OnlineDialog>(host, g_game_controller);
-  if (host && g_game_controller)
-    for (const auto& seat : g_game_controller->m_config.m_players)
-      if (seat && seat->m_seat_type == SEAT_REMOTE_HUMAN)
-        m_online->add_player(seat->m_seat_index, seat->m_name.get() ? seat->m_name.get() : "", false);
+  fill_online_players();
   on_resize();
   show_window(m_chat_window, SW_SHOW);
+}
+
+void GamePlayClient::fill_online_players() {
+  if (!m_online) return;
+  // Picked at first, so that chat reaches every player until the user narrows it.
+  for (const PlayerEntry& p : m_players)
+    if (p.m_seat_type != SEAT_CLOSED && !m_online->has_player(p.m_seat_index))
+      m_online->add_player(p.m_seat_index, p.m_name.get() ? p.m_name.get() : "", true);
 }
 
 void GamePlayClient::place_chat_bar() {

@@ -217,7 +217,13 @@ void GamePlayClient::show_text_message(const char* text) {
   int32_t code = 0, player = 0;
   // Control texts come from the host's own list; a player's chat line always
   // carries its sender's name first, so it can never pass for one.
-  if (parse_control_message(text, code, player)) return;
+  if (parse_control_message(text, code, player)) {
+    if (m_online) {
+      if (code == 1) m_online->mark_player_online(player);
+      if (code == 2 || code == 3) m_online->mark_player_offline(player);
+    }
+    return;
+  }
   show_status(text, false);
   add_chat_line(text);
   if (m_turn >= 1) play_sound(19);
@@ -481,6 +487,7 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
   ::refresh_proposed_treaties(*this);
   ::refresh_pending_gifts(*this);
   refill_teams_and_scores(*this);
+  fill_online_players();
   rebuild_map();
 }
 

@@ -28,18 +28,6 @@ namespace {
 int point_x(LParam lp) { return static_cast<int16_t>(low_word(static_cast<std::uintptr_t>(lp))); }
 int point_y(LParam lp) { return static_cast<int16_t>(high_word(static_cast<std::uintptr_t>(lp))); }
 
-// Frees what a message carries when nobody will handle it.
-void free_payload(unsigned msg, LParam lp) {
-  switch (msg) {
-    case UM_TURN_START_EVENTS:
-    case UM_GAME_EVENT:
-    case UM_BUY_POINTS_REQUEST:
-    case UM_PLACEMENT_REQUEST:
-    case UM_CITY_SELECTION_REQUEST: delete reinterpret_cast<GameEvent*>(lp); break;
-    case UM_EVENT_QUEUE: delete reinterpret_cast<EventQueue*>(lp); break;
-    default: break;
-  }
-}
 }  // namespace
 
 int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
@@ -67,7 +55,7 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   // parked while the view is busy.
   if (!GenLock::held_by_caller()) {
     if (!queue_if_busy_late(msg, lp) && !(g_main_window && post_message(g_main_window, msg, wp, lp)))
-      free_payload(msg, lp);
+      free_app_payload(msg, lp);
     return 0;
   }
   // On the window thread: held back while a box or pause runs.
@@ -323,6 +311,7 @@ int GamePlayClient::on_close(Hwnd w, WParam wp, LParam lp) {
       message_box("Are you sure you want to leave this game?", "", MB_YESNO) != IDYES)
     return 0;
   if (g_game_controller) g_game_controller->shut_down_game(true);
+  leave_host();
   return ClientBase::on_close(w, wp, lp);
 }
 
@@ -332,5 +321,11 @@ void GamePlayClient::leave_game(bool ask) {
     return;
   ClientBase* menu = make_main_menu();
   if (g_game_controller) g_game_controller->shut_down_game(true);
+  leave_host();
   switch_to(menu);
+}
+
+void GamePlayClient::leave_host() {
+  // A remote player who goes tells the host, which keeps the seat for a return.
+  if (!g_game_controller && m_conduit && m_conduit->enabled()) m_conduit->leave_remote_game();
 }

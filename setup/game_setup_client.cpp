@@ -37,6 +37,7 @@
 #include "setup/remote_connect.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
+#include "shell/list_utils.h"
 #include "shell/layout_manager.h"
 #include "shell/main_menu.h"
 #include "shell/map_view.h"
@@ -358,11 +359,7 @@ void GameSetupClient::init_dialog(Hwnd d) {
   list_view_insert_column(connections, 0, "Player Name", 100);
   list_view_insert_column(connections, 1, "Position", 70);
   // The listing-service hosts of the settings.
-  for (const std::string& host : service_host_lists().hosts) {
-    list_box_add_string(dialog_item(d, 2487), host);
-    combo_add_string(dialog_item(d, 2935), host);
-  }
-  combo_set_cur_sel(dialog_item(d, 2935), service_host_lists().count() ? 0 : -1);
+  fill_service_host_lists(d, 2487, 2935);
   edit_set_limit(dialog_item(d, 1939), 50);
   edit_set_limit(dialog_item(d, 2488), 200);
 

@@ -35,6 +35,7 @@
 #include "shell/app_messages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/layout_manager.h"
+#include "shell/list_utils.h"
 #include "shell/main_menu.h"
 #include "shell/map_view.h"
 #include "shell/menus.h"
@@ -48,7 +49,6 @@ namespace {
 RemoteSetupClient* g_remote = nullptr;
 // The controller the program had before this screen cleared it.
 GameController* g_controller_aside = nullptr;
-std::unique_ptr<RemoteInterfaceConduit> g_conduit;
 // Process-wide: numbers the received files in the progress lines.
 int g_file_counter = 0;
 
@@ -126,8 +126,6 @@ std::string format_text(const char* format, const std::string& value) {
 
 // ---- the screen
 
-RemoteInterfaceConduit* handed_over_conduit() { return g_conduit.get(); }
-void release_handed_over_conduit() { g_conduit.reset(); }
 
 RemoteSetupClient* RemoteSetupClient::instance() { return g_remote; }
 
@@ -204,17 +202,7 @@ void RemoteSetupClient::init_dialog(Hwnd d) {
   for (const auto& [id, text] : captions) set_dialog_item_text(d, id, text);
   set_dialog_item_text(d, 1447, "\r\nNot Connected");
   // The service hosts: every one is scanned unless the player deselects it.
-  const ServiceHostLists& hosts = service_host_lists();
-  for (int i = 0; i < hosts.count(); ++i) {
-    const int at = list_box_add_string(dialog_item(d, 2493), hosts.hosts[static_cast<std::size_t>(i)]);
-    list_box_set_item_data(dialog_item(d, 2493), at, i);
-    const int c = combo_add_string(dialog_item(d, 2935), hosts.hosts[static_cast<std::size_t>(i)]);
-    combo_set_item_data(dialog_item(d, 2935), c, i);
-  }
-  if (hosts.count()) {
-    list_box_set_sel(dialog_item(d, 2493), -1, true);
-    combo_set_cur_sel(dialog_item(d, 2935), 0);
-  }
+  if (fill_service_host_lists(d, 2493, 2935) > 0) list_box_set_sel(dialog_item(d, 2493), -1, true);
   subclass_chat_entry(dialog_item(d, 1465));
   m_scanner = std::make_unique<ListingScanner>();
   Hwnd view = dialog_item(d, 2323);
@@ -325,11 +313,7 @@ LResult RemoteSetupClient::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam l
         case 2459: {
           Hwnd combo = dialog_item(d, 2935);
           const int at = combo_cur_sel(combo);
-          if (at >= 0) {
-            const ServiceHostLists& hosts = service_host_lists();
-            const auto index = static_cast<std::size_t>(combo_item_data(combo, at));
-            if (index < hosts.pages.size()) shell_open(hosts.pages[index]);
-          }
+          if (at >= 0) open_service_host_page(static_cast<int>(combo_item_data(combo, at)));
           return 1;
         }
       }
@@ -813,14 +797,16 @@ void RemoteSetupClient::finish_database_receipt() {
     server = m_server->m_entry ? m_server->m_entry->m_socket : INVALID_SOCKET;
     m_sockets.remove_all_sockets();
   }
-  g_conduit.reset();
-  g_conduit = std::make_unique<RemoteInterfaceConduit>(std::move(m_server), std::move(m_units), std::move(m_terrain));
+  // The play client owns the conduit: the connection ends with the game's screen.
+  client->adopt_conduit(
+      std::make_unique<RemoteInterfaceConduit>(std::move(m_server), std::move(m_units), std::move(m_terrain)));
   m_server = std::make_unique<RemoteConnection>();
-  client->set_unit_db(*g_conduit->unit_db());
-  client->set_terrain_db(*g_conduit->terrain_db());
+  RemoteInterfaceConduit* conduit = client->conduit();
+  client->set_unit_db(*conduit->unit_db());
+  client->set_terrain_db(*conduit->terrain_db());
   show_window(m_dialog, SW_HIDE);
   switch_to(client);
-  g_conduit->start(server);
+  conduit->start(server);
 }
 
 // ---- the ping queue

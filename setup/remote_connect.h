@@ -151,8 +151,3 @@ class RemoteSetupClient : public ClientBase {
 ClientBase* make_remote_connect_screen();
 void register_remote_connect_template();
 void install_remote_connect_screen();
-
-// The conduit of the game the last remote-connect screen handed to a play
-// client; kept until the next hand-over or the end of the program.
-RemoteInterfaceConduit* handed_over_conduit();
-void release_handed_over_conduit();

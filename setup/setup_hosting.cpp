@@ -15,6 +15,7 @@
 #include "setup/game_setup_client.h"
 #include "setup/game_summary.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/list_utils.h"
 #include "shell/program.h"
 
 using namespace plat;
@@ -31,6 +32,11 @@ bool GameSetupClient::on_lobby_command(int id, int code) {
     case 1463: assign_position(); return true;
     case 1464: kick_selected(); return true;
     case 2489: on_advertise_toggled(); return true;
+    case 2459: {
+      Hwnd combo = dialog_item(m_dialog, 2935);
+      if (const int at = combo_cur_sel(combo); at >= 0) open_service_host_page(static_cast<int>(combo_item_data(combo, at)));
+      return true;
+    }
     default: return false;
   }
 }
@@ -47,7 +53,7 @@ void GameSetupClient::fill_advertising_state(AdvertisingState& state) {
   Hwnd d = m_dialog;
   Hwnd hosts = dialog_item(d, 2487);
   const int chosen = list_box_cur_sel(hosts);
-  state.host = chosen >= 0 ? chosen : -1;
+  state.host = chosen >= 0 ? static_cast<int32_t>(list_box_item_data(hosts, chosen)) : -1;
   state.port = std::atoi(dialog_item_text(d, 1459).c_str());
   state.accepting = button_state(d, 1454) != 0;
   state.players_in = list_view_count(dialog_item(d, 1462));
@@ -65,7 +71,9 @@ void GameSetupClient::fill_advertising_state(AdvertisingState& state) {
 void GameSetupClient::cancel_start() {
   if (!start_pending()) return;
   m_controller->shut_down_game(false);
-  // Shutting the game down let go of every socket; the lobby's players stay.
+  // Shutting the game down let go of every socket and emptied the places; the
+  // lobby's players stay, each still holding its place.
+  m_controller->set_accept_count(static_cast<int32_t>(connection_count()));
   re_register_connections();
   restore_databases();
   restore_seats();

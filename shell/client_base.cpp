@@ -104,25 +104,24 @@ int ClientBase::on_close(Hwnd w, WParam wp, LParam lp) {
   return static_cast<int>(default_window_proc(w, WM_CLOSE, wp, lp));
 }
 
-int ClientBase::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
-  // The receiver owns the payload: a screen that does not take a message still
-  // frees what came with it.
+bool free_app_payload(unsigned msg, LParam lp) {
   switch (msg) {
     case UM_LISTING_ERROR:
-    case UM_LISTING_GAME:
-      delete[] reinterpret_cast<char*>(lp);
-      return 0;
+    case UM_LISTING_GAME: delete[] reinterpret_cast<char*>(lp); return true;
     case UM_TURN_START_EVENTS:
     case UM_GAME_EVENT:
     case UM_BUY_POINTS_REQUEST:
     case UM_PLACEMENT_REQUEST:
-    case UM_CITY_SELECTION_REQUEST:
-      delete reinterpret_cast<GameEvent*>(lp);
-      return 0;
-    case UM_EVENT_QUEUE:
-      delete reinterpret_cast<EventQueue*>(lp);
-      return 0;
+    case UM_CITY_SELECTION_REQUEST: delete reinterpret_cast<GameEvent*>(lp); return true;
+    case UM_EVENT_QUEUE: delete reinterpret_cast<EventQueue*>(lp); return true;
+    default: return false;
   }
+}
+
+int ClientBase::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  // The receiver owns the payload: a screen that does not take a message still
+  // frees what came with it.
+  if (free_app_payload(msg, lp)) return 0;
   return static_cast<int>(default_window_proc(w, msg, wp, lp));
 }
 

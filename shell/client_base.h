@@ -98,6 +98,10 @@ class ClientBase {
   void player_file_command(unsigned id);
 };
 
+// Frees the heap payload of a posted private message that nobody will handle;
+// false for a message that carries none.
+bool free_app_payload(unsigned msg, plat::LParam lp);
+
 // The error list (127) and player password (158) templates.
 void register_shared_dialog_templates();
 

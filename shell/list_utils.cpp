@@ -1,8 +1,10 @@
 #include "shell/list_utils.h"
 
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "settings/property_store.h"
 #include "settings/texts.h"
 
 using namespace plat;
@@ -26,4 +28,24 @@ LResult draw_list_stripes(LParam lp) {
     cd->back_color = (cd->item % 2) ? rgb(255, 255, 255) : rgb(240, 240, 240);
   }
   return CDRF_DODEFAULT;
+}
+
+int fill_service_host_lists(Hwnd dialog, int list_id, int combo_id) {
+  const ServiceHostLists& hosts = service_host_lists();
+  Hwnd list = dialog_item(dialog, list_id);
+  Hwnd combo = combo_id == -1 ? nullptr : dialog_item(dialog, combo_id);
+  for (int i = 0; i < hosts.count(); ++i) {
+    const std::string& name = hosts.hosts[static_cast<std::size_t>(i)];
+    if (list) list_box_set_item_data(list, list_box_add_string(list, name), i);
+    if (combo) combo_set_item_data(combo, combo_add_string(combo, name), i);
+  }
+  if (hosts.count() == 0) return 0;
+  if (list) list_box_set_cur_sel(list, 0);
+  if (combo) combo_set_cur_sel(combo, 0);
+  return hosts.count();
+}
+
+void open_service_host_page(int host) {
+  const ServiceHostLists& hosts = service_host_lists();
+  if (host >= 0 && static_cast<std::size_t>(host) < hosts.pages.size()) shell_open(hosts.pages[static_cast<std::size_t>(host)]);
 }

@@ -1,5 +1,6 @@
 // List-view helpers that every screen with a list of rows shares: columns from
-// a table of captions and widths, and rows striped white and light grey.
+// a table of captions and widths, rows striped white and light grey, and the
+// listing-service hosts of the settings in a list box and a combo box.
 #pragma once
 #include "platform/gui/types.h"
 
@@ -16,3 +17,11 @@ void set_list_columns(plat::Hwnd dialog, const ListColumn* columns, int list_id)
 // The answer to a list view's custom-draw notification: striped rows, white
 // odd rows and light grey even ones, black text.
 plat::LResult draw_list_stripes(plat::LParam custom_draw);
+
+// Each listing-service host name of the settings into list box list_id, with
+// its host index as item data, and into combo box combo_id (-1: none) with the
+// first one selected; the first list item is selected. The number of hosts.
+int fill_service_host_lists(plat::Hwnd dialog, int list_id, int combo_id);
+// Opens the web page of the service host with that index, in the browser;
+// nothing for an index the settings do not hold.
+void open_service_host_page(int host);

@@ -13,6 +13,7 @@
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
 #include "shell/app_messages.h"
+#include "shell/client_base.h"
 #include "shell/gdi_helpers.h"
 #include "shell/map_draw.h"
 #include "shell/mini_map.h"
@@ -243,6 +244,9 @@ void MapView::destroy_windows() {
 }
 
 MapView::~MapView() {
+  // Messages held back while the view was busy go with it.
+  for (auto* queue : {&m_queue, &m_late_queue})
+    for (const auto& [message, payload] : *queue) free_app_payload(message, payload);
   free_map_graphics();
   destroy_windows();
   delete_fixed_images();

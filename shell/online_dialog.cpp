@@ -12,6 +12,7 @@
 #include "platform/gui/window.h"
 #include "settings/property_store.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/list_utils.h"
 #include "shell/program.h"
 
 using namespace plat;
@@ -95,13 +96,7 @@ void OnlineDialog::init_dialog(Hwnd d) {
 void OnlineDialog::fill_service_hosts() {
   if (m_hosts_filled || !m_network || !m_dialog) return;
   m_hosts_filled = true;
-  Hwnd list = dialog_item(m_dialog, 2524);
-  const ServiceHostLists& hosts = service_host_lists();
-  for (int i = 0; i < hosts.count(); ++i) {
-    const int at = list_box_add_string(list, hosts.hosts[static_cast<std::size_t>(i)]);
-    list_box_set_item_data(list, at, i);
-  }
-  if (hosts.count()) list_box_set_cur_sel(list, 0);
+  fill_service_host_lists(m_dialog, 2524, -1);
 }
 
 void OnlineDialog::show() {
@@ -196,9 +191,7 @@ void OnlineDialog::on_advertise_toggled() {
 void OnlineDialog::open_service_page() {
   const int at = list_box_cur_sel(dialog_item(m_dialog, 2524));
   if (at < 0) return;
-  const auto host = static_cast<std::size_t>(list_box_item_data(dialog_item(m_dialog, 2524), at));
-  const ServiceHostLists& hosts = service_host_lists();
-  if (host < hosts.pages.size()) shell_open(hosts.pages[host]);
+  open_service_host_page(static_cast<int>(list_box_item_data(dialog_item(m_dialog, 2524), at)));
 }
 
 void OnlineDialog::send_control_line() {

@@ -29,6 +29,7 @@ class OnlineDialog {
   void toggle();
   void add_player(int index, const std::string& name, bool select);
   void remove_player(int index);
+  bool has_player(int index) { return line_of(index) >= 0; }
   void mark_player_online(int index);
   void mark_player_offline(int index);
   // Keys already present become false, then every picked player's index true.

@@ -254,7 +254,10 @@ int run_program(int show_command) {
   register_mini_map_class();
   WindowScreenServices services;
   set_screen_services(&services);
+  // A private message whose window went carries a payload only the program can free.
+  set_dropped_message_hook([](const Msg& m) { free_app_payload(m.message, m.lparam); });
   if (!create_main_window(show_command)) {
+    set_dropped_message_hook(nullptr);
     set_screen_services(nullptr);
     delete g_game_controller;
     g_game_controller = g_saved_game_controller = nullptr;
@@ -288,6 +291,10 @@ int run_program(int show_command) {
   g_retired_screen = nullptr;
   delete g_game_controller;
   g_game_controller = g_saved_game_controller = nullptr;
+  // What was posted after the last message handled (an event from the host, a
+  // listing answer) is freed unhandled.
+  while (peek_message(m)) free_app_payload(m.message, m.lparam);
+  set_dropped_message_hook(nullptr);
   set_screen_services(nullptr);
   if (is_window(g_main_window)) destroy_window(g_main_window);
   g_main_window = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "Source/game_event.h"
 #include "engine/player_config.h"
 #include "platform/gui/message_loop.h"
 #include "settings/util.h"
@@ -107,9 +108,14 @@ void WindowScreenServices::post_app_message(AppWindow, AppMessage message) {
   // The screens take their messages through the main window's procedure.
   if (!g_main_window) return ScreenServices::post_app_message(AppWindow::main, std::move(message));
   LParam lp = static_cast<LParam>(message.lparam);
-  if (message.event) lp = reinterpret_cast<LParam>(message.event.release());
-  else if (!message.text.empty()) lp = reinterpret_cast<LParam>(dup_string(message.text.c_str()));
-  post_message(g_main_window, static_cast<unsigned>(message.id), static_cast<WParam>(message.wparam), lp);
+  const bool event = message.event != nullptr;
+  const bool text = !event && !message.text.empty();
+  if (event) lp = reinterpret_cast<LParam>(message.event.release());
+  else if (text) lp = reinterpret_cast<LParam>(dup_string(message.text.c_str()));
+  if (post_message(g_main_window, static_cast<unsigned>(message.id), static_cast<WParam>(message.wparam), lp)) return;
+  // The window is going: nobody will take the payload.
+  if (event) delete reinterpret_cast<GameEvent*>(lp);
+  if (text) delete[] reinterpret_cast<char*>(lp);
 }
 
 void WindowScreenServices::play_sound(int32_t sound) {

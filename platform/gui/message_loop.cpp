@@ -189,6 +189,12 @@ void translate_message(const Msg& m) {
   }
 }
 
+namespace {
+DroppedMessageHook g_dropped_hook = nullptr;
+}  // namespace
+
+void set_dropped_message_hook(DroppedMessageHook hook) { g_dropped_hook = hook; }
+
 void purge_window_messages(Hwnd w) {
   std::vector<Msg> dropped;
   {
@@ -204,7 +210,10 @@ void purge_window_messages(Hwnd w) {
   }
   // The layer's own payloads are freed; a private payload stays the sender's problem.
   for (const Msg& m : dropped)
-    if (m.message == WM_DROPFILES) drag_finish(reinterpret_cast<Hdrop>(m.wparam));
+    if (m.message == WM_DROPFILES)
+      drag_finish(reinterpret_cast<Hdrop>(m.wparam));
+    else if (g_dropped_hook)
+      g_dropped_hook(m);
 }
 
 LResult dispatch_message(const Msg& m) {
@@ -212,7 +221,10 @@ LResult dispatch_message(const Msg& m) {
     drag_finish(reinterpret_cast<Hdrop>(m.wparam));
     return 0;
   }
-  if (!window_alive(m.hwnd)) return 0;
+  if (!window_alive(m.hwnd)) {
+    if (m.hwnd && g_dropped_hook) g_dropped_hook(m);
+    return 0;
+  }
   // A subclassed control sees its keys first (set_window_proc).
   if (m.hwnd->is_control && !m.hwnd->proc) {
     if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP) {

@@ -6,10 +6,14 @@
 namespace plat {
 
 // Queues a message for the window; safe from any thread. A message for a
-// window that is gone when it comes up is dropped (and its payload with it is
-// the sender's concern: post only payloads the receiver frees).
+// window that is gone when it comes up is dropped (its payload is handed to the
+// dropped-message hook, if one is set).
 bool post_message(Hwnd w, unsigned msg, WParam wp, LParam lp);
 void post_quit_message(int code);
+// Called on the UI thread with each posted message that is dropped because its
+// window is gone, so that the program can free the payload it posted.
+using DroppedMessageHook = void (*)(const Msg& msg);
+void set_dropped_message_hook(DroppedMessageHook hook);
 // Calls the window's procedure at once (UI thread only).
 LResult send_message(Hwnd w, unsigned msg, WParam wp, LParam lp);
 LResult send_dialog_item_message(Hwnd dialog, int id, unsigned msg, WParam wp, LParam lp);

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <thread>
 
+#include "Source/player_events.h"
 #include "setup/pbem_windows.h"
+#include "shell/app_messages.h"
 #include "tests/setup/lobby_fixture.h"
+#include "tests/control/fake_listing_service.h"
 #include "tests/control/transport_test_support.h"
 #include "tests/support/dialog_checks.h"
 
@@ -97,9 +100,26 @@ TEST_F(LobbyTest, TheHostAdmitsARightLoginAssignsItASeatAndStartsThroughTheDatab
   simulate_click(dialog_item(client->chat_window(), 2459));
   pump_pending();
   EXPECT_TRUE(online->shown());
-  ASSERT_EQ(list_box_count(dialog_item(online->window(), 2522)), 1);
-  EXPECT_EQ(list_box_text(dialog_item(online->window(), 2522), 0), "# 2: Bob");
+  // Every seat of the game is listed, in seat order.
+  Hwnd players = dialog_item(online->window(), 2522);
+  ASSERT_EQ(list_box_count(players), 3);
+  EXPECT_EQ(list_box_text(players, 0), "# 1: Ann");
+  EXPECT_EQ(list_box_text(players, 1), "# 2: Bob");
   EXPECT_TRUE(save_window_png(online->window(), setuptest::screenshot("online_dialog_in_game.png")));
+  // The game's seat notices mark Bob off line (dropped) and on line again, in his
+  // place; they never reach the chat.
+  const int chat_lines = list_box_count(dialog_item(client->chat_window(), IDC_CHAT_LIST));
+  auto notice = [&](const char* text) {
+    client->on_app_message(g_main_window, UM_GAME_EVENT, 0,
+                           reinterpret_cast<LParam>(new MessageEvent(client->player(), text)));
+    pump_pending();
+  };
+  notice("_DDI![3][1]");
+  EXPECT_EQ(list_box_text(players, 1), "# 2 (OL): Bob");
+  notice("_DDI![1][1]");
+  EXPECT_EQ(list_box_text(players, 1), "# 2 : Bob");
+  EXPECT_EQ(list_box_text(players, 0), "# 1: Ann");
+  EXPECT_EQ(list_box_count(dialog_item(client->chat_window(), IDC_CHAT_LIST)), chat_lines);
 }
 
 TEST_F(LobbyTest, APlayerWhoLeavesWhileTheStartIsPendingCancelsIt) {
@@ -276,6 +296,101 @@ TEST_F(LobbyTest, KickingAnAssignedPlayerFreesItsSeatAndOffersItAgain) {
   EXPECT_EQ(combo_count(item(1458)), 2);
   EXPECT_EQ(combo_text(item(1458), 1), "Position # 2");
   EXPECT_EQ(controller.accept_count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, CancellingAStartKeepsThePlayersInTheirPlaces) {
+  host_network_game("", 1);
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw"));
+  ASSERT_TRUE(bob.wait_for([&] { return list_view_count(item(1462)) == 1; }));
+  assign("Bob", "Position # 2");
+  EXPECT_EQ(controller.accept_count(), 1);
+  click(1212);
+  ASSERT_TRUE(bob.wait_for([&] { return bob.has_status(3); }, 60000)) << reported();
+  ASSERT_EQ(window_text(item(1212)), "Cancel Game");
+  click(1212);
+  ASSERT_TRUE(bob.wait_for([&] { return logged("CONTROL: Cancelled Game"); }));
+  EXPECT_TRUE(bob.wait_for([&] { return bob.has_text("CONTROL: Cancelled Game"); }));
+  EXPECT_EQ(window_text(item(1212)), "Begin Game");
+  // Bob is still in the lobby and still holds the one place there is.
+  EXPECT_EQ(list_view_count(item(1462)), 1);
+  EXPECT_EQ(controller.accept_count(), 1);
+  bob.send(NET_CHAT, encode_string_packet("Bob: still here"));
+  EXPECT_TRUE(bob.wait_for([&] { return logged("Bob: still here"); }));
+  // No second player is let in beyond the places allowed.
+  click(1454);
+  EXPECT_EQ(button_state(dlg(), 1454), 0);
+  LobbyPeer extra;
+  EXPECT_FALSE(extra.connect(port));
+  // When he leaves his place is free again, once.
+  bob.send(NET_STATUS, encode_u32_packet(1));
+  ASSERT_TRUE(bob.wait_for([&] { return logged("CONTROL: Bob has left."); }));
+  EXPECT_EQ(controller.accept_count(), 0);
+}
+
+TEST_F(LobbyTest, TheAdvertiseTabAdvertisesAtTheChosenServiceAndOpensItsPage) {
+  listing_test::ServiceHosts hosts;
+  listing_test::FakeService service;
+  hosts.add(service.port());
+  set_screen_services(&window_services);  // the lobby's messages reach the screen
+  std::vector<std::string> opened;
+  plat::ShellOpenHook old_open = set_shell_open_hook([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  host_network_game("gpw");
+  click_tab("Advertise");
+  Hwnd list = item(2487);
+  ASSERT_EQ(list_box_count(list), 1);
+  EXPECT_EQ(list_box_cur_sel(list), 0);
+  EXPECT_EQ(combo_text(item(2935), combo_cur_sel(item(2935))), "127.0.0.1");
+
+  // Without a chosen service nothing is sent and the button comes back.
+  list_box_set_cur_sel(list, -1);
+  boxes.clear();
+  click(2489);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Advertising Error: You must first choose a host service");
+  EXPECT_EQ(button_state(dlg(), 2489), 0);
+  EXPECT_TRUE(is_enabled(list));
+  EXPECT_EQ(service.requests().size(), 0u);
+
+  // Chosen: the game is advertised as accepting, with one network seat to fill.
+  simulate_click(list, {20, 6});
+  pump_pending();
+  ASSERT_EQ(list_box_cur_sel(list), 0);
+  click(2489);
+  ASSERT_TRUE(service.wait_for_requests(1));
+  const std::string first = service.requests()[0];
+  EXPECT_EQ(first.rfind("POST /adv0 HTTP/1.1\n", 0), 0u) << first;
+  for (const char* field : {"&qrvl_s_stat=1&", "&qrvl_p_avail=1&", "&qrvl_p_in=0&", "&qrvl_need_pass=1&", "&qrvl_new_game=1"})
+    EXPECT_NE(first.find(field), std::string::npos) << field << " in " << first;
+  EXPECT_EQ(window_text(item(2489)), "Stop Advertising");
+  EXPECT_FALSE(is_enabled(list));
+  EXPECT_FALSE(is_enabled(item(1459)));
+  shoot("setup_host_advertise.png");
+
+  // A player who joins is advertised again.
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw", "gpw"));
+  ASSERT_TRUE(bob.wait_for([&] { return service.count_containing("&qrvl_p_in=1&") >= 1; })) << reported();
+
+  // Page opens the service's page in the browser.
+  click(2459);
+  EXPECT_EQ(opened, std::vector<std::string>{"page"});
+
+  // Released: the advertisement is withdrawn.
+  click(2489);
+  ASSERT_TRUE(bob.wait_for([&] { return service.count_containing("&qrvl_s_stat=0&") >= 1; }));
+  EXPECT_EQ(window_text(item(2489)), "Start Advertising");
+  EXPECT_TRUE(is_enabled(list));
+  set_shell_open_hook(old_open);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "setup/remote_connect.h"
 #include "shell/app_messages.h"
 #include "shell/online_dialog.h"
+#include "tests/control/fake_listing_service.h"
 #include "tests/setup/lobby_fixture.h"
 #include "tests/support/dialog_checks.h"
 
@@ -121,7 +122,6 @@ class RemoteScreenBase : public ::testing::Test {
   }
   void TearDown() override {
     if (!main) return;
-    release_handed_over_conduit();
     main.reset();
     destroy_about_box();
     set_message_box_hook(old_boxes);
@@ -366,6 +366,14 @@ TEST_F(RemoteClientProcess, JoinsTheHostReceivesTheDatabasesAndPlaysItsSeat) {
   GamePlayClient* client = GamePlayClient::instance();
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->player(), 1);
+  // The player's own "Online Data" lists every seat of the game.
+  OnlineDialog* online = client->online_dialog();
+  ASSERT_NE(online, nullptr);
+  EXPECT_FALSE(online->network());
+  Hwnd players = dialog_item(online->window(), 2522);
+  ASSERT_EQ(list_box_count(players), 3);
+  EXPECT_EQ(list_box_text(players, 0), "# 1: Ann");
+  EXPECT_EQ(list_box_text(players, 1), "# 2: Bob");
   // One end of turn per turn of the game, each a later turn.
   for (std::size_t i = 1; i < player.turns.size(); ++i) EXPECT_GT(player.turns[i], player.turns[i - 1]);
   EXPECT_GE(player.turns.front(), 1);
@@ -468,6 +476,68 @@ TEST_F(OnlineDialogTest, MarksPlayersOffAndOnLineAndKeepsTheirPlaceAndSelection)
   simulate_click(dialog_item(host.window(), 2459));
   pump_pending();
   EXPECT_FALSE(host.shown());
+}
+
+TEST_F(OnlineDialogTest, TheHostAdvertisesTheRunningGameAtTheChosenServiceAndOpensItsPage) {
+  listing_test::ServiceHosts hosts;
+  listing_test::FakeService service;
+  hosts.add(listing_test::closed_port(), "nowhere");
+  hosts.add(service.port());
+  set_screen_services(&services);
+  std::vector<std::string> opened;
+  ShellOpenHook old_open = set_shell_open_hook([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  GameController controller;
+  controller.m_accept_lock.create("QRVL_ACCEPT_MTX_online");
+  controller.m_config.m_accept_port = 4567;
+  // A network seat nobody holds: the running game is worth advertising.
+  auto seat = std::make_unique<PlayerConfig>();
+  seat->m_seat_type = SEAT_REMOTE_HUMAN;
+  controller.m_config.m_players.push_back(std::move(seat));
+  {
+    OnlineDialog host(true, &controller);
+    host.fill_service_hosts();
+    host.fill_service_hosts();  // once only
+    host.show();
+    Hwnd d = host.window();
+    Hwnd list = dialog_item(d, 2524);
+    ASSERT_EQ(list_box_count(list), 2);
+    EXPECT_EQ(list_box_cur_sel(list), 0);
+    // The second service, picked by a click on its row.
+    const int h = list_box_item_height(list, 0);
+    simulate_click(list, {20, h + h / 2});
+    pump_pending();
+    ASSERT_EQ(list_box_cur_sel(list), 1);
+    Hwnd title = dialog_item(d, 1940);
+    simulate_click(title);
+    set_focus(title);
+    edit_set_selection(title, 0, -1);
+    simulate_typing(title, "Come and play");
+    pump_pending();
+    ASSERT_EQ(window_text(title), "Come and play");
+    simulate_click(dialog_item(d, 2521));
+    pump_pending();
+    ASSERT_TRUE(service.wait_for_requests(1));
+    EXPECT_NE(service.requests()[0].find("qrvl_title=Come+and+play&"), std::string::npos) << service.requests()[0];
+    EXPECT_NE(service.requests()[0].find("&qrvl_s_port=4567&"), std::string::npos);
+    EXPECT_EQ(window_text(dialog_item(d, 2521)), "Stop Advertise For Players");
+    EXPECT_FALSE(is_enabled(list));
+    EXPECT_FALSE(is_enabled(title));
+    EXPECT_TRUE(save_window_png(d, setuptest::screenshot("online_dialog_advertising.png")));
+    simulate_click(dialog_item(d, 2936));
+    pump_pending();
+    EXPECT_EQ(opened, std::vector<std::string>{"page"});
+    // Released: the controller says advertising is off and the dialog lets go.
+    simulate_click(dialog_item(d, 2521));
+    ASSERT_TRUE(pump_until([&] { return is_enabled(list); }, 5000));
+    EXPECT_EQ(window_text(dialog_item(d, 2521)), "Start Advertise For Players");
+    EXPECT_EQ(button_state(d, 2521), 0);
+    EXPECT_FALSE(controller.m_advertising);
+  }
+  controller.stop_advertising();
+  set_shell_open_hook(old_open);
 }
 
 TEST_F(OnlineDialogTest, ThePlayersOnlyVariantHasNoAdvertisingAndCloseHidesIt) {

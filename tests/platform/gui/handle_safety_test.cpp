@@ -116,6 +116,29 @@ TEST(HandleSafety, DestroyingAWindowDropsItsQueuedMessages) {
   destroy_window(stays);
 }
 
+std::vector<Msg> g_dropped;
+void note_dropped(const Msg& m) { g_dropped.push_back(m); }
+
+TEST(HandleSafety, EveryMessageDroppedForAGoneWindowReachesTheDroppedMessageHook) {
+  g_dropped.clear();
+  set_dropped_message_hook(&note_dropped);
+  Hwnd gone = guitest::make_recording_window(100, 80, false);
+  Hwnd stays = guitest::make_recording_window(100, 80, false);
+  pump_pending();
+  // Queued when the window goes, and posted to its handle afterwards.
+  post_message(gone, UM_LATE, 1, 2);
+  post_message(stays, UM_LATE, 3, 4);
+  destroy_window(gone);
+  post_message(gone, UM_LATE, 5, 6);
+  pump_pending();
+  set_dropped_message_hook(nullptr);
+  ASSERT_EQ(g_dropped.size(), 2u);
+  EXPECT_EQ(g_dropped[0].lparam, 2);
+  EXPECT_EQ(g_dropped[1].lparam, 6);
+  EXPECT_EQ(g_dropped[1].message, static_cast<unsigned>(UM_LATE));
+  destroy_window(stays);
+}
+
 TEST(HandleSafety, AKeyWithSeveralCharactersTypesThemInOrder) {
   Hwnd w = guitest::make_recording_window();
   set_focus(w);

@@ -1,0 +1,369 @@
+// Two machines on one: this program hosts a network game from its set-up
+// screen and starts itself a second time as the joining player's program,
+// which connects on its remote-connect screen. Both play five turns; then the
+// joining player leaves to the main menu, comes back through the remote-connect
+// screen into the running game and plays on. Each program is the real one,
+// driven by synthetic input, with its own installation and per-user folders.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/synthetic_input.h"
+#include "platform/gui/window.h"
+#include "playclient/game_play_client.h"
+#include "playclient/production_choice.h"
+#include "playclient/turn_dialogs.h"
+#include "setup/game_setup_client.h"
+#include "setup/remote_connect.h"
+#include "shell/main_menu.h"
+#include "shell/online_dialog.h"
+#include "shell/program.h"
+#include "shell/tutorials.h"
+#include "tests/journeys/journey.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace plat;
+using journeys::Journey;
+
+constexpr const char* kPortVariable = "QUORVALE_JOURNEY_HOST_PORT";
+constexpr int kTurns = 5;
+
+// What a person answers, whenever it comes up: the turn's questions, the
+// production of an idle city, and "are you sure" when leaving a game.
+class Answerer {
+ public:
+  Answerer() {
+    static bool registered = register_window_class({"JourneyAnswerer", &Answerer::proc});
+    (void)registered;
+    m_window = create_window("JourneyAnswerer", "", WS_POPUP, 0, 0, 1, 1, nullptr);
+    set_window_user_data(m_window, reinterpret_cast<LParam>(this));
+    set_timer(m_window, 1, 40);
+  }
+  ~Answerer() {
+    kill_timer(m_window, 1);
+    destroy_window(m_window);
+  }
+  Answerer(const Answerer&) = delete;
+  Answerer& operator=(const Answerer&) = delete;
+
+  std::vector<std::string> boxes;  // every other message box's text, in order
+  // Runs on every tick as well: the turns of the play client.
+  std::function<void()> each_tick;
+
+ private:
+  static LResult proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+    if (msg == WM_TIMER) {
+      if (auto* self = reinterpret_cast<Answerer*>(window_user_data(w))) self->tick();
+      return 0;
+    }
+    return default_window_proc(w, msg, wp, lp);
+  }
+  void tick() {
+    const std::string box = shown_message_box_text();
+    if (!box.empty()) {
+      const bool leaving = box.find("Are you sure you want to leave this game?") != std::string::npos;
+      if (!leaving) boxes.push_back(box);
+      answer_message_box(leaving ? IDYES : IDOK);
+      return;
+    }
+    Hwnd d = active_window();
+    const DialogTemplate* t = d ? dialog_template_of(d) : nullptr;
+    if (t) {
+      switch (t->id) {
+        case IDD_START_TURN: simulate_click(dialog_item(d, IDC_PROCESS_UNITS)); return;
+        case IDD_END_TURN_PROMPT: simulate_click(dialog_item(d, IDOK)); return;
+        case IDD_CRASH_CHECK: simulate_click(dialog_item(d, IDC_CRASH_DITCH)); return;
+        case IDD_PRODUCTION:
+          simulate_click(dialog_item(d, IDC_PROD_ROW0));
+          simulate_click(dialog_item(d, IDC_PROD_SET_SINGLE));
+          return;
+        default: break;
+      }
+    }
+    if (each_tick) each_tick();
+  }
+  Hwnd m_window = nullptr;
+};
+
+// Ends the player's turn from the menu whenever it is the player's, once per
+// turn, while on.
+struct TurnEnder {
+  bool on = true;
+  int ended = 0;
+  int32_t last_turn = -1;
+  GamePlayClient* client = nullptr;
+  void tick() {
+    GamePlayClient* c = GamePlayClient::instance();
+    if (!c || g_current_screen != c) return;
+    if (c != client) {
+      client = c;
+      last_turn = -1;
+    }
+    if (!on || !c->my_turn() || c->turn_locked() || c->busy() || c->m_turn == last_turn) return;
+    last_turn = c->m_turn;
+    if (trigger_menu_item(c->menu(), 2237)) ++ended;
+  }
+};
+
+// The tutorial offer of a first start is closed, as a person not wanting one would.
+void close_tutorial_offer(Journey& j) {
+  reset_tutorial_offer_for_tests();
+  j.step("tutorial_offer", [] { return tutorial_chooser() && is_visible(tutorial_chooser()); },
+         [] { simulate_click(dialog_item(tutorial_chooser(), IDCANCEL)); });
+}
+
+bool is_current_main_menu() { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }
+
+GameSetupClient* current_setup() {
+  GameSetupClient* s = GameSetupClient::instance();
+  return s && g_current_screen == s ? s : nullptr;
+}
+Hwnd setup_item(int id) { return dialog_item(current_setup()->dialog(), id); }
+
+void type_over(Hwnd edit, const std::string& text) {
+  simulate_click(edit);
+  set_focus(edit);
+  edit_set_selection(edit, 0, -1);
+  simulate_typing(edit, text);
+  pump_pending();
+}
+
+// Chooses the combo item of the text by the arrow keys.
+bool choose(Hwnd combo, const std::string& text) {
+  const int target = combo_find_exact(combo, text);
+  if (target < 0) return false;
+  set_focus(combo);
+  for (int guard = 0; combo_cur_sel(combo) != target && guard < 50; ++guard) {
+    simulate_key(combo, combo_cur_sel(combo) < target ? VK_DOWN : VK_UP);
+    pump_pending();
+  }
+  return combo_cur_sel(combo) == target;
+}
+
+bool has_tab(Hwnd tab, const std::string& caption) {
+  for (int i = 0; i < tab_count(tab); ++i)
+    if (tab_text(tab, i) == caption) return true;
+  return false;
+}
+
+void click_tab(Hwnd tab, const std::string& caption) {
+  for (int i = 0; i < tab_count(tab); ++i)
+    if (tab_text(tab, i) == caption) {
+      const Rect r = tab_item_rect(tab, i);
+      simulate_click(tab, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      return;
+    }
+}
+
+GamePlayClient* current_client() {
+  GamePlayClient* c = GamePlayClient::instance();
+  return c && g_current_screen == c ? c : nullptr;
+}
+
+// The lines of the play client's "Online Data" player list.
+std::vector<std::string> online_lines() {
+  std::vector<std::string> lines;
+  GamePlayClient* c = current_client();
+  OnlineDialog* online = c ? c->online_dialog() : nullptr;
+  if (!online) return lines;
+  Hwnd list = dialog_item(online->window(), 2522);
+  for (int i = 0; i < list_box_count(list); ++i) lines.push_back(list_box_text(list, i));
+  return lines;
+}
+bool online_line_is(int index, const std::string& text) {
+  const std::vector<std::string> lines = online_lines();
+  return static_cast<std::size_t>(index) < lines.size() && lines[static_cast<std::size_t>(index)] == text;
+}
+
+// The network light of the chat bar opens the "Online Data" window.
+void open_online_window(Journey& j, const std::string& picture) {
+  GamePlayClient* c = current_client();
+  if (!c || !c->chat_window() || !c->online_dialog()) return;
+  OnlineDialog* online = c->online_dialog();
+  if (!online->shown()) simulate_click(dialog_item(c->chat_window(), IDC_CHAT_LIGHT));
+  pump_pending();
+  j.picture(online->window(), picture);
+  // Closed again: the map is where the turns are played.
+  simulate_click(dialog_item(online->window(), 2459));
+  pump_pending();
+}
+
+// ---- the joining program
+
+void fill_remote_connect(int port) {
+  Hwnd d = RemoteSetupClient::instance()->dialog();
+  type_over(dialog_item(d, 1448), "Bob");
+  type_over(dialog_item(d, 1449), "bpw");
+  type_over(dialog_item(d, 1446), "127.0.0.1");
+  type_over(dialog_item(d, 1452), std::to_string(port));
+  type_over(dialog_item(d, 1454), "gpw");
+  simulate_click(dialog_item(d, 1243));
+}
+
+bool remote_screen_current() {
+  RemoteSetupClient* s = RemoteSetupClient::instance();
+  return s && g_current_screen == s && s->dialog() && is_visible(s->dialog());
+}
+
+TEST(Journeys, TwoMachinesJoiningProgram) {
+  const char* port_text = std::getenv(kPortVariable);
+  if (!port_text) GTEST_SKIP() << "runs as the joining program of the two-machines journey";
+  const int port = std::atoi(port_text);
+  Journey j("two_machines_joining");
+  Answerer answers;
+  TurnEnder turns;
+  answers.each_tick = [&] { turns.tick(); };
+  bool rejoining = false;
+  int ended_before_leaving = 0;
+
+  close_tutorial_offer(j);
+  j.step("main_menu", [] { return is_current_main_menu() && tutorial_chooser() == nullptr; },
+         [] { journeys::choose_menu_item(2843); });
+  j.step("remote_connect", remote_screen_current, [port] { fill_remote_connect(port); });
+  j.step("lobby", [] { return remote_screen_current() && RemoteSetupClient::instance()->in_lobby(); },
+         [] {
+           Hwnd d = RemoteSetupClient::instance()->dialog();
+           type_over(dialog_item(d, 1465), "ready when you are");
+           simulate_key(dialog_item(d, 1465), VK_RETURN);
+         });
+  j.step("play_client", [] { return current_client() != nullptr; },
+         [&] { open_online_window(j, "05_online_data.png"); },
+         180000);
+  j.step("five_turns", [&] { return turns.ended >= kTurns && current_client() && !current_client()->busy(); },
+         [&] {
+           // Leaving: back to the main menu, answering "are you sure".
+           turns.on = false;
+           ended_before_leaving = turns.ended;
+           journeys::choose_menu_item(129);
+         },
+         300000);
+  j.step("left_to_main_menu", is_current_main_menu, [] { journeys::choose_menu_item(2843); });
+  j.step("remote_connect_again", remote_screen_current, [&, port] {
+    rejoining = true;
+    fill_remote_connect(port);
+  });
+  j.step("rejoined", [&] { return rejoining && current_client() != nullptr; },
+         [&] {
+           turns.on = true;
+           turns.client = nullptr;
+           open_online_window(j, "09_online_data_rejoined.png");
+         },
+         120000);
+  j.step("turn_after_rejoining", [&] { return turns.ended > ended_before_leaving && !current_client()->busy(); },
+         [] {
+           // Closing the program leaves the game, answering "are you sure".
+           post_message(g_main_window, WM_CLOSE, 0, 0);
+         },
+         180000);
+  ASSERT_TRUE(j.run(900000)) << j.failure() << " (steps done: " << j.steps_done() << ")";
+  EXPECT_GE(ended_before_leaving, kTurns);
+  for (const std::string& box : answers.boxes) ADD_FAILURE() << "unexpected box: " << box;
+}
+
+// ---- the host
+
+TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
+  const int port = 30000 + static_cast<int>(getpid() % 20000);
+  Journey j("two_machines_host");
+  Answerer answers;
+  TurnEnder turns;
+  answers.each_tick = [&] { turns.tick(); };
+  pid_t child = 0;
+  int status = -1;
+  bool child_ended = false;
+  auto child_done = [&] {
+    if (!child_ended && child > 0 && waitpid(child, &status, WNOHANG) == child) child_ended = true;
+    return child_ended;
+  };
+
+  close_tutorial_offer(j);
+  j.step("main_menu", [] { return is_current_main_menu() && tutorial_chooser() == nullptr; },
+         [] {
+           // The host makes the window larger first: at the first start's size
+           // the set-up screen's last tabs lie beyond its right edge.
+           move_window(g_main_window, 0, 0, 800, 600);
+           journeys::choose_menu_item(106);
+         });
+  j.step("setup_screen", [] { return current_setup() && is_visible(current_setup()->dialog()); },
+         [] { journeys::choose_menu_item(117); });
+  // A network game: its tabs are there. The second seat, the computer's,
+  // becomes a network player's.
+  j.step("network_game", [] { return current_setup() && has_tab(setup_item(1009), "Connections"); },
+         [] {
+           Hwnd seats = setup_item(1171);
+           for (int i = 0; i < list_view_count(seats); ++i) list_view_set_selected(seats, i, i == 1);
+           simulate_click(setup_item(1173));
+         });
+  j.step("seat_for_a_network_player", [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
+         [] {
+           Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
+           choose(dialog_item(d, 1118), "Human via Network");
+           simulate_click(dialog_item(d, IDOK));
+         });
+  j.step("connections_tab", [] { return current_setup() && journeys::active_dialog_of_template(IDD_PLAYER_DATA) == nullptr; },
+         [&] {
+           click_tab(setup_item(1009), "Connections");
+           pump_pending();
+           type_over(setup_item(1459), std::to_string(port));
+           type_over(setup_item(1452), "1");
+           type_over(setup_item(1455), "gpw");
+           simulate_click(setup_item(1454));
+           // The joining player's program, told where to connect.
+           const std::string variable = std::string(kPortVariable) + "=" + std::to_string(port);
+           std::vector<char*> env;
+           for (char** e = environ; *e; ++e) env.push_back(*e);
+           env.push_back(const_cast<char*>(variable.c_str()));
+           env.push_back(nullptr);
+           std::string filter = "--gtest_filter=Journeys.TwoMachinesJoiningProgram";
+           char exe[] = "/proc/self/exe";
+           char* argv[] = {exe, filter.data(), nullptr};
+           if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()) != 0) child = 0;
+         });
+  // The Connections page is the one shown.
+  j.step("player_joined",
+         [&] { return child_done() || (is_visible(setup_item(1462)) && list_view_count(setup_item(1462)) == 1); },
+         [&] {
+           if (child_ended) return;
+           Hwnd rows = setup_item(1462);
+           list_view_set_selected(rows, 0, true);
+           choose(setup_item(1458), "Position # 2");
+           simulate_click(setup_item(1463));
+         },
+         120000);
+  j.step("seat_assigned", [&] { return child_done() || list_view_item_text(setup_item(1462), 0, 1) == "# 2"; },
+         [&] { simulate_click(setup_item(1212)); });
+  j.step("play_client", [&] { return child_done() || current_client() != nullptr; },
+         [&] { open_online_window(j, "08_online_data.png"); }, 180000);
+  j.step("both_played_five_turns", [&] { return child_done() || (turns.ended >= kTurns && online_line_is(1, "# 2 (OL): Bob")); },
+         nullptr, 420000);
+  j.step("bob_is_back", [&] { return child_done() || online_line_is(1, "# 2 : Bob"); },
+         [&] { open_online_window(j, "10_online_data_bob_back.png"); }, 180000);
+  j.step("joining_program_closed", child_done, nullptr, 240000);
+  const bool ran = j.run(1200000);
+  if (child > 0 && !child_done()) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ran) << j.failure() << " (steps done: " << j.steps_done() << ")";
+  ASSERT_TRUE(WIFEXITED(status)) << "the joining program did not end by itself";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the joining program failed; its output tells why";
+  EXPECT_GE(turns.ended, kTurns + 1);
+  for (const std::string& box : answers.boxes) ADD_FAILURE() << "unexpected box: " << box;
+}
+
+}  // namespace
