@@ -1,4 +1,5 @@
 #include "shell/program.h"
+#include "shell/ui_call.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -254,6 +255,7 @@ int run_program(int show_command) {
   register_mini_map_class();
   WindowScreenServices services;
   set_screen_services(&services);
+  install_ui_call_window();
   if (!create_main_window(show_command)) {
     set_screen_services(nullptr);
     delete g_game_controller;
