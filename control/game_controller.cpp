@@ -441,7 +441,7 @@ void GameController::queue_pbem_event(std::unique_ptr<GameEvent> event) {
 bool GameController::ask_seat_credentials(int32_t player, const char* text) {
   if (m_engine && m_engine->m_phase == PHASE_GAME_OVER) return true;
   if (player < 0 || static_cast<std::size_t>(player) >= m_config.m_players.size()) return false;
-  const PlayerConfig* seat = m_config.m_players[static_cast<std::size_t>(player)].get();
+  PlayerConfig* seat = m_config.m_players[static_cast<std::size_t>(player)].get();
   if (!seat) return false;
   const char* message = lacks_text(seat->m_name) || lacks_text(seat->m_password) ? kMissingCredentials : text;
   return screen_services().ask_player_password(*seat, message);

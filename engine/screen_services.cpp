@@ -57,7 +57,7 @@ void ScreenServices::post_event_queue(std::unique_ptr<EventQueue> queue) {
   std::fprintf(stderr, "quorvale: held events: %zu\n", queue ? queue->size() : std::size_t{0});
 }
 
-bool ScreenServices::ask_player_password(const PlayerConfig&, const char* text) {
+bool ScreenServices::ask_player_password(PlayerConfig&, const char* text) {
   log_line("password question (answered no)", text);
   return false;
 }

@@ -71,7 +71,8 @@ class ScreenServices {
   // The player-password dialog of the seat ("Player Position # %d") showing the
   // text; true when the player identified himself. Headless: false, since nobody
   // can type a password.
-  virtual bool ask_player_password(const PlayerConfig& seat, const char* text);
+  // A seat without a name or password gets the ones typed.
+  virtual bool ask_player_password(PlayerConfig& seat, const char* text);
   // The "Ready To Send" dialog: true for "Stay And Look" (offered only when
   // allow_stay), false for "Leave Game". Headless: false.
   virtual bool ask_ready_to_send(const char* text, bool allow_stay);

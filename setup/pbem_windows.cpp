@@ -3,12 +3,8 @@
 // player's thread may end the game), and the way back to the main menu.
 #include "setup/pbem_windows.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <memory>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "control/game_controller.h"
@@ -18,67 +14,9 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
+#include "shell/ui_call.h"
 
 using namespace plat;
-
-namespace {
-
-constexpr const char* kCallClass = "QrvlUiCall";
-constexpr unsigned kRunCall = 0x0401;  // lparam: the call
-
-Hwnd g_call_window = nullptr;
-
-struct UiCall {
-  std::function<void()> body;
-  std::mutex lock;
-  std::condition_variable done_changed;
-  bool done = false;
-  bool abandoned = false;  // the caller gave up: the body is not run
-};
-
-LResult ui_call_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
-  if (msg != kRunCall) return default_window_proc(w, msg, wp, lp);
-  std::unique_ptr<std::shared_ptr<UiCall>> held(reinterpret_cast<std::shared_ptr<UiCall>*>(lp));
-  UiCall& call = **held;
-  {
-    std::lock_guard<std::mutex> guard(call.lock);
-    if (call.abandoned) return 0;
-  }
-  call.body();
-  {
-    std::lock_guard<std::mutex> guard(call.lock);
-    call.done = true;
-  }
-  call.done_changed.notify_all();
-  return 0;
-}
-
-// Runs the body on the user-interface thread and waits for it; false when
-// that thread cannot take it (no window, or the program quits first).
-bool run_on_ui_thread(const std::function<void()>& body) {
-  if (on_ui_thread()) {
-    body();
-    return true;
-  }
-  auto call = std::make_shared<UiCall>();
-  call->body = body;
-  auto* message = new std::shared_ptr<UiCall>(call);
-  if (!g_call_window || !post_message(g_call_window, kRunCall, 0, reinterpret_cast<LParam>(message))) {
-    delete message;
-    return false;
-  }
-  std::unique_lock<std::mutex> guard(call->lock);
-  while (!call->done) {
-    if (g_quit) {
-      call->abandoned = true;
-      return false;
-    }
-    call->done_changed.wait_for(guard, std::chrono::milliseconds(100));
-  }
-  return true;
-}
-
-}  // namespace
 
 bool choose_save_file_on_ui_thread(const char* title, const char* filter, const char* extension,
                                    const char* start_folder, OwnedString& folder, OwnedString& name) {
@@ -99,15 +37,7 @@ bool choose_save_file_on_ui_thread(const char* title, const char* filter, const 
 }
 
 void install_pbem_windows(GameController& controller) {
-  if (!g_call_window && on_ui_thread()) {
-    static const bool registered = [] {
-      WindowClass wc;
-      wc.name = kCallClass;
-      wc.proc = &ui_call_proc;
-      return register_window_class(wc);
-    }();
-    if (registered) g_call_window = create_window(kCallClass, "", WS_POPUP, 0, 0, 1, 1, nullptr);
-  }
+  install_ui_call_window();
   GameController::PbemWindows windows;
   windows.choose_file = &choose_save_file_on_ui_thread;
   // The current screen (the play client) takes the player back to the main menu.

@@ -1,4 +1,5 @@
 #include "shell/program.h"
+#include "shell/ui_call.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +257,7 @@ int run_program(int show_command) {
   set_screen_services(&services);
   // A private message whose window went carries a payload only the program can free.
   set_dropped_message_hook([](const Msg& m) { free_app_payload(m.message, m.lparam); });
+  install_ui_call_window();
   if (!create_main_window(show_command)) {
     set_dropped_message_hook(nullptr);
     set_screen_services(nullptr);

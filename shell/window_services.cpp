@@ -13,6 +13,7 @@
 #include "shell/program.h"
 #include "shell/progress_window.h"
 #include "shell/sound.h"
+#include "shell/ui_call.h"
 
 using namespace plat;
 
@@ -97,11 +98,15 @@ void WindowScreenServices::post_event_queue(std::unique_ptr<EventQueue> queue) {
   post_message(g_main_window, UM_EVENT_QUEUE, 0, reinterpret_cast<LParam>(queue.release()));
 }
 
-bool WindowScreenServices::ask_player_password(const PlayerConfig& seat, const char* text) {
-  // A dialog belongs to the UI thread; a worker cannot wait for one here.
-  if (!on_ui_thread() || !g_current_screen) return ScreenServices::ask_player_password(seat, text);
-  PlayerConfig copy = seat;
-  return g_current_screen->ask_player_password(copy, text);
+bool WindowScreenServices::ask_player_password(PlayerConfig& seat, const char* text) {
+  // The dialog belongs to the UI thread: a worker (the game's start, the
+  // engine's turn) waits for it there, and the seat keeps what was typed.
+  bool answered = false;
+  const bool ran = run_on_ui_thread([&] {
+    if (g_current_screen) answered = g_current_screen->ask_player_password(seat, text);
+  });
+  if (!ran) return ScreenServices::ask_player_password(seat, text);
+  return answered;
 }
 
 void WindowScreenServices::post_app_message(AppWindow, AppMessage message) {

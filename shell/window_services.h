@@ -31,7 +31,7 @@ class WindowScreenServices : public ScreenServices {
   void post_place_request(std::unique_ptr<GameEvent> event) override;
   void post_select_request(std::unique_ptr<GameEvent> event) override;
   void post_event_queue(std::unique_ptr<EventQueue> queue) override;
-  bool ask_player_password(const PlayerConfig& seat, const char* text) override;
+  bool ask_player_password(PlayerConfig& seat, const char* text) override;
 
   void post_app_message(AppWindow window, AppMessage message) override;
   void play_sound(int32_t sound) override;

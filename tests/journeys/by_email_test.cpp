@@ -51,10 +51,7 @@ void edit_seat(Journey& j, const std::string& step, int row, const std::string& 
          });
 }
 
-// Off until the start's question for an e-mail seat's name and password is
-// shown on the window thread and keeps what was typed: asked from the start's
-// worker it is answered no, and the game never starts.
-TEST(Journeys, DISABLED_AnEmailGameIsHandedOffAndTheSecondSeatContinuesFromTheFile) {
+TEST(Journeys, AnEmailGameIsHandedOffAndTheSecondSeatContinuesFromTheFile) {
   Journey j("by_email");
   const std::string games = j.user_dir() + "/games";
   fs::create_directories(games);

@@ -2,6 +2,7 @@
 // dropped files, the mail hand-off, and the error list and password dialogs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "settings/texts.h"
 #include "settings/util.h"
 #include "shell/app_messages.h"
+#include "shell/ui_call.h"
 #include "shell/window_services.h"
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/temp_install.h"
@@ -240,6 +242,35 @@ TEST(SharedDialogs, ANewSeatTakesTheEnteredNameOrSomebody) {
   EXPECT_EQ(background, rgb(20, 120, 60));  // painted in the seat's secondary colour
   EXPECT_STREQ(seat.m_name.get(), "Somebody");
   EXPECT_STREQ(seat.m_password.get(), "pw");
+}
+
+// The game's start and the engine ask from their own threads: the dialog is
+// shown on the window thread while they wait, and the seat keeps what was typed.
+TEST(SharedDialogs, APasswordAskedFromAWorkerIsAnsweredOnTheWindowThreadAndKept) {
+  auto* screen = new DialogDriver;
+  MainWindow main(screen);
+  WindowScreenServices services;
+  set_screen_services(&services);
+  install_ui_call_window();
+  std::thread::id shown_on;
+  screen->act = [&](Hwnd d) {
+    shown_on = std::this_thread::get_id();
+    set_dialog_item_text(d, 1471, "north");
+    button_click(dialog_item(d, IDOK));
+  };
+  set_timer(g_main_window, 5, 20);
+  PlayerConfig seat;
+  std::atomic<int> answer{-1};
+  std::thread worker([&] { answer = screen_services().ask_player_password(seat, "New Player") ? 1 : 0; });
+  const bool answered = shelltest::pump_until([&] { return answer.load() >= 0; });
+  worker.join();
+  kill_timer(g_main_window, 5);
+  set_screen_services(nullptr);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answer.load(), 1);
+  EXPECT_EQ(shown_on, std::this_thread::get_id());
+  EXPECT_STREQ(seat.m_password.get(), "north");
+  EXPECT_STREQ(seat.m_name.get(), "Somebody");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class RecordingScreenServices : public ScreenServices {
   void post_event_queue(std::unique_ptr<EventQueue> q) override {
     lines.push_back("deliver 1536: " + std::to_string(q ? q->size() : 0));
   }
-  bool ask_player_password(const PlayerConfig&, const char* t) override {
+  bool ask_player_password(PlayerConfig&, const char* t) override {
     lines.push_back(std::string("password: ") + (t ? t : ""));
     return password_answer;
   }
