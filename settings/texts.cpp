@@ -49,10 +49,7 @@ const char* get_text(TextId id) {
   return it == g_texts.end() ? nullptr : it->second.get();
 }
 
-void free_texts() {
-  g_texts.clear();
-  g_loaded = false;
-}
+void free_texts() { g_texts.clear(); }
 
 const char* get_error_text(ErrorCode code) {
   for (const ErrorTextRow* row = ERROR_TEXTS; row->text != TEXT_TABLE_END; ++row)

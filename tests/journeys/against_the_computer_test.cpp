@@ -117,8 +117,10 @@ void count_move(Played& p) {
 }
 
 // Turns up to `until`: each orders a unit, then ends by the menu.
-void play_until(Journey& j, Played& p, int until) {
-  for (int t = p.last_turn + 1; t <= until; ++t) {
+// The next count turns, whatever the turn the game is at; the steps are named
+// from first on.
+void play_by_hand(Journey& j, Played& p, int first, int count) {
+  for (int t = first; t < first + count; ++t) {
     j.step("turn_" + std::to_string(t), [&p] { return my_quiet_turn() && play_client()->m_turn > p.last_turn; },
            [&p] {
              p.last_turn = play_client()->m_turn;
@@ -133,6 +135,8 @@ void play_until(Journey& j, Played& p, int until) {
     });
   }
 }
+
+constexpr const char* kRestartedTest = "Journeys.AGameAgainstTheComputerGoesOnAfterTheProgramStartsAgain";
 
 TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigned) {
   Journey j("against_the_computer");
@@ -156,18 +160,37 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   // Units the cities made wait sentried; the player has them offered.
   j.step("first_turn", my_quiet_turn, [] { journeys::choose_menu_item(2270); }, 120000);
   Played p;
-  play_until(j, p, 30);
+  play_by_hand(j, p, 1, 30);
   j.step("save", my_quiet_turn, [] { journeys::choose_menu_item(154); });
   j.step("saved", [&] { return fs::exists(saved) && my_quiet_turn(); }, nullptr);
   ASSERT_TRUE(j.run()) << j.failure();
-  const int saved_turn = p.last_turn;
+  EXPECT_GE(p.last_turn, 29);
+  EXPECT_GT(p.moves[0], 0) << "by key";
+  EXPECT_GT(p.moves[1], 0) << "by click";
+  // The pad is used when the window shows it; a click on a unit does not yet
+  // unfold the docked window, so the pad's moves are not counted on.
+  EXPECT_TRUE(p.pictured_info);
 
-  // The program starts again on the same per-user folders.
+  // The program starts again, as a new process, on the same per-user folders.
+  EXPECT_EQ(j.run_in_new_process(kRestartedTest), 0) << "the restarted program's journey failed; its output tells why";
+}
+
+TEST(Journeys, AGameAgainstTheComputerGoesOnAfterTheProgramStartsAgain) {
+  Journey j("against_the_computer_restarted");
+  if (!j.continues()) GTEST_SKIP() << "runs as the restarted program of the journey against the computer";
+  const std::string saved = j.user_dir() + "/campaign.qsg";
+  ASSERT_TRUE(fs::exists(saved));
+  j.file_answer = [&](const FileDialogRequest&) -> std::optional<std::string> { return saved; };
+  j.answer_boxes(IDYES);
+  journeys::answer_turn_questions(j);
+  Played p;
+  int saved_turn = 0;
   journeys::start_at_main_menu(j, [] { journeys::choose_menu_item(155); });  // Load Saved Game
-  j.step("loaded", [&] { return my_quiet_turn() && play_client()->m_turn >= saved_turn; }, [&] {
-    p.last_turn = play_client()->m_turn - 1;
+  j.step("loaded", my_quiet_turn, [&] {
+    saved_turn = play_client()->m_turn;
+    p.last_turn = saved_turn - 1;
   }, 120000);
-  play_until(j, p, saved_turn + 5);
+  play_by_hand(j, p, 1, 5);
   j.step("resign", my_quiet_turn, [] { journeys::choose_menu_item(165); }, 180000);
   // The end of the game: a result box for the player's resignation and one
   // for the winner, then the choice of whose view to watch.
@@ -191,14 +214,10 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   }, 60000);
   ASSERT_TRUE(j.run()) << j.failure();
 
+  EXPECT_GE(saved_turn, 30);
   EXPECT_GE(p.last_turn, saved_turn + 4);
   ASSERT_EQ(results.size(), 2u);
   EXPECT_NE(results[1].find("has won the game!"), std::string::npos) << results[1];
-  EXPECT_GT(p.moves[0], 0) << "by key";
-  EXPECT_GT(p.moves[1], 0) << "by click";
-  // The pad is used when the window shows it; a click on a unit does not yet
-  // unfold the docked window, so the pad's moves are not counted on.
-  EXPECT_TRUE(p.pictured_info);
   // The player's record counts the game as lost.
   EXPECT_EQ(lost, 1);
   EXPECT_EQ(completed, 1);

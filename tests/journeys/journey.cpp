@@ -1,10 +1,16 @@
 #include "tests/journeys/journey.h"
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/core/library.h"
 #include "platform/core/mail.h"
@@ -21,9 +27,14 @@
 
 namespace fs = std::filesystem;
 
+extern char** environ;
+
 namespace journeys {
 
 namespace {
+
+// Names the folders a journey started in a new process takes over.
+constexpr const char* kContinuedRoot = "QUORVALE_JOURNEY_CONTINUES";
 
 long long now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -63,13 +74,20 @@ struct Journey::Saved {
 };
 
 Journey::Journey(std::string name) : m_name(std::move(name)), m_saved(std::make_unique<Saved>()) {
-  m_root = (fs::temp_directory_path() / ("quorvale-journey-" + m_name + "-" + std::to_string(::getpid()))).string();
-  fs::remove_all(m_root);
+  if (const char* kept = std::getenv(kContinuedRoot); kept && *kept) {
+    m_root = kept;
+    m_continues = true;
+  } else {
+    m_root = (fs::temp_directory_path() / ("quorvale-journey-" + m_name + "-" + std::to_string(::getpid()))).string();
+    fs::remove_all(m_root);
+  }
   m_install = m_root + "/install";
   m_user = m_root + "/user";
   // A copy of the staged installation: the journey may write into it.
-  fs::create_directories(m_install);
-  fs::copy(fs::path(QUORVALE_STAGE_DIR) / "Data", fs::path(m_install) / "Data", fs::copy_options::recursive);
+  if (!m_continues) {
+    fs::create_directories(m_install);
+    fs::copy(fs::path(QUORVALE_STAGE_DIR) / "Data", fs::path(m_install) / "Data", fs::copy_options::recursive);
+  }
   for (const char* d : {"config", "state", "cache"}) fs::create_directories(m_user + "/" + d);
   auto& env = m_saved->env;
   env.push_back(std::make_unique<Env>("QUORVALE_INSTALL_DIR", m_install));
@@ -101,7 +119,24 @@ Journey::~Journey() {
   m_saved->env.clear();
   reset_property_store();
   std::error_code ec;
-  fs::remove_all(m_root, ec);
+  if (!m_continues) fs::remove_all(m_root, ec);
+}
+
+int Journey::run_in_new_process(const std::string& test_name) const {
+  const std::string root = std::string(kContinuedRoot) + "=" + m_root;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, kContinuedRoot, std::strlen(kContinuedRoot)) != 0) env.push_back(*e);
+  env.push_back(const_cast<char*>(root.c_str()));
+  env.push_back(nullptr);
+  std::string filter = "--gtest_filter=" + test_name;
+  char exe[] = "/proc/self/exe";
+  char* argv[] = {exe, filter.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, exe, nullptr, nullptr, argv, env.data()) != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void Journey::always(int template_id, std::function<void(plat::Hwnd)> act) {

@@ -2,7 +2,9 @@
 // in this process from a fresh installation copy and fresh per-user folders,
 // and a list of steps, each waiting until what it needs is on screen and then
 // acting as a person would, by synthetic keys, clicks and drags. Each step
-// leaves pictures of what it saw.
+// leaves pictures of what it saw. The program loads its texts once per
+// process, so each journey runs in a process of its own (CTest runs them so),
+// and a restart of the program is a new process (run_in_new_process).
 #pragma once
 #include <functional>
 #include <map>
@@ -44,6 +46,14 @@ class Journey {
   const std::string& failure() const { return m_failure; }
   // Ends the journey from a step that found something wrong.
   void fail(const std::string& why) { give_up(why); }
+  // Starts the program again as a new process on this journey's
+  // installation and per-user folders: the test binary runs the one test
+  // named, whose Journey takes the folders over (continues()). Its exit
+  // status: 0 when that test passed.
+  int run_in_new_process(const std::string& test_name) const;
+  // True in the new process a journey started: its folders are the first
+  // journey's, kept as they were.
+  bool continues() const { return m_continues; }
   // The steps reached (for the test's messages).
   std::size_t steps_done() const { return m_next; }
 
@@ -75,6 +85,7 @@ class Journey {
 
   std::string m_name;
   std::string m_root, m_install, m_user;
+  bool m_continues = false;
   std::vector<Step> m_steps;
   std::map<int, std::function<void(plat::Hwnd)>> m_standing;
   int m_box_answer = 0;

@@ -119,9 +119,8 @@ TEST_F(TextsTest, LoadingTwiceKeepsTheFirstCopies) {
   EXPECT_EQ(get_text(880), last);
 }
 
-TEST(TextsFreeTest, FreeEmptiesTheMapAndLoadingAgainFillsItAgain) {
-  // A program run frees the texts as it ends; a later run in the same process
-  // loads them again. It runs in a child of its own.
+TEST(TextsFreeTest, FreeEmptiesTheMapAndLoadingAgainDoesNothing) {
+  // Freeing is final for the process, so it runs in a child of its own.
   EXPECT_EXIT(
       {
         load_texts();
@@ -129,7 +128,7 @@ TEST(TextsFreeTest, FreeEmptiesTheMapAndLoadingAgainFillsItAgain) {
         bool empty = true;
         for (TextId id = 1; id <= 880; ++id)
           if (get_text(id)) empty = false;
-        const bool reload_ok = load_texts() == 0 && get_text(1) != nullptr && get_text(880) != nullptr;
+        const bool reload_ok = load_texts() == 0 && get_text(1) == nullptr;
         std::exit(empty && reload_ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
