@@ -340,6 +340,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The pointer moved to (x, y) while a drag runs.
   void drag_to(int x, int y);
   void show_drag_range();
+  // While a drag or manual move to runs: the map scrolls a step when the
+  // pointer (or the route's end) is at the edge of the view.
+  void scroll_at_edge();
   const std::vector<MapLoc>& drag_route() const { return m_drag_route; }
   MapLoc hover_frame() const { return m_hover_frame; }
   // The range line of a route for the unit (none: without a unit).

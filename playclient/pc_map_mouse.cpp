@@ -1,6 +1,7 @@
 // What the map's clicks, holds, drags and releases do in the map's modes: the
 // set-up phase's placing and selecting, escort targets, picks, routes dragged
 // with the held button, and the survey square's tool tip.
+#include <algorithm>
 #include <string>
 
 #include "Source/commands.h"
@@ -111,6 +112,54 @@ void GamePlayClient::hover_square(MapLoc square) {
   show_drag_range();
   if (g_main_window)
     set_timer(g_main_window, TIMER_DRAG_TIP, static_cast<unsigned>(std::max(1, get_int_property(PROP_MAP_SCROLL_TIME))));
+  redraw_map();
+}
+
+namespace {
+
+// +1 (towards lower columns or rows) on the first visible one, -1 within one
+// of the last visible one, otherwise 0.
+int edge_step(int at, int origin, int visible, int size, bool wrap) {
+  int offset = at - origin;
+  if (wrap && size > 0) offset = ((offset % size) + size) % size;
+  if (offset == 0) return 1;
+  if (offset >= visible - 2 && offset <= visible - 1) return -1;
+  return 0;
+}
+
+}  // namespace
+
+void GamePlayClient::scroll_at_edge() {
+  if (busy()) return;
+  MapLoc square;
+  const bool over = square_under_mouse(square);
+  if (m_manual_move) square = m_route_end;
+  else if (!over || !m_dragging) return;
+  MapViewInfo info;
+  describe_map(info);
+  const plat::Size area = map_area_size(info);
+  const int s = std::max(1, info.square_size);
+  const int dx = edge_step(square.x, m_scroll_x, (area.cx + s - 1) / s, info.width, info.h_wrap != 0);
+  const int dy = edge_step(square.y, m_scroll_y, (area.cy + s - 1) / s, info.height, info.v_wrap != 0);
+  const int x = m_scroll_x, y = m_scroll_y;
+  const bool axis = m_wheel_vertical;
+  if (dx != 0) {
+    m_wheel_vertical = false;
+    wheel_scroll(dx);
+  }
+  if (dy != 0) {
+    m_wheel_vertical = true;
+    wheel_scroll(dy);
+  }
+  m_wheel_vertical = axis;
+  if ((x == m_scroll_x && y == m_scroll_y) || !square_under_mouse(square)) return;
+  if (m_manual_move) {
+    m_route_end = square;
+    show_status(range_text(m_shown_unit, m_route_points, m_route_end).c_str(), false);
+  } else {
+    m_drag_end = square;
+    show_drag_range();
+  }
   redraw_map();
 }
 

@@ -280,6 +280,7 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
       kill_timer(w, id);
       if (m_recon_walk_index >= 0) step_recon_report();
       break;
+    case TIMER_DRAG_TIP: scroll_at_edge(); break;
     case TIMER_MAP_TIP: show_map_tip(); break;
     case TIMER_MAP_TIP_HIDE: hide_map_tip(); break;
     case TIMER_PROCESS_PAUSE:

@@ -188,6 +188,44 @@ TEST_F(LiveDisplay, ARouteDraggedWithTheHeldButtonOrdersTheShownUnitAlongIt) {
   EXPECT_EQ(count_sent(CMD_SET_ORDERS) + count_sent(CMD_SET_ORDERS_EXECUTE), 1);
 }
 
+TEST_F(LiveDisplay, ADragHeldAtTheViewsEdgeScrollsTheMapAndTheRouteEndFollows) {
+  TestClient& c = make_client();
+  // A map wider than the view.
+  c.m_width = 60;
+  c.m_terrain.assign(60, std::vector<uint16_t>(10, land_terrain()));
+  c.m_square_flags.assign(600, 0);
+  c.allocate_overlay();
+  show_map(c);
+  c.m_active_player = 0;
+  GameUnit* scout = add_unit("IN", MapLoc(2, 2), 1);
+  c.set_current_unit(scout);
+  pump_for(20);
+  plat::simulate_mouse_down(g_main_window, centre(c, MapLoc(2, 2)));
+  ASSERT_TRUE(pump_until([&] { return c.any_map_mode(); }, 3000));
+  MapViewInfo info;
+  c.describe_map(info);
+  const int visible = (MapView::map_area_size(info).cx + info.square_size - 1) / info.square_size;
+  ASSERT_LT(visible, 60);
+  const MapLoc edge(static_cast<int>(c.scroll_x()) + visible - 2, 2);
+  const int before = c.scroll_x();
+  const plat::Point at = centre(c, edge);
+  plat::simulate_mouse_move(g_main_window, at);
+  // The timer scrolls a step at a time while the pointer stays at the edge.
+  ASSERT_TRUE(pump_until([&] { return c.scroll_x() >= before + 2; }, 5000));
+  MapLoc under;
+  ASSERT_TRUE(c.square_under_mouse(under));
+  EXPECT_GT(under.x, edge.x);
+  plat::simulate_mouse_up(g_main_window, at);
+  pump_for(50);
+  EXPECT_FALSE(c.any_map_mode());
+  ASSERT_FALSE(c.drag_route().empty());
+  EXPECT_GT(c.drag_route().back().x, edge.x);
+  // Released, the map stays where it is.
+  const int after = c.scroll_x();
+  pump_for(300);
+  EXPECT_EQ(c.scroll_x(), after);
+}
+
 TEST_F(LiveDisplay, AMapClickPlacesTheUnitChosenInThePlacementDialog) {
   TestClient& c = make_client();
   show_map(c);
