@@ -55,7 +55,9 @@ TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
   for (int k = 0; k < 8; ++k) {
     EXPECT_EQ(has(1263 + k), k < rows) << k;
     EXPECT_EQ(has(1271 + k), k < rows) << k;
-    if (k < rows) EXPECT_EQ(v.info_text(1271 + k), makes[static_cast<std::size_t>(k)]->short_name) << k;
+    if (k < rows) {
+      EXPECT_EQ(v.info_text(1271 + k), makes[static_cast<std::size_t>(k)]->short_name) << k;
+    }
   }
   EXPECT_EQ(has(1260), rows == 8);
   EXPECT_TRUE(save_window_png(v.info_docked(), screenshot("viewer_info_production.png")));
