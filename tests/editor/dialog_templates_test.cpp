@@ -44,7 +44,9 @@ TEST(EditorTemplates, EachBuildsWithoutOverlapsAndRenders) {
     ASSERT_NE(t, nullptr);
     std::set<int> ids;
     for (const DialogControl& c : t->controls)
-      if (c.id != -1) EXPECT_TRUE(ids.insert(c.id).second) << "control id " << c.id << " twice";
+      if (c.id != -1) {
+        EXPECT_TRUE(ids.insert(c.id).second) << "control id " << c.id << " twice";
+      }
     Hwnd parent = nullptr;
     if (t->style & WS_CHILD) {
       const Rect r = dialog_units_to_pixels(*t, Rect{0, 0, t->cx, t->cy});

@@ -208,7 +208,9 @@ TEST_F(UnitReports, ThePopupMenuFollowsTheSelection) {
   plat::list_view_set_selected(list, 1, true);
   EXPECT_TRUE(m_window->popup_rows().empty());
   for (const PopupItem& r : multi_selection_menu(REPORT_ENEMY + REPORT_GROUP_OFFSET))
-    if (r.command == 2451 || r.command == 2456) EXPECT_FALSE(r.enabled);
+    if (r.command == 2451 || r.command == 2456) {
+      EXPECT_FALSE(r.enabled);
+    }
 }
 
 TEST_F(UnitReports, TheCellsShowTheUnitsOrdersCargoReadinessAndOwner) {
