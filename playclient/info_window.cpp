@@ -867,7 +867,7 @@ void InfoWindow::show_order_panel_controls() {
       show_info_control(r->id, SW_SHOW, true);
     }
   // The path panels pick their squares on the map while they are up.
-  for (const auto [panel, mode, button] : {std::tuple{PANEL_PATH, 1, 1307}, std::tuple{PANEL_BASED_PATROL, 5, 2431}})
+  for (const auto& [panel, mode, button] : {std::tuple{PANEL_PATH, 1, 1307}, std::tuple{PANEL_BASED_PATROL, 5, 2431}})
     if (m_editor.panel() == panel) set_info_button(button, m_client.pick_mode() == mode || m_client.begin_pick_mode(mode));
 }
 

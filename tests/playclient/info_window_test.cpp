@@ -236,7 +236,9 @@ TEST_F(InfoWindowTest, TheVisibilityTableShowsEachTabsControlsForWhoseUnitItIs) 
   for (int tab : {INFO_TAB_UNIT, INFO_TAB_PROD, INFO_TAB_CONST, INFO_TAB_ORDERS, INFO_TAB_ACTION}) {
     m_info->select_info_tab(tab);
     for (const ControlVisibilityRow* r = control_visibility_table(); r->id >= 0; ++r)
-      if (!r->foreign) EXPECT_FALSE(shown(r->id)) << "tab " << tab << " control " << r->id;
+      if (!r->foreign) {
+        EXPECT_FALSE(shown(r->id)) << "tab " << tab << " control " << r->id;
+      }
   }
   EXPECT_FALSE(m_info->tab_enabled(INFO_TAB_PROD));
   EXPECT_FALSE(m_info->tab_enabled(INFO_TAB_ACTION));
