@@ -424,6 +424,17 @@ std::string seat_line(const PlayerConfig& seat, const AIRegistry& registry) {
 
 }  // namespace
 
+void set_installed_database_folders(GameConfig& config) {
+  const auto adopt = [](char*& directory, const char* name, const char* fallback, PropertyId folder_id) {
+    if (!name || !*name) name = fallback;
+    if (!name || !*name || !is_plain_file_name(name)) return;
+    const std::string folder = std::string(text_or_empty(get_string_property(folder_id))) + "\\" + name;
+    replace_string(directory, folder.c_str());
+  };
+  adopt(config.m_unit_db.directory, config.m_unit_db_name.get(), config.m_unit_db.db_name, PROP_UNIT_DATABASE_FILE_PATH);
+  adopt(config.m_terr_db.directory, config.m_terr_db_name.get(), config.m_terr_db.db_name, PROP_TERR_DATABASE_FILE_PATH);
+}
+
 ConfigLoadResult load_config(const std::string& path, GameConfig& config, std::vector<BasicId>& excludes,
                              std::vector<std::unique_ptr<PlayerConfig>>& seats) {
   ConfigLoadResult result;

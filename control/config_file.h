@@ -39,6 +39,12 @@ struct ConfigLoadResult {
 ConfigLoadResult load_config(const std::string& path, GameConfig& config, std::vector<BasicId>& excludes,
                              std::vector<std::unique_ptr<PlayerConfig>>& seats);
 
+// Databases read from a saved game carry their names, not their folders: each
+// takes the installation's folder of its name (unit and terrain database
+// folders), where its pictures are. A name that could reach outside that
+// folder leaves the database without one.
+void set_installed_database_folders(GameConfig& config);
+
 // Writes the configuration (creating a missing file); keys of the file that are
 // not written keep their values. False only when a missing file cannot be
 // created. Passwords are never written.

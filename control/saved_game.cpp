@@ -14,6 +14,7 @@
 #include "Source/engine_object.h"
 #include "Source/game_unit.h"
 #include "control/ai_host.h"
+#include "control/config_file.h"
 #include "control/game_controller.h"
 #include "engine/ge.h"
 #include "engine/terrain_variants.h"
@@ -253,7 +254,10 @@ int32_t GameController::load_game(const char* path) {
   DecodedSavedGame loaded;
   const int32_t result = decode_saved_game_stream(stream.data(), stream.size(), m_config.m_ai_registry, m_config, loaded);
   if (result != 0) return result;  // the trial read the same bytes: not reached
+  set_installed_database_folders(m_config);
   m_engine = std::move(loaded.engine);
+  replace_string(m_engine->m_unit_db.directory, m_config.m_unit_db.directory);
+  replace_string(m_engine->m_terr_db.directory, m_config.m_terr_db.directory);
   m_engine->m_abdicate_hook = [](int32_t player) {
     if (GameController* controller = game_controller()) controller->add_successor(player);
   };

@@ -370,6 +370,8 @@ TEST_F(SavedGameTest, AISeatsDataTravelsWithTheGame) {
   config.m_ai_registry.entries.push_back(entry);
   config.m_players[1]->m_seat_type = SEAT_AI;
   config.m_players[1]->m_ai_index = 0;
+  config.m_unit_db_name = "Veldmark";
+  config.m_terr_db_name = "Veldmark";
   m_controller.set_seat_factory([](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
     if (seat.m_seat_type != SEAT_LOCAL_HUMAN) return nullptr;
     return std::make_unique<controltest::ScriptedPlayer>(seat.m_seat_index);
@@ -402,6 +404,8 @@ TEST_F(SavedGameTest, AISeatsDataTravelsWithTheGame) {
     std::filesystem::create_directories(ai);
     ASSERT_EQ(write_ai_registry((ai + "/AI.ini").c_str(), installed), 0);
     set_string_property(PROP_AI_DATABASE_FILE_PATH, ai.c_str());
+    set_string_property(PROP_UNIT_DATABASE_FILE_PATH, "/opt/q/units");
+    set_string_property(PROP_TERR_DATABASE_FILE_PATH, "/opt/q/terrain");
     GameController fresh;
     fresh.set_seat_factory([](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
       if (seat.m_seat_type != SEAT_LOCAL_HUMAN) return nullptr;
@@ -410,8 +414,15 @@ TEST_F(SavedGameTest, AISeatsDataTravelsWithTheGame) {
     ASSERT_TRUE(fresh.m_config.m_ai_registry.entries.empty());
     ASSERT_EQ(fresh.load_game(file("ai.qsg").c_str()), 0);
     EXPECT_EQ(fresh.m_config.m_players[1]->m_ai_index, 0);
+    // Its databases find their pictures in the installation's folders of their names.
+    EXPECT_STREQ(fresh.m_config.m_unit_db.directory, "/opt/q/units\\Veldmark");
+    EXPECT_STREQ(fresh.m_config.m_terr_db.directory, "/opt/q/terrain\\Veldmark");
+    ASSERT_TRUE(fresh.m_engine);
+    EXPECT_STREQ(fresh.m_engine->m_unit_db.directory, "/opt/q/units\\Veldmark");
     fresh.shut_down_game(true);
     set_string_property(PROP_AI_DATABASE_FILE_PATH, nullptr);
+    set_string_property(PROP_UNIT_DATABASE_FILE_PATH, nullptr);
+    set_string_property(PROP_TERR_DATABASE_FILE_PATH, nullptr);
   }
   plat::set_plugin_directory("");
 }

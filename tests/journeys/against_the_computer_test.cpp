@@ -25,6 +25,7 @@
 #include "shell/program.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
+#include "viewer/game_viewer_client.h"
 
 namespace {
 
@@ -138,7 +139,16 @@ void play_by_hand(Journey& j, Played& p, int first, int count) {
 
 constexpr const char* kRestartedTest = "Journeys.AGameAgainstTheComputerGoesOnAfterTheProgramStartsAgain";
 
+// The random map of a fixed seed: the player's first city stands on land that
+// its units can leave (a seed from the clock may give an island).
+class SeededGame {
+ public:
+  SeededGame() { ::setenv("QUORVALE_SEED", "1", 1); }
+  ~SeededGame() { ::unsetenv("QUORVALE_SEED"); }
+};
+
 TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigned) {
+  SeededGame seeded;
   Journey j("against_the_computer");
   const std::string saved = j.user_dir() + "/campaign.qsg";
   j.file_answer = [&](const FileDialogRequest&) -> std::optional<std::string> { return saved; };
@@ -192,8 +202,8 @@ TEST(Journeys, AGameAgainstTheComputerGoesOnAfterTheProgramStartsAgain) {
   }, 120000);
   play_by_hand(j, p, 1, 5);
   j.step("resign", my_quiet_turn, [] { journeys::choose_menu_item(165); }, 180000);
-  // The end of the game: a result box for the player's resignation and one
-  // for the winner, then the choice of whose view to watch.
+  // The end of the player's game: the result box of the resignation, then the
+  // viewer watches the rest of the game.
   std::vector<std::string> results;
   j.always(IDD_RESULT_BOX, [&](Hwnd d) {
     results.push_back(dialog_item_text(d, IDC_RESULT_NAME) + " " + dialog_item_text(d, IDC_RESULT_TEXT));
@@ -207,7 +217,9 @@ TEST(Journeys, AGameAgainstTheComputerGoesOnAfterTheProgramStartsAgain) {
     simulate_click(dialog_item(d, IDCANCEL));
   });
   int lost = -1, completed = -1;
-  j.step("game_over", [&] { return results.size() >= 2 && journeys::main_window_active(); }, [&] {
+  j.step("game_over", [&] {
+    return !results.empty() && dynamic_cast<GameViewerClient*>(g_current_screen) && journeys::main_window_active();
+  }, [&] {
     const PlayerRecord record("Tam");
     lost = record[PlayerRecord::GAMES_LOST];
     completed = record[PlayerRecord::GAMES_COMPLETED];
@@ -216,8 +228,8 @@ TEST(Journeys, AGameAgainstTheComputerGoesOnAfterTheProgramStartsAgain) {
 
   EXPECT_GE(saved_turn, 30);
   EXPECT_GE(p.last_turn, saved_turn + 4);
-  ASSERT_EQ(results.size(), 2u);
-  EXPECT_NE(results[1].find("has won the game!"), std::string::npos) << results[1];
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results[0], "Tam has resigned from the game!");
   // The player's record counts the game as lost.
   EXPECT_EQ(lost, 1);
   EXPECT_EQ(completed, 1);
