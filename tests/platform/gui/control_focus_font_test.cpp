@@ -35,15 +35,13 @@ LResult focus_recording_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   return default_window_proc(w, msg, wp, lp);
 }
 const std::vector<int>& focus_codes() { return g_codes; }
-Hwnd make_parent() {
-  static bool registered = [] {
-    WindowClass wc;
-    wc.name = "FocusCodeParent";
-    wc.proc = focus_recording_proc;
-    return register_window_class(wc);
-  }();
-  EXPECT_TRUE(registered);
-  return create_window("FocusCodeParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr);
+// A top-level window of a class of its own, registered on first use.
+Hwnd make_parent(const char* class_name, WndProc proc) {
+  WindowClass wc;
+  wc.name = class_name;
+  wc.proc = proc;
+  register_window_class(wc);  // again on a later call: the class stands
+  return create_window(class_name, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr);
 }
 
 TEST(ControlFocus, ListsAndCombosTellTheirParentWhenTheyGainAndLoseTheFocus) {
@@ -67,7 +65,8 @@ TEST(ControlFocus, ListsAndCombosTellTheirParentWhenTheyGainAndLoseTheFocus) {
   EXPECT_EQ(CBN_KILLFOCUS, 4u);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + " style " + std::to_string(c.style));
-    Hwnd w = make_parent();
+    Hwnd w = make_parent("FocusCodeParent", focus_recording_proc);
+    ASSERT_NE(w, nullptr);
     Hwnd control = create_window(c.cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, 10, 10, 120, 80, w, kControl);
     Hwnd other = create_window(WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 150, 10, 100, 20, w, kOther);
     ASSERT_NE(control, nullptr);
@@ -90,7 +89,7 @@ TEST(ControlFocus, ListsAndCombosTellTheirParentWhenTheyGainAndLoseTheFocus) {
 }
 
 TEST(ControlFocus, SettingAFontDoesNotMoveTheFocus) {
-  Hwnd w = make_parent();
+  Hwnd w = make_parent("FocusCodeParent", focus_recording_proc);
   Hwnd list = create_window(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 10, 10, 120, 80, w, kControl);
   Hgdi big = create_font(-20, FW_BOLD, "Arial");
   set_focus(list);
@@ -145,14 +144,8 @@ TEST(ControlFont, AControlTakesTheFontItIsGivenAndKeepsItsCopy) {
 }
 
 TEST(ControlFont, OwnerDrawnItemsAreDrawnInTheControlsFont) {
-  static bool registered = [] {
-    WindowClass wc;
-    wc.name = "FontDrawParent";
-    wc.proc = draw_measuring_proc;
-    return register_window_class(wc);
-  }();
-  ASSERT_TRUE(registered);
-  Hwnd w = create_window("FontDrawParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr);
+  Hwnd w = make_parent("FontDrawParent", draw_measuring_proc);
+  ASSERT_NE(w, nullptr);
   Hwnd list = create_window(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 10, 10,
                             200, 120, w, kControl);
   list_box_add_string(list, "row");
