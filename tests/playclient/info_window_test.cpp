@@ -1089,4 +1089,28 @@ TEST_F(InfoWindowTest, TheOrderListsAndTheKindBoxWearTheLargerFontWhileTheyHaveT
   picture(floating, "info_orders_floating_queue_focus_font");
 }
 
+TEST_F(InfoWindowTest, TheOrderPointEditorsQueueListAndKindBoxFollowTheFocusWithTheirFonts) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2);
+  select(u->m_loc);
+  m_info->select_info_tab(INFO_TAB_TERRAIN);
+  press(1484);
+  OrderPointEditor* editor = find_order_point_editor(-1);
+  ASSERT_NE(editor, nullptr);
+  Hwnd queue = dialog_item(editor->window, IDC_QUEUE_LIST);
+  Hwnd box = dialog_item(editor->window, IDC_KIND_BOX);
+  set_focus(queue);
+  pump_pending();
+  ASSERT_EQ(focus_window(), queue);
+  EXPECT_EQ(window_font(queue), c.list_focus_font());
+  set_focus(box);
+  pump_pending();
+  EXPECT_EQ(window_font(queue), c.list_font());
+  EXPECT_EQ(window_font(box), c.list_focus_font());
+  set_focus(g_main_window);
+  pump_pending();
+  EXPECT_EQ(window_font(box), c.list_font());
+}
+
 }  // namespace
