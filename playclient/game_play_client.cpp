@@ -77,7 +77,16 @@ GamePlayClient::GamePlayClient(int32_t player) {
   m_panels = std::make_unique<InfoPanels>();
   reload_settings();
   setup_drawing();
+  m_list_font = make_info_font(2, FW_BOLD);
+  m_list_focus_font = make_info_font(4, FW_BOLD);
   g_instance = this;
+}
+
+Hgdi GamePlayClient::make_info_font(int plus, int weight) {
+  // The setting is in points; fonts are made in pixels at 96 dots an inch.
+  const int points = std::max(8, get_int_property(PROP_INFO_PROD_FONT_SIZE)) + plus;
+  const char* face = get_string_property(PROP_INFO_PROD_FONT_NAME);
+  return create_font(-points * 4 / 3, weight, face && *face ? face : "Arial");
 }
 
 GamePlayClient::~GamePlayClient() {
@@ -90,6 +99,9 @@ GamePlayClient::~GamePlayClient() {
   for (unsigned id : {TIMER_START_PROCESSING, TIMER_SIGHTING_PAUSE, TIMER_STATUS_PAUSE, TIMER_PROCESS_PAUSE})
     if (g_main_window) kill_timer(g_main_window, id);
   free_weather_pictures();
+  // The windows keep copies of the fonts they were given.
+  delete_object_and_clear(m_list_font);
+  delete_object_and_clear(m_list_focus_font);
   if (m_map_tip) destroy_window(m_map_tip);
   if (m_chat_window) destroy_window(m_chat_window);
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;

@@ -85,6 +85,12 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   explicit GamePlayClient(int32_t player);
   ~GamePlayClient() override;
 
+  // A font of the information window's face (setting 40), `plus` points above its size (setting 41).
+  static plat::Hgdi make_info_font(int plus, int weight);
+  // The bold list fonts: a list wears the larger one while it has the keyboard focus.
+  plat::Hgdi list_font() const { return m_list_font; }
+  plat::Hgdi list_focus_font() const { return m_list_focus_font; }
+
   // ---- screen part
   int activate() override;
   void deactivate() override;
@@ -527,6 +533,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   std::unique_ptr<InfoPanels> m_panels;
   std::vector<const uint16_t*> m_column_pointers;
   plat::Hgdi m_weather_pictures[6] = {};
+  plat::Hgdi m_list_font = nullptr;
+  plat::Hgdi m_list_focus_font = nullptr;
   plat::Hwnd m_map_tip = nullptr;
   plat::Hwnd m_chat_window = nullptr;
   std::unique_ptr<OnlineDialog> m_online;

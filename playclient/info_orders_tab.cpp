@@ -64,6 +64,7 @@ bool InfoWindow::orders_tab_command(Hwnd twin, int id, int code) {
       m_editor.kind_selected(twin);
       if (g_main_window) set_timer(g_main_window, TIMER_TREE_WHITE, 10);
     }
+    m_editor.focus_changed(id, static_cast<unsigned>(code), twin);
     return true;
   }
   if (const int mode = mode_of_select_button(id)) {

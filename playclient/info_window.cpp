@@ -264,8 +264,8 @@ void InfoWindow::create_info_windows() {
   if (!m_unit_picture) m_unit_picture = create_bitmap(size, size);
   m_tab = -1;
   std::fill(std::begin(m_tab_enabled), std::end(m_tab_enabled), false);
-  const char* face = get_string_property(PROP_INFO_PROD_FONT_NAME);
-  m_info_font = create_font(-std::max(8, get_int_property(PROP_INFO_PROD_FONT_SIZE)) * 4 / 3, 400, face ? face : "Arial");
+  if (!m_info_font) m_info_font = GamePlayClient::make_info_font(0, FW_NORMAL);
+  m_editor.set_list_fonts(m_client.list_font(), m_client.list_focus_font());
   m_prod_header = load_bitmap_file(get_string_property(PROP_INFO_NO_PROD_BMP));
   m_const_header = load_bitmap_file(get_string_property(PROP_INFO_NO_CONST_BMP));
   g_creating_docked = true;
@@ -312,6 +312,7 @@ void InfoWindow::init_twin(Hwnd twin) {
     });
     if (p) previous = p;
   }
+  set_window_font(dialog_item(twin, 1305), m_client.list_font(), false);
   for (int id : {1335, 1305, 1295, 1325, 1308, 1322}) subclass(dialog_item(twin, id), hover_focus_proc);
   for (int id : {1327, 1339}) subclass(dialog_item(twin, id), edit_aware_focus_proc);
   subclass(dialog_item(twin, 1230), terrain_text_proc);

@@ -216,6 +216,7 @@ void editor_command(OrderPointEditor& e, int id, unsigned code) {
       return;
     case IDC_KIND_BOX:
       if (code == CBN_SELCHANGE) e.queue.kind_selected();
+      e.queue.focus_changed(id, code);
       return;
     case IDC_QUEUE_BEFORE:
     case IDC_QUEUE_AFTER:
@@ -383,6 +384,7 @@ OrderPointEditor* open_order_point_editor(GamePlayClient& client, int32_t id) {
   register_modeless_dialog(e->window);
   add_editor_tool_tips(e->window);
   e->queue.attach(e->window);
+  e->queue.set_list_fonts(client.list_font(), client.list_focus_font());
   e->queue.set_square(point->m_op_loc);
   refresh_order_point_editor(*e);
   show_window(e->window, SW_SHOW);

@@ -739,11 +739,21 @@ void QueueEditor::control(int id, unsigned code, Hwnd from) {
     case IDC_CARGO_LIST:
     case IDC_PATROL_LIST:
       if (code == LBN_SELCHANGE && other) list_box_set_cur_sel(dialog_item(other, id), list_box_cur_sel(dialog_item(w, id)));
+      focus_changed(id, code, from);
       return;
     default:
       if (id >= IDC_MOVE_N && id <= IDC_MOVE_STAY) each([&](Hwnd v) { select_button_in_group(v, id); });
       return;
   }
+}
+
+void QueueEditor::focus_changed(int id, unsigned code, Hwnd from) {
+  // The kind box is a combo box, whose codes differ from the lists'.
+  const bool combo = id == IDC_KIND_BOX;
+  const unsigned gained = combo ? CBN_SETFOCUS : LBN_SETFOCUS;
+  const unsigned lost = combo ? CBN_KILLFOCUS : LBN_KILLFOCUS;
+  if (code != gained && code != lost) return;
+  if (Hgdi font = code == gained ? m_focus_font : m_list_font) set_window_font(dialog_item(source(from), id), font, true);
 }
 
 void QueueEditor::draw_queue_row(const DrawItemStruct& item) const {

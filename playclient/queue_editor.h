@@ -116,6 +116,13 @@ class QueueEditor {
   QueueEditor& operator=(const QueueEditor&) = delete;
 
   void attach(plat::Hwnd window, plat::Hwnd twin = nullptr);
+  // The fonts the lists and the kind box wear without and with the keyboard focus (the caller's).
+  void set_list_fonts(plat::Hgdi list_font, plat::Hgdi focus_font) {
+    m_list_font = list_font;
+    m_focus_font = focus_font;
+  }
+  // A list or the kind box gained or lost the focus (its LBN_ or CBN_ code): it takes its font and is repainted.
+  void focus_changed(int id, unsigned code, plat::Hwnd from = nullptr);
   // The unit the information window shows (null for none) and the square the
   // X and Y fields start from.
   void set_unit(const GameUnit* unit);
@@ -190,4 +197,6 @@ class QueueEditor {
   bool m_kind_guard = false;
   bool m_copy_guard = false;
   std::function<void()> m_panel_shower;
+  plat::Hgdi m_list_font = nullptr;
+  plat::Hgdi m_focus_font = nullptr;
 };

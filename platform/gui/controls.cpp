@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,47 @@ LResult notify_scroll(Hwnd control, unsigned message, unsigned code, int pos) {
   return call_proc(control->parent, message, make_wparam(static_cast<int>(code), pos), reinterpret_cast<LParam>(control));
 }
 
+void notify_focus(Hwnd control, QWidget* widget, int set_code, int kill_code, bool as_notify) {
+  // A filter rather than an override: the controls are stock Qt widgets.
+  class FocusFilter : public QObject {
+   public:
+    FocusFilter(Hwnd h, int set_code, int kill_code, bool as_notify, QObject* parent)
+        : QObject(parent), m_hwnd(h), m_set(set_code), m_kill(kill_code), m_notify(as_notify) {}
+
+   protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+      // A combo's own drop-down list takes the focus without the box losing it.
+      if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) return false;
+      const int code = e->type() == QEvent::FocusIn ? m_set : m_kill;
+      if (m_notify) {
+        NotifyHeader hdr;
+        notify_parent(m_hwnd, hdr, code);
+      } else {
+        notify_command(m_hwnd, static_cast<unsigned>(code));
+      }
+      return false;
+    }
+
+   private:
+    Hwnd m_hwnd;
+    int m_set, m_kill;
+    bool m_notify;
+  };
+  widget->installEventFilter(new FocusFilter(control, set_code, kill_code, as_notify, widget));
+}
+
+void set_window_font(Hwnd w, Hgdi font, bool redraw) {
+  if (!window_alive(w) || !w->widget) return;
+  w->font = font;
+  // A default QFont resolves nothing, so the window inherits its parent's font again.
+  const QFont f = live_gdi(font, GdiObject::Font) ? font_of(font) : QFont();
+  w->widget->setFont(f);
+  if (w->frame && w->frame != w->widget) w->frame->setFont(f);
+  if (redraw) invalidate(w);
+}
+Hgdi window_font(Hwnd w) { return window_alive(w) ? w->font : nullptr; }
+
 QImage owner_draw(Hwnd control, unsigned ctl_type, int item, unsigned state, QSize size, LParam data) {
   GdiObject bmp;
   bmp.kind = GdiObject::Bitmap;
@@ -226,6 +268,13 @@ QImage owner_draw(Hwnd control, unsigned ctl_type, int item, unsigned state, QSi
   dc.pen = stock_object(BLACK_PEN);
   dc.brush = stock_object(WHITE_BRUSH);
   dc.font = stock_object(DEFAULT_GUI_FONT);
+  // Items are drawn in the control's own font once it has one, as the system's DC would.
+  GdiObject own_font;
+  own_font.kind = GdiObject::Font;
+  if (window_alive(control) && control->font && control->widget) {
+    own_font.font = control->widget->font();
+    dc.font = &own_font;
+  }
   if (window_alive(control) && control->parent) {
     DrawItemStruct dis;
     dis.ctl_type = ctl_type;

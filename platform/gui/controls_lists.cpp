@@ -87,6 +87,7 @@ QWidget* create_list_box(Hwnd h, unsigned style, QWidget* parent) {
   QObject::connect(l, &QListWidget::itemDoubleClicked, [h, notify](QListWidgetItem*) {
     if (notify) notify_command(h, LBN_DBLCLK);
   });
+  notify_focus(h, l, LBN_SETFOCUS, LBN_KILLFOCUS, false);
   return l;
 }
 
@@ -122,6 +123,7 @@ QWidget* create_combo(Hwnd h, unsigned style, QWidget* parent) {
   QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [h](int) { notify_command(h, CBN_SELCHANGE); });
   if (c->isEditable())
     QObject::connect(c, &QComboBox::editTextChanged, [h](const QString&) { notify_command(h, CBN_EDITCHANGE); });
+  notify_focus(h, c, CBN_SETFOCUS, CBN_KILLFOCUS, false);
   return c;
 }
 
@@ -197,6 +199,7 @@ QWidget* create_list_view(Hwnd h, unsigned style, QWidget* parent) {
     nm.item_data = now ? now->data(0, kDataRole).value<qlonglong>() : 0;
     notify_parent(h, nm.hdr, LVN_ITEMCHANGED);
   });
+  notify_focus(h, t, NM_SETFOCUS, NM_KILLFOCUS, true);
   return t;
 }
 

@@ -105,6 +105,7 @@ struct WindowObject {
   bool accept_files = false;
   int cursor = 0;
   Hgdi background = nullptr;
+  Hgdi font = nullptr;  // the caller's handle given by set_window_font
   QImage surface;  // what procedure windows paint on
   std::string title;  // text of child windows that are not controls
   std::unique_ptr<ControlData> data;
@@ -125,6 +126,9 @@ int dispatch_depth();
 LResult notify_command(Hwnd control, unsigned code);
 LResult notify_parent(Hwnd control, NotifyHeader& hdr, int code);
 LResult notify_scroll(Hwnd control, unsigned message, unsigned code, int pos);
+// Tells the parent when the control gains or loses the keyboard focus: WM_COMMAND
+// with set_code or kill_code, or WM_NOTIFY when as_notify.
+void notify_focus(Hwnd control, QWidget* widget, int set_code, int kill_code, bool as_notify);
 
 template <class W>
 W* widget_as(Hwnd h) {

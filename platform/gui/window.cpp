@@ -677,6 +677,8 @@ void invalidate(Hwnd w, const Rect* area, bool erase) {
   w->erase = w->erase || erase;
   if (area) w->widget->update(area->left, area->top, area->width(), area->height());
   else w->widget->update();
+  // A list's items live in its viewport, which the widget's own update leaves alone.
+  if (auto* list = qobject_cast<QAbstractScrollArea*>(w->widget.data())) list->viewport()->update();
 }
 void update_window(Hwnd w) {
   if (!window_alive(w) || !w->widget) return;

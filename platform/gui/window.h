@@ -102,6 +102,13 @@ LParam window_user_data(Hwnd w);
 
 void set_focus(Hwnd w);
 Hwnd focus_window();
+
+// A window's own font (WM_SETFONT). The handle stays the caller's: the window
+// keeps a copy, so deleting the handle later leaves its look. Null gives back
+// the font it had from its dialog. redraw repaints the window at once.
+void set_window_font(Hwnd w, Hgdi font, bool redraw);
+// The handle last given to set_window_font, or null.
+Hgdi window_font(Hwnd w);
 Hwnd active_window();
 
 Hwnd set_capture(Hwnd w);  // returns the previous capture

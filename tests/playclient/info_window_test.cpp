@@ -1026,4 +1026,93 @@ TEST_F(InfoWindowTest, TheOrderPointListFollowsTheOrderPointsOfTheCursorSquare) 
   EXPECT_EQ(list_box_count(list), 0);
 }
 
+TEST_F(InfoWindowTest, TheOrderListsAndTheKindBoxWearTheLargerFontWhileTheyHaveTheFocus) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2, one_order(ORDER_SENTRY));
+  select(u->m_loc);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_ORDERS);
+  const Hgdi list_font = c.list_font();
+  const Hgdi focus_font = c.list_focus_font();
+  ASSERT_NE(list_font, nullptr);
+  ASSERT_NE(focus_font, nullptr);
+  Hwnd docked = m_info->docked();
+  Hwnd floating = m_info->floating();
+  Hwnd box = dialog_item(docked, 1305);
+  for (Hwnd t : {docked, floating}) EXPECT_EQ(window_font(dialog_item(t, 1305)), list_font);
+
+  // A click into the queue list: it alone takes the focus font, and its text grows.
+  Hwnd queue = dialog_item(docked, 1295);
+  const int plain = window_text_size(queue, "Sentry").cy;
+  simulate_mouse_move(queue, {10, 5});  // the lists take the focus as the mouse comes over them
+  choose_row(0);
+  ASSERT_EQ(focus_window(), queue);
+  EXPECT_EQ(window_font(queue), focus_font);
+  EXPECT_EQ(window_font(dialog_item(floating, 1295)), nullptr);
+  const int focused = window_text_size(queue, "Sentry").cy;
+  EXPECT_GT(focused, plain);
+  picture(docked, "info_orders_queue_focus_font");
+
+  // The kind box, chosen by keys, takes it next; the queue list goes back to the list font.
+  choose_kind(ORDER_MOVE_TO);
+  EXPECT_EQ(window_font(box), focus_font);
+  EXPECT_EQ(window_font(queue), list_font);
+  const int listed = window_text_size(queue, "Sentry").cy;
+  EXPECT_LT(listed, focused);
+  EXPECT_GE(listed, plain);
+
+  // The path list, clicked, then a click into the X field elsewhere on the panel.
+  Hwnd path = dialog_item(docked, 1308);
+  ASSERT_TRUE(is_visible(path));
+  simulate_mouse_move(path, {10, 10});
+  simulate_click(path, {10, 10});
+  pump_pending();
+  ASSERT_EQ(focus_window(), path);
+  EXPECT_EQ(window_font(path), focus_font);
+  EXPECT_EQ(window_font(box), list_font);
+  picture(docked, "info_orders_path_focus_font");
+  // The mouse on the twin's own ground gives the keys back to the map.
+  simulate_mouse_move(docked, {150, 530});
+  pump_pending();
+  EXPECT_EQ(focus_window(), g_main_window);
+  EXPECT_EQ(window_font(path), list_font);
+
+  // The floating twin's lists do the same for themselves.
+  simulate_click(dialog_item(docked, 1227));  // detach
+  pump_pending();
+  ASSERT_TRUE(is_visible(floating));
+  Hwnd floating_queue = dialog_item(floating, 1295);
+  simulate_mouse_move(floating_queue, {10, 5});
+  simulate_click(floating_queue, {10, 5});
+  pump_pending();
+  ASSERT_EQ(focus_window(), floating_queue);
+  EXPECT_EQ(window_font(floating_queue), focus_font);
+  EXPECT_EQ(window_font(queue), list_font);
+  picture(floating, "info_orders_floating_queue_focus_font");
+}
+
+TEST_F(InfoWindowTest, TheOrderPointEditorsQueueListAndKindBoxFollowTheFocusWithTheirFonts) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2);
+  select(u->m_loc);
+  m_info->select_info_tab(INFO_TAB_TERRAIN);
+  press(1484);
+  OrderPointEditor* editor = find_order_point_editor(-1);
+  ASSERT_NE(editor, nullptr);
+  Hwnd queue = dialog_item(editor->window, IDC_QUEUE_LIST);
+  Hwnd box = dialog_item(editor->window, IDC_KIND_BOX);
+  set_focus(queue);
+  pump_pending();
+  ASSERT_EQ(focus_window(), queue);
+  EXPECT_EQ(window_font(queue), c.list_focus_font());
+  set_focus(box);
+  pump_pending();
+  EXPECT_EQ(window_font(queue), c.list_font());
+  EXPECT_EQ(window_font(box), c.list_focus_font());
+  set_focus(g_main_window);
+  pump_pending();
+  EXPECT_EQ(window_font(box), c.list_font());
+}
+
 }  // namespace
