@@ -601,7 +601,7 @@ void MapEditor::draw_top_unit(MapLoc square, int x, int y, Hdc reference, Hdc ta
   key.marker_a = unit->m_flag_a;
   key.marker_b = unit->m_flag_b;
   key.efficiency = unit->m_efficiency;
-  key.flags = (unit->m_cargo.empty() ? 0 : ICON_LOADED) | (unit->m_level <= 1 ? ICON_REENTERING : 0);
+  key.flags = (unit->m_cargo.empty() ? 0 : int{ICON_LOADED}) | (unit->m_level <= 1 ? int{ICON_REENTERING} : 0);
   draw_unit_image(key, x, y, reference, target, m_unit_master[z], info.square_size, false,
                   colour_of(m_doc.m_primary_colours, unit->m_owner), colour_of(m_doc.m_secondary_colours, unit->m_owner),
                   info.display_view, m_icon_sets, info);

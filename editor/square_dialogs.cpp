@@ -162,7 +162,7 @@ Hgdi MapEditor::unit_icon_bitmap(const EditorUnit& unit, int size) {
     key.marker_a = unit.m_flag_a;
     key.marker_b = unit.m_flag_b;
     key.efficiency = unit.m_efficiency;
-    key.flags = unit.m_cargo.empty() ? 0 : ICON_LOADED;
+    key.flags = unit.m_cargo.empty() ? 0 : int{ICON_LOADED};
     auto colour = [&](const std::map<int, SeatColor>& colours) {
       auto it = colours.find(unit.m_owner);
       if (it == colours.end()) it = colours.find(-1);

@@ -455,7 +455,7 @@ bool list_view_delete_column(Hwnd h, int column) {
   QTreeWidgetItem* head = t->headerItem();
   for (int c = column; c + 1 < n; ++c) {
     head->setText(c, head->text(c + 1));
-    head->setTextAlignment(c, head->textAlignment(c + 1));
+    head->setTextAlignment(c, Qt::Alignment(head->textAlignment(c + 1)));
     t->setColumnWidth(c, t->columnWidth(c + 1));
     for (int i = 0; i < t->topLevelItemCount(); ++i) t->topLevelItem(i)->setText(c, t->topLevelItem(i)->text(c + 1));
   }
