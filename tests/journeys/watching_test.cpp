@@ -22,6 +22,7 @@
 #include "shell/shared_reports.h"
 #include "shell/tutorials.h"
 #include "tests/journeys/journey.h"
+#include "tests/journeys/play_steps.h"
 #include "viewer/game_viewer_client.h"
 
 namespace {
@@ -62,25 +63,8 @@ bool click_setup_tab(const std::string& caption) {
   return false;
 }
 
-void type_over(Hwnd edit, const std::string& text) {
-  simulate_click(edit);
-  set_focus(edit);
-  edit_set_selection(edit, 0, -1);
-  simulate_typing(edit, text);
-  pump_pending();
-}
-
-// The combo's item with the text, chosen by the arrow keys.
-bool choose_by_keys(Hwnd combo, const std::string& text) {
-  const int target = combo_find_exact(combo, text);
-  if (target < 0) return false;
-  set_focus(combo);
-  for (int guard = 0; combo_cur_sel(combo) != target && guard < 50; ++guard) {
-    simulate_key(combo, combo_cur_sel(combo) < target ? VK_DOWN : VK_UP);
-    pump_pending();
-  }
-  return combo_cur_sel(combo) == target;
-}
+using journeys::choose_by_keys;
+using journeys::type_over;
 
 GameViewerClient* viewer() {
   GameViewerClient* v = GameViewerClient::current();
