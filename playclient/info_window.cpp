@@ -312,7 +312,6 @@ void InfoWindow::init_twin(Hwnd twin) {
     });
     if (p) previous = p;
   }
-  set_window_font(dialog_item(twin, 1305), m_client.list_font(), false);
   for (int id : {1335, 1305, 1295, 1325, 1308, 1322}) subclass(dialog_item(twin, id), hover_focus_proc);
   for (int id : {1327, 1339}) subclass(dialog_item(twin, id), edit_aware_focus_proc);
   subclass(dialog_item(twin, 1230), terrain_text_proc);
@@ -350,6 +349,16 @@ void InfoWindow::set_info_captions() {
                                                {1249, 363}, {1261, 426}, {1262, 424}, {1338, 322}, {1373, 426}};
   for (const auto& [id, text] : kTexts) set_info_text(id, unit_text(text));
   set_info_text(1336, "1");
+  // The production and construction figures and the unit list read in the
+  // information font, the kind box in the list font.
+  static const int kInfoFontRanges[][2] = {{1253, 1254}, {1256, 1256}, {1261, 1270}, {1279, 1294}, {1335, 1338},
+                                           {1366, 1366}, {1368, 1368}, {1373, 1373}, {1375, 1383}};
+  for (Hwnd t : {m_docked, m_floating}) {
+    if (!t) continue;
+    for (const auto& [first, last] : kInfoFontRanges)
+      for (int id = first; id <= last; ++id) set_window_font(dialog_item(t, id), m_info_font, false);
+    set_window_font(dialog_item(t, 1305), m_client.list_font(), false);
+  }
 }
 
 void InfoWindow::create_info_tool_tips() {
@@ -914,6 +923,12 @@ LResult InfoWindow::on_info_message(Hwnd twin, unsigned msg, WParam wp, LParam l
     case WM_DRAWITEM:
       draw_item(twin, static_cast<int>(wp), reinterpret_cast<const DrawItemStruct*>(lp));
       return 1;
+    case WM_MEASUREITEM: {
+      auto* m = reinterpret_cast<MeasureItemStruct*>(lp);
+      if (static_cast<int>(m->ctl_id) != 1295) return 0;
+      m->item_height = static_cast<unsigned>(m_editor.queue_row_height());
+      return 1;
+    }
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NotifyHeader*>(lp);
       if (hdr->id == 1234) {

@@ -118,6 +118,7 @@ class InfoWindow : public InfoPanels {
   bool docked_mode() const { return m_docked_mode; }
   bool expanded() const { return m_expanded; }
   int info_width() const { return m_width; }
+  plat::Hgdi info_font() const { return m_info_font; }
   int right_margin() const;
 
   // ---- writes to both twins

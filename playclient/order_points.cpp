@@ -302,7 +302,7 @@ LResult editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     case WM_MEASUREITEM: {
       auto* m = reinterpret_cast<MeasureItemStruct*>(lp);
       if (static_cast<int>(m->ctl_id) != IDC_QUEUE_LIST) return 0;
-      m->item_height = 20;  // queue rows are 20 pixels high
+      m->item_height = static_cast<unsigned>(e ? e->queue.queue_row_height() : 20);
       return 1;
     }
     case WM_COMMAND:

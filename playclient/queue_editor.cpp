@@ -756,6 +756,19 @@ void QueueEditor::focus_changed(int id, unsigned code, Hwnd from) {
   if (Hgdi font = code == gained ? m_focus_font : m_list_font) set_window_font(dialog_item(source(from), id), font, true);
 }
 
+int QueueEditor::queue_row_height() const {
+  int height = 20;
+  for (Hgdi font : {m_list_font, m_focus_font}) {
+    if (!font) continue;
+    Hdc dc = create_compatible_dc();
+    Hgdi old = select_object(dc, font);
+    height = std::max(height, text_metrics(dc).height);
+    select_object(dc, old);
+    delete_dc(dc);
+  }
+  return height;
+}
+
 void QueueEditor::draw_queue_row(const DrawItemStruct& item) const {
   Hdc dc = item.hdc;
   if (item.item_id < 0) {

@@ -155,6 +155,9 @@ class QueueEditor {
   void control(int id, unsigned code, plat::Hwnd from = nullptr);
   // Draws a row of the queue list.
   void draw_queue_row(const plat::DrawItemStruct& item) const;
+  // The queue list's row height: 20 pixels, more only when a row in the larger
+  // list font would not fit.
+  int queue_row_height() const;
   int fill_location_list(int control);
 
   int selected_row() const;

@@ -707,6 +707,10 @@ TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart
   GameUnit* plane = add_unit("FI", MapLoc(4, 4), 5);
   plane->m_level = LEVEL_OVERFLIGHT;
   c.index_unit(c.index_for_level(LEVEL_OVERFLIGHT), plane);
+  GameUnit* satellite = add_unit("SA", MapLoc(4, 4), 0);
+  c.unindex_unit(c.index_for_level(LEVEL_GROUND), satellite->m_loc, satellite);
+  satellite->m_level = LEVEL_ORBITAL;
+  c.index_unit(c.index_for_level(LEVEL_ORBITAL), satellite);
   add_unit("IN", MapLoc(5, 4), 0, {}, 1);
   select(MapLoc(4, 4));
   c.set_current_unit(city);
@@ -1115,4 +1119,65 @@ TEST_F(InfoWindowTest, TheOrderPointEditorsQueueListAndKindBoxFollowTheFocusWith
   EXPECT_EQ(window_font(box), c.list_font());
 }
 
+// The production and construction figures and the unit list read in the
+// information font in both twins; the queue rows are 20 pixels high, taller
+// only when the list fonts would not fit.
+TEST_F(InfoWindowTest, TheFiguresWearTheInformationFontAndQueueRowsFitTheListFonts) {
+  struct Case {
+    int font_size;  // the information font's setting, in points
+    bool taller;    // rows grow past 20 pixels
+  };
+  for (const Case& k : {Case{8, false}, Case{16, true}}) {
+    SCOPED_TRACE(k.font_size);
+    set_int_property(PROP_INFO_PROD_FONT_SIZE, k.font_size);
+    TestClient& c = make_window_client();
+    c.m_active_player = 0;
+    const Hgdi info_font = m_info->info_font();
+    ASSERT_NE(info_font, nullptr);
+    std::vector<int> ids = {1253, 1254, 1256, 1261, 1262, 1335, 1336, 1337, 1338, 1366, 1368, 1373, 1375};
+    for (int id = 1263; id <= 1270; ++id) ids.push_back(id);
+    for (int id = 1279; id <= 1294; ++id) ids.push_back(id);
+    for (int id = 1376; id <= 1383; ++id) ids.push_back(id);
+    for (Hwnd twin : {m_info->docked(), m_info->floating()}) {
+      for (int id : ids) EXPECT_EQ(window_font(dialog_item(twin, id)), info_font) << id;
+      EXPECT_EQ(window_font(dialog_item(twin, 1305)), c.list_font());
+      EXPECT_EQ(window_font(dialog_item(twin, 1232)), nullptr);  // the name keeps the dialog's font
+    }
+    OrderList orders = one_order(ORDER_SENTRY);
+    orders.push_back(make_order_of_kind(ORDER_EXPLORE));
+    GameUnit* u = add_unit("IN", MapLoc(3, 3), 2, std::move(orders));
+    select(u->m_loc);
+    ASSERT_EQ(m_info->current_tab(), INFO_TAB_ORDERS);
+    int needed = 0;
+    for (Hgdi font : {c.list_font(), c.list_focus_font()}) {
+      Hdc dc = create_compatible_dc();
+      Hgdi old = select_object(dc, font);
+      needed = std::max(needed, text_metrics(dc).height);
+      select_object(dc, old);
+      delete_dc(dc);
+    }
+    for (Hwnd twin : {m_info->docked(), m_info->floating()}) {
+      Hwnd queue = dialog_item(twin, 1295);
+      ASSERT_EQ(list_box_count(queue), 2);
+      for (int row = 0; row < 2; ++row) {
+        const int height = list_box_item_height(queue, row);
+        EXPECT_GE(height, needed);
+        if (k.taller)
+          EXPECT_GT(height, 20);
+        else
+          EXPECT_EQ(height, 20);
+      }
+    }
+    // The tabs with the figures still fit their controls in the larger font.
+    for (int tab : {INFO_TAB_ORDERS, INFO_TAB_UNIT_LIST}) {
+      m_info->select_info_tab(tab);
+      pump_pending();
+      for (const std::string& fault : dialogchecks::layout_faults(m_info->docked())) ADD_FAILURE() << fault;
+    }
+    picture(m_info->docked(), "info_orders_rows_font_" + std::to_string(k.font_size));
+    m_client.reset();
+  }
+}
+
 }  // namespace
+

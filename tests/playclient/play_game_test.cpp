@@ -45,6 +45,7 @@
 #include "shell/map_draw.h"
 #include "shell/program.h"
 #include "shell/window_services.h"
+#include "tests/playclient/engine_units.h"
 #include "tests/support/small_game.h"
 #include "tests/support/temp_install.h"
 
@@ -240,6 +241,39 @@ class PlayGameTest : public ::testing::Test {
     configure();
     set_bool_property(PROP_ETURN_ALWAYS, false);
     ASSERT_EQ(start_game_in_play_client(m_controller), 0);
+    attach_window(window, capital);
+  }
+
+  // The same game with an empty troop transport in the local seat's capital:
+  // the engine gets it in the first turn, the game is saved with it and loaded
+  // again from the main menu's path, so that the play client knows it from the
+  // loaded game's first view. Its id.
+  void start_with_transport(GameWindowPanels*& window, GameUnit*& capital, int32_t& transport) {
+    ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+    GamePlayClient* c = client();
+    transport = pctest::put_in_capital(m_controller, c->player(), "TR", "Ferry");
+    ASSERT_GE(transport, 0);
+    ASSERT_EQ(c->save_game_to(m_saves.path().c_str(), "ferry.qsg"), 0);
+    c->set_panels(std::make_unique<InfoPanels>());  // the window goes before the game's databases
+    plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
+    ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
+    plat::pump_pending();
+    ASSERT_EQ(open_saved_game((m_saves.path() + "/ferry.qsg").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(attach_window(window, capital));
+  }
+
+  pctest::EngineView engine_view(int32_t id) { return pctest::engine_view(m_controller, id); }
+
+  void choose_tab(GameWindowPanels& window, int tab) {
+    plat::Hwnd strip = plat::dialog_item(window.docked(), 1234);
+    const plat::Rect r = plat::tab_item_rect(strip, tab);
+    plat::simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    plat::pump_pending();
+  }
+
+  // The play client's information window on the game, at the local seat's
+  // first turn; the capital of the seat.
+  void attach_window(GameWindowPanels*& window, GameUnit*& capital) {
     GamePlayClient* c = client();
     ASSERT_NE(c, nullptr);
     auto owned = std::make_unique<GameWindowPanels>(*c);
@@ -539,6 +573,105 @@ TEST_F(PlayGameTest, DraggingInTheCargoTreeRearrangesTheCapitalsCargoInTheRunnin
   EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("info_cargo_tree_in_game.png")));
   // The window goes before the game's databases, which its tree's texts read.
   c->set_panels(std::make_unique<InfoPanels>());
+}
+
+// The cargo tree and the order buttons on a running game, checked in the
+// engine: a ground unit of the capital dragged onto the capital's empty
+// transport boards it, dragged back onto the capital it leaves it again; the
+// transport's Load button fills it from the capital and its Unload button
+// empties it.
+TEST_F(PlayGameTest, TheCargoTreeAndTheOrderButtonsLoadAndUnloadATransportInTheEngine) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  int32_t ferry = -1;
+  ASSERT_NO_FATAL_FAILURE(start_with_transport(window, capital, ferry));
+  GamePlayClient* c = client();
+  const int32_t capital_id = capital->m_unit_id;
+  ASSERT_NE(c->find_unit(ferry), nullptr) << "the first view holds the transport";
+  int32_t walker = -1;  // a unit of the capital that the transport takes
+  for (int32_t id : capital->m_cargo)
+    if (const GameUnit* u = c->find_unit(id); u && id != ferry && c->m_unit_db->can_carry(BasicId("TR"), u->m_type))
+      walker = id;
+  ASSERT_GE(walker, 0) << "the capital holds nothing the transport takes";
+
+  plat::simulate_double_click(g_main_window, centre_of(capital->m_loc));
+  ASSERT_TRUE(pump_until([&] { return window->info_unit() == capital && window->expanded(); }, 3000));
+  choose_tab(*window, INFO_TAB_UNIT_LIST);
+  ASSERT_EQ(window->current_tab(), INFO_TAB_UNIT_LIST);
+  plat::Hwnd tree = plat::dialog_item(window->docked(), 1115);
+  auto item_of = [&](int32_t id) {
+    std::vector<plat::Htreeitem> open{plat::tree_root(tree)};
+    while (!open.empty()) {
+      plat::Htreeitem i = open.back();
+      open.pop_back();
+      for (; i; i = plat::tree_next_sibling(tree, i)) {
+        if (plat::tree_item_data(tree, i) == id) return i;
+        open.push_back(plat::tree_child(tree, i));
+      }
+    }
+    return static_cast<plat::Htreeitem>(nullptr);
+  };
+  auto middle = [&](int32_t id) {
+    const plat::Rect r = plat::tree_item_rect(tree, item_of(id));
+    return plat::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  ASSERT_NE(item_of(ferry), nullptr);
+  ASSERT_NE(item_of(walker), nullptr);
+  EXPECT_EQ(plat::tree_child(tree, item_of(ferry)), nullptr) << "the transport starts empty";
+
+  // Dragged onto the transport: one load command, and the engine has the unit aboard.
+  g_sent.clear();
+  plat::simulate_drag(tree, middle(walker), middle(ferry));
+  ASSERT_TRUE(pump_until([&] { return engine_view(walker).host == ferry; }, 5000))
+      << "the engine did not put the unit aboard the transport";
+  EXPECT_EQ(g_sent, std::vector<int32_t>{CMD_TRANSFER});
+  EXPECT_EQ(engine_view(ferry).cargo, std::vector<int32_t>{walker});
+  // The tree follows: the unit hangs under the transport.
+  ASSERT_TRUE(pump_until([&] {
+    plat::Htreeitem aboard = item_of(ferry) ? plat::tree_child(tree, item_of(ferry)) : nullptr;
+    return aboard && plat::tree_item_data(tree, aboard) == walker;
+  }, 3000));
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("info_cargo_tree_loaded_in_game.png")));
+
+  // Dragged onto the capital: the engine takes it out of the transport into the capital.
+  g_sent.clear();
+  plat::simulate_drag(tree, middle(walker), middle(capital_id));
+  ASSERT_TRUE(pump_until([&] { return engine_view(walker).host == capital_id; }, 5000))
+      << "the engine kept the unit aboard";
+  EXPECT_EQ(g_sent, std::vector<int32_t>{CMD_TRANSFER});
+  EXPECT_TRUE(engine_view(ferry).cargo.empty());
+
+  // The transport chosen in the tree, its Action tab: Load takes the capital's
+  // ground units aboard, Unload puts them back, each an order carried out at once.
+  plat::Rect r = plat::tree_item_rect(tree, item_of(ferry));
+  plat::simulate_click(tree, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  ASSERT_TRUE(pump_until([&] { return window->info_unit() && window->info_unit()->m_unit_id == ferry; }, 3000));
+  choose_tab(*window, INFO_TAB_ACTION);
+  ASSERT_EQ(window->current_tab(), INFO_TAB_ACTION);
+  plat::Hwnd load = plat::dialog_item(window->docked(), 2042);
+  ASSERT_TRUE(plat::is_enabled(load));
+  g_sent.clear();
+  plat::simulate_click(load);
+  ASSERT_TRUE(pump_until([&] { return !engine_view(ferry).cargo.empty(); }, 5000)) << "Load took nothing aboard";
+  EXPECT_EQ(g_sent, std::vector<int32_t>{CMD_SET_ORDERS_EXECUTE});
+  for (int32_t id : engine_view(ferry).cargo) EXPECT_EQ(engine_view(id).host, ferry);
+  ASSERT_TRUE(pump_until([&] {
+    const GameUnit* f = c->find_unit(ferry);
+    return f && !f->m_cargo.empty();
+  }, 3000));
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("info_action_tab_loaded_in_game.png")));
+  const std::vector<int32_t> aboard = engine_view(ferry).cargo;
+  plat::Hwnd unload = plat::dialog_item(window->docked(), 2043);
+  ASSERT_TRUE(pump_until([&] { return plat::is_enabled(unload); }, 3000));
+  g_sent.clear();
+  plat::simulate_click(unload);
+  ASSERT_TRUE(pump_until([&] { return engine_view(ferry).cargo.empty(); }, 5000)) << "Unload left units aboard";
+  EXPECT_EQ(g_sent, std::vector<int32_t>{CMD_SET_ORDERS_EXECUTE});
+  for (int32_t id : aboard) EXPECT_EQ(engine_view(id).host, capital_id);
+  // Back to the main menu: the loaded game's databases go with it, after the client.
+  c->set_panels(std::make_unique<InfoPanels>());
+  plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
+  EXPECT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
 }
 
 }  // namespace
