@@ -216,18 +216,31 @@ void InfoWindow::draw_item(Hwnd twin, int id, const DrawItemStruct* item) {
     draw_owner_button_thick(twin, id, item);
     return;
   }
+  if (id == 2053) {
+    // Change: the type the unit becomes, or the button's own disabled picture.
+    auto on = m_available_orders.find(id);
+    const bool enabled = on != m_available_orders.end() && on->second;
+    fill(rgb(192, 192, 192));
+    const UnitType* t = unit && m_client.m_unit_db ? m_client.m_unit_db->find_type(unit->m_type) : nullptr;
+    if (enabled && t) {
+      draw_type_square(dc, Rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, t->morph_type, m_client.player(), size);
+    } else {
+      auto it = m_images.find(id);
+      blit_square(dc, r, it == m_images.end() ? nullptr : it->second, 1);
+    }
+    if (enabled)
+      frame(dc, r, get_color_property(PROP_ACT_ENA_TOP_PEN_COLOR), get_color_property(PROP_ACT_ENA_BOTTOM_PEN_COLOR), 4);
+    else
+      frame(dc, r, get_color_property(PROP_ACT_DIS_TOP_PEN_COLOR), get_color_property(PROP_ACT_DIS_BOTTOM_PEN_COLOR), 4);
+    if (item->item_state & ODS_FOCUS) frame(dc, r, rgb(255, 255, 255), 0, 4);
+    return;
+  }
   const bool combined = id >= 2090 && id <= 2093;
   if (is_action_button(id) || combined) {
     int command = combined ? combined_command(id) : id;
     auto on = m_available_orders.find(command);
     const bool enabled = on != m_available_orders.end() && on->second;
     fill(rgb(192, 192, 192));
-    if (id == 2053 && enabled && unit) {
-      const UnitType* t = m_client.m_unit_db ? m_client.m_unit_db->find_type(unit->m_type) : nullptr;
-      if (t) draw_type_square(dc, Rect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, t->morph_type, m_client.player(), size);
-      frame(dc, r, get_color_property(PROP_ACT_ENA_TOP_PEN_COLOR), get_color_property(PROP_ACT_ENA_BOTTOM_PEN_COLOR), 4);
-      return;
-    }
     auto it = m_images.find(command);
     if (it != m_images.end()) {
       blit_square(dc, r, it->second, enabled ? 0 : 1);
@@ -258,7 +271,7 @@ void InfoWindow::draw_item(Hwnd twin, int id, const DrawItemStruct* item) {
 
 void InfoWindow::apply_available_orders() {
   for (const auto& [id, on] : m_available_orders) {
-    if (!is_action_button(id)) continue;
+    if (!is_action_button(id) && id != 2053) continue;  // Change is drawn apart, enabled alike
     enable_info_control(id, on);
     invalidate_info_control(id);
   }

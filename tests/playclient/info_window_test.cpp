@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 #include <string>
 
 #include "Source/commands.h"
@@ -458,6 +459,36 @@ TEST_F(InfoWindowTest, AnActionButtonOrdersTheShownUnit) {
   EXPECT_EQ(g_orders.back().type, CMD_SET_ORDERS);
 }
 
+// The Change button: its own picture while the unit cannot change, the type it
+// would become, in the player's colours, while it can.
+TEST_F(InfoWindowTest, TheChangeButtonShowsItsPictureOrTheTypeTheUnitBecomes) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(5, 5), 3);
+  select(u->m_loc);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_ACTION);
+  Hwnd change = dialog_item(m_info->docked(), 2053);
+  ASSERT_TRUE(is_visible(change));
+  // The colours inside the button's 4-pixel frame.
+  auto colours = [&] {
+    std::set<ColorRef> seen;
+    const Rect r = client_rect(change);
+    for (int x = 5; x < r.width() - 5; ++x)
+      for (int y = 5; y < r.height() - 5; ++y) seen.insert(window_pixel(change, x, y));
+    return seen;
+  };
+  EXPECT_FALSE(is_enabled(change));
+  EXPECT_GT(colours().size(), 1u) << "the disabled button shows no picture";
+  UnitType& infantry = type("IN");
+  infantry.can_morph = true;
+  infantry.morph_type = BasicId("AR");
+  select(MapLoc(1, 1));
+  select(u->m_loc);
+  ASSERT_TRUE(is_enabled(change));
+  EXPECT_EQ(colours().count(rgb(40, 90, 200)), 1u) << "no unit picture in the player's colour";
+  picture(m_info->docked(), "info_action_change_button");
+}
+
 // ---- cargo tree
 
 TEST_F(InfoWindowTest, DraggingACarriedUnitOntoAnotherCarrierLoadsIt) {
@@ -704,6 +735,8 @@ TEST_F(InfoWindowTest, BothTwinsOnEveryTabLeaveAPictureAndKeepTheirControlsApart
   c.m_active_player = 0;
   // A square with a producer and a carrier with cargo on it, an aircraft above.
   auto [city, a] = city_with_infantry();
+  city->m_orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, BasicId("IN"), -1, -1, INT_MAX, INT_MAX));
+  city->m_cur_order = 0;
   GameUnit* plane = add_unit("FI", MapLoc(4, 4), 5);
   plane->m_level = LEVEL_OVERFLIGHT;
   c.index_unit(c.index_for_level(LEVEL_OVERFLIGHT), plane);
@@ -1169,7 +1202,7 @@ TEST_F(InfoWindowTest, TheFiguresWearTheInformationFontAndQueueRowsFitTheListFon
       }
     }
     // The tabs with the figures still fit their controls in the larger font.
-    for (int tab : {INFO_TAB_ORDERS, INFO_TAB_UNIT_LIST}) {
+    for (int tab : {INFO_TAB_UNIT_LIST, INFO_TAB_ORDERS}) {
       m_info->select_info_tab(tab);
       pump_pending();
       for (const std::string& fault : dialogchecks::layout_faults(m_info->docked())) ADD_FAILURE() << fault;
