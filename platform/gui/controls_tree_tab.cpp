@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -151,6 +153,28 @@ class TabBar : public QTabBar {
       return shape() == QTabBar::RoundedWest ? d->item_size.transposed() : d->item_size;
     }
     return QTabBar::tabSizeHint(index);
+  }
+  // Down the side the style turns each tab's contents a quarter round; the
+  // pictures of an image list are drawn upright in the middle of their tab.
+  void paintEvent(QPaintEvent* e) override {
+    auto* d = data_as<TabData>(m_hwnd);
+    if (shape() != QTabBar::RoundedWest || !d || !d->images) {
+      QTabBar::paintEvent(e);
+      return;
+    }
+    QStylePainter p(this);
+    for (int i = 0; i < count(); ++i) {
+      QStyleOptionTab opt;
+      initStyleOption(&opt, i);
+      opt.icon = QIcon();
+      p.drawControl(QStyle::CE_TabBarTabShape, opt);
+      const int image = tabData(i).toInt();
+      if (image < 0 || image >= static_cast<int>(d->images->images.size())) continue;
+      const QImage& picture = d->images->images[static_cast<std::size_t>(image)];
+      const QRect r = tabRect(i);
+      p.drawImage(QPoint(r.left() + (r.width() - picture.width()) / 2, r.top() + (r.height() - picture.height()) / 2),
+                  picture);
+    }
   }
   void mousePressEvent(QMouseEvent* e) override {
     int at = tabAt(e->position().toPoint());

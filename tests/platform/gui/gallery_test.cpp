@@ -480,6 +480,39 @@ TEST_F(GalleryTest, TabItemSizeAndVerticalTabs) {
   destroy_window(vertical);
 }
 
+// Tabs down the side show their pictures as they stand: the top of each
+// picture at the top of its tab.
+TEST_F(GalleryTest, VerticalTabsShowTheirPicturesUpright) {
+  Hwnd vertical = create_window(WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | TCS_VERTICAL, 0, 0, 30, 200, dlg, 778);
+  ASSERT_NE(vertical, nullptr);
+  Himagelist images = image_list_create(12, 48);
+  Hgdi strip = create_bitmap(24, 48);
+  Hdc dc = create_compatible_dc();
+  Hgdi old = select_object(dc, strip);
+  Hgdi red = create_solid_brush(rgb(255, 0, 0)), blue = create_solid_brush(rgb(0, 0, 255));
+  fill_rect(dc, Rect{0, 0, 24, 12}, red);
+  fill_rect(dc, Rect{0, 12, 24, 48}, blue);
+  select_object(dc, old);
+  delete_dc(dc);
+  ASSERT_EQ(image_list_add(images, strip), 0);
+  tab_set_image_list(vertical, images);
+  tab_insert_item(vertical, 0, "", 0);
+  tab_insert_item(vertical, 1, "", 1);
+  tab_set_item_size(vertical, 48, 18);
+  move_window(vertical, 0, 0, 30, 200);
+  pump_pending();
+  for (int i = 0; i < 2; ++i) {
+    const Rect r = tab_item_rect(vertical, i);
+    ASSERT_EQ(r.height(), 48);
+    const int x = (r.left + r.right) / 2;
+    EXPECT_EQ(window_pixel(vertical, x, r.top + 4), rgb(255, 0, 0)) << i;
+    EXPECT_EQ(window_pixel(vertical, x, r.top + 30), rgb(0, 0, 255)) << i;
+  }
+  destroy_window(vertical);
+  image_list_destroy(images);
+  for (Hgdi o : {strip, red, blue}) delete_object(o);
+}
+
 TEST_F(GalleryTest, TabSwitchCanBeRefused) {
   Hwnd tab = item(ID_TAB);
   Rect second = tab_item_rect(tab, 1);
