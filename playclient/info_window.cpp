@@ -757,6 +757,8 @@ void InfoWindow::show_terrain_info() {
   if (m_client.has_road(c)) text += "Road\r\n";
   if (m_client.has_mine(c)) text += "Mine\r\n";
   if (const int32_t* r = m_client.resource_at(c)) text += "Resources: " + std::to_string(*r) + "\r\n";
+  // Then what the terrain database says of the category, as the viewer shows it.
+  if (cat && cat->description) text += cat->description;
   set_info_text(1230, text);
   fill_order_point_list();
   if (m_terrain_picture) {

@@ -214,6 +214,23 @@ TEST_F(InfoWindowTest, TheFirstSquareSelectedExpandsTheStripAndShowsTheUnitsNatu
   (void)c;
 }
 
+// An empty square: the Terrain tab names its category, its place and what the
+// terrain database says of it, in both twins.
+TEST_F(InfoWindowTest, TheTerrainTabDescribesAnEmptySquare) {
+  TestClient& c = make_window_client();
+  const MapLoc square(2, 5);
+  select(square);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_TERRAIN);
+  const TerrainCategory* category = c.m_terr_db->category_of_terrain(c.terrain_at(square));
+  ASSERT_NE(category, nullptr);
+  ASSERT_NE(category->description, nullptr);
+  for (Hwnd twin : {m_info->docked(), m_info->floating()}) {
+    EXPECT_EQ(window_text(dialog_item(twin, 1229)), category->name);
+    EXPECT_EQ(window_text(dialog_item(twin, 1965)), "Location: [2, 5]");
+    EXPECT_NE(window_text(dialog_item(twin, 1230)).find(category->description), std::string::npos);
+  }
+}
+
 // ---- the visibility table
 
 TEST_F(InfoWindowTest, TheVisibilityTableShowsEachTabsControlsForWhoseUnitItIs) {
