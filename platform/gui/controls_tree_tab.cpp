@@ -168,6 +168,7 @@ class TabBar : public QTabBar {
       initStyleOption(&opt, i);
       opt.icon = QIcon();
       p.drawControl(QStyle::CE_TabBarTabShape, opt);
+      if (!opt.text.isEmpty()) p.drawControl(QStyle::CE_TabBarTabLabel, opt);
       const int image = tabData(i).toInt();
       if (image < 0 || image >= static_cast<int>(d->images->images.size())) continue;
       const QImage& picture = d->images->images[static_cast<std::size_t>(image)];

@@ -118,6 +118,16 @@ class InfoWindowTest : public ClientFixture {
     return {city, infantry};
   }
 
+  // An own infantry unit with movement left, shown in the player's turn (on
+  // the Action tab).
+  GameUnit* walker_on_action_tab() {
+    TestClient& c = make_window_client();
+    c.m_active_player = 0;
+    GameUnit* u = add_unit("IN", MapLoc(5, 5), 3);
+    select(u->m_loc);
+    return u;
+  }
+
   // Presses a button of the docked twin.
   void press(int id, Hwnd twin = nullptr) {
     simulate_click(dialog_item(twin ? twin : m_info->docked(), id));
@@ -431,10 +441,7 @@ TEST_F(InfoWindowTest, TheActionPadMovesInItsNineDirections) {
   EXPECT_EQ(move_command_direction(2393, force, fast), 7);
   EXPECT_TRUE(force);
   // Clicking the pad of the Action tab sends the moves.
-  TestClient& c = make_window_client();
-  c.m_active_player = 0;
-  GameUnit* u = add_unit("IN", MapLoc(5, 5), 3);
-  select(u->m_loc);
+  GameUnit* u = walker_on_action_tab();
   ASSERT_EQ(m_info->current_tab(), INFO_TAB_ACTION);
   for (int i = 0; i < 9; ++i) {
     simulate_click(dialog_item(m_info->docked(), 2012 + i));
@@ -458,10 +465,7 @@ TEST_F(InfoWindowTest, TheActionPadMovesInItsNineDirections) {
 }
 
 TEST_F(InfoWindowTest, AnActionButtonOrdersTheShownUnit) {
-  TestClient& c = make_window_client();
-  c.m_active_player = 0;
-  GameUnit* u = add_unit("IN", MapLoc(5, 5), 3);
-  select(u->m_loc);
+  GameUnit* u = walker_on_action_tab();
   ASSERT_EQ(m_info->current_tab(), INFO_TAB_ACTION);
   ASSERT_TRUE(is_enabled(dialog_item(m_info->docked(), 2033)));
   simulate_click(dialog_item(m_info->docked(), 2033));  // Explore
@@ -479,10 +483,7 @@ TEST_F(InfoWindowTest, AnActionButtonOrdersTheShownUnit) {
 // The Change button: its own picture while the unit cannot change, the type it
 // would become, in the player's colours, while it can.
 TEST_F(InfoWindowTest, TheChangeButtonShowsItsPictureOrTheTypeTheUnitBecomes) {
-  TestClient& c = make_window_client();
-  c.m_active_player = 0;
-  GameUnit* u = add_unit("IN", MapLoc(5, 5), 3);
-  select(u->m_loc);
+  GameUnit* u = walker_on_action_tab();
   ASSERT_EQ(m_info->current_tab(), INFO_TAB_ACTION);
   Hwnd change = dialog_item(m_info->docked(), 2053);
   ASSERT_TRUE(is_visible(change));
