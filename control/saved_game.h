@@ -55,10 +55,10 @@ struct DecodedSavedGame {
 // Seats' AI plug-ins are found by name in registry.
 int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIRegistry& registry, GameConfig& config,
                                  DecodedSavedGame& out);
-// Hands a decoded game over to another configuration: target is filled from the
-// same stream as the decode filled `read` (its set-up section read again, the
-// databases copied from `read`), and the engine is pointed at target, so that
-// `read` may go. The section read back once already; false only when decoded
-// is not a game decoded on `read`.
+// Hands a game decoded on `read` over to target: target is filled as the decode
+// filled `read` (the set-up section read again from data with registry, the
+// databases copied from `read`) and the engine is pointed at it, so that `read`
+// may go. False when the engine was not made on `read` or, never for a stream
+// that decoded with the same registry, when the set-up does not read back.
 bool adopt_saved_game_config(const uint8_t* data, const AIRegistry& registry, const GameConfig& read,
                              DecodedSavedGame& decoded, GameConfig& target);
