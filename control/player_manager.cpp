@@ -301,7 +301,7 @@ void RRobinPlayerManager::clock_tick() {
 void RRobinPlayerManager::start() {
   HeldLock game(m_game_mutex, INFINITE);
   if (!game.held() || !m_engine) return;
-  GameConfig& config = m_engine->m_gsi;
+  GameConfig& config = *m_engine->m_gsi;
   EventQueue queue;
 
   // Events kept from a play-by-e-mail hand-off; a seat that got its snapshot

@@ -26,6 +26,7 @@
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/texts.h"
+#include "settings/unit_type.h"
 #include "settings/util.h"
 
 namespace {
@@ -54,12 +55,13 @@ class GameMutexHold {
   bool m_held;
 };
 
-// The process-wide values a failed load must leave as they were: the engine
-// it makes resets them for itself.
+// The process-wide values a read sets: the running game's are put back after
+// the read, and those the read left are put in once the loaded game takes over.
 class GlobalsKeeper {
  public:
-  GlobalsKeeper() : m_next_id(next_object_id), m_db(current_unit_db), m_intensity(weather_intensity()),
-                    m_drain(drain_switch) {
+  GlobalsKeeper()
+      : m_next_id(next_object_id), m_db(current_unit_db), m_intensity(weather_intensity()), m_drain(drain_switch),
+        m_move_costs{default_air_move_cost(), default_orbital_move_cost(), default_ground_move_cost()} {
     int size = 0;
     unsigned char* state = mt_export_state(size);
     if (state && size > 0) m_random.assign(state, state + size);
@@ -72,6 +74,7 @@ class GlobalsKeeper {
     set_current_unit_db(m_db);
     set_weather_intensity(m_intensity);
     drain_switch = m_drain;
+    set_default_move_costs(m_move_costs[0], m_move_costs[1], m_move_costs[2]);  // a database copy sets them
     if (!m_random.empty()) mt_import_state(m_random.data(), static_cast<int>(m_random.size()));
   }
 
@@ -80,6 +83,7 @@ class GlobalsKeeper {
   const UnitDB* m_db;
   int32_t m_intensity;
   uint8_t m_drain;
+  int32_t m_move_costs[3];
   std::vector<uint8_t> m_random;
 };
 
@@ -235,25 +239,30 @@ int32_t GameController::load_game(const char* path) {
     if (inflated != 0) return inflated;
   }
 
-  // A trial read into objects of its own: the running game stays untouched
-  // unless the whole file reads back.
-  {
-    GlobalsKeeper globals;
-    auto trial_config = std::make_unique<GameConfig>();
-    DecodedSavedGame trial;
-    const int32_t result = decode_saved_game_stream(stream.data(), stream.size(), m_config.m_ai_registry, *trial_config, trial);
-    trial.engine.reset();
-    globals.restore();
-    if (result != 0) return result;
+  // One read into objects of its own: the running game stays untouched unless
+  // the whole file reads back, and then they take its place.
+  GlobalsKeeper running;
+  auto read_config = std::make_unique<GameConfig>();
+  DecodedSavedGame loaded;
+  const int32_t result =
+      decode_saved_game_stream(stream.data(), stream.size(), m_config.m_ai_registry, *read_config, loaded);
+  if (result != 0) {
+    loaded.engine.reset();
+    running.restore();
+    return result;
   }
+  const GlobalsKeeper decoded;  // as the read left them for the loaded game
+  running.restore();
 
   shut_down_game(true);
-  // The per-game values a new game starts afresh (the engine resets the rest).
+  // The per-game values a new game starts afresh, as its engine would.
   wb_reset_current_terrain_db();
   reset_edge_choice();
-  DecodedSavedGame loaded;
-  const int32_t result = decode_saved_game_stream(stream.data(), stream.size(), m_config.m_ai_registry, m_config, loaded);
-  if (result != 0) return result;  // the trial read the same bytes: not reached
+  reset_game_globals();
+  if (!adopt_saved_game_config(stream.data(), m_config.m_ai_registry, *read_config, loaded, m_config))
+    return SAVED_GAME_MALFORMED;  // the set-up read back already: not reached
+  read_config.reset();
+  decoded.restore();
   set_installed_database_folders(m_config);
   m_engine = std::move(loaded.engine);
   replace_string(m_engine->m_unit_db.directory, m_config.m_unit_db.directory);

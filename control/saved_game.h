@@ -48,7 +48,17 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
 struct DecodedSavedGame {
   std::unique_ptr<RRGE> engine;
   std::vector<std::vector<uint8_t>> ai_data;  // by seat index; empty: none
+  // Where the set-up section lies in the stream.
+  std::size_t config_offset = 0;
+  std::size_t config_size = 0;
 };
 // Seats' AI plug-ins are found by name in registry.
 int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIRegistry& registry, GameConfig& config,
                                  DecodedSavedGame& out);
+// Hands a game decoded on `read` over to target: target is filled as the decode
+// filled `read` (the set-up section read again from data with registry, the
+// databases copied from `read`) and the engine is pointed at it, so that `read`
+// may go. False when the engine was not made on `read` or, never for a stream
+// that decoded with the same registry, when the set-up does not read back.
+bool adopt_saved_game_config(const uint8_t* data, const AIRegistry& registry, const GameConfig& read,
+                             DecodedSavedGame& decoded, GameConfig& target);

@@ -1,5 +1,6 @@
 #include "control/saved_game_sections.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -343,6 +344,15 @@ std::vector<uint8_t> encode_game_map(const GameMap* map, bool global_weather) {
   if (!map) return std::vector<uint8_t>(GAME_MAP_FIXED_SIZE, 0);
   std::vector<WeatherRecord> weather;
   map->export_weather(weather);
+  // The squares go a column or a row at a time: one call per line, not per square.
+  GameMap& squares = const_cast<GameMap&>(*map);  // the writing passes leave it as it is
+  std::vector<uint8_t> flags(static_cast<std::size_t>(map->width()) * static_cast<std::size_t>(map->height()), 0);
+  if (map->has_flags()) {
+    std::size_t at = 0;
+    for (int32_t y = 0; y < map->height(); ++y)
+      for (int32_t x = 0; x < map->width(); ++x)
+        flags[at++] = map->flags_at(MapLoc(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
+  }
   return encode_form([&](auto& io) {
     int32_t w = map->width(), h = map->height();
     bool y_wrap = map->y_wrap(), x_wrap = map->x_wrap(), global = global_weather;
@@ -369,16 +379,8 @@ std::vector<uint8_t> encode_game_map(const GameMap* map, bool global_weather) {
       io.i32(strength);
       io.loc(loc);
     }
-    for (int32_t x = 0; x < w; ++x)
-      for (int32_t y = 0; y < h; ++y) {
-        uint16_t t = map->terrain_at_xy(x, y);
-        io.u16(t);
-      }
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        uint8_t f = map->has_flags() ? map->flags_at(MapLoc(static_cast<uint16_t>(x), static_cast<uint16_t>(y))) : 0;
-        io.byte(f);
-      }
+    for (int32_t x = 0; x < w && h > 0; ++x) io.u16_array(&squares.terrain_at_xy(x, 0), static_cast<std::size_t>(h));
+    io.bytes(flags, static_cast<uint32_t>(flags.size()));
   });
 }
 
@@ -450,7 +452,8 @@ std::vector<uint8_t> encode_explored_grid(const PlayerViewGrid& grid) {
     int32_t w = grid.width(), h = grid.height();
     io.i32(w);
     io.i32(h);
-    for (uint8_t b : grid.bytes()) io.byte(b);
+    auto& bytes = const_cast<std::vector<uint8_t>&>(grid.bytes());  // the writing passes leave it as it is
+    io.bytes(bytes, static_cast<uint32_t>(bytes.size()));
   });
 }
 
@@ -686,7 +689,20 @@ std::vector<uint8_t> encode_unit_record(const EngineUnit& unit) {
 }
 
 bool append_unit_record(const EngineUnit& unit, std::vector<uint8_t>& out) {
-  return with_unit_links(unit, [&](auto&& transfer) { return append_form(out, transfer); });
+  return with_unit_links(unit, [&](auto&& transfer) {
+    // Most records are short: written once into a scratch block, with no sizing
+    // pass first. One that does not fit or fails takes the sized way, which
+    // gives the same bytes or the same failure.
+    uint8_t scratch[1024];
+    WireWriter writer(scratch + 4, sizeof scratch - 4);
+    transfer(writer);
+    if (!writer.ok()) return append_form(out, transfer);
+    uint32_t length = static_cast<uint32_t>(writer.position());
+    WireWriter head(scratch, 4);
+    head.count(length);
+    out.insert(out.end(), scratch, scratch + 4 + length);
+    return true;
+  });
 }
 
 bool decode_unit_record(const uint8_t* data, std::size_t len, const UnitDB& db, DecodedUnit& out) {
@@ -816,6 +832,25 @@ void check_unit_ids(const std::vector<int32_t>& ids, const GE& engine) {
 }
 
 }  // namespace
+
+void sort_unit_ids(std::vector<int32_t>& ids) {
+  if (ids.size() < 64) {
+    std::sort(ids.begin(), ids.end());
+    return;
+  }
+  const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+  const int64_t first = *low;
+  const auto range = static_cast<std::size_t>(*high - first + 1);
+  if (range > 8 * ids.size()) {
+    std::sort(ids.begin(), ids.end());
+    return;
+  }
+  std::vector<uint32_t> counts(range, 0);
+  for (int32_t id : ids) ++counts[static_cast<std::size_t>(id - first)];
+  std::size_t k = 0;
+  for (std::size_t v = 0; v < range; ++v)
+    for (uint32_t c = counts[v]; c > 0; --c) ids[k++] = static_cast<int32_t>(first + static_cast<int64_t>(v));
+}
 
 std::vector<uint8_t> encode_unit_id_set(const std::vector<int32_t>& ids, const GE& engine) {
   check_unit_ids(ids, engine);

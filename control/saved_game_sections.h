@@ -77,6 +77,10 @@ bool decode_drain_state(const uint8_t* data, std::size_t len, DrainCalculator& o
 std::vector<uint8_t> encode_supply_pair(const AllySupplyLink& link);
 bool decode_supply_pair(const uint8_t* data, std::size_t len, std::unique_ptr<AllySupplyLink>& out);
 
+// Ascending, duplicates kept. Ids lie below the id counter, mostly close
+// together: a count per id sorts them in two sweeps unless their range is much
+// wider than the list.
+void sort_unit_ids(std::vector<int32_t>& ids);
 // The ids in ascending order; an id that names no unit is still written.
 std::vector<uint8_t> encode_unit_id_set(const std::vector<int32_t>& ids, const GE& engine);
 // The set's body appended to out behind its u32 length.

@@ -1,6 +1,8 @@
 // The saved-game stream, section by section: the writer and its exact inverse.
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -136,17 +138,63 @@ class StreamIn {
   WireReader m_reader;
 };
 
-// The table's unit ids in ascending order, into one reused list.
-void ids_of(const UnitLocationTable& table, std::vector<int32_t>& ids) {
-  ids.clear();
-  ids.reserve(table.size());
-  for (const auto& [key, unit] : table) ids.push_back(unit->id());
-  std::sort(ids.begin(), ids.end());
-}
-
 std::vector<UnitLocationTable*> location_tables(GE& e) {
   return {&e.m_ground_units, &e.m_overflight_units, &e.m_ground_df_units, &e.m_orbit_units,
           &e.m_orbit_df_units, &e.m_sub_units,        &e.m_sub_df_units};
+}
+
+// Units are scattered over the heap: their lines are asked for this many
+// units ahead of their use.
+constexpr std::size_t kFetchAhead = 8;
+
+void fetch_unit(const EngineUnit* unit) {
+  const auto* bytes = reinterpret_cast<const char*>(unit);
+  for (std::size_t at = 0; at < sizeof(EngineUnit); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// A tree's values in key order. A tree walk is a chain of cache misses, one
+// node after the other: walked as stretches side by side (split by key), the
+// misses of the stretches overlap.
+template <class Tree, class Value, class Get>
+void list_tree(const Tree& tree, std::vector<Value>& out, Get&& get) {
+  out.clear();
+  out.reserve(tree.size());
+  if (tree.empty()) return;
+  constexpr std::size_t kStretches = 8;
+  using Key = typename Tree::key_type;
+  const int64_t first = tree.begin()->first, last = tree.rbegin()->first;
+  std::array<typename Tree::const_iterator, kStretches + 1> bounds;
+  bounds[0] = tree.begin();
+  bounds[kStretches] = tree.end();
+  for (std::size_t k = 1; k < kStretches; ++k)
+    bounds[k] = tree.lower_bound(static_cast<Key>(first + (last - first) * static_cast<int64_t>(k) / kStretches));
+  std::array<typename Tree::const_iterator, kStretches> at;
+  std::array<std::vector<Value>, kStretches> parts;
+  for (std::size_t k = 0; k < kStretches; ++k) {
+    at[k] = bounds[k];
+    parts[k].reserve(tree.size() / kStretches + 16);
+  }
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t k = 0; k < kStretches; ++k)
+      if (at[k] != bounds[k + 1]) {
+        parts[k].push_back(get(*at[k]));
+        ++at[k];
+        more = true;
+      }
+  }
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+}
+
+// The units' ids in ascending order, into one reused list.
+void ids_of(const std::vector<const EngineUnit*>& units, std::vector<int32_t>& ids) {
+  ids.clear();
+  ids.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (i + kFetchAhead < units.size()) __builtin_prefetch(units[i + kFetchAhead]);
+    ids.push_back(units[i]->id());
+  }
+  sort_unit_ids(ids);
 }
 
 constexpr uint16_t kLocationBits[7] = {LOC_GROUND,     LOC_OVERFLIGHT, LOC_DEFFIRE,    LOC_ORBIT,
@@ -203,6 +251,11 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   const int32_t players = e.m_total_players;
   const auto P = [](int32_t p) { return static_cast<std::size_t>(p); };
   StreamOut out;
+  // Room for the whole stream at once: mostly unit records, their ids in the
+  // location index, and the squares of the map and the explored grids.
+  const std::size_t squares = e.m_map ? static_cast<std::size_t>(e.m_map->width()) * e.m_map->height() : 0;
+  out.bytes().reserve((std::size_t{1} << 16) + e.m_units.size() * (4 + UNIT_RECORD_FIXED_SIZE + 32 + 8) +
+                      squares * (3 + e.m_view_grids.size()));
 
   // 1 to 6: the version and the databases.
   out.u32(get_int_property(PROP_332) != 0 ? get_int_property(PROP_332) : kSavedGameVersion);
@@ -217,7 +270,7 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
 
   // 7 to 11: the set-up, the map, the grids, the id counter and the units.
   out.block(encode_game_config(controller.m_config.m_ai_registry, controller.m_config));
-  out.block(encode_game_map(e.m_map.get(), e.m_gsi.m_rules.m_def_weather_sel == 1));
+  out.block(encode_game_map(e.m_map.get(), e.m_gsi->m_rules.m_def_weather_sel == 1));
   if (e.m_view_grids.empty()) {
     out.u32(0);
   } else {
@@ -229,10 +282,13 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   }
   out.u32(next_object_id);
   out.u32(static_cast<int64_t>(e.m_units.size()));
-  // Written in place: the records are most of the stream.
-  out.bytes().reserve(out.bytes().size() + e.m_units.size() * (4 + UNIT_RECORD_FIXED_SIZE + 32));
-  for (const auto& [id, unit] : e.m_units)
-    if (!append_unit_record(*unit, out.bytes())) out.block({});
+  std::vector<const EngineUnit*> units;
+  list_tree(e.m_units, units, [](const auto& entry) -> const EngineUnit* { return entry.second.get(); });
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (i + kFetchAhead < units.size()) fetch_unit(units[i + kFetchAhead]);
+    if (i + kFetchAhead / 2 < units.size()) __builtin_prefetch(units[i + kFetchAhead / 2]->m_name.get());
+    if (!append_unit_record(*units[i], out.bytes())) out.fail();
+  }
 
   // 12: every player's hard spots, the four maps one after the other.
   out.u32(players);
@@ -250,7 +306,7 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   if (e.m_relations) {
     out.block(encode_alliance_table(*e.m_relations));
   } else {
-    const GameConfig& c = e.m_gsi;
+    const GameConfig& c = *e.m_gsi;
     RelationMatrix none(c.m_def_ally_spot, c.m_def_ally_explore, c.m_def_ally_reveal, c.m_def_ally_stack,
                         c.m_def_ally_supp, c.m_def_ally_teams, c.m_def_ally_break);
     out.block(encode_alliance_table(none));
@@ -295,7 +351,8 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   out.block(encode_victory_countdowns(e.m_countdowns));
   std::vector<int32_t> ids;
   for (UnitLocationTable* table : location_tables(e)) {
-    ids_of(*table, ids);
+    list_tree(*table, units, [](const auto& entry) -> const EngineUnit* { return entry.second; });
+    ids_of(units, ids);
     append_unit_id_set(ids, e, out.bytes());
   }
   int state_size = 0;
@@ -407,22 +464,17 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
     out.u8(vote);
   }
 
-  // 51: the game record, copied by the engine through a scratch file.
+  // 51: the game record, copied by the engine into memory.
   {
-    std::FILE* scratch = std::tmpfile();
+    char* bytes = nullptr;
+    std::size_t length = 0;
+    std::FILE* scratch = ::open_memstream(&bytes, &length);
     if (!scratch) return false;
-    bool copied = e.copy_record_file(scratch) && std::fflush(scratch) == 0;
-    long length = copied ? std::ftell(scratch) : -1;
-    if (length >= 0) {
-      std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-      std::rewind(scratch);
-      copied = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), scratch) == bytes.size();
-      out.raw(bytes.data(), bytes.size());
-    } else {
-      copied = false;
-    }
-    std::fclose(scratch);
-    if (!copied) return false;
+    const bool copied = e.copy_record_file(scratch);
+    const bool closed = std::fclose(scratch) == 0;  // the buffer and its length are final now
+    if (copied && closed) out.raw(reinterpret_cast<const uint8_t*>(bytes), length);
+    std::free(bytes);
+    if (!copied || !closed) return false;
   }
 
   // 52: each seat's AI data, taken from seats that have begun a turn.
@@ -493,6 +545,17 @@ std::vector<HardSpotMap>* spot_maps_of(GE& e, int32_t level, uint16_t& bit) {
   }
 }
 
+// The set-up section and the databases read before it.
+bool fill_config(const uint8_t* data, std::size_t len, const AIRegistry& registry, const UnitDB& units,
+                 const TerrDB& terrain, GameConfig& config) {
+  if (!decode_game_config(data, len, registry, config)) return false;
+  config.m_unit_db.clear();
+  config.m_unit_db.copy_from(units);
+  config.m_terr_db.clear();
+  config.m_terr_db.copy_from(terrain);
+  return true;
+}
+
 void read_treaty_lists(Decoding& d, std::vector<std::vector<TreatyProposal>>& lists, int32_t players) {
   for (int32_t p = 0; p < players && d.ok(); ++p) {
     const uint32_t n = d.in.count(12);
@@ -551,12 +614,12 @@ int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIR
     });
 
   // 7: the set-up; then the engine on it.
-  d.block([&](const uint8_t* p, std::size_t n) { return decode_game_config(p, n, registry, config); });
+  d.block([&](const uint8_t* p, std::size_t n) {
+    result.config_offset = static_cast<std::size_t>(p - data);
+    result.config_size = n;
+    return fill_config(p, n, registry, units, terrain, config);
+  });
   if (!d.ok()) return SAVED_GAME_MALFORMED;
-  config.m_unit_db.clear();
-  config.m_unit_db.copy_from(units);
-  config.m_terr_db.clear();
-  config.m_terr_db.copy_from(terrain);
 
   auto engine = std::make_unique<RRGE>(config);
   GE& e = *engine;
@@ -927,4 +990,13 @@ int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIR
   set_next_object_id(counter);
   result.engine = std::move(engine);
   return 0;
+}
+
+bool adopt_saved_game_config(const uint8_t* data, const AIRegistry& registry, const GameConfig& read,
+                             DecodedSavedGame& decoded, GameConfig& target) {
+  if (!decoded.engine || decoded.engine->m_gsi != &read) return false;
+  if (!fill_config(data + decoded.config_offset, decoded.config_size, registry, read.m_unit_db, read.m_terr_db, target))
+    return false;
+  decoded.engine->m_gsi = &target;
+  return true;
 }

@@ -26,7 +26,7 @@ inline void append_events(EventQueue& from, EventQueue& to) {
 
 // A survivor loses a point of readiness under the readiness rule.
 inline void wear_readiness(GE& ge, EngineUnit& unit) {
-  if (ge.m_gsi.m_rules.m_def_combat_ueff && unit.m_readiness > 0) {
+  if (ge.m_gsi->m_rules.m_def_combat_ueff && unit.m_readiness > 0) {
     --unit.m_readiness;
     ge.mark_dirty(UPDATE_COMBAT_EFF);
   }
@@ -69,7 +69,7 @@ inline void loser_lists(GE& ge, EngineUnit& attacker, int32_t attacker_hits, Eng
 // efficiency (at least a point) under the efficiency rule, never below 1. True
 // when it changed.
 inline bool lose_efficiency(GE& ge, EngineUnit& unit, int32_t damage) {
-  if (!unit.m_type_info || !unit.m_type_info->is_producer || damage == 0 || !ge.m_gsi.m_rules.m_def_prod_eff)
+  if (!unit.m_type_info || !unit.m_type_info->is_producer || damage == 0 || !ge.m_gsi->m_rules.m_def_prod_eff)
     return false;
   int64_t loss = int64_t{damage} * unit.m_prod_eff / 100;
   if (loss < 1) loss = 1;

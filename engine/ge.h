@@ -989,7 +989,9 @@ class GE {
   // ---- end of unit action orders
 
   // ---- state (declaration order of the game's design; see the saved-game writer)
-  GameConfig& m_gsi;
+  // The configuration the game runs on, never null: a loaded game is built on
+  // one of its own and then pointed at its controller's.
+  GameConfig* m_gsi;
   std::map<int32_t, std::unique_ptr<EngineUnit>> m_units;
   UnitLocationTable m_ground_units;
   UnitLocationTable m_overflight_units;

@@ -47,7 +47,7 @@ void GE::add_player(int32_t source, EventQueue& sink) {
 
   // 1. The new slot, for the seat the controller has appended.
   ++m_total_players;
-  QASSERT(m_total_players == static_cast<int32_t>(m_gsi.m_players.size()));
+  QASSERT(m_total_players == static_cast<int32_t>(m_gsi->m_players.size()));
   const int32_t successor = m_total_players - 1;
   const auto n = static_cast<std::size_t>(successor);
 

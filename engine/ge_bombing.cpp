@@ -112,7 +112,7 @@ int32_t GE::bomb_attack(EngineUnit* attacker, EngineUnit* defender, bool suicide
   exchange_hits(att_hits, def_hits, att_type.damage, def_type.damage, entry.probability, 0,
                 combat_handicap(att_owner), combat_handicap(def_owner), false, 100,
                 clamp32(int64_t{attacker->m_readiness} - defender->m_readiness),
-                m_gsi.m_rules.m_def_combat_crippled && crippled_before, defender->m_dug_in, rounds);
+                m_gsi->m_rules.m_def_combat_crippled && crippled_before, defender->m_dug_in, rounds);
   EngineUnit* hit = pick_bomb_target(*defender);
   scan_from(attacker->m_type, attacker->m_level, att_owner, def_loc, events);
 
@@ -284,7 +284,7 @@ int32_t GE::range_fire(EngineUnit* firer, bool sees, EngineUnit* target, EventQu
   exchange_hits(shots, target_hits, fire_type.fire_damage, 1, clamp32(probability), clamp32(bonus),
                 combat_handicap(fire_owner), combat_handicap(target_owner), target_owner == -1,
                 neutral_handicap(fire_owner), clamp32(int64_t{firer->m_readiness} - 3),
-                m_gsi.m_rules.m_def_combat_crippled && firer->is_crippled(), dug_in, rounds);
+                m_gsi->m_rules.m_def_combat_crippled && firer->is_crippled(), dug_in, rounds);
   const bool won = shots != 0;
 
   const std::vector<BasicId> fire_lost;  // the shooter never loses cargo
@@ -385,7 +385,7 @@ void GE::nuclear_detonation(MapLoc loc, const std::vector<int32_t>& owners, Even
   for (int32_t p = 0; p < m_total_players; ++p) queue_event(std::make_unique<DetonationEvent>(p, loc, true), events);
   destroy_road(loc, events);
   if (m_map->mine_at(loc)) toggle_mine(-1, loc, events);  // clears whoever laid it
-  if (m_gsi.m_rules.m_def_nuke_change && !m_map->is_wasteland(loc)) m_map->set_wasteland(loc);
+  if (m_gsi->m_rules.m_def_nuke_change && !m_map->is_wasteland(loc)) m_map->set_wasteland(loc);
   for (int32_t owner : owners) {
     if (!valid_player(owner)) continue;
     for (int32_t level : {LEVEL_OVERFLIGHT, LEVEL_GROUND, LEVEL_SUB_GROUND})

@@ -145,7 +145,7 @@ int32_t GE::capture_attack(char letter, EngineUnit* attacker, EngineUnit* defend
   exchange_hits(att_hits, def_hits, att_type.damage, def_type.damage, entry.probability, clamp32(bonus),
                 combat_handicap(att_owner), combat_handicap(def_owner), def_owner == -1, neutral_handicap(att_owner),
                 clamp32(int64_t{attacker->m_readiness} - defender->m_readiness),
-                m_gsi.m_rules.m_def_combat_crippled && attacker->is_crippled(), defender->m_dug_in, rounds);
+                m_gsi->m_rules.m_def_combat_crippled && attacker->is_crippled(), defender->m_dug_in, rounds);
 
   std::vector<BasicId> att_lost;
   std::vector<BasicId> def_lost;
@@ -191,7 +191,7 @@ int32_t GE::capture_attack(char letter, EngineUnit* attacker, EngineUnit* defend
 
   const int32_t captor = att_owner;
   attacker->m_hits = att_hits;  // no update: the capturer is about to go
-  const bool keep_change = !(m_gsi.m_rules.m_def_combat_crippled && attacker->is_crippled());
+  const bool keep_change = !(m_gsi->m_rules.m_def_combat_crippled && attacker->is_crippled());
   OwnedString kept_name;
   if (has_unit_names(attacker->m_type_info)) kept_name = attacker->m_name;
 

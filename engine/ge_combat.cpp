@@ -56,10 +56,10 @@ int32_t GE::combat_chance(int32_t probability, int32_t bonus, int32_t attacker_h
   int64_t b = (100 - t) * 100 / def_hc;
   if (defender_neutral) b = b * neutral_handicap / 100;
   if (attacker_crippled) a = a / 2 + 1;
-  if (m_gsi.m_rules.m_def_combat_digin && defender_dug_in) a = a / 2 + 1;
+  if (m_gsi->m_rules.m_def_combat_digin && defender_dug_in) a = a / 2 + 1;
   // Both weights 0 (handicaps far above 100 x t): neither side is favoured.
   int64_t chance = a + b != 0 ? a * 100 / (a + b) : 50;
-  if (m_gsi.m_rules.m_def_combat_ueff) chance += 3 * int64_t{readiness_difference};
+  if (m_gsi->m_rules.m_def_combat_ueff) chance += 3 * int64_t{readiness_difference};
   return static_cast<int32_t>(std::clamp<int64_t>(chance, 1, 99));
 }
 
@@ -103,7 +103,7 @@ int32_t GE::terrain_defence_bonus(const UnitAttack& entry, const EngineUnit& def
 bool GE::add_experience(EngineUnit* unit, int32_t hits) {
   if (!unit) return false;
   unit->m_experience = clamp32(int64_t{unit->m_experience} + hits);
-  if (!m_gsi.m_rules.m_def_combat_uexp || unit->m_experience_level >= 2 || !unit->m_type_info) return false;
+  if (!m_gsi->m_rules.m_def_combat_uexp || unit->m_experience_level >= 2 || !unit->m_type_info) return false;
   const int32_t level = unit->m_type_info->experience_level(unit->m_experience);
   if (level <= unit->m_experience_level) return false;
   unit->m_experience_level = level;
@@ -160,7 +160,7 @@ void GE::win_siege(EngineUnit* siege_defender, EngineUnit* attacker, EngineUnit*
   // The garrison fought with the host's hits, which a siege never lowers.
   if (add_experience(host, clamp32(int64_t{attacker_before} - attacker_after))) mark_dirty(UPDATE_EXP_LEVEL);
   mark_dirty(UPDATE_EXP_POINTS);
-  if (m_gsi.m_rules.m_def_combat_ueff && host->m_readiness > 0) {
+  if (m_gsi->m_rules.m_def_combat_ueff && host->m_readiness > 0) {
     --host->m_readiness;
     mark_dirty(UPDATE_COMBAT_EFF);
   }
@@ -210,7 +210,7 @@ int32_t GE::kill_attack(char letter, EngineUnit* attacker, EngineUnit* defender,
     return bombard_attack(letter, attacker, defender, events);
   const bool crippled_before = attacker->is_crippled();
   if (!suicide && cost > attacker->m_moves) {
-    if (!attacker->m_acted && crippled_before && m_gsi.m_rules.m_def_move_crippled && att_type.speed >= cost)
+    if (!attacker->m_acted && crippled_before && m_gsi->m_rules.m_def_move_crippled && att_type.speed >= cost)
       cost = attacker->m_moves;
     else
       return COMBAT_NOT_POSSIBLE;
@@ -353,7 +353,7 @@ int32_t GE::melee_attack(EngineUnit* attacker, EngineUnit* defender, EventQueue&
   exchange_hits(att_hits, def_hits, att_type.damage, def_type.damage, entry.probability, 0,
                 combat_handicap(att_owner), combat_handicap(def_owner), def_owner == -1, neutral_handicap(att_owner),
                 clamp32(int64_t{attacker->m_readiness} - defender->m_readiness),
-                m_gsi.m_rules.m_def_combat_crippled && crippled_before, false, rounds);
+                m_gsi->m_rules.m_def_combat_crippled && crippled_before, false, rounds);
 
   std::vector<BasicId> att_lost;
   std::vector<BasicId> def_lost;
@@ -414,7 +414,7 @@ void GE::exchange_and_report(char letter, EngineUnit& attacker, EngineUnit& defe
   exchange_hits(att_hits, def_hits, attacker.m_type_info->damage, defender.m_type_info->damage, clamp32(probability),
                 clamp32(bonus), combat_handicap(att_owner), combat_handicap(def_owner), def_owner == -1,
                 neutral_handicap(att_owner), clamp32(int64_t{attacker.m_readiness} - defender.m_readiness),
-                m_gsi.m_rules.m_def_combat_crippled && crippled_before, dug_in, rounds);
+                m_gsi->m_rules.m_def_combat_crippled && crippled_before, dug_in, rounds);
 
   std::vector<BasicId> att_lost;
   std::vector<BasicId> def_lost;

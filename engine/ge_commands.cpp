@@ -280,7 +280,7 @@ int32_t Executor::gift() {
   if (!c || !playing()) return ENGINE_REFUSED;
   EngineUnit* unit = own_unit(c->m_unit_id);
   if (!unit) return ENGINE_MISSING;
-  if (!m_ge.m_gsi.m_rules.m_def_gift_allow) return ENGINE_REFUSED;
+  if (!m_ge.m_gsi->m_rules.m_def_gift_allow) return ENGINE_REFUSED;
   // A receiver that has left the game would never take the unit out of its
   // gift list: the unit would stay ownerless for good.
   if (!in_play(c->m_receiver)) return ENGINE_MISSING;
@@ -365,7 +365,7 @@ int32_t Executor::propose_treaty() {
 
 int32_t Executor::break_treaty() {
   const auto* c = as<PairCommand>();
-  if (!c || !playing() || !current() || !m_ge.m_gsi.m_def_ally_break) return ENGINE_REFUSED;
+  if (!c || !playing() || !current() || !m_ge.m_gsi->m_def_ally_break) return ENGINE_REFUSED;
   const int32_t kind = c->m_treaty_kind;
   const int32_t other = c->m_other_player;
   if (!m_ge.valid_player(other)) return ENGINE_MISSING;

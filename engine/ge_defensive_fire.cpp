@@ -33,7 +33,7 @@ void send_square(GE& ge, int32_t player, MapLoc loc, bool mine, EventQueue& sink
 }  // namespace
 
 int32_t GE::defensive_fire(EngineUnit* target, EventQueue& events) {
-  if (!target || !m_gsi.m_rules.m_def_combat_deffire || target->m_my_host) return DEFFIRE_NONE;
+  if (!target || !m_gsi->m_rules.m_def_combat_deffire || target->m_my_host) return DEFFIRE_NONE;
   switch (target->m_level) {
     case LEVEL_ORBITAL:
       return defensive_fire_class(target, LOC_ORBIT_DEFFIRE, events);
@@ -125,7 +125,7 @@ int32_t GE::mine_explosion(EngineUnit* unit, MapMine* mine, EventQueue& sink) {
     return 0;
   }
   const int32_t owner = unit->m_owner;
-  const bool all_visible = m_gsi.m_rules.m_def_exp_mode == kExploreAllVisible;
+  const bool all_visible = m_gsi->m_rules.m_def_exp_mode == kExploreAllVisible;
 
   // The mine scores until it misses once: its one nominal hit is all it has.
   int32_t mine_hits = 1;
@@ -152,7 +152,7 @@ int32_t GE::mine_explosion(EngineUnit* unit, MapMine* mine, EventQueue& sink) {
     }
     if (add_experience(unit, 1)) mark_dirty(UPDATE_EXP_LEVEL);
     mark_dirty(UPDATE_EXP_POINTS);
-    if (m_gsi.m_rules.m_def_combat_ueff && unit->m_readiness > 0) {
+    if (m_gsi->m_rules.m_def_combat_ueff && unit->m_readiness > 0) {
       --unit->m_readiness;
       mark_dirty(UPDATE_COMBAT_EFF);
     }
@@ -189,7 +189,7 @@ bool GE::check_mine_on_arrival(EngineUnit* unit, EventQueue& sink) {
   if (grid) {
     if (!grid->test(loc, VIEW_MINE_KNOWN)) return false;
     grid->clear(loc, VIEW_MINE_KNOWN);
-  } else if (m_gsi.m_rules.m_def_exp_mode != kExploreAllVisible) {
+  } else if (m_gsi->m_rules.m_def_exp_mode != kExploreAllVisible) {
     return false;
   }
   send_square(*this, owner, loc, false, sink);

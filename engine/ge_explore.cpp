@@ -79,7 +79,7 @@ int32_t GE::order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink) {
     out = OUT_IMPOSSIBLE;
     return ORDER_GO_ON;
   }
-  if (m_gsi.m_rules.m_def_exp_mode == 4) {
+  if (m_gsi->m_rules.m_def_exp_mode == 4) {
     out = OUT_IMPOSSIBLE;
     return ORDER_GO_ON;
   }

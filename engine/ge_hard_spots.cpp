@@ -89,7 +89,7 @@ HardSpot* GE::spot_at_level(int32_t level, MapLoc loc, int32_t player) const {
   }
 }
 
-bool GE::ally_spot_on() const { return m_gsi.m_def_ally_spot; }
+bool GE::ally_spot_on() const { return m_gsi->m_def_ally_spot; }
 
 std::vector<int32_t> GE::spotting_partners(int32_t holder, int32_t spotted_owner) const {
   std::vector<int32_t> out;
@@ -137,7 +137,7 @@ void GE::make_hard_spot(EngineUnit* unit, int32_t player, bool anonymous, EventQ
     QASSERT(0);
     return;
   }
-  auto spot = std::make_unique<HardSpot>(*unit, m_turn, m_gsi.m_rules.m_def_sight_rule, m_unit_db);
+  auto spot = std::make_unique<HardSpot>(*unit, m_turn, m_gsi->m_rules.m_def_sight_rule, m_unit_db);
   if (anonymous) {
     // Shown as neutral and out of sight until a unit of the player sees it.
     spot->m_owner = -1;
@@ -192,7 +192,7 @@ void GE::update_hard_spot(int32_t player, HardSpot* spot, EngineUnit* unit, Even
     mark_dirty(UPDATE_PROD_TEXT);
     changed = true;
   }
-  const bool shown = names_shown(m_gsi.m_rules.m_def_sight_rule, unit->m_type_info);
+  const bool shown = names_shown(m_gsi->m_rules.m_def_sight_rule, unit->m_type_info);
   if (!spot->m_name.get()) {
     if (shown && unit->m_name.get()) {
       spot->m_name = unit->m_name;
@@ -291,7 +291,7 @@ void GE::remove_hard_spot_reported(int32_t level, int32_t spotted_owner, MapLoc 
 }
 
 void GE::mirror_square(MapLoc loc, EventQueue& sink) {
-  if (m_gsi.m_rules.m_def_exp_mode != 4 || !valid_loc(loc)) return;
+  if (m_gsi->m_rules.m_def_exp_mode != 4 || !valid_loc(loc)) return;
   const bool pass_on = ally_spot_on();
   static constexpr int32_t kLevels[] = {LEVEL_ORBITAL, LEVEL_OVERFLIGHT, LEVEL_SUB_GROUND, LEVEL_GROUND};
   for (int32_t p = 0; p < m_total_players; ++p) {

@@ -234,7 +234,7 @@ int32_t GE::order_reenter(EngineUnit* unit, int32_t& out, EventQueue& sink) {
 int32_t GE::order_dive(EngineUnit* unit, int32_t& out, EventQueue& sink) {
   const UnitType* type = unit ? unit->m_type_info : nullptr;
   bool possible = type && valid_loc(unit->m_loc) && type->can_dive && unit->on_ground() && !unit->m_my_host;
-  if (possible && m_gsi.m_rules.m_def_move_crippled && unit->is_crippled()) possible = type->can_dive_crippled;
+  if (possible && m_gsi->m_rules.m_def_move_crippled && unit->is_crippled()) possible = type->can_dive_crippled;
   if (!possible) {
     out = OUT_IMPOSSIBLE;
     return ORDER_GO_ON;

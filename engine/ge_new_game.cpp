@@ -25,11 +25,11 @@ int32_t load_builder(const OwnedString& name, UnitDB& units, TerrDB& terrain, in
 }  // namespace
 
 int32_t GE::load_world_builder_plugin() {
-  return load_builder(m_gsi.m_def_wb_dll, m_unit_db, m_terr_db, INIT_NO_WORLD_BUILDER);
+  return load_builder(m_gsi->m_def_wb_dll, m_unit_db, m_terr_db, INIT_NO_WORLD_BUILDER);
 }
 
 int32_t GE::load_unit_placer_plugin() {
-  return load_builder(m_gsi.m_def_up_dll, m_unit_db, m_terr_db, INIT_NO_UNIT_PLACER);
+  return load_builder(m_gsi->m_def_up_dll, m_unit_db, m_terr_db, INIT_NO_UNIT_PLACER);
 }
 
 // ---- set-up
@@ -40,15 +40,15 @@ int32_t GE::setup_game() {
   wb_reset_current_terrain_db();
   reset_edge_choice();
   init_relations();
-  m_unit_db.copy_from(m_gsi.m_unit_db);
+  m_unit_db.copy_from(m_gsi->m_unit_db);
   m_unit_db.prepare_for_game();
-  m_terr_db.copy_from(m_gsi.m_terr_db);
+  m_terr_db.copy_from(m_gsi->m_terr_db);
   set_current_unit_db(&m_unit_db);
   m_turn = 0;
-  m_total_players = static_cast<int32_t>(m_gsi.m_players.size());
+  m_total_players = static_cast<int32_t>(m_gsi->m_players.size());
   m_cur_player = -1;
   allocate_player_tables();
-  const bool selecting = m_gsi.m_rules.m_def_city_sel_process == 3;
+  const bool selecting = m_gsi->m_rules.m_def_city_sel_process == 3;
   for (int32_t p = 0; p < m_total_players; ++p) {
     m_in_play[static_cast<std::size_t>(p)] = 1;
     m_player_turn[p] = 1;
@@ -57,11 +57,11 @@ int32_t GE::setup_game() {
     m_cities_to_select[p] = selecting ? seat(p)->m_start_cities : 0;
     m_explore_turn[static_cast<std::size_t>(p)] = -1;
   }
-  drain_switch = m_gsi.m_rules.m_def_prod_drain ? 1 : 0;
+  drain_switch = m_gsi->m_rules.m_def_prod_drain ? 1 : 0;
   for (auto& calc : m_dcalc) calc->reset(&m_unit_db);
-  m_map_width = std::max(0, m_gsi.m_def_map_width);
+  m_map_width = std::max(0, m_gsi->m_def_map_width);
   m_square_categories.assign(
-      static_cast<std::size_t>(m_map_width) * static_cast<std::size_t>(std::max(0, m_gsi.m_def_map_height)), 0);
+      static_cast<std::size_t>(m_map_width) * static_cast<std::size_t>(std::max(0, m_gsi->m_def_map_height)), 0);
   return 0;
 }
 
@@ -174,7 +174,7 @@ int32_t draw(int32_t low, int32_t high) {
 // Reads a map file or a scenario into a new map; 0, 1 or 16. The lists of the
 // file stay in body (squares checked against the map by the caller).
 int32_t GE::read_map_source(bool scenario, MapBody& body, std::vector<TreatyRecord>& treaties) {
-  const OwnedString& path = scenario ? m_gsi.m_scenario_path : m_gsi.m_map_path;
+  const OwnedString& path = scenario ? m_gsi->m_scenario_path : m_gsi->m_map_path;
   if (path.is_null() || !*path.get()) return INIT_FILE_NOT_FOUND;
   std::FILE* file = plat::open_file(path.get(), "rb");
   if (!file) return INIT_FILE_NOT_FOUND;
@@ -196,7 +196,7 @@ int32_t GE::read_map_source(bool scenario, MapBody& body, std::vector<TreatyReco
 
 // Resources, roads, mines and wasteland of a file, squares off the map skipped.
 void GE::apply_file_overlays(const MapBody& body) {
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   if (rules.m_def_ovl_resource != 1)
     for (const auto& [key, amount] : body.resources)
       if (valid_loc(MapLoc::from_key(key)) && amount != 0) m_map->set_resource(amount, MapLoc::from_key(key));
@@ -246,7 +246,7 @@ int32_t GE::initialize_map() {
   ScreenServices& screen = screen_services();
   screen.progress_set_line1("Map Initialization");
   screen.progress_set_line2("Preparing Map");
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   const int32_t style = rules.m_style;
   int32_t result = 0;
   int32_t result_after_views = 0;
@@ -255,8 +255,8 @@ int32_t GE::initialize_map() {
     result = initialize_scenario();
   } else {
     result = load_world_builder_plugin();
-    if (result == 0 && m_gsi.m_def_num_cities_rand)
-      m_gsi.m_def_num_cities = draw(m_gsi.m_def_num_cities_rand_low, m_gsi.m_def_num_cities_rand_high);
+    if (result == 0 && m_gsi->m_def_num_cities_rand)
+      m_gsi->m_def_num_cities = draw(m_gsi->m_def_num_cities_rand_low, m_gsi->m_def_num_cities_rand_high);
     // A map file whose cities got no owners still gets its views: that result
     // is reported once the map is complete.
     bool complete = false;
@@ -310,7 +310,7 @@ int32_t GE::initialize_map() {
 }
 
 int32_t GE::initialize_scenario() {
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   MapBody body;
   std::vector<TreatyRecord> treaties;
   int32_t result = read_map_source(true, body, treaties);
@@ -321,7 +321,7 @@ int32_t GE::initialize_scenario() {
   unload_world_builder();
   if (result != 0) return result;
   apply_file_overlays(body);
-  const bool capitals = capitals_required(m_gsi);
+  const bool capitals = capitals_required(*m_gsi);
   for (MapLoc loc : body.ctf_spawns)
     if (valid_loc(loc)) m_ctf_spawns.push_back(loc);
   for (MapLoc loc : body.koth_squares)
@@ -353,7 +353,7 @@ int32_t GE::initialize_scenario() {
 }
 
 int32_t GE::initialize_from_map_file(bool& complete) {
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   MapBody body;
   std::vector<TreatyRecord> no_treaties;
   int32_t result = read_map_source(false, body, no_treaties);
@@ -368,13 +368,13 @@ int32_t GE::initialize_from_map_file(bool& complete) {
   const bool selecting = rules.m_def_city_sel_process == 3;
   std::vector<std::unique_ptr<EngineUnit>> units;
   std::map<int32_t, int32_t> hosts;
-  if (!m_gsi.m_def_city_override) make_stored_units(body, false, !selecting, units, hosts);
+  if (!m_gsi->m_def_city_override) make_stored_units(body, false, !selecting, units, hosts);
   bool has_city = false;
   for (const auto& unit : units)
     if (unit->m_type_info && unit->m_type_info->is_city_type) has_city = true;
   if (has_city) {
     drop_units(units, hosts);
-    if (!selecting) result = assign_owners_to_cities(m_gsi);
+    if (!selecting) result = assign_owners_to_cities(*m_gsi);
     const int32_t pictures = choose_terrain_pictures();
     unload_world_builder();
     if (pictures != 0) return pictures;
@@ -383,7 +383,7 @@ int32_t GE::initialize_from_map_file(bool& complete) {
   }
   result = load_unit_placer_plugin();
   if (result != 0) return result;
-  result = make_units_and_mines(m_gsi, true);
+  result = make_units_and_mines(*m_gsi, true);
   if (result != 0) return result;
   if (!units.empty()) drop_units(units, hosts);
   result = load_world_builder_plugin();
@@ -394,7 +394,7 @@ int32_t GE::initialize_from_map_file(bool& complete) {
 }
 
 int32_t GE::initialize_random_map() {
-  GameConfig& c = m_gsi;
+  GameConfig& c = *m_gsi;
   int32_t width = c.m_def_map_width;
   int32_t height = c.m_def_map_height;
   if (c.m_def_map_width_rand) width = draw(c.m_def_map_width_rand_low, c.m_def_map_width_rand_high);

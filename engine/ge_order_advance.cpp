@@ -383,7 +383,7 @@ int32_t GE::production_turns(const EngineUnit& producer, BasicId type, bool firs
   if (!calc || !config) return -1;
   int32_t relation = SPECIALTY_NONE;
   if (!producer.m_specialty.IsNone()) relation = producer.m_specialty == type ? SPECIALTY_WANTED : SPECIALTY_OTHER;
-  const bool first = first_of_run || !m_gsi.m_rules.m_def_prod_cont;
+  const bool first = first_of_run || !m_gsi->m_rules.m_def_prod_cont;
   return calc->production_turns(type, producer.m_type, first, producer.m_prod_eff, relation,
                                 config->m_prod_handicap);
 }

@@ -312,14 +312,14 @@ int32_t GE::order_range_fire_entry(EngineUnit* unit, PathEngineOrder& order, int
 
 int32_t GE::order_build_road_here(EngineUnit* unit, int32_t&, EventQueue&) {
   const UnitType* type = unit->m_type_info;
-  if (!type || !type->builds_roads || !m_gsi.m_rules.m_def_ovl_road) return ORDER_GO_ON;
+  if (!type || !type->builds_roads || !m_gsi->m_rules.m_def_ovl_road) return ORDER_GO_ON;
   if (!valid_loc(unit->m_loc) || !m_map->has_flags()) return ORDER_GO_ON;
   return m_map->has_road(unit->m_loc) ? ORDER_FINISHED : ORDER_LATER;
 }
 
 int32_t GE::order_place_clear_mine(EngineUnit* unit, int32_t& out, EventQueue&) {
   const UnitType* type = unit->m_type_info;
-  bool allowed = type && !unit->m_my_host && m_gsi.m_rules.m_def_ovl_mine && valid_loc(unit->m_loc) &&
+  bool allowed = type && !unit->m_my_host && m_gsi->m_rules.m_def_ovl_mine && valid_loc(unit->m_loc) &&
                  m_map->has_flags();
   if (allowed) {
     const bool mined = m_map->mine_at(unit->m_loc) != nullptr;

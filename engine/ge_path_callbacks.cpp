@@ -75,14 +75,14 @@ const UnitType* ge_unit_at_level_callback(int level, MapLoc loc, int32_t* owner,
 bool ge_known_square_callback(int32_t player, MapLoc loc, void* context) {
   const GE& ge = engine(context);
   if (!ge.valid_loc(loc)) return false;
-  if (ge.m_gsi.m_rules.m_def_exp_mode != kExploreNothingVisible) return true;
+  if (ge.m_gsi->m_rules.m_def_exp_mode != kExploreNothingVisible) return true;
   const PlayerViewGrid* grid = grid_of(ge, player);
   return grid && grid->test(loc, VIEW_EXPLORED);
 }
 
 bool ge_known_mine_callback(const UnitType* type, int32_t player, MapLoc loc, void* context) {
   const GE& ge = engine(context);
-  if (ge.m_gsi.m_rules.m_def_exp_mode == kExploreAllVisible) return false;
+  if (ge.m_gsi->m_rules.m_def_exp_mode == kExploreAllVisible) return false;
   if (!type || !type->is_ground_level() || type->disables_mines) return false;
   if (!ge.valid_loc(loc)) return false;
   const PlayerViewGrid* grid = grid_of(ge, player);
@@ -136,7 +136,7 @@ int32_t GE::distance(MapLoc a, MapLoc b) const {
 int32_t GE::weather_move_cost(MapLoc loc, const UnitType* type) const {
   if (!type || type->is_orbital() || type->is_sub_level() || !m_map) return 0;
   WeatherRecord record;
-  if (m_gsi.m_rules.m_def_weather_sel == 1) {
+  if (m_gsi->m_rules.m_def_weather_sel == 1) {
     if (!m_map->weather_at(kNoLoc, record)) return 0;
   } else {
     if (!valid_loc(loc) || !m_map->weather_at(loc, record)) return 0;

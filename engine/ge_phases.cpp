@@ -89,8 +89,8 @@ void GE::run_phase_machine(EventQueue& events) {
   if (m_phase == PHASE_REGISTRATION) {
     if (pbem_seat_in_play()) {
       int32_t first_human = -1;
-      for (std::size_t i = 0; i < m_gsi.m_players.size(); ++i) {
-        const PlayerConfig& seat = *m_gsi.m_players[i];
+      for (std::size_t i = 0; i < m_gsi->m_players.size(); ++i) {
+        const PlayerConfig& seat = *m_gsi->m_players[i];
         if (!registers(seat)) continue;
         const auto player = static_cast<int32_t>(i);
         if (first_human < 0) first_human = player;
@@ -110,7 +110,7 @@ void GE::run_phase_machine(EventQueue& events) {
     m_cur_player = -1;
   }
 
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   if (m_turn == 0 && m_phase < PHASE_PLAYING) {
     // The scenario's treaties, once, as set-up begins: applying a supply pair
     // again would add a second link for it.
@@ -217,7 +217,7 @@ void GE::advance_turn(EventQueue& events) {
         check_victory(events);
         return;
       }
-      const RulesRecord& rules = m_gsi.m_rules;
+      const RulesRecord& rules = m_gsi->m_rules;
       if (m_in_contact && rules.m_def_timed_vc && m_turn > rules.m_def_timed_vc_turns) {
         check_victory(events);
         return;
@@ -288,7 +288,7 @@ void GE::burn_fuel_of_ownerless_units(EventQueue& events) {
 }
 
 int32_t GE::estimate_contact_turns() {
-  if (m_gsi.m_rules.m_oppo_type != kOppoPlayByMail || m_in_contact) return 1;
+  if (m_gsi->m_rules.m_oppo_type != kOppoPlayByMail || m_in_contact) return 1;
   // Everything is visible: the players know of each other from the start.
   if (m_view_grids.empty()) {
     m_in_contact = true;
@@ -405,7 +405,7 @@ int32_t GE::production_contact_turns(const EngineUnit& producer, int32_t half_di
 }
 
 EngineUnit* GE::new_regicide_unit(EngineUnit* capital, int32_t player) {
-  const BasicId type = m_gsi.m_rules.m_def_regi_vc_id;
+  const BasicId type = m_gsi->m_rules.m_def_regi_vc_id;
   OwnedString name = new_unit_name(type);
   auto made = std::make_unique<EngineUnit>(m_unit_db, type, player, name.get());
   made->m_level = capital->m_level;
@@ -416,7 +416,7 @@ EngineUnit* GE::new_regicide_unit(EngineUnit* capital, int32_t player) {
 }
 
 int32_t GE::place_regicide_units(EventQueue& events) {
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   const auto n = static_cast<std::size_t>(m_total_players);
   std::vector<EngineUnit*> capital(n, nullptr);
   for (const auto& [id, unit] : m_units)

@@ -152,7 +152,7 @@ int32_t GE::record_queue_limit() {
 }
 
 void GE::record_events(const EventQueue& batch) {
-  if (!m_gsi.m_record_game) return;
+  if (!m_gsi->m_record_game) return;
   for (const auto& event : batch.m_events) {
     if (!event) continue;
     // The full view is recorded once, at the start; later ones repeat it.
@@ -333,7 +333,7 @@ int32_t GE::read_record_batch() {
 }
 
 void GE::replay_records(EventQueue& events) {
-  if (!m_gsi.m_record_game) return;
+  if (!m_gsi->m_record_game) return;
   while (!m_records.empty()) {
     std::unique_ptr<GameEvent> event = record_to_event(m_records.front());
     m_records.pop_front();

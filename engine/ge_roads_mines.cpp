@@ -14,7 +14,7 @@ constexpr int32_t kExploreAllVisible = 4;
 
 void GE::report_square_change(MapLoc loc, bool mine_present, EventQueue& sink) {
   if (!valid_loc(loc)) return;
-  if (m_gsi.m_rules.m_def_exp_mode != kExploreAllVisible) {
+  if (m_gsi->m_rules.m_def_exp_mode != kExploreAllVisible) {
     // The players whose units reach the square learn of it through their views.
     scan_square(loc, sink);
     return;

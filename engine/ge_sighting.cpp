@@ -81,7 +81,7 @@ int32_t GE::spot_sight_type(const HardSpot& spot) const {
 }
 
 bool GE::weather_allows_sight(int32_t spotter_level, int32_t target_level, MapLoc loc) const {
-  const int32_t selection = m_gsi.m_rules.m_def_weather_sel;
+  const int32_t selection = m_gsi->m_rules.m_def_weather_sel;
   if (selection == 0 || !m_map) return true;
   WeatherRecord record;
   if (selection == 2) {
@@ -282,7 +282,7 @@ void GE::scan_player_units(int32_t player, EventQueue& sink) {
 }
 
 void GE::scan_from(BasicId type, int32_t level, int32_t owner, MapLoc loc, EventQueue& sink) {
-  if (m_gsi.m_rules.m_def_exp_mode == 4 || !valid_loc(loc)) return;
+  if (m_gsi->m_rules.m_def_exp_mode == 4 || !valid_loc(loc)) return;
   explore_around(type, level, owner, loc, sink, sink);
   const int32_t range = m_unit_db.max_scan_range(type, level);
   if (range == -1) return;
@@ -313,7 +313,7 @@ void GE::rescan_by_category(uint16_t bit, MapLoc from, MapLoc changed, EventQueu
 
 void GE::scan_square(MapLoc loc, EventQueue& sink) {
   if (!valid_loc(loc)) return;
-  if (m_gsi.m_rules.m_def_exp_mode == 4) {
+  if (m_gsi->m_rules.m_def_exp_mode == 4) {
     mirror_square(loc, sink);
     return;
   }

@@ -52,7 +52,7 @@ void add_treaties_of(const std::vector<TreatyRecord>& pairs, int32_t player, std
 void GE::copy_rules_to_snapshot(GameSnapshot& snapshot) const {
   // The rules record holds exactly the settings a snapshot carries, in the
   // configuration's order, and the game text with them.
-  snapshot.m_rules = m_gsi.m_rules;
+  snapshot.m_rules = m_gsi->m_rules;
 }
 
 std::unique_ptr<EngineOrder> GE::make_engine_order(const UnitOrder& order) { return ::make_engine_order(order); }
@@ -62,7 +62,7 @@ std::unique_ptr<GameSnapshot> GE::build_game_snapshot(int32_t player) {
   const bool observer = player == m_total_players;
   const auto p = static_cast<std::size_t>(player);
   auto s = std::make_unique<GameSnapshot>(player);
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
 
   copy_rules_to_snapshot(*s);
   if (m_summary_hook) s->m_summary_text = m_summary_hook();
@@ -129,7 +129,7 @@ std::unique_ptr<GameSnapshot> GE::build_game_snapshot(int32_t player) {
   for (const auto& [id, unit] : m_units)
     if (observer || unit->m_owner == player) s->m_units.push_back(make_unit_record(*unit));
 
-  for (const auto& seat_config : m_gsi.m_players) {
+  for (const auto& seat_config : m_gsi->m_players) {
     PlayerEntry entry;
     entry.m_seat_index = seat_config->m_seat_index;
     entry.m_seat_type = seat_config->m_seat_type;

@@ -16,7 +16,7 @@ void reset_game_globals() {
   reset_weather_intensity();
 }
 
-GE::GE(GameConfig& config) : m_gsi(config) {
+GE::GE(GameConfig& config) : m_gsi(&config) {
   reset_game_globals();
   mt_seed_from_time();
   m_total_players = static_cast<int32_t>(config.m_players.size());
@@ -85,8 +85,8 @@ void GE::set_map(std::unique_ptr<GameMap> map) {
 bool GE::valid_loc(MapLoc loc) const { return m_map && !loc.is_none() && m_map->on_map(loc); }
 
 const PlayerConfig* GE::seat(int32_t player) const {
-  if (player < 0 || player >= static_cast<int32_t>(m_gsi.m_players.size())) return nullptr;
-  return m_gsi.m_players[static_cast<std::size_t>(player)].get();
+  if (player < 0 || player >= static_cast<int32_t>(m_gsi->m_players.size())) return nullptr;
+  return m_gsi->m_players[static_cast<std::size_t>(player)].get();
 }
 
 EngineUnit* GE::find_unit(int32_t id) const {
@@ -128,8 +128,8 @@ void drain_flags(const EngineUnit& unit, bool& idle, bool& exploiting) {
 }  // namespace
 
 EngineUnit* GE::register_unit(std::unique_ptr<EngineUnit> unit) {
-  if (!m_gsi.m_rules.m_def_prod_spec || !m_unit_db.find_type(unit->m_specialty)) unit->m_specialty = BasicId();
-  if (!m_gsi.m_rules.m_def_prod_eff) unit->m_prod_eff = 100;
+  if (!m_gsi->m_rules.m_def_prod_spec || !m_unit_db.find_type(unit->m_specialty)) unit->m_specialty = BasicId();
+  if (!m_gsi->m_rules.m_def_prod_eff) unit->m_prod_eff = 100;
   if (unit->m_owner != -1) {
     if (valid_player(unit->m_owner) && static_cast<std::size_t>(unit->m_owner) < m_dcalc.size()) {
       bool idle = false, exploiting = false;

@@ -27,10 +27,10 @@ void drop_link(std::vector<AllySupplyLink*>& links, const AllySupplyLink* link) 
 }  // namespace
 
 void GE::init_relations() {
-  m_relations = std::make_unique<RelationMatrix>(m_gsi.m_def_ally_spot, m_gsi.m_def_ally_explore,
-                                                 m_gsi.m_def_ally_reveal, m_gsi.m_def_ally_stack,
-                                                 m_gsi.m_def_ally_supp, m_gsi.m_def_ally_teams,
-                                                 m_gsi.m_def_ally_break);
+  m_relations = std::make_unique<RelationMatrix>(m_gsi->m_def_ally_spot, m_gsi->m_def_ally_explore,
+                                                 m_gsi->m_def_ally_reveal, m_gsi->m_def_ally_stack,
+                                                 m_gsi->m_def_ally_supp, m_gsi->m_def_ally_teams,
+                                                 m_gsi->m_def_ally_break);
 }
 
 void GE::apply_treaty(int32_t a, int32_t b, int32_t kind, EventQueue& sink) {
@@ -77,7 +77,7 @@ void GE::treaty_removed(int32_t a, int32_t b, int32_t kind, EventQueue&) {
 }
 
 void GE::share_spots(int32_t a, int32_t b, EventQueue& sink) {
-  if (m_gsi.m_rules.m_def_exp_mode == kExploreAllVisible) return;
+  if (m_gsi->m_rules.m_def_exp_mode == kExploreAllVisible) return;
   if (!valid_player(a) || !valid_player(b) || a == b) return;
   std::vector<HardSpotMap>* groups[] = {&m_hardspot_maps, &m_hardspot_maps_ovflt, &m_hardspot_maps_orbit,
                                         &m_hardspot_maps_sub};
@@ -97,7 +97,7 @@ void GE::share_spots(int32_t a, int32_t b, EventQueue& sink) {
 }
 
 void GE::share_reveal(int32_t a, int32_t b, EventQueue& sink) {
-  if (m_gsi.m_rules.m_def_exp_mode == kExploreAllVisible) return;
+  if (m_gsi->m_rules.m_def_exp_mode == kExploreAllVisible) return;
   if (!valid_player(a) || !valid_player(b) || a == b) return;
   const bool pass_on = ally_spot_on();
   std::vector<HardSpotMap>* groups[] = {&m_hardspot_maps, &m_hardspot_maps_ovflt, &m_hardspot_maps_orbit,
@@ -126,7 +126,7 @@ void GE::share_reveal(int32_t a, int32_t b, EventQueue& sink) {
 }
 
 void GE::share_explored_squares(int32_t a, int32_t b, EventQueue& sink) {
-  if (m_gsi.m_rules.m_def_exp_mode == kExploreAllVisible || !m_map) return;
+  if (m_gsi->m_rules.m_def_exp_mode == kExploreAllVisible || !m_map) return;
   if (!valid_player(a) || !valid_player(b) || a == b) return;
   if (static_cast<std::size_t>(a) >= m_view_grids.size() || static_cast<std::size_t>(b) >= m_view_grids.size())
     return;
@@ -189,7 +189,7 @@ void GE::remove_supply_link(int32_t a, int32_t b) {
 
 void GE::balance_all_supply_links() {
   // The start of turn's balance of every link; no player named, no snapshot yet.
-  if (m_gsi.m_rules.m_def_prod_drain) {
+  if (m_gsi->m_rules.m_def_prod_drain) {
     balance_supply_links(-1);
   } else {
     for (const auto& link : m_supply_pairs) link->clear_shares();
@@ -199,8 +199,8 @@ void GE::balance_all_supply_links() {
 }
 
 void GE::update_reveal_at(MapLoc loc, EventQueue& sink) {
-  if (m_phase == PHASE_REGISTRATION || !m_gsi.m_def_ally_reveal) return;
-  if (m_gsi.m_rules.m_def_exp_mode == kExploreAllVisible || !m_relations || !valid_loc(loc)) return;
+  if (m_phase == PHASE_REGISTRATION || !m_gsi->m_def_ally_reveal) return;
+  if (m_gsi->m_rules.m_def_exp_mode == kExploreAllVisible || !m_relations || !valid_loc(loc)) return;
   if (m_relations->m_reveal_pairs.empty() && m_relations->m_team_pairs.empty()) return;
 
   EngineUnit* const top[] = {orbit_unit_at(loc), overflight_unit_at(loc), ground_unit_at(loc), sub_unit_at(loc)};

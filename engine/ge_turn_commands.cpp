@@ -139,7 +139,7 @@ int32_t TurnCommands::abdicate() {
   if (!m_ge.m_abdicate_hook) return ENGINE_REFUSED;
   m_ge.m_abdicate_hook(m_sender);
   // The hook appends the successor's seat; a new slot is made only for it.
-  if (static_cast<int32_t>(m_ge.m_gsi.m_players.size()) == m_ge.m_total_players + 1)
+  if (static_cast<int32_t>(m_ge.m_gsi->m_players.size()) == m_ge.m_total_players + 1)
     m_ge.add_player(m_sender, m_events);
   else
     QASSERT(!"abdication hook added no seat");
@@ -206,7 +206,7 @@ int32_t TurnCommands::place() {
   if (c->m_place) {
     const MapLoc loc = c->m_loc;
     if (!type || !m_ge.valid_loc(loc)) return GE::PLACE_NOT_HERE;
-    if (m_ge.m_gsi.m_rules.m_def_exp_mode != kExploreAllVisible) {
+    if (m_ge.m_gsi->m_rules.m_def_exp_mode != kExploreAllVisible) {
       const auto p = static_cast<std::size_t>(m_sender);
       const PlayerViewGrid* grid = p < m_ge.m_view_grids.size() ? m_ge.m_view_grids[p].get() : nullptr;
       if (!grid || loc.x >= grid->width() || loc.y >= grid->height() || !grid->is_explored(loc))
@@ -221,7 +221,7 @@ int32_t TurnCommands::place() {
       if (!type->is_ground_level() && !type->is_sub_level()) return GE::PLACE_NOT_HERE;
       const TerrainCategory* category = m_ge.m_terr_db.category_of_terrain(m_ge.m_map->terrain_at(loc));
       if (!category || !type->can_enter(category->id)) return GE::PLACE_BAD_TERRAIN;
-      if (m_ge.m_gsi.m_rules.m_def_bp_placement_type != kPlaceAnywhere) return GE::PLACE_NOT_HERE;
+      if (m_ge.m_gsi->m_rules.m_def_bp_placement_type != kPlaceAnywhere) return GE::PLACE_NOT_HERE;
     }
 
     OwnedString name = m_ge.new_unit_name(c->m_type);
@@ -399,7 +399,7 @@ void GE::start_player_turn(EventQueue& events) {
     queue_event(std::move(report), events);
   }
   if (!m_clock_start) return;
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   const int32_t allowance = rules.m_use_per_player_time
                                 ? rules.m_time_per_player
                                 : clamp_to_int(int64_t{count_units(player)} * rules.m_time_per_unit);
@@ -417,7 +417,7 @@ void GE::run_clock_tick(EventQueue& events) {
   // The clock runs only while a player's turn does.
   if (m_phase != PHASE_PLAYING || !player_in_play(player)) return;
   int32_t& bank = m_time_bank[player];
-  bank = clamp_to_int(int64_t{bank} - m_gsi.m_rules.m_time_notify_client);
+  bank = clamp_to_int(int64_t{bank} - m_gsi->m_rules.m_time_notify_client);
   if (bank > 0) {
     queue_event(std::make_unique<ValueEvent>(EVENT_CLOCK_TICK, player, bank), events);
     return;
@@ -482,7 +482,7 @@ int32_t GE::run_move_step(EngineUnit* unit, int32_t direction, uint8_t force, Ev
 
   if (cost == IMPOSSIBLE_COST) return ENGINE_IMPOSSIBLE;
   if (cost > unit->m_moves) {
-    if (!unit->m_acted && unit->is_crippled() && m_gsi.m_rules.m_def_move_crippled && type.speed >= cost)
+    if (!unit->m_acted && unit->is_crippled() && m_gsi->m_rules.m_def_move_crippled && type.speed >= cost)
       cost = unit->m_moves;
     else
       return type.speed < cost ? ENGINE_IMPOSSIBLE : STEP_SHORT_OF_MOVES;

@@ -82,7 +82,7 @@ bool GE::refresh_unit(EngineUnit* unit) {
   if (!unit || !unit->m_type_info) return false;
   EngineUnit& u = *unit;
   const UnitType& type = *u.m_type_info;
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   bool changed = false;
 
   // Rest part.

@@ -145,7 +145,7 @@ void TurnStart::sort_units() {
 }
 
 void TurnStart::work_lists() {
-  const RulesRecord& rules = m_ge.m_gsi.m_rules;
+  const RulesRecord& rules = m_ge.m_gsi->m_rules;
   for (EngineUnit* unit : m_production) work_producer(unit);
   for (EngineUnit* unit : m_building) work_builder(unit);
   if (rules.m_def_ovl_road)
@@ -506,7 +506,7 @@ std::unique_ptr<TurnReportEvent> GE::start_of_turn(int32_t player, EventQueue& s
 }
 
 bool GE::efficiency_step_due(int32_t turns, int32_t efficiency, int32_t player) const {
-  if (!m_gsi.m_rules.m_def_prod_eff) return false;
+  if (!m_gsi->m_rules.m_def_prod_eff) return false;
   if (!valid_player(player) || static_cast<std::size_t>(player) >= m_dcalc.size()) return false;
   const PlayerConfig* config = seat(player);
   const int32_t handicap = config ? config->m_prod_handicap : 100;

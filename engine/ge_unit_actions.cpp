@@ -111,7 +111,7 @@ int32_t GE::order_range_fire(EngineUnit* unit, MapLoc target, int32_t& out, Even
 int32_t GE::order_dig(EngineUnit* unit, int32_t mode, int32_t& out, EventQueue& sink) {
   const UnitType* type = unit ? unit->m_type_info : nullptr;
   if (!type || !valid_loc(unit->m_loc) || !type->is_ground_level() || !type->can_dig_in || unit->m_my_host ||
-      !unit->on_ground() || !type_may_enter(*type, unit->m_loc) || !m_gsi.m_rules.m_def_combat_digin) {
+      !unit->on_ground() || !type_may_enter(*type, unit->m_loc) || !m_gsi->m_rules.m_def_combat_digin) {
     out = OUT_IMPOSSIBLE;
     return ORDER_GO_ON;
   }
@@ -203,7 +203,7 @@ int32_t GE::order_supply(EngineUnit* unit, bool to_drain, int32_t& out, EventQue
   const UnitType* type = unit ? unit->m_type_info : nullptr;
   EngineUnit* host = unit ? unit->m_my_host : nullptr;
   if (!type || !type->can_supply || !host || !host->m_type_info || !host->m_type_info->is_producer ||
-      !m_gsi.m_rules.m_def_prod_supp) {
+      !m_gsi->m_rules.m_def_prod_supp) {
     out = OUT_NOT_ALLOWED;
     return ORDER_GO_ON;
   }

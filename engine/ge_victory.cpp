@@ -134,7 +134,7 @@ namespace {
 // One check's view of the game: the counts, and the rules of the countdowns.
 class VictoryCheck {
  public:
-  VictoryCheck(GE& ge, EventQueue& events) : m_ge(ge), m_rules(ge.m_gsi.m_rules), m_events(events) {}
+  VictoryCheck(GE& ge, EventQueue& events) : m_ge(ge), m_rules(ge.m_gsi->m_rules), m_events(events) {}
 
   void run();
 
@@ -406,7 +406,7 @@ void GE::check_victory(EventQueue& events) {
 }
 
 void GE::end_of_turn_rules(EventQueue& events) {
-  const RulesRecord& rules = m_gsi.m_rules;
+  const RulesRecord& rules = m_gsi->m_rules;
   // The flag scores once it is brought into a capital, at any depth of carriers.
   if (m_flag_unit && m_flag_unit->m_my_host) {
     EngineUnit* carrier = outermost_host(m_flag_unit);

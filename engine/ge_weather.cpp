@@ -15,7 +15,7 @@ constexpr int32_t kSystemSpacing = 10;  // squares between system centres
 
 void GE::init_weather_table() {
   if (!m_weather_kinds.empty()) return;
-  set_weather_intensity(m_gsi.m_rules.m_def_weather_intensity);
+  set_weather_intensity(m_gsi->m_rules.m_def_weather_intensity);
   for (const WeatherTableRow* row = kWeatherTable; row->m_kind != WEATHER_NO_KIND; ++row) {
     auto transition = std::make_unique<WeatherTransition>(row->m_kind);
     for (int32_t j = 0; j < WEATHER_KIND_COUNT; ++j) transition->add_next_weight(j, row->m_next[j]);
@@ -38,7 +38,7 @@ bool GE::weather_loc_step(const GE& engine, MapLoc& loc, int32_t dx, int32_t dy)
 
 void GE::place_weather_systems() {
   m_weather_systems.clear();
-  const int32_t sel = m_gsi.m_rules.m_def_weather_sel;
+  const int32_t sel = m_gsi->m_rules.m_def_weather_sel;
   if (sel == 0) return;
   if (sel == 1) {
     m_weather_systems.push_back(std::make_unique<WeatherSystem>(1));  // no centre: never moves
@@ -50,7 +50,7 @@ void GE::place_weather_systems() {
   if (width < kSystemSpacing || height < kSystemSpacing) return;  // room for none
   const int32_t count = (height / kSystemSpacing) * (width / kSystemSpacing);
   for (int32_t j = 0; j < count; ++j) {
-    auto system = std::make_unique<WeatherSystem>(m_gsi.m_rules.m_def_weather_radius);
+    auto system = std::make_unique<WeatherSystem>(m_gsi->m_rules.m_def_weather_radius);
     system->m_x_extent = static_cast<int32_t>(mt_random(static_cast<uint32_t>(system->m_n))) + 1;
     system->m_y_extent = static_cast<int32_t>(mt_random(static_cast<uint32_t>(system->m_n))) + 1;
     const int32_t x = (kSystemSpacing * j) % width + 5;
@@ -61,7 +61,7 @@ void GE::place_weather_systems() {
 }
 
 void GE::start_weather() {
-  const int32_t sel = m_gsi.m_rules.m_def_weather_sel;
+  const int32_t sel = m_gsi->m_rules.m_def_weather_sel;
   if (sel == 0) return;
   init_weather_table();
   m_weather_forecast.clear();
@@ -84,9 +84,9 @@ void GE::start_weather() {
 
 void GE::weather_step(std::vector<WeatherRecord>& out, std::vector<std::unique_ptr<WeatherSystem>>& systems,
                       std::map<int32_t, int32_t>& forecast, int32_t turn) {
-  const bool global = m_gsi.m_rules.m_def_weather_sel == 1;
+  const bool global = m_gsi->m_rules.m_def_weather_sel == 1;
   for (auto& system : systems) {
-    system->drift(&GE::weather_loc_step, *this, m_gsi.m_rules.m_def_weather_radius);
+    system->drift(&GE::weather_loc_step, *this, m_gsi->m_rules.m_def_weather_radius);
     const int32_t last = system->m_queue.empty() ? system->m_kind : system->m_queue.back();
     const int32_t next = weather_transition(last).pick_next_kind();
     system->m_queue.push_back(next);
@@ -117,7 +117,7 @@ void GE::drop_past_weather() {
 void GE::clear_weather() { m_weather_by_turn.clear(); }
 
 bool GE::advance_weather() {
-  const bool weather_on = m_gsi.m_rules.m_def_weather_sel != 0;
+  const bool weather_on = m_gsi->m_rules.m_def_weather_sel != 0;
   if (!m_in_contact) {
     // Every player plays the same turn numbers in its own time: each turn's
     // weather is computed once and kept for all of them.
@@ -139,7 +139,7 @@ bool GE::advance_weather() {
 }
 
 bool GE::install_turn_weather(int32_t turn) {
-  if (m_gsi.m_rules.m_def_weather_sel == 0) return false;
+  if (m_gsi->m_rules.m_def_weather_sel == 0) return false;
   if (!m_map) return true;
   auto it = m_weather_by_turn.find(turn);
   m_map->replace_weather(it == m_weather_by_turn.end() ? std::vector<WeatherRecord>{} : it->second);

@@ -1,5 +1,7 @@
-// Saving and loading a 200 x 200 game with 5000 units, and the share of the
-// time the sections' encoding takes against zlib's deflate of the same bytes.
+// Saving and loading a 200 x 200 game with 5000 and 20000 units: the share of
+// the time the sections' encoding takes against zlib's deflate of the same
+// bytes, its growth with the units, and loading against one inflate and one
+// decode of the same file; each beside the most it may be.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -132,11 +134,25 @@ void BM_SaveAndLoad200x200(benchmark::State& state) {
   state.counters["encode_ms"] = 1000 * encode / n;
   state.counters["deflate_ms"] = 1000 * deflate_only / n;
   state.counters["encode_share"] = encode / (encode + deflate_only);
+  state.counters["encode_share_max"] = 0.10;
   state.counters["save_ms"] = 1000 * save / n;
   state.counters["load_ms"] = 1000 * load / n;
   state.counters["inflate_ms"] = 1000 * inflate_only / n;
   state.counters["decode_ms"] = 1000 * decode_only / n;
+  state.counters["load_floor_ms"] = 1000 * (inflate_only + decode_only) / n;
   state.counters["load_to_floor"] = load / (inflate_only + decode_only);
+  state.counters["load_to_floor_max"] = 1.5;
+  // The encoding's growth from the 5000-unit game of this run to the 20000-unit
+  // one: about in step with the units.
+  static double smallest_units = 0, smallest_encode = 0;
+  const auto units = static_cast<double>(state.range(0));
+  if (smallest_units == 0 || units <= smallest_units) {
+    smallest_units = units;
+    smallest_encode = encode / n;
+  } else if (smallest_encode > 0) {
+    state.counters["encode_growth"] = (encode / n) / smallest_encode;
+    state.counters["encode_growth_max"] = 4.4;
+  }
   controller.shut_down_game(true);
   std::remove(path.c_str());
   rmdir(folder);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,10 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "Source/drain_calculator.h"
 #include "control/game_controller.h"
 #include "control/saved_game_sections.h"
 #include "engine/ge.h"
+#include "engine/weather_tables.h"
 #include "packets/pregame_packets.h"
+#include "packets/wire.h"
 #include "platform/core/files.h"
 #include "platform/core/library.h"
 #include "settings/ai_registry.h"
@@ -36,6 +40,7 @@
 #include "settings/property_store.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_file.h"
+#include "settings/unit_type.h"
 #include "settings/util.h"
 #include "tests/control/support/scripted_player.h"
 #include "tests/control/support/test_ai_plugin_handle.h"
@@ -142,7 +147,7 @@ class SavedGameTest : public ::testing::Test {
     q.append(std::make_unique<PathEngineOrder>(ORDER_BUILD_ROAD_PATH, std::vector<MapLoc>{here, MapLoc(1, 1)}, 0));
     q.m_cursor = 1;
 
-    auto spot = std::make_unique<HardSpot>(*foreign, e.m_turn, e.m_gsi.m_rules.m_def_sight_rule, e.m_unit_db);
+    auto spot = std::make_unique<HardSpot>(*foreign, e.m_turn, e.m_gsi->m_rules.m_def_sight_rule, e.m_unit_db);
     seen = spot->m_loc;
     e.m_hardspot_maps[0][seen.key()] = std::move(spot);
     e.m_terrain_notes[0][here.key()] = std::make_unique<MapNote>(0, here, "Ford");
@@ -179,6 +184,42 @@ class SavedGameTest : public ::testing::Test {
     record.m_loc = MapLoc(4, 4);
     record.m_current = WEATHER_FOG;
     e.m_weather_by_turn[2].push_back(record);
+  }
+
+  // Two infantry of the two seats on empty squares: a melee needs no terrain or movement.
+  void place_fighters(int32_t& attacker_id, int32_t& defender_id) {
+    GE& e = *m_controller.m_engine;
+    std::vector<MapLoc> empty;
+    for (int x = 0; x < e.m_map->width() && empty.size() < 2; ++x)
+      if (!e.ground_unit_at(MapLoc(x, 5))) empty.push_back(MapLoc(x, 5));
+    ASSERT_EQ(empty.size(), 2u);
+    EventQueue placed;
+    int32_t* ids[2] = {&attacker_id, &defender_id};
+    for (int32_t owner = 0; owner < 2; ++owner) {
+      auto unit = std::make_unique<EngineUnit>(e.m_unit_db, BasicId("IN"), owner, "Infantry");
+      EngineUnit* registered = e.register_unit(std::move(unit));
+      ASSERT_NE(registered->m_type_info, nullptr);
+      e.set_unit_location(true, registered, empty[static_cast<std::size_t>(owner)], placed);
+      *ids[owner] = registered->id();
+    }
+  }
+  // The running game's melee between the two, and the random numbers after it.
+  std::vector<int32_t> fight(int32_t attacker_id, int32_t defender_id) {
+    GE& e = *m_controller.m_engine;
+    EventQueue events;
+    EngineUnit* a = e.find_unit(attacker_id);
+    EngineUnit* d = e.find_unit(defender_id);
+    EXPECT_TRUE(a && d);
+    if (!a || !d) return {};
+    const int32_t result = e.melee_attack(a, d, events);
+    std::vector<int32_t> outcome{result, mt_next() == 0 ? 0 : 1};
+    for (int32_t id : {attacker_id, defender_id}) {
+      const EngineUnit* u = e.find_unit(id);
+      outcome.push_back(u ? u->m_hits : -1);
+      outcome.push_back(u ? u->m_owner : -2);
+    }
+    outcome.push_back(static_cast<int32_t>(mt_next()));
+    return outcome;
   }
 
   std::string file(const char* name) const { return m_folder + "/" + name; }
@@ -313,47 +354,86 @@ TEST_F(SavedGameTest, RichStateReadsBackToTheSameStream) {
 }
 
 TEST_F(SavedGameTest, LoadedGameFightsTheSameFight) {
-  GE& before = *m_controller.m_engine;
-  // Two infantry on empty squares: a melee needs no terrain or movement.
-  std::vector<MapLoc> empty;
-  for (int x = 0; x < before.m_map->width() && empty.size() < 2; ++x)
-    if (!before.ground_unit_at(MapLoc(x, 5))) empty.push_back(MapLoc(x, 5));
-  ASSERT_EQ(empty.size(), 2u);
-  EventQueue placed;
-  EngineUnit* units[2] = {};
-  for (int32_t owner = 0; owner < 2; ++owner) {
-    auto unit = std::make_unique<EngineUnit>(before.m_unit_db, BasicId("IN"), owner, "Infantry");
-    units[owner] = before.register_unit(std::move(unit));
-    before.set_unit_location(true, units[owner], empty[static_cast<std::size_t>(owner)], placed);
-  }
-  EngineUnit* attacker = units[0];
-  EngineUnit* defender = units[1];
-  ASSERT_NE(attacker->m_type_info, nullptr);
-  const int32_t attacker_id = attacker->id(), defender_id = defender->id();
-  const int32_t attacker_hits = attacker->m_hits, defender_hits = defender->m_hits;
+  int32_t attacker_id = -1, defender_id = -1;
+  place_fighters(attacker_id, defender_id);
+  ASSERT_GE(defender_id, 0);
+  const GE& before = *m_controller.m_engine;
+  const int32_t attacker_hits = before.find_unit(attacker_id)->m_hits;
+  const int32_t defender_hits = before.find_unit(defender_id)->m_hits;
   ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "fight.qsg"), 0);
 
-  auto fight = [&](GE& e) {
-    EventQueue events;
-    EngineUnit* a = e.find_unit(attacker_id);
-    EngineUnit* d = e.find_unit(defender_id);
-    EXPECT_TRUE(a && d);
-    const int32_t result = e.melee_attack(a, d, events);
-    std::vector<int32_t> outcome{result, mt_next() == 0 ? 0 : 1};
-    for (int32_t id : {attacker_id, defender_id}) {
-      const EngineUnit* u = e.find_unit(id);
-      outcome.push_back(u ? u->m_hits : -1);
-      outcome.push_back(u ? u->m_owner : -2);
-    }
-    outcome.push_back(static_cast<int32_t>(mt_next()));
-    return outcome;
-  };
-  const std::vector<int32_t> original = fight(before);
+  const std::vector<int32_t> original = fight(attacker_id, defender_id);
   // A fight happened: somebody lost hits.
   EXPECT_TRUE(original[2] < attacker_hits || original[4] < defender_hits || original[2] < 0 || original[4] < 0);
 
   ASSERT_EQ(m_controller.load_game(file("fight.qsg").c_str()), 0);
-  EXPECT_EQ(fight(*m_controller.m_engine), original);
+  // The loaded game runs on the controller's own configuration and database.
+  EXPECT_EQ(m_controller.m_engine->m_gsi, &m_controller.m_config);
+  EXPECT_EQ(current_unit_db, &m_controller.m_engine->m_unit_db);
+  EXPECT_EQ(fight(attacker_id, defender_id), original);
+}
+
+// A file that reads to its very end and only then proves broken, loaded into a
+// running game that has moved on from it: the game and the process-wide values
+// stay the running game's, and it plays on as if no load had been tried.
+TEST_F(SavedGameTest, ABrokenFileLeavesTheRunningGameAsItWas) {
+  int32_t own_id = -1;
+  MapLoc seen;
+  enrich(own_id, seen);
+  GameConfig& config = m_controller.m_config;
+  UnitDB& units = m_controller.m_engine->m_unit_db;
+  const int32_t costs[] = {units.ovflt, units.orb, units.grnd};
+  config.m_rules.m_def_prod_drain = true;
+  config.m_rules.m_def_weather_intensity = 3;
+  units.ovflt = costs[0] + 1;
+  units.orb = costs[1] + 2;
+  units.grnd = costs[2] + 3;
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "other.qsg"), 0);
+  const Bytes other = inflate_all(read_bytes(file("other.qsg")));
+
+  config.m_rules.m_def_prod_drain = false;
+  config.m_rules.m_def_weather_intensity = 1;
+  units.ovflt = costs[0];
+  units.orb = costs[1];
+  units.grnd = costs[2];
+  int32_t attacker_id = -1, defender_id = -1;
+  place_fighters(attacker_id, defender_id);
+  ASSERT_GE(defender_id, 0);
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "running.qsg"), 0);
+  ASSERT_EQ(m_controller.load_game(file("running.qsg").c_str()), 0);
+  const std::vector<int32_t> undisturbed = fight(attacker_id, defender_id);
+
+  Bytes longer = other;
+  longer.push_back(0);
+  Bytes ai_data_past_the_end = other;
+  ai_data_past_the_end.back() = 1;  // the last seat's AI data length
+  const struct {
+    const char* what;
+    const Bytes& stream;
+  } broken[] = {{"a byte after the end", longer}, {"AI data past the end", ai_data_past_the_end}};
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(m_controller.load_game(file("running.qsg").c_str()), 0);
+    const GE* engine = m_controller.m_engine.get();
+    const Bytes reference = stream();
+    const int32_t intensity = weather_intensity();
+    const uint8_t drain = drain_switch;
+    const int32_t move_costs[] = {default_air_move_cost(), default_orbital_move_cost(), default_ground_move_cost()};
+    ASSERT_EQ(intensity, 1);
+    ASSERT_EQ(drain, 0);
+
+    write_bytes(file("bad.qsg"), deflate_all(c.stream));
+    EXPECT_EQ(m_controller.load_game(file("bad.qsg").c_str()), SAVED_GAME_MALFORMED);
+    ASSERT_EQ(m_controller.m_engine.get(), engine);
+    EXPECT_EQ(m_controller.m_engine->m_gsi, &config);
+    EXPECT_EQ(current_unit_db, &m_controller.m_engine->m_unit_db);
+    EXPECT_EQ(weather_intensity(), intensity);
+    EXPECT_EQ(drain_switch, drain);
+    const int32_t costs_after[] = {default_air_move_cost(), default_orbital_move_cost(), default_ground_move_cost()};
+    EXPECT_TRUE(std::equal(std::begin(move_costs), std::end(move_costs), std::begin(costs_after)));
+    EXPECT_EQ(stream(), reference);  // the set-up, every engine table, the id counter, the random state
+    EXPECT_EQ(fight(attacker_id, defender_id), undisturbed);
+  }
 }
 
 // Each AI seat that began a turn hands its plug-in's data to the file, and the
@@ -673,6 +753,72 @@ TEST(SavedGameSections, SmallBodiesByHand) {
   seat.m_seat_type = SEAT_LOCAL_HUMAN;
   seat.m_name = "Ann";
   EXPECT_EQ(size_player_config(registry, seat), 64u);
+}
+
+// A record appended in place is its sized form behind its length, whether it
+// fits the writer's scratch block or not, and a unit without a form adds nothing.
+TEST(SavedGameSections, UnitRecordsAppendedInPlaceAreTheirSizedForm) {
+  UnitDB db;
+  EngineUnit host(db, BasicId("TR"), 1, 40u);
+  EngineUnit plain(db, BasicId("IN"), 0, 41u);
+  EngineUnit carried(db, BasicId("IN"), 1, 42u);
+  EngineUnit long_named(db, BasicId("IN"), 0, 43u);
+  EngineUnit busy(db, BasicId("IN"), 0, 44u);
+  for (EngineUnit* u : {&host, &plain, &carried, &long_named, &busy}) u->m_name = "Unit";
+  plain.m_loc = MapLoc(3, 4);
+  plain.m_dug_in = true;
+  carried.m_my_host = &host;
+  host.m_cargo = {&carried};
+  long_named.m_name = std::string(3000, 'n').c_str();
+  busy.m_orders.append(std::make_unique<ProductionEngineOrder>(ORDER_PRODUCING, BasicId("IN"), 3, 1, 5, 2));
+  busy.m_orders.append(
+      std::make_unique<PathEngineOrder>(ORDER_BUILD_ROAD_PATH, std::vector<MapLoc>(300, MapLoc(1, 2)), 0));
+  busy.m_orders.m_cursor = 1;
+
+  Bytes out{9};
+  for (const EngineUnit* u : {&host, &plain, &carried, &long_named, &busy}) {
+    SCOPED_TRACE(u->id());
+    const Bytes body = encode_unit_record(*u);
+    ASSERT_GE(body.size(), UNIT_RECORD_FIXED_SIZE);
+    const std::size_t at = out.size();
+    ASSERT_TRUE(append_unit_record(*u, out));
+    EXPECT_EQ(be32(out, at), body.size());
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(at + 4), out.end()), body);
+  }
+  EXPECT_EQ(out[0], 9);
+
+  // No form: a name over the readers' cap.
+  EngineUnit odd(db, BasicId("IN"), 0, 45u);
+  odd.m_name = std::string(WIRE_MAX_STRING + 1, 'x').c_str();
+  const Bytes before = out;
+  EXPECT_TRUE(encode_unit_record(odd).empty());
+  EXPECT_FALSE(append_unit_record(odd, out));
+  EXPECT_EQ(out, before);
+}
+
+// The location index's ids go ascending with every duplicate kept, for short
+// lists, dense ones (counted per id) and sparse ones.
+TEST(SavedGameSections, UnitIdsSortAscendingKeepingDuplicates) {
+  std::vector<std::vector<int32_t>> cases = {{}, {7}, {5, 3, 5, 1}};
+  std::vector<int32_t> dense, sparse, wide;
+  uint32_t seed = 3;
+  for (int i = 0; i < 500; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    dense.push_back(static_cast<int32_t>(100 + (seed >> 8) % 400));  // many duplicates
+    sparse.push_back(static_cast<int32_t>((seed >> 4) % 100000000));
+    wide.push_back(i % 2 ? INT32_MAX - i : INT32_MIN + i);
+  }
+  dense.push_back(99);
+  dense.push_back(500);
+  cases.push_back(dense);
+  cases.push_back(sparse);
+  cases.push_back(wide);
+  for (std::vector<int32_t> ids : cases) {
+    std::vector<int32_t> expected = ids;
+    std::sort(expected.begin(), expected.end());
+    sort_unit_ids(ids);
+    EXPECT_EQ(ids, expected) << ids.size() << " ids";
+  }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(ExploreOrderTest, NothingUnexploredGives58AndTheNextOrder) {
 }
 
 TEST_F(ExploreOrderTest, EverythingVisibleModeRefuses) {
-  m_engine->m_gsi.m_rules.m_def_exp_mode = 4;
+  m_engine->m_gsi->m_rules.m_def_exp_mode = 4;
   EngineUnit* unit = place("IN", 0, MapLoc(4, 4));
   unit->m_moves = 3;
   int32_t out = 0;

@@ -216,7 +216,7 @@ TEST_F(LevelOrdersTest, DiveOfACrippledUnitNeedsCanDiveCrippledUnderTheOption) {
   EngineUnit* unit = place("LC", 0, MapLoc(3, 3));
   unit->m_hits = 1;  // of 3: crippled
   ASSERT_TRUE(unit->is_crippled());
-  m_engine->m_gsi.m_rules.m_def_move_crippled = true;
+  m_engine->m_gsi->m_rules.m_def_move_crippled = true;
   EXPECT_EQ(m_engine->order_dive(unit, m_out, m_sink), GE::ORDER_GO_ON);
   EXPECT_EQ(m_out, GE::OUT_IMPOSSIBLE);
   lc.can_dive_crippled = true;

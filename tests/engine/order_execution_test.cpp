@@ -350,8 +350,8 @@ TEST_F(OrderExecutionTest, FinishedMoveInsideASentryingHostSentriesTheUnit) {
 
 // The kinds the driver settles without an order family of their own.
 TEST_F(OrderExecutionTest, InlineKinds) {
-  m_engine->m_gsi.m_rules.m_def_ovl_road = true;
-  m_engine->m_gsi.m_rules.m_def_ovl_mine = true;
+  m_engine->m_gsi->m_rules.m_def_ovl_road = true;
+  m_engine->m_gsi->m_rules.m_def_ovl_mine = true;
   type("IN")->can_exploit = true;
   m_engine->m_map->set_resource(40, MapLoc(7, 7));
 
@@ -447,8 +447,8 @@ TEST_F(OrderExecutionTest, InlineKinds) {
   }
 
   // Without the overlays the work orders have nothing to do.
-  m_engine->m_gsi.m_rules.m_def_ovl_road = false;
-  m_engine->m_gsi.m_rules.m_def_ovl_mine = false;
+  m_engine->m_gsi->m_rules.m_def_ovl_road = false;
+  m_engine->m_gsi->m_rules.m_def_ovl_mine = false;
   EXPECT_EQ(run_current(with("EN", MapLoc(8, 1), plain(ORDER_BUILD_ROAD))), std::make_pair(1, 0));
   EXPECT_EQ(run_current(with("EN", MapLoc(8, 2), plain(ORDER_MINE))), std::make_pair(1, GE::OUT_NOT_ALLOWED));
 }

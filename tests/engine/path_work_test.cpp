@@ -27,8 +27,8 @@ class PathWorkTest : public EngineFixture {
     enable();
   }
   void enable() {
-    m_engine->m_gsi.m_rules.m_def_ovl_road = true;
-    m_engine->m_gsi.m_rules.m_def_ovl_mine = true;
+    m_engine->m_gsi->m_rules.m_def_ovl_road = true;
+    m_engine->m_gsi->m_rules.m_def_ovl_mine = true;
     UnitType* en = m_engine->m_unit_db.find_type(BasicId("EN"));
     en->disables_mines = true;
     en->scans_mines = true;

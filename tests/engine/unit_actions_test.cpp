@@ -96,7 +96,7 @@ TEST_F(UnitActionsTest, RangeFireFromOrbitAtAnOwnUnitGoesOn) {
 
 TEST_F(UnitActionsTest, DigInHoldsAndDigOutFinishes) {
   type("IN").can_dig_in = true;
-  m_engine->m_gsi.m_rules.m_def_combat_digin = true;
+  m_engine->m_gsi->m_rules.m_def_combat_digin = true;
   EngineUnit* in = place("IN", 0, MapLoc(3, 3));
   in->m_moves = 3;
   EXPECT_EQ(m_engine->order_dig(in, 0, m_out, m_sink), GE::ORDER_LATER);
@@ -113,7 +113,7 @@ TEST_F(UnitActionsTest, DigInHoldsAndDigOutFinishes) {
   EXPECT_EQ(in->m_moves, 0);
   EXPECT_TRUE(in->m_acted);
   // The option off: not here.
-  m_engine->m_gsi.m_rules.m_def_combat_digin = false;
+  m_engine->m_gsi->m_rules.m_def_combat_digin = false;
   m_out = 0;
   EXPECT_EQ(m_engine->order_dig(in, 0, m_out, m_sink), GE::ORDER_GO_ON);
   EXPECT_EQ(m_out, GE::OUT_IMPOSSIBLE);
@@ -174,7 +174,7 @@ class SupplyTest : public UnitActionsTest {
     UnitActionsTest::SetUp();
     type("IN").can_supply = true;
     type("IN").supply_value = 5;
-    m_engine->m_gsi.m_rules.m_def_prod_supp = true;
+    m_engine->m_gsi->m_rules.m_def_prod_supp = true;
     m_ci = place("CI", 0, MapLoc(4, 4));
     m_in = place_in("IN", m_ci);
   }
@@ -211,10 +211,10 @@ TEST_F(SupplyTest, SupplyDrainRaisesTheHostOwnersBonusAndTellsIt) {
 }
 
 TEST_F(SupplyTest, SupplyRefusals) {
-  m_engine->m_gsi.m_rules.m_def_prod_supp = false;
+  m_engine->m_gsi->m_rules.m_def_prod_supp = false;
   EXPECT_EQ(m_engine->order_supply(m_in, false, m_out, m_sink), GE::ORDER_GO_ON);
   EXPECT_EQ(m_out, GE::OUT_NOT_ALLOWED);
-  m_engine->m_gsi.m_rules.m_def_prod_supp = true;
+  m_engine->m_gsi->m_rules.m_def_prod_supp = true;
   EngineUnit* loose = place("IN", 0, MapLoc(7, 7));
   EXPECT_EQ(m_engine->order_supply(loose, false, m_out, m_sink), GE::ORDER_GO_ON);
   EXPECT_EQ(m_engine->find_unit(loose->id()), loose);
