@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -333,6 +337,34 @@ void take_pieces(GdiObject* b, int left, int top, int right, int bottom, bool wh
   // Pieces the area covers only in part are written black even when it is kept.
   const bool part_first = left > first * kBlackPiece;
   const bool part_last = right < std::min((last + 1) * kBlackPiece, width);
+  if (first / 64 == last / 64) {
+    // One word a row, as in every area narrower than 64 pieces that does not
+    // cross a word: its masks are the same on every row.
+    const int w = first / 64, lo = first % 64, hi = last % 64;
+    const std::uint64_t mask =
+        (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) & ~((std::uint64_t{1} << lo) - 1);
+    const int mask_count = hi - lo + 1;
+    std::uint64_t written = mask;  // the pieces taken that get black pixels
+    if (whole_kept) written = (part_first ? std::uint64_t{1} << lo : 0) | (part_last ? std::uint64_t{1} << hi : 0);
+    std::uint64_t* words = b->black_pieces.data() + static_cast<std::size_t>(top) * b->black_words + w;
+    for (int y = top; y < bottom; ++y, words += b->black_words) {
+      std::uint64_t pending = *words & mask;
+      if (!pending) continue;
+      *words &= ~pending;
+      b->black_count -= pending == mask ? mask_count : std::popcount(pending);
+      pending &= written;
+      if (pending) {
+        QRgb* row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+        for (; pending; pending &= pending - 1) {
+          const int p = w * 64 + std::countr_zero(pending);
+          const int x0 = p * kBlackPiece, x1 = std::min(x0 + kBlackPiece, width);
+          std::fill(row + x0, row + x1, kBlack);
+        }
+      }
+      if (b->black_count <= 0) break;
+    }
+    return;
+  }
   for (int y = top; y < bottom && b->black_count > 0; ++y) {
     std::uint64_t* words = b->black_pieces.data() + static_cast<std::size_t>(y) * b->black_words;
     QRgb* row = nullptr;
@@ -845,30 +877,86 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   return true;
 }
 
+namespace {
+
+// A cell's row is a few hundred bytes at most: copied inline, in 16-byte steps,
+// it costs no call per row (a frame has about a hundred thousand of them).
+// The target's rows are written whole and read again only by a later copy, so
+// where they line up they go around the cache: the write then costs no read
+// of what it replaces.
+inline void copy_short_row(uchar* to, const uchar* from, std::size_t bytes) {
+  if (bytes > 512) {
+    std::memcpy(to, from, bytes);
+    return;
+  }
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if ((reinterpret_cast<std::uintptr_t>(to) & 15) == 0)
+    for (; i + 16 <= bytes; i += 16)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#endif
+  for (; i + 16 <= bytes; i += 16) std::memcpy(to + i, from + i, 16);
+  for (; i < bytes; i += 4) std::memcpy(to + i, from + i, 4);
+}
+
+inline void end_short_rows() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+}  // namespace
+
 bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count) {
-  if (!dst || !src) return false;
-  const Surface target = surface_of(dst), source = surface_of(src);
-  if (!target.image || !source.image) return false;
-  if (target.image == source.image || target.mono != source.mono) {
+  if (!dst) return false;
+  const Surface target = surface_of(dst);
+  if (!target.image) return false;
+  // Each source is looked up once for all its cells.
+  struct Source {
+    Hdc dc;
+    Surface surface;
+  };
+  thread_local std::vector<Source> sources;
+  sources.clear();
+  thread_local std::vector<std::uint16_t> source_of;
+  source_of.resize(count);
+  bool one_by_one = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Hdc dc = cells[i].src ? cells[i].src : src;
+    if (!dc) return false;
+    std::size_t k = 0;
+    while (k < sources.size() && sources[k].dc != dc) ++k;
+    if (k == sources.size()) {
+      const Surface surface = surface_of(dc);
+      if (!surface.image) return false;
+      one_by_one = one_by_one || surface.image == target.image || surface.mono != target.mono ||
+                   sources.size() == UINT16_MAX;
+      sources.push_back({dc, surface});
+    }
+    source_of[i] = static_cast<std::uint16_t>(k);
+  }
+  if (count == 0 && (!src || !surface_of(src).image)) return false;
+  if (one_by_one) {
     for (std::size_t i = 0; i < count; ++i)
-      bit_blt(dst, cells[i].x, cells[i].y, w, h, src, cells[i].sx, cells[i].sy, SRCCOPY);
+      bit_blt(dst, cells[i].x, cells[i].y, w, h, cells[i].src ? cells[i].src : src, cells[i].sx, cells[i].sy, SRCCOPY);
     return true;
   }
-  // The surfaces are looked up once for all cells; each is clipped as bit_blt clips.
+  // Each cell is clipped as bit_blt clips.
   QImage* d = target.image;
-  const QImage* s = source.image;
   uchar* const d_bits = d->bits();
   const qsizetype d_stride = d->bytesPerLine();
-  const uchar* const s_bits = s->constBits();
-  const qsizetype s_stride = s->bytesPerLine();
   struct Clipped {
     int x, y, sx, sy, w, h;
+    const uchar* s_bits;
+    qsizetype s_stride;
   };
   thread_local std::vector<Clipped> clipped;
   clipped.clear();
   for (std::size_t i = 0; i < count; ++i) {
+    const Source& from = sources[source_of[i]];
+    const QImage* s = from.surface.image;
     int x = cells[i].x + dst->origin.x, y = cells[i].y + dst->origin.y;
-    int sx = cells[i].sx + src->origin.x, sy = cells[i].sy + src->origin.y;
+    int sx = cells[i].sx + from.dc->origin.x, sy = cells[i].sy + from.dc->origin.y;
     int cw = w, ch = h;
     if (x < 0) { sx -= x; cw += x; x = 0; }
     if (y < 0) { sy -= y; ch += y; y = 0; }
@@ -877,9 +965,19 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
     cw = std::min({cw, s->width() - sx, d->width() - x});
     ch = std::min({ch, s->height() - sy, d->height() - y});
     if (cw <= 0 || ch <= 0) continue;
-    settle_area(source.bitmap, sx, sy, sx + cw, sy + ch);
-    cover_area(target.bitmap, x, y, x + cw, y + ch);
-    clipped.push_back({x, y, sx, sy, cw, ch});
+    settle_area(from.surface.bitmap, sx, sy, sx + cw, sy + ch);
+    clipped.push_back({x, y, sx, sy, cw, ch, s->constBits(), s->bytesPerLine()});
+  }
+  // Cells that meet edge to edge on one line are covered as one area: the same
+  // pieces, taken in one walk of their rows.
+  for (std::size_t first = 0; first < clipped.size();) {
+    std::size_t end = first + 1;
+    while (end < clipped.size() && clipped[end].y == clipped[first].y && clipped[end].h == clipped[first].h &&
+           clipped[end].x == clipped[end - 1].x + clipped[end - 1].w)
+      ++end;
+    const Clipped& a = clipped[first];
+    cover_area(target.bitmap, a.x, a.y, clipped[end - 1].x + clipped[end - 1].w, a.y + a.h);
+    first = end;
   }
   // Cells side by side on one line go row by row across all of them, so the
   // target is written along its rows; where cells overlap the later still wins.
@@ -891,11 +989,12 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
       for (std::size_t i = first; i < end; ++i) {
         const Clipped& c = clipped[i];
         if (row < c.h)
-          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, s_bits + (c.sy + row) * s_stride + c.sx * 4,
-                      static_cast<std::size_t>(c.w) * 4);
+          copy_short_row(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
+                         static_cast<std::size_t>(c.w) * 4);
       }
     first = end;
   }
+  end_short_rows();
   return true;
 }
 

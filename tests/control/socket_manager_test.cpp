@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <numeric>
+#include <tuple>
 
 #include "tests/control/transport_test_support.h"
 #include "tests/support/temp_install.h"
@@ -128,6 +129,35 @@ TEST_F(Transport, OutputIsHeldAboveTheFlowLimitAndSentInOrderAfterAcks) {
       return e.m_outstanding == 0 && e.m_held.empty();
     });
   }));
+}
+
+TEST_F(Transport, FragmentRoomsUsedAgainCarryNothingOver) {
+  // Fragments of finished messages lend their room to later ones on both ends;
+  // every message must still arrive as sent, whatever the earlier ones held.
+  Link link;
+  struct Case {
+    std::size_t length;
+    uint8_t seed;
+  };
+  const Case cases[] = {{300 * 4096 + 17, 1}, {5000, 2}, {4096, 3}, {1, 4}, {64 * 4096 - 1, 5}, {1025, 6}};
+  std::vector<std::vector<uint8_t>> sent;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.length);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * c.seed + i / 4096 + c.seed);
+    ASSERT_TRUE(link.a.manager.send_message(link.sa, 'M', bytes.data(), bytes.size()));
+    // Back the other way too, so that the receiving end also sends from its rooms.
+    ASSERT_TRUE(link.b.manager.send_message(link.sb, 'N', bytes.data(), bytes.size()));
+    sent.push_back(std::move(bytes));
+  }
+  const std::size_t n = std::size(cases);
+  ASSERT_TRUE(wait_until([&] { return link.b.count_taken(link.sb, 'M') == n && link.a.count_taken(link.sa, 'N') == n; },
+                         20000));
+  for (auto [owner, socket, type] : {std::tuple{&link.b, link.sb, 'M'}, std::tuple{&link.a, link.sa, 'N'}})
+    owner->with_lock([&, owner = owner, socket = socket, type = type] {
+      std::size_t i = 0;
+      for (const Taken& t : owner->connections.at(socket)->taken)
+        if (t.type == type) EXPECT_TRUE(t.data == sent[i++]) << type << " message " << i;
+    });
 }
 
 // A manager on one end, the test writing bytes on the other.
