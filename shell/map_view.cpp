@@ -492,7 +492,10 @@ void MapView::draw_view_band(bool columns, int first, int last, plat::Hdc window
   plat::Hgdi brush = plat::create_solid_brush(m_background_color);
   BitmapDc mem(m_map_bitmap);
   // The band is drawn as the whole frame draws it: black, margins, squares, what lies past the map.
-  fill_view(mem.dc(), band, plat::stock_object(plat::BLACK_BRUSH));
+  for_each_ring_part(band, m_ring, ring, [&](const plat::Rect& part, plat::Point shift) {
+    plat::blacken_area(m_map_bitmap,
+                       {part.left + shift.x, part.top + shift.y, part.right + shift.x, part.bottom + shift.y});
+  });
   for (const plat::Rect& margin : margins_of(map_rect_in_area(info, area), area, ring))
     fill_view(mem.dc(), clipped(margin), brush);
   const int cols = std::min((area.cx + s - 1) / s, info.width);

@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -319,6 +315,46 @@ void blacken_bitmap(Hgdi b) {
           in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
     }
   b->black_count = pieces * b->image.height();
+}
+
+void blacken_area(Hgdi b, const Rect& area) {
+  if (!is_bitmap(b)) return;
+  const int width = b->image.width(), height = b->image.height();
+  const int left = std::max(area.left, 0), right = std::min(area.right, width);
+  const int top = std::max(area.top, 0), bottom = std::min(area.bottom, height);
+  if (left >= right || top >= bottom) return;
+  const int pieces = (width + kBlackPiece - 1) / kBlackPiece;
+  const int words = (pieces + 63) / 64;
+  if (b->black_words != words || b->black_pieces.size() != static_cast<std::size_t>(words) * height) {
+    b->black_words = words;
+    b->black_pieces.assign(static_cast<std::size_t>(words) * height, 0);
+    b->black_count = 0;
+  }
+  // The pieces wholly inside; a row's last piece may be narrower than the rest.
+  const int first = (left + kBlackPiece - 1) / kBlackPiece;
+  int last = right / kBlackPiece - 1;
+  if (right == width) last = pieces - 1;
+  const int lazy_left = first * kBlackPiece, lazy_right = std::min((last + 1) * kBlackPiece, width);
+  for (int y = top; y < bottom; ++y) {
+    if (first > last) {
+      QRgb* row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+      std::fill(row + left, row + right, kBlack);
+      continue;
+    }
+    if (left < lazy_left || lazy_right < right) {
+      QRgb* row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+      std::fill(row + left, row + lazy_left, kBlack);
+      std::fill(row + lazy_right, row + right, kBlack);
+    }
+    std::uint64_t* row_words = b->black_pieces.data() + static_cast<std::size_t>(y) * words;
+    for (int w = first / 64; w <= last / 64; ++w) {
+      const int lo = std::max(first, w * 64) - w * 64, hi = std::min(last, w * 64 + 63) - w * 64;
+      const std::uint64_t mask =
+          (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) & ~((std::uint64_t{1} << lo) - 1);
+      b->black_count += std::popcount(mask & ~row_words[w]);
+      row_words[w] |= mask;
+    }
+  }
 }
 
 namespace {
@@ -877,36 +913,6 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   return true;
 }
 
-namespace {
-
-// A cell's row is a few hundred bytes at most: copied inline, in 16-byte steps,
-// it costs no call per row (a frame has about a hundred thousand of them).
-// The target's rows are written whole and read again only by a later copy, so
-// where they line up they go around the cache: the write then costs no read
-// of what it replaces.
-inline void copy_short_row(uchar* to, const uchar* from, std::size_t bytes) {
-  if (bytes > 512) {
-    std::memcpy(to, from, bytes);
-    return;
-  }
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  if ((reinterpret_cast<std::uintptr_t>(to) & 15) == 0)
-    for (; i + 16 <= bytes; i += 16)
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-#endif
-  for (; i + 16 <= bytes; i += 16) std::memcpy(to + i, from + i, 16);
-  for (; i < bytes; i += 4) std::memcpy(to + i, from + i, 4);
-}
-
-inline void end_short_rows() {
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
-}
-
-}  // namespace
-
 bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count) {
   if (!dst) return false;
   const Surface target = surface_of(dst);
@@ -989,12 +995,11 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
       for (std::size_t i = first; i < end; ++i) {
         const Clipped& c = clipped[i];
         if (row < c.h)
-          copy_short_row(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
-                         static_cast<std::size_t>(c.w) * 4);
+          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
+                      static_cast<std::size_t>(c.w) * 4);
       }
     first = end;
   }
-  end_short_rows();
   return true;
 }
 

@@ -42,6 +42,9 @@ Hgdi copy_bitmap(Hgdi bitmap);
 // Makes every pixel black, as in a new bitmap; the rows are written when first
 // drawn on or read, so a frame drawn again row by row writes each row once.
 void blacken_bitmap(Hgdi bitmap);
+// The same for an area of the bitmap (its own coordinates): pieces wholly inside
+// are written when first drawn on or read, the rest at once.
+void blacken_area(Hgdi bitmap, const Rect& area);
 void delete_object(Hgdi obj);  // stock objects are kept
 bool is_bitmap(Hgdi obj);
 Size bitmap_size(Hgdi bitmap);

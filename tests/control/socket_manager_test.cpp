@@ -144,20 +144,21 @@ TEST_F(Transport, FragmentRoomsUsedAgainCarryNothingOver) {
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes(c.length);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * c.seed + i / 4096 + c.seed);
-    ASSERT_TRUE(link.a.manager.send_message(link.sa, 'M', bytes.data(), bytes.size()));
-    // Back the other way too, so that the receiving end also sends from its rooms.
-    ASSERT_TRUE(link.b.manager.send_message(link.sb, 'N', bytes.data(), bytes.size()));
     sent.push_back(std::move(bytes));
   }
-  const std::size_t n = std::size(cases);
-  ASSERT_TRUE(wait_until([&] { return link.b.count_taken(link.sb, 'M') == n && link.a.count_taken(link.sa, 'N') == n; },
-                         20000));
-  for (auto [owner, socket, type] : {std::tuple{&link.b, link.sb, 'M'}, std::tuple{&link.a, link.sa, 'N'}})
-    owner->with_lock([&, owner = owner, socket = socket, type = type] {
+  // One way, then back the other: the receiving end then sends from the rooms
+  // its received fragments left.
+  for (auto [from, to, from_socket, to_socket] : {std::tuple{&link.a, &link.b, link.sa, link.sb},
+                                                  std::tuple{&link.b, &link.a, link.sb, link.sa}}) {
+    for (const auto& bytes : sent) ASSERT_TRUE(from->manager.send_message(from_socket, 'M', bytes.data(), bytes.size()));
+    ASSERT_TRUE(wait_until([&, to = to, to_socket = to_socket] { return to->count_taken(to_socket, 'M') == sent.size(); },
+                           20000));
+    to->with_lock([&, to = to, to_socket = to_socket] {
       std::size_t i = 0;
-      for (const Taken& t : owner->connections.at(socket)->taken)
-        if (t.type == type) EXPECT_TRUE(t.data == sent[i++]) << type << " message " << i;
+      for (const Taken& t : to->connections.at(to_socket)->taken)
+        if (t.type == 'M') EXPECT_TRUE(t.data == sent[i++]) << "message " << i;
     });
+  }
 }
 
 // A manager on one end, the test writing bytes on the other.
