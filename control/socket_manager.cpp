@@ -526,7 +526,8 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
   prepared.reserve(pieces);
   for (std::size_t offset = 0; offset < length; offset += FRAGMENT_MAX_DATA) {
     const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
-    prepared.push_back(copy_fragment_data(bytes + offset, piece, piece > kSmallFragment ? spare_room() : std::vector<uint8_t>{}));
+    std::vector<uint8_t> room = piece > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
+    prepared.push_back(copy_fragment_data(bytes + offset, piece, std::move(room)));
   }
 
   NamedMutexLock lock(m_mutex);

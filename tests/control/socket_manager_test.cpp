@@ -150,9 +150,12 @@ TEST_F(Transport, FragmentRoomsUsedAgainCarryNothingOver) {
   // its received fragments left.
   for (auto [from, to, from_socket, to_socket] : {std::tuple{&link.a, &link.b, link.sa, link.sb},
                                                   std::tuple{&link.b, &link.a, link.sb, link.sa}}) {
-    for (const auto& bytes : sent) ASSERT_TRUE(from->manager.send_message(from_socket, 'M', bytes.data(), bytes.size()));
-    ASSERT_TRUE(wait_until([&, to = to, to_socket = to_socket] { return to->count_taken(to_socket, 'M') == sent.size(); },
-                           20000));
+    for (const auto& bytes : sent)
+      ASSERT_TRUE(from->manager.send_message(from_socket, 'M', bytes.data(), bytes.size()));
+    const auto all_taken = [&, to = to, to_socket = to_socket] {
+      return to->count_taken(to_socket, 'M') == sent.size();
+    };
+    ASSERT_TRUE(wait_until(all_taken, 20000));
     to->with_lock([&, to = to, to_socket = to_socket] {
       std::size_t i = 0;
       for (const Taken& t : to->connections.at(to_socket)->taken)
