@@ -774,7 +774,7 @@ void SocketManager::read_socket(Socket socket, uint32_t tick) {
 
 void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
   // The acknowledgements of one pass, and whatever the owner sends back on the
-  // connection meanwhile, go out in one write, in the order they were made.
+  // connection meanwhile, go out in a few writes, in the order they were made.
   m_gathering = socket;
   take_fragments(socket, tick);
   m_gathering = INVALID_SOCKET;
@@ -783,6 +783,10 @@ void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
 }
 
 void SocketManager::take_fragments(Socket socket, uint32_t tick) {
+  // Every few acknowledgements leave at once: the peer releases more fragments
+  // while the rest of this pass's are still checked.
+  constexpr int kAcksPerWrite = 6;
+  int acks = 0;
   for (;;) {
     SocketEntry* e = find(socket);
     if (!e) return;
@@ -838,6 +842,10 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
       if (!send_ack(socket, h.m_sequence, h.m_sender_socket)) return;  // the connection is gone
       if (find(socket) != e) return;
       e->m_activity = tick;
+      if (++acks % kAcksPerWrite == 0 && !flush_unsent(*e)) {
+        fail_socket(socket);
+        return;
+      }
     }
     if (ahead < 0) {
       // A copy sent again of a fragment already taken out.
