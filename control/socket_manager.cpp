@@ -1,14 +1,21 @@
 #include "control/socket_manager.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <thread>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
@@ -106,8 +113,9 @@ uint16_t crc_concatenate(uint16_t crc_a, uint16_t crc_b, std::size_t length_b) {
 
 }  // namespace
 
-uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
-  uint16_t reg = 0;
+namespace {
+
+uint16_t crc_by_table(uint16_t reg, const uint8_t* bytes, std::size_t length) {
   while (length >= 8) {
     const uint8_t* b = bytes;
     reg = static_cast<uint16_t>(kCrc[7][reg >> 8] ^ kCrc[6][reg & 0xFF] ^ kCrc[5][b[0]] ^ kCrc[4][b[1]] ^
@@ -117,6 +125,68 @@ uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
   }
   for (std::size_t i = 0; i < length; ++i) reg = crc_shift_byte(reg, bytes[i], kCrc[0]);
   return reg;
+}
+
+#if defined(__x86_64__)
+// x^n mod 0x11021.
+constexpr uint64_t crc_x_power(int n) {
+  uint32_t r = 1;
+  for (int i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & 0x10000) r ^= 0x11021;
+  }
+  return r;
+}
+
+// With a carry-less multiply, 16 bytes read as one 128-bit polynomial A are
+// replaced by A_hi x^(n+64) + A_lo x^n, both mod 0x11021: the same remainder
+// once n more bits follow, in fewer bits. Four such sums run side by side;
+// what is left at the end goes through the tables.
+#define CRC_MULTIPLY_TARGET __attribute__((target("pclmul,ssse3")))
+
+CRC_MULTIPLY_TARGET inline __m128i crc_load(const uint8_t* p) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
+}
+
+CRC_MULTIPLY_TARGET inline __m128i crc_fold(__m128i a, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x01), _mm_clmulepi64_si128(a, k, 0x10)), next);
+}
+
+CRC_MULTIPLY_TARGET uint16_t crc_by_multiply(const uint8_t* bytes, std::size_t length) {
+  const __m128i k512 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(512)), static_cast<int64_t>(crc_x_power(576)));
+  const __m128i k128 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
+  __m128i a0 = crc_load(bytes), a1 = crc_load(bytes + 16), a2 = crc_load(bytes + 32), a3 = crc_load(bytes + 48);
+  bytes += 64;
+  length -= 64;
+  for (; length >= 64; bytes += 64, length -= 64) {
+    a0 = crc_fold(a0, k512, crc_load(bytes));
+    a1 = crc_fold(a1, k512, crc_load(bytes + 16));
+    a2 = crc_fold(a2, k512, crc_load(bytes + 32));
+    a3 = crc_fold(a3, k512, crc_load(bytes + 48));
+  }
+  __m128i a = crc_fold(crc_fold(crc_fold(a0, k128, a1), k128, a2), k128, a3);
+  for (; length >= 16; bytes += 16, length -= 16) a = crc_fold(a, k128, crc_load(bytes));
+  // Stored as the message's bytes would be: most significant first.
+  uint8_t rest[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), a);
+  std::reverse(rest, rest + 16);
+  return crc_by_table(crc_by_table(0, rest, 16), bytes, length);
+}
+
+const bool kHaveMultiply = [] {
+  __builtin_cpu_init();  // this may run before the library's own start-up
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+}();
+#endif
+
+}  // namespace
+
+uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
+#if defined(__x86_64__)
+  if (length >= 64 && kHaveMultiply) return crc_by_multiply(bytes, length);
+#endif
+  return crc_by_table(0, bytes, length);
 }
 
 void encode_fragment_header(const FragmentHeader& h, uint8_t* out) {
@@ -170,8 +240,9 @@ struct UnnumberedFragment {
   uint16_t data_crc = 0;
 };
 
-UnnumberedFragment copy_fragment_data(const uint8_t* data, std::size_t length) {
+UnnumberedFragment copy_fragment_data(const uint8_t* data, std::size_t length, std::vector<uint8_t> room = {}) {
   UnnumberedFragment u;
+  u.bytes = std::move(room);
   u.bytes.resize(FRAGMENT_HEADER_SIZE + length);
   if (length) std::memcpy(u.bytes.data() + FRAGMENT_HEADER_SIZE, data, length);
   u.data_crc = transport_crc16(u.bytes.data() + FRAGMENT_HEADER_SIZE, length);
@@ -209,6 +280,30 @@ void store_fragment(FragmentStore& store, std::unique_ptr<Fragment> fragment) {
 }
 
 // ---------------------------------------------------------------------------
+
+namespace {
+// Enough for a message of 1 MiB and a window more.
+constexpr std::size_t kSpareRooms = 320;
+// Acks and other small fragments, which the owner frees, take no room from the spares.
+constexpr std::size_t kSmallFragment = 1024;
+}  // namespace
+
+std::vector<uint8_t> SocketManager::spare_room() {
+  std::lock_guard guard(m_spare_lock);
+  if (m_spare.empty()) return {};
+  std::vector<uint8_t> room = std::move(m_spare.back());
+  m_spare.pop_back();
+  return room;
+}
+
+void SocketManager::keep_room(std::unique_ptr<Fragment> fragment) {
+  if (!fragment) return;
+  std::vector<uint8_t> room = fragment->take_bytes();
+  fragment.reset();
+  if (room.capacity() < FRAGMENT_HEADER_SIZE + FRAGMENT_MAX_DATA) return;
+  std::lock_guard guard(m_spare_lock);
+  if (m_spare.size() < kSpareRooms) m_spare.push_back(std::move(room));
+}
 
 SocketManager::SocketManager() {
   const auto dir = plat::registry_get(plat::kProductKey, "NTW_DBG_DIR");
@@ -262,6 +357,9 @@ void SocketManager::add_socket(SocketEntry* entry) {
   if (!entry) return;
   NamedMutexLock lock(m_mutex);
   socket_set_nonblocking(entry->m_socket);
+  // Acks and the fragments they release are small writes; none may wait for the peer's delayed ack.
+  const int on = 1;
+  ::setsockopt(entry->m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   entry->m_activity = tick_count() + TRANSPORT_KEEP_ALIVE_MS;
   m_table[entry->m_socket] = entry;
   log("%u : add %d\n", tick_count(), entry->m_socket);
@@ -388,6 +486,7 @@ void SocketManager::enter_sent(SocketEntry& e, std::unique_ptr<Fragment> fragmen
   const uint32_t n = fragment->sequence();
   if (is_unkept_type(fragment->type())) {
     e.m_kept[n] = nullptr;
+    keep_room(std::move(fragment));
   } else {
     e.m_outstanding += static_cast<int32_t>(fragment->size());
     e.m_kept[n] = std::move(fragment);
@@ -425,8 +524,11 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
   // acknowledgements meanwhile. Only numbering the fragments needs it.
   std::vector<UnnumberedFragment> prepared;
   prepared.reserve(pieces);
-  for (std::size_t offset = 0; offset < length; offset += FRAGMENT_MAX_DATA)
-    prepared.push_back(copy_fragment_data(bytes + offset, std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset)));
+  for (std::size_t offset = 0; offset < length; offset += FRAGMENT_MAX_DATA) {
+    const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
+    std::vector<uint8_t> room = piece > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
+    prepared.push_back(copy_fragment_data(bytes + offset, piece, std::move(room)));
+  }
 
   NamedMutexLock lock(m_mutex);
   SocketEntry* e = find(socket);
@@ -538,7 +640,7 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
   const auto acked = e->m_kept.find(q);
   if (acked != e->m_kept.end() && acked->second) {
     e->m_outstanding -= static_cast<int32_t>(acked->second->size());
-    acked->second.reset();
+    keep_room(std::move(acked->second));
   }
   // Never past the numbers sent, whatever the peer claims.
   while (e->m_oldest_unacknowledged <= q && e->m_oldest_unacknowledged < e->m_next_send) {
@@ -672,7 +774,7 @@ void SocketManager::read_socket(Socket socket, uint32_t tick) {
 
 void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
   // The acknowledgements of one pass, and whatever the owner sends back on the
-  // connection meanwhile, go out in one write, in the order they were made.
+  // connection meanwhile, go out in a few writes, in the order they were made.
   m_gathering = socket;
   take_fragments(socket, tick);
   m_gathering = INVALID_SOCKET;
@@ -681,6 +783,10 @@ void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
 }
 
 void SocketManager::take_fragments(Socket socket, uint32_t tick) {
+  // Every few acknowledgements leave at once: the peer releases more fragments
+  // while the rest of this pass's are still checked.
+  constexpr int kAcksPerWrite = 6;
+  int acks = 0;
   for (;;) {
     SocketEntry* e = find(socket);
     if (!e) return;
@@ -728,16 +834,23 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
       drop_connection(socket, "fragment numbers out of range");
       return;
     }
-    auto fragment = std::make_unique<Fragment>(std::vector<uint8_t>(p, p + size));
+    std::vector<uint8_t> room = size > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
+    room.assign(p, p + size);
+    auto fragment = std::make_unique<Fragment>(std::move(room));
     e->m_unread_used += size;
     if (!is_unkept_type(h.m_type)) {
       if (!send_ack(socket, h.m_sequence, h.m_sender_socket)) return;  // the connection is gone
       if (find(socket) != e) return;
       e->m_activity = tick;
+      if (++acks % kAcksPerWrite == 0 && !flush_unsent(*e)) {
+        fail_socket(socket);
+        return;
+      }
     }
     if (ahead < 0) {
       // A copy sent again of a fragment already taken out.
       log("%u : (%s) Socket  %d Stale %u\n", tick, "X", socket, h.m_sequence);
+      keep_room(std::move(fragment));
       continue;
     }
     log("%u : Storing Packet %c # %d[%u + %u]\n", tick, h.m_type, static_cast<int>(h.m_sequence),
@@ -795,7 +908,10 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
   put_be32(bytes.data() + 28, static_cast<uint32_t>(total));
   for (const auto& part : parts)
     bytes.insert(bytes.end(), part->second->bytes().begin() + FRAGMENT_HEADER_SIZE, part->second->bytes().end());
-  for (const auto& part : parts) store.erase(part);
+  for (const auto& part : parts) {
+    manager.keep_room(std::move(part->second));
+    store.erase(part);
+  }
   connection.m_next_expected += static_cast<uint32_t>(parts.size());
   return std::make_unique<Fragment>(std::move(bytes));
 }

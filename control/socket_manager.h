@@ -124,6 +124,8 @@ class Fragment {
   explicit Fragment(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
   const std::vector<uint8_t>& bytes() const { return m_bytes; }
+  // Gives the bytes up, for their room to be used again.
+  std::vector<uint8_t> take_bytes() { return std::move(m_bytes); }
   FragmentHeader header() const { return decode_fragment_header(m_bytes.data()); }
   uint32_t sequence() const;
   uint32_t first() const;
@@ -251,7 +253,14 @@ class SocketManager {
   // Unregisters and shuts down the connection, then tells the owner.
   void drop_connection(Socket socket, const char* reason);
 
+  // Rooms of fragments that are done with, used again for new ones: a message of
+  // many fragments then neither allocates nor touches fresh pages for each.
+  std::vector<uint8_t> spare_room();
+  void keep_room(std::unique_ptr<Fragment> fragment);
+
   std::map<Socket, SocketEntry*> m_table;
+  std::mutex m_spare_lock;  // taken alone, never around another lock
+  std::vector<std::vector<uint8_t>> m_spare;
   NamedMutex m_mutex;
   WorkerThread m_thread;
   std::mutex m_thread_control;  // serialises starting and stopping the thread

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "Source/game_unit.h"
@@ -318,20 +319,18 @@ void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int ar
   const int s = info.square_size, base = info.base_square_size;
   // Colour fills and stretched pictures go square by square.
   const bool copies = info.pixel_limit < s && s == base;
-  struct Group {
+  // Each strip is selected once for the whole block.
+  struct Strip {
     Hgdi strip;
-    std::vector<plat::CellCopy> cells;
+    std::unique_ptr<SourceDc> source;
   };
-  std::vector<Group> groups;
-  // A row of squares at a time, so its strip of the target is written while it is at hand.
+  std::vector<Strip> used;
+  std::vector<plat::CellCopy> cells;
+  // A row of squares at a time, all its strips in one pass: the target's rows
+  // are then written from left to right while they are at hand.
   auto copy_row = [&] {
-    for (Group& group : groups) {
-      if (!group.cells.empty() && plat::is_bitmap(group.strip)) {
-        SourceDc from_strip(group.strip, target);
-        plat::copy_cells(target, from_strip.dc(), s, s, group.cells.data(), group.cells.size());
-      }
-      group.cells.clear();
-    }
+    if (!cells.empty()) plat::copy_cells(target, nullptr, s, s, cells.data(), cells.size());
+    cells.clear();
   };
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
@@ -354,9 +353,11 @@ void draw_terrain_block(MapLoc from, int x, int y, int columns, int rows, int ar
       const TerrainCategory* category = category_at(info, terrain, MapLoc(mx, my), t);
       int offset = 0;
       const Hgdi strip = terrain_picture(info, &strips, category, t, offset);
-      auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.strip == strip; });
-      if (group == groups.end()) group = groups.insert(groups.end(), Group{strip, {}});
-      group->cells.push_back({px, py, offset, 0});
+      auto found = std::find_if(used.begin(), used.end(), [&](const Strip& u) { return u.strip == strip; });
+      if (found == used.end())
+        found = used.insert(used.end(),
+                            Strip{strip, plat::is_bitmap(strip) ? std::make_unique<SourceDc>(strip, target) : nullptr});
+      if (found->source) cells.push_back({px, py, offset, 0, found->source->dc()});
     }
     copy_row();
   }

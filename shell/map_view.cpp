@@ -382,10 +382,16 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
                std::min(area.cy, dirty.bottom + grow)};
   {
     BitmapDc mem(m_map_bitmap);
-    for_each_ring_part(r, m_ring, plat::bitmap_size(m_map_bitmap), [&](const plat::Rect& part, plat::Point shift) {
-      plat::bit_blt(window_dc, part.left, part.top + info.status_bar_height, part.width(), part.height(), mem.dc(),
-                    part.left + shift.x, part.top + shift.y, plat::SRCCOPY);
-    });
+    // With the ring's seam across the rows, a few rows at a time: both sides of
+    // a row are copied while the row is at hand, not in a second sweep.
+    const int band = m_ring.x != 0 ? 16 : r.height();
+    for (int top = r.top; top < r.bottom; top += band) {
+      const plat::Rect rows{r.left, top, r.right, std::min(r.bottom, top + band)};
+      for_each_ring_part(rows, m_ring, plat::bitmap_size(m_map_bitmap), [&](const plat::Rect& part, plat::Point shift) {
+        plat::bit_blt(window_dc, part.left, part.top + info.status_bar_height, part.width(), part.height(), mem.dc(),
+                      part.left + shift.x, part.top + shift.y, plat::SRCCOPY);
+      });
+    }
   }
   const plat::Rect m = map_rect_in_area(info, area);
   const int x0 = m.left, y0 = m.top + info.status_bar_height;
@@ -486,7 +492,10 @@ void MapView::draw_view_band(bool columns, int first, int last, plat::Hdc window
   plat::Hgdi brush = plat::create_solid_brush(m_background_color);
   BitmapDc mem(m_map_bitmap);
   // The band is drawn as the whole frame draws it: black, margins, squares, what lies past the map.
-  fill_view(mem.dc(), band, plat::stock_object(plat::BLACK_BRUSH));
+  for_each_ring_part(band, m_ring, ring, [&](const plat::Rect& part, plat::Point shift) {
+    plat::blacken_area(m_map_bitmap,
+                       {part.left + shift.x, part.top + shift.y, part.right + shift.x, part.bottom + shift.y});
+  });
   for (const plat::Rect& margin : margins_of(map_rect_in_area(info, area), area, ring))
     fill_view(mem.dc(), clipped(margin), brush);
   const int cols = std::min((area.cx + s - 1) / s, info.width);

@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "control/socket_manager.h"
 #include "tests/control/transport_test_support.h"
@@ -17,6 +19,11 @@ using namespace transport_test;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMessageBytes = 1u << 20;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 double transport_seconds(Owner& sender, Owner& receiver, Socket to, Socket at, const std::vector<uint8_t>& bytes) {
   const std::size_t before = receiver.count_taken(at, 'S');
@@ -68,15 +75,20 @@ void BM_TransportVersusTcp(benchmark::State& state) {
   std::vector<uint8_t> bytes(kMessageBytes);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131);
 
-  double transport = 0, tcp = 0;
+  // Each iteration times both back to back, so that the machine's load moves
+  // them alike; medians keep one stalled round from setting the figure.
+  std::vector<double> transport, tcp;
   for (auto _ : state) {
-    transport += transport_seconds(sender, receiver, to, at, bytes);
-    tcp += tcp_seconds(bytes);
+    transport.push_back(transport_seconds(sender, receiver, to, at, bytes));
+    tcp.push_back(tcp_seconds(bytes));
   }
-  const double mib = static_cast<double>(state.iterations()) * kMessageBytes / (1 << 20);
-  state.counters["transport_MiB_per_s"] = mib / transport;
-  state.counters["tcp_MiB_per_s"] = mib / tcp;
-  state.counters["transport_to_tcp_time"] = transport / tcp;
+  const double mib = static_cast<double>(kMessageBytes) / (1 << 20);
+  const double transport_s = median(transport), tcp_s = median(tcp);
+  state.counters["transport_MiB_per_s"] = mib / transport_s;
+  state.counters["tcp_MiB_per_s"] = mib / tcp_s;
+  state.counters["transport_to_tcp_time"] = transport_s / tcp_s;
+  state.counters["of_tcp"] = tcp_s / transport_s;
+  state.SetLabel("1 MiB, goal of_tcp >= 0.4");
 }
 BENCHMARK(BM_TransportVersusTcp)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -317,6 +317,46 @@ void blacken_bitmap(Hgdi b) {
   b->black_count = pieces * b->image.height();
 }
 
+void blacken_area(Hgdi b, const Rect& area) {
+  if (!is_bitmap(b)) return;
+  const int width = b->image.width(), height = b->image.height();
+  const int left = std::max(area.left, 0), right = std::min(area.right, width);
+  const int top = std::max(area.top, 0), bottom = std::min(area.bottom, height);
+  if (left >= right || top >= bottom) return;
+  const int pieces = (width + kBlackPiece - 1) / kBlackPiece;
+  const int words = (pieces + 63) / 64;
+  if (b->black_words != words || b->black_pieces.size() != static_cast<std::size_t>(words) * height) {
+    b->black_words = words;
+    b->black_pieces.assign(static_cast<std::size_t>(words) * height, 0);
+    b->black_count = 0;
+  }
+  // The pieces wholly inside; a row's last piece may be narrower than the rest.
+  const int first = (left + kBlackPiece - 1) / kBlackPiece;
+  int last = right / kBlackPiece - 1;
+  if (right == width) last = pieces - 1;
+  const int lazy_left = first * kBlackPiece, lazy_right = std::min((last + 1) * kBlackPiece, width);
+  for (int y = top; y < bottom; ++y) {
+    if (first > last) {
+      QRgb* row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+      std::fill(row + left, row + right, kBlack);
+      continue;
+    }
+    if (left < lazy_left || lazy_right < right) {
+      QRgb* row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+      std::fill(row + left, row + lazy_left, kBlack);
+      std::fill(row + lazy_right, row + right, kBlack);
+    }
+    std::uint64_t* row_words = b->black_pieces.data() + static_cast<std::size_t>(y) * words;
+    for (int w = first / 64; w <= last / 64; ++w) {
+      const int lo = std::max(first, w * 64) - w * 64, hi = std::min(last, w * 64 + 63) - w * 64;
+      const std::uint64_t mask =
+          (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) & ~((std::uint64_t{1} << lo) - 1);
+      b->black_count += std::popcount(mask & ~row_words[w]);
+      row_words[w] |= mask;
+    }
+  }
+}
+
 namespace {
 
 // Clears the pending pieces that meet the area, writing black into those not
@@ -333,6 +373,34 @@ void take_pieces(GdiObject* b, int left, int top, int right, int bottom, bool wh
   // Pieces the area covers only in part are written black even when it is kept.
   const bool part_first = left > first * kBlackPiece;
   const bool part_last = right < std::min((last + 1) * kBlackPiece, width);
+  if (first / 64 == last / 64) {
+    // One word a row, as in every area narrower than 64 pieces that does not
+    // cross a word: its masks are the same on every row.
+    const int w = first / 64, lo = first % 64, hi = last % 64;
+    const std::uint64_t mask =
+        (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) & ~((std::uint64_t{1} << lo) - 1);
+    const int mask_count = hi - lo + 1;
+    std::uint64_t written = mask;  // the pieces taken that get black pixels
+    if (whole_kept) written = (part_first ? std::uint64_t{1} << lo : 0) | (part_last ? std::uint64_t{1} << hi : 0);
+    std::uint64_t* words = b->black_pieces.data() + static_cast<std::size_t>(top) * b->black_words + w;
+    for (int y = top; y < bottom; ++y, words += b->black_words) {
+      std::uint64_t pending = *words & mask;
+      if (!pending) continue;
+      *words &= ~pending;
+      b->black_count -= pending == mask ? mask_count : std::popcount(pending);
+      pending &= written;
+      if (pending) {
+        QRgb* row = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+        for (; pending; pending &= pending - 1) {
+          const int p = w * 64 + std::countr_zero(pending);
+          const int x0 = p * kBlackPiece, x1 = std::min(x0 + kBlackPiece, width);
+          std::fill(row + x0, row + x1, kBlack);
+        }
+      }
+      if (b->black_count <= 0) break;
+    }
+    return;
+  }
   for (int y = top; y < bottom && b->black_count > 0; ++y) {
     std::uint64_t* words = b->black_pieces.data() + static_cast<std::size_t>(y) * b->black_words;
     QRgb* row = nullptr;
@@ -846,29 +914,55 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
 }
 
 bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count) {
-  if (!dst || !src) return false;
-  const Surface target = surface_of(dst), source = surface_of(src);
-  if (!target.image || !source.image) return false;
-  if (target.image == source.image || target.mono != source.mono) {
+  if (!dst) return false;
+  const Surface target = surface_of(dst);
+  if (!target.image) return false;
+  // Each source is looked up once for all its cells.
+  struct Source {
+    Hdc dc;
+    Surface surface;
+  };
+  thread_local std::vector<Source> sources;
+  sources.clear();
+  thread_local std::vector<std::uint16_t> source_of;
+  source_of.resize(count);
+  bool one_by_one = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Hdc dc = cells[i].src ? cells[i].src : src;
+    if (!dc) return false;
+    std::size_t k = 0;
+    while (k < sources.size() && sources[k].dc != dc) ++k;
+    if (k == sources.size()) {
+      const Surface surface = surface_of(dc);
+      if (!surface.image) return false;
+      one_by_one = one_by_one || surface.image == target.image || surface.mono != target.mono ||
+                   sources.size() == UINT16_MAX;
+      sources.push_back({dc, surface});
+    }
+    source_of[i] = static_cast<std::uint16_t>(k);
+  }
+  if (count == 0 && (!src || !surface_of(src).image)) return false;
+  if (one_by_one) {
     for (std::size_t i = 0; i < count; ++i)
-      bit_blt(dst, cells[i].x, cells[i].y, w, h, src, cells[i].sx, cells[i].sy, SRCCOPY);
+      bit_blt(dst, cells[i].x, cells[i].y, w, h, cells[i].src ? cells[i].src : src, cells[i].sx, cells[i].sy, SRCCOPY);
     return true;
   }
-  // The surfaces are looked up once for all cells; each is clipped as bit_blt clips.
+  // Each cell is clipped as bit_blt clips.
   QImage* d = target.image;
-  const QImage* s = source.image;
   uchar* const d_bits = d->bits();
   const qsizetype d_stride = d->bytesPerLine();
-  const uchar* const s_bits = s->constBits();
-  const qsizetype s_stride = s->bytesPerLine();
   struct Clipped {
     int x, y, sx, sy, w, h;
+    const uchar* s_bits;
+    qsizetype s_stride;
   };
   thread_local std::vector<Clipped> clipped;
   clipped.clear();
   for (std::size_t i = 0; i < count; ++i) {
+    const Source& from = sources[source_of[i]];
+    const QImage* s = from.surface.image;
     int x = cells[i].x + dst->origin.x, y = cells[i].y + dst->origin.y;
-    int sx = cells[i].sx + src->origin.x, sy = cells[i].sy + src->origin.y;
+    int sx = cells[i].sx + from.dc->origin.x, sy = cells[i].sy + from.dc->origin.y;
     int cw = w, ch = h;
     if (x < 0) { sx -= x; cw += x; x = 0; }
     if (y < 0) { sy -= y; ch += y; y = 0; }
@@ -877,9 +971,19 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
     cw = std::min({cw, s->width() - sx, d->width() - x});
     ch = std::min({ch, s->height() - sy, d->height() - y});
     if (cw <= 0 || ch <= 0) continue;
-    settle_area(source.bitmap, sx, sy, sx + cw, sy + ch);
-    cover_area(target.bitmap, x, y, x + cw, y + ch);
-    clipped.push_back({x, y, sx, sy, cw, ch});
+    settle_area(from.surface.bitmap, sx, sy, sx + cw, sy + ch);
+    clipped.push_back({x, y, sx, sy, cw, ch, s->constBits(), s->bytesPerLine()});
+  }
+  // Cells that meet edge to edge on one line are covered as one area: the same
+  // pieces, taken in one walk of their rows.
+  for (std::size_t first = 0; first < clipped.size();) {
+    std::size_t end = first + 1;
+    while (end < clipped.size() && clipped[end].y == clipped[first].y && clipped[end].h == clipped[first].h &&
+           clipped[end].x == clipped[end - 1].x + clipped[end - 1].w)
+      ++end;
+    const Clipped& a = clipped[first];
+    cover_area(target.bitmap, a.x, a.y, clipped[end - 1].x + clipped[end - 1].w, a.y + a.h);
+    first = end;
   }
   // Cells side by side on one line go row by row across all of them, so the
   // target is written along its rows; where cells overlap the later still wins.
@@ -891,7 +995,7 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
       for (std::size_t i = first; i < end; ++i) {
         const Clipped& c = clipped[i];
         if (row < c.h)
-          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, s_bits + (c.sy + row) * s_stride + c.sx * 4,
+          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
                       static_cast<std::size_t>(c.w) * 4);
       }
     first = end;

@@ -42,6 +42,9 @@ Hgdi copy_bitmap(Hgdi bitmap);
 // Makes every pixel black, as in a new bitmap; the rows are written when first
 // drawn on or read, so a frame drawn again row by row writes each row once.
 void blacken_bitmap(Hgdi bitmap);
+// The same for an area of the bitmap (its own coordinates): pieces wholly inside
+// are written when first drawn on or read, the rest at once.
+void blacken_area(Hgdi bitmap, const Rect& area);
 void delete_object(Hgdi obj);  // stock objects are kept
 bool is_bitmap(Hgdi obj);
 Size bitmap_size(Hgdi bitmap);
@@ -146,11 +149,13 @@ inline constexpr std::uint32_t WHITENESS = 0x00FF0062;
 // background colour 1 (white) and the rest 0; copying monochrome into colour
 // gives 0 the target's text colour and 1 its background colour.
 bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::uint32_t rop);
-// One cell of copy_cells: from (sx, sy) of the source to (x, y) of the target.
+// One cell of copy_cells: from (sx, sy) of the source to (x, y) of the target;
+// src, when set, is this cell's own source.
 struct CellCopy {
   int x = 0, y = 0, sx = 0, sy = 0;
+  Hdc src = nullptr;
 };
-// Copies cells of w x h from one source, each as bit_blt with SRCCOPY would.
+// Copies cells of w x h, each as bit_blt with SRCCOPY would, in their order.
 bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count);
 // Stretching picks whole source pixels (no blending) in every mode but HALFTONE.
 bool stretch_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, int sw, int sh, std::uint32_t rop);

@@ -40,16 +40,16 @@ TEST(TransportCrc, AgreesWithTheBitwiseRuleOnRandomData) {
 }
 
 TEST(TransportCrc, AgreesWithTheBitwiseRuleOnEveryLengthAndAlignment) {
-  // Every length up to a few eight-byte blocks, then the lengths around whole
-  // fragments, each starting at every offset within a block.
+  // Every length up to a few 64-byte blocks, then the lengths around whole
+  // fragments, each starting at every offset within 16 bytes.
   std::mt19937 rng(11);
   std::vector<uint8_t> buffer(FRAGMENT_HEADER_SIZE + FRAGMENT_MAX_DATA + 16);
   for (uint8_t& b : buffer) b = static_cast<uint8_t>(rng());
   std::vector<std::size_t> lengths;
-  for (std::size_t n = 0; n <= 40; ++n) lengths.push_back(n);
-  for (std::size_t n : {4095u, 4096u, 4097u, 4120u, 4127u, 4128u}) lengths.push_back(n);
+  for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
+  for (std::size_t n : {1000u, 4095u, 4096u, 4097u, 4120u, 4127u, 4128u}) lengths.push_back(n);
   for (std::size_t length : lengths)
-    for (std::size_t offset = 0; offset < 8; ++offset) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
       const std::vector<uint8_t> bytes(buffer.begin() + offset, buffer.begin() + offset + length);
       ASSERT_EQ(transport_crc16(buffer.data() + offset, length), crc_bit_by_bit(bytes)) << length << " at " << offset;
     }

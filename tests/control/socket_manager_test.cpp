@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <numeric>
+#include <tuple>
 
 #include "tests/control/transport_test_support.h"
 #include "tests/support/temp_install.h"
@@ -128,6 +129,39 @@ TEST_F(Transport, OutputIsHeldAboveTheFlowLimitAndSentInOrderAfterAcks) {
       return e.m_outstanding == 0 && e.m_held.empty();
     });
   }));
+}
+
+TEST_F(Transport, FragmentRoomsUsedAgainCarryNothingOver) {
+  // Fragments of finished messages lend their room to later ones on both ends;
+  // every message must still arrive as sent, whatever the earlier ones held.
+  Link link;
+  struct Case {
+    std::size_t length;
+    uint8_t seed;
+  };
+  const Case cases[] = {{300 * 4096 + 17, 1}, {5000, 2}, {4096, 3}, {1, 4}, {64 * 4096 - 1, 5}, {1025, 6}};
+  std::vector<std::vector<uint8_t>> sent;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.length);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * c.seed + i / 4096 + c.seed);
+    sent.push_back(std::move(bytes));
+  }
+  // One way, then back the other: the receiving end then sends from the rooms
+  // its received fragments left.
+  for (auto [from, to, from_socket, to_socket] : {std::tuple{&link.a, &link.b, link.sa, link.sb},
+                                                  std::tuple{&link.b, &link.a, link.sb, link.sa}}) {
+    for (const auto& bytes : sent)
+      ASSERT_TRUE(from->manager.send_message(from_socket, 'M', bytes.data(), bytes.size()));
+    const auto all_taken = [&, to = to, to_socket = to_socket] {
+      return to->count_taken(to_socket, 'M') == sent.size();
+    };
+    ASSERT_TRUE(wait_until(all_taken, 20000));
+    to->with_lock([&, to = to, to_socket = to_socket] {
+      std::size_t i = 0;
+      for (const Taken& t : to->connections.at(to_socket)->taken)
+        if (t.type == 'M') EXPECT_TRUE(t.data == sent[i++]) << "message " << i;
+    });
+  }
 }
 
 // A manager on one end, the test writing bytes on the other.

@@ -184,4 +184,34 @@ TEST(BlackenedBitmap, ReadsAsIfFilledBlackBeforeEveryDrawing) {
   delete_object(brush);
 }
 
+// An area made black lazily reads as one filled black at once, before and after
+// drawing over parts of it: pieces cut at either end, a row's narrow last piece,
+// areas inside one piece, partly outside, and over pieces already pending.
+TEST(BlackenedBitmap, AreaReadsAsIfFilledBlack) {
+  Canvas source(70, 36);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 70; ++x) set_pixel(source.dc, x, y, rgb(x * 3, y * 7, 90));
+  Hgdi black = create_solid_brush(0);
+  const Rect areas[] = {{0, 0, 64, 4}, {5, 3, 40, 9}, {33, 10, 70, 14}, {40, 12, 50, 20},
+                        {-8, 30, 20, 40}, {64, 0, 70, 36}, {10, 2, 30, 5}, {60, -3, 90, 2}};
+  for (std::size_t n = 1; n <= std::size(areas); ++n) {
+    SCOPED_TRACE(n);
+    Canvas lazy(70, 36), eager(70, 36);
+    for (Hdc dc : {lazy.dc, eager.dc}) bit_blt(dc, 0, 0, 70, 36, source.dc, 0, 0, SRCCOPY);
+    for (std::size_t i = 0; i < n; ++i) {
+      blacken_area(lazy.bitmap, areas[i]);
+      fill_rect(eager.dc, areas[i], black);
+    }
+    if (n % 2) EXPECT_EQ(difference(lazy.bitmap, eager.bitmap), "");
+    // Drawing over part of the areas: a copy that covers pieces whole, one that cuts them, one that reads.
+    for (Hdc dc : {lazy.dc, eager.dc}) {
+      bit_blt(dc, 32, 0, 32, 6, source.dc, 3, 3, SRCCOPY);
+      bit_blt(dc, 7, 5, 20, 8, source.dc, 1, 1, SRCCOPY);
+      bit_blt(dc, 30, 11, 30, 4, source.dc, 0, 0, SRCPAINT);
+    }
+    EXPECT_EQ(difference(lazy.bitmap, eager.bitmap), "");
+  }
+  delete_object(black);
+}
+
 }  // namespace
