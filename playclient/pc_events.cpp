@@ -14,7 +14,7 @@
 #include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
-#include "playclient/control_message.h"
+#include "shell/control_message.h"
 #include "playclient/end_of_game.h"
 #include "playclient/game_play_client.h"
 #include "playclient/loss_messages.h"

@@ -16,6 +16,7 @@
 #include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "shell/control_message.h"
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "viewer/game_viewer_client.h"
@@ -25,9 +26,6 @@ namespace {
 const char* kTreatyNames[] = {"Sight", "Reveal", "Explore", "Supply", "Stack", "Teams"};
 
 const char* treaty_name(int32_t kind) { return kind >= 0 && kind < 6 ? kTreatyNames[kind] : "Unknown"; }
-
-// A control line of the host ("CONTROL: " followed by a code and a player).
-bool is_control_line(const char* text) { return text && std::string(text).rfind("CONTROL: ", 0) == 0; }
 
 }  // namespace
 
@@ -42,6 +40,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
   const bool visible = is_visible_now();
   const bool shown = matching && visible;
   char text[400];
+  if (event.m_event_type != EVENT_MESSAGE) m_last_text_players.clear();
   switch (event.m_event_type) {
     case EVENT_SNAPSHOT: {
       const auto* e = dynamic_cast<const GameSnapshot*>(&event);
@@ -57,6 +56,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
         m_home_perspective = j;
         for (const PlayerEntry& seat : m_players)
           if (seat.m_seat_type == SEAT_CLOSED) player_view(seat.m_seat_index);
+        if (m_online) add_seats_to_online_dialog(*m_online, m_players);
       } else if (!m_use_wv && visible && j == m_player_position) {
         m_shown_unit = nullptr;
         apply_snapshot(*e);
@@ -210,7 +210,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       enter_replay_mode();
       break;
     case EVENT_MESSAGE:
-      if (const auto* e = dynamic_cast<const MessageEvent*>(&event)) show_text_message(e->m_text.get());
+      if (const auto* e = dynamic_cast<const MessageEvent*>(&event)) show_text_message(e->m_text.get(), j);
       break;
     case EVENT_PLAYER_INFO:
       if (const auto* e = dynamic_cast<const PlayerInfoEvent*>(&event)) {
@@ -284,9 +284,28 @@ void GameViewerClient::enter_replay_mode() {
   set_playing(false);
 }
 
-void GameViewerClient::show_text_message(const char* text) {
-  if (!text || is_control_line(text)) return;
+void GameViewerClient::show_text_message(const char* text, int32_t receiver) {
+  if (!text) return;
+  // A line sent to several players comes once for each of them, one after the
+  // other; the viewer sees them all and shows it once.
+  auto& seen = m_last_text_players;
+  const bool copy = text == m_last_text && !seen.empty() && std::find(seen.begin(), seen.end(), receiver) == seen.end();
+  if (!copy) {
+    seen.clear();
+    m_last_text = text;
+  }
+  seen.push_back(receiver);
+  if (copy) return;
+  int32_t code = 0, player = 0;
+  if (parse_control_message(text, code, player)) {
+    if (m_online) {
+      if (code == 1) m_online->mark_player_online(player);
+      if (code == 2 || code == 3) m_online->mark_player_offline(player);
+    }
+    return;
+  }
   show_status(text, false);
+  append_chat(text);
   if (m_turn >= 1) play_sound(19);
 }
 
@@ -322,6 +341,7 @@ void GameViewerClient::add_sighting(std::unique_ptr<GameUnit> unit) {
 
 std::unique_ptr<GameUnit> GameViewerClient::remove_sighting(int32_t unit_id, int32_t reason, int32_t actor) {
   if (m_use_wv) return nullptr;
+  remove_unit_from_trees(unit_id);
   std::unique_ptr<GameUnit> gone = GamePlayInterface::remove_sighting(unit_id, reason, actor);
   if (!gone) return gone;
   if (gone.get() == m_shown_unit) {
@@ -341,6 +361,7 @@ std::unique_ptr<GameUnit> GameViewerClient::remove_unit(int32_t unit_id, int32_t
   const GameUnit* unit = find_unit(unit_id);
   const MapLoc square = unit ? unit->m_loc : MapLoc{};
   if (unit == m_shown_unit) m_shown_unit = nullptr;
+  remove_unit_from_trees(unit_id);
   std::unique_ptr<GameUnit> gone = GamePlayInterface::remove_unit(unit_id, reason, actor);
   if (unit) {
     recompute_unit_mark(square);
@@ -383,9 +404,21 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
       redraw_square(unit->m_loc);
       break;
     }
-  if (unit == m_shown_unit && (update.changed(9) || update.changed(17) || update.changed(18) || update.changed(21))) {
+  const bool moved = update.changed(9) || update.changed(17) || update.changed(18) || update.changed(21);
+  if (unit == m_shown_unit && moved) {
     set_cursor_square(unit->m_loc);
     show_unit_info(unit, 90);
+  } else if (unit->m_loc == m_cursor || old_square == m_cursor) {
+    // Another unit of the cursor square: the trees follow it where they stand.
+    if (moved) {
+      show_unit_info(m_shown_unit, 75);
+    } else {
+      for (int field : {0, 1, 2, 3, 7, 8, 10, 12, 14, 16, 19, 20})
+        if (update.changed(field)) {
+          update_unit_trees();
+          break;
+        }
+    }
   }
   if (update.changed(13) || update.changed(21)) show_drain_headroom();
   report_unit_change(update.m_unit_id, ReportChange::Updated);
