@@ -8,6 +8,7 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "shell/control_message.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/list_utils.h"
 #include "shell/map_view.h"
@@ -231,4 +232,16 @@ void add_seats_to_online_dialog(OnlineDialog& online, const std::vector<PlayerEn
   for (const PlayerEntry& p : seats)
     if (p.m_seat_type != SEAT_CLOSED && !online.has_player(p.m_seat_index))
       online.add_player(p.m_seat_index, p.m_name.get() ? p.m_name.get() : "", true);
+}
+
+bool take_control_text(const char* text, OnlineDialog* online) {
+  int32_t code = 0, player = 0;
+  // Control texts come from the host's own list; a player's chat line always
+  // carries its sender's name first, so it can never pass for one.
+  if (!parse_control_message(text, code, player)) return false;
+  if (online) {
+    if (code == 1) online->mark_player_online(player);
+    if (code == 2 || code == 3) online->mark_player_offline(player);
+  }
+  return true;
 }

@@ -76,6 +76,10 @@ class ChatBar {
   bool m_focus = false;
 };
 
+// A host's control text marks its player on or off line in the online window
+// (when there is one); true when the text was one and goes no further.
+bool take_control_text(const char* text, OnlineDialog* online);
+
 // Every seat of the list that is not closed and not yet listed, picked, so
 // that chat reaches every player until the user narrows it.
 void add_seats_to_online_dialog(OnlineDialog& online, const std::vector<PlayerEntry>& seats);

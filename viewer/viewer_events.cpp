@@ -16,7 +16,6 @@
 #include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
-#include "shell/control_message.h"
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "viewer/game_viewer_client.h"
@@ -296,14 +295,7 @@ void GameViewerClient::show_text_message(const char* text, int32_t receiver) {
   }
   seen.push_back(receiver);
   if (copy) return;
-  int32_t code = 0, player = 0;
-  if (parse_control_message(text, code, player)) {
-    if (m_online) {
-      if (code == 1) m_online->mark_player_online(player);
-      if (code == 2 || code == 3) m_online->mark_player_offline(player);
-    }
-    return;
-  }
+  if (take_control_text(text, m_online.get())) return;
   show_status(text, false);
   append_chat(text);
   if (m_turn >= 1) play_sound(19);

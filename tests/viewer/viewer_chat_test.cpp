@@ -73,8 +73,11 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
   ASSERT_TRUE(pump_until([&] { return seats_got("CONTROL: ").size() == 2; }, 60000));
 
   // A seat's line to the other seat shows in the bar and the status line.
+  // The game stands still while the seat's line goes in; the events received play on.
+  command(*viewer, CMD_VIEWER_PAUSE);
   MessageCommand line(1, "well played", {0});
-  ASSERT_TRUE(pump_until([&] { return m_controller.m_player_manager->execute_command(SEAT_AI, line) == 0; }, 30000));
+  ASSERT_EQ(m_controller.m_player_manager->execute_command(SEAT_AI, line), 0);
+  command(*viewer, CMD_VIEWER_RESUME_FRONT);
   // The line carries the seat's name as the game knows it (a computer player names itself).
   ASSERT_GE(viewer->m_players.size(), 2u);
   const char* sender = viewer->m_players[1].m_name.get();
