@@ -320,6 +320,19 @@ bool GameController::is_game_over() const {
   return m_engine->m_phase == PHASE_GAME_OVER;
 }
 
+void GameController::copy_terrain_grid(std::vector<std::vector<uint16_t>>& grid) const {
+  if (!m_engine) return;
+  std::unique_ptr<HeldLock> game = hold_game_of(m_player_manager.get());
+  const GameMap* map = m_engine->m_map.get();
+  if (!map) return;
+  const int32_t width = std::min<int32_t>(map->width(), static_cast<int32_t>(grid.size()));
+  for (int32_t x = 0; x < width; ++x) {
+    auto& column = grid[static_cast<std::size_t>(x)];
+    const int32_t height = std::min<int32_t>(map->height(), static_cast<int32_t>(column.size()));
+    for (int32_t y = 0; y < height; ++y) column[static_cast<std::size_t>(y)] = map->terrain_at_xy(x, y);
+  }
+}
+
 std::unique_ptr<GameSnapshot> GameController::player_snapshot(int32_t player) {
   if (!m_engine) return nullptr;
   std::unique_ptr<HeldLock> game = hold_game_of(m_player_manager.get());

@@ -73,6 +73,9 @@ class GameController : public PbemHost {
   // Called with every dispatched batch; kept only while a player manager exists.
   void set_event_observer(PlayerManager::BatchObserver observer);
   bool is_game_over() const;
+  // The running game's terrain numbers into the grid ([x][y]), where it is big
+  // enough; nothing without a game.
+  void copy_terrain_grid(std::vector<std::vector<uint16_t>>& grid) const;
   // A player's view of the game as it stands (the number of players: the
   // world view), under the game mutex; null without a game or for another number.
   std::unique_ptr<GameSnapshot> player_snapshot(int32_t player);

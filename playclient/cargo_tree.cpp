@@ -17,6 +17,7 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "shell/program.h"
+#include "shell/tree_items.h"
 #include "shell/unit_texts.h"
 
 using namespace plat;
@@ -31,22 +32,6 @@ std::string image_key(const GameUnit& u, int32_t turn) {
          std::to_string(!u.m_cargo.empty()) + std::to_string(kind == 4) + std::to_string(kind == 5) +
          std::to_string(u.m_dug_in) + std::to_string(u.m_combat_eff) + ":" +
          std::to_string(u.m_gunit_type == GUNIT_SIGHTING ? std::min(10, turn - u.m_seen_turn) : -1);
-}
-
-Htreeitem find_item(Hwnd tree, Htreeitem item, int32_t unit_id, bool siblings) {
-  for (; item; item = siblings ? tree_next_sibling(tree, item) : nullptr) {
-    if (static_cast<int32_t>(tree_item_data(tree, item)) == unit_id) return item;
-    if (Htreeitem hit = find_item(tree, tree_child(tree, item), unit_id, true)) return hit;
-    if (!siblings) break;
-  }
-  return nullptr;
-}
-
-std::vector<int32_t> child_ids(Hwnd tree, Htreeitem item) {
-  std::vector<int32_t> ids;
-  for (Htreeitem c = tree_child(tree, item); c; c = tree_next_sibling(tree, c))
-    ids.push_back(static_cast<int32_t>(tree_item_data(tree, c)));
-  return ids;
 }
 
 }  // namespace
@@ -138,13 +123,13 @@ void InfoWindow::rebuild_unit_trees() {
 void InfoWindow::update_unit_tree_item(GameUnit* unit) {
   if (!unit || unit->m_loc != m_client.cursor_square()) return;
   Hwnd dt = dialog_item(m_docked, 1115), ft = dialog_item(m_floating, 1115);
-  Htreeitem d = find_item(dt, tree_root(dt), unit->m_unit_id, true);
-  Htreeitem f = find_item(ft, tree_root(ft), unit->m_unit_id, true);
+  Htreeitem d = find_tree_item(dt, tree_root(dt), unit->m_unit_id, true);
+  Htreeitem f = find_tree_item(ft, tree_root(ft), unit->m_unit_id, true);
   if (!d) {
     if (unit->m_host_id == NO_UNIT_ID) add_unit_tree_root(unit);
     return;
   }
-  const std::vector<int32_t> kids = child_ids(dt, d);
+  const std::vector<int32_t> kids = tree_child_data(dt, d);
   for (int32_t id : unit->m_cargo)
     if (std::find(kids.begin(), kids.end(), id) == kids.end())
       if (GameUnit* c = m_client.find_unit(id)) {
@@ -153,16 +138,16 @@ void InfoWindow::update_unit_tree_item(GameUnit* unit) {
       }
   for (int32_t id : kids)
     if (std::find(unit->m_cargo.begin(), unit->m_cargo.end(), id) == unit->m_cargo.end()) {
-      if (Htreeitem gone = find_item(dt, tree_child(dt, d), id, true)) tree_delete(dt, gone);
+      if (Htreeitem gone = find_tree_item(dt, tree_child(dt, d), id, true)) tree_delete(dt, gone);
       if (f)
-        if (Htreeitem gone = find_item(ft, tree_child(ft, f), id, true)) tree_delete(ft, gone);
+        if (Htreeitem gone = find_tree_item(ft, tree_child(ft, f), id, true)) tree_delete(ft, gone);
     }
   const int image = tree_image_for(*unit);
   (void)image;  // the items keep the picture they were made with; new states make new images
   // Children follow the carrier's cargo order: rebuild their order when it differs.
   for (auto [tree, item] : {std::pair{dt, d}, std::pair{ft, f}}) {
     if (!item) continue;
-    std::vector<int32_t> now = child_ids(tree, item), wanted;
+    std::vector<int32_t> now = tree_child_data(tree, item), wanted;
     for (int32_t id : unit->m_cargo)
       if (std::find(now.begin(), now.end(), id) != now.end()) wanted.push_back(id);
     if (now != wanted) {
@@ -197,13 +182,13 @@ void InfoWindow::update_unit_trees() {
 void InfoWindow::select_unit_in_trees(const GameUnit* unit) {
   for (Hwnd t : {m_docked, m_floating})
     if (Hwnd tree = dialog_item(t, 1115))
-      tree_select(tree, unit ? find_item(tree, tree_root(tree), unit->m_unit_id, true) : nullptr);
+      tree_select(tree, unit ? find_tree_item(tree, tree_root(tree), unit->m_unit_id, true) : nullptr);
 }
 
 void InfoWindow::remove_unit_from_trees(int32_t unit_id) {
   for (Hwnd t : {m_docked, m_floating})
     if (Hwnd tree = dialog_item(t, 1115)) {
-      if (Htreeitem item = find_item(tree, tree_root(tree), unit_id, true)) tree_delete(tree, item);
+      if (Htreeitem item = find_tree_item(tree, tree_root(tree), unit_id, true)) tree_delete(tree, item);
       invalidate(tree, nullptr, true);
     }
 }
@@ -239,7 +224,7 @@ LResult InfoWindow::on_tree_notify(Hwnd twin, LParam lp) {
       auto* nm = reinterpret_cast<NotifyTreeView*>(lp);
       m_expand_guard = true;
       Hwnd other = dialog_item(other_twin(twin), 1115);
-      if (Htreeitem item = find_item(other, tree_root(other), static_cast<int32_t>(nm->item_data), true))
+      if (Htreeitem item = find_tree_item(other, tree_root(other), static_cast<int32_t>(nm->item_data), true))
         tree_expand(other, item, nm->action);
       m_expand_guard = false;
       if (g_main_window) set_timer(g_main_window, TIMER_TREE_WHITE, 10);

@@ -103,7 +103,6 @@ GamePlayClient::~GamePlayClient() {
   delete_object_and_clear(m_list_font);
   delete_object_and_clear(m_list_focus_font);
   if (m_map_tip) destroy_window(m_map_tip);
-  if (m_chat_window) destroy_window(m_chat_window);
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
   close_report_windows();
   if (g_instance == this) g_instance = nullptr;
@@ -176,11 +175,7 @@ void GamePlayClient::deactivate() {
     if (g_main_window) kill_timer(g_main_window, id);
   hide_map_tip();
   m_animations.clear();
-  if (m_chat_window) {
-    destroy_window(m_chat_window);
-    m_chat_window = nullptr;
-    g_map_bands.bottom_band_height = 0;
-  }
+  m_chat.close();
   close_report_windows();
   if (g_instance == this) g_instance = nullptr;
 }

@@ -18,6 +18,7 @@
 #include "playclient/info_panels.h"
 #include "playclient/production_choice.h"
 #include "playclient/unit_queue.h"
+#include "shell/chat_bar.h"
 #include "shell/client_base.h"
 #include "shell/hot_keys.h"
 #include "shell/map_animations.h"
@@ -40,15 +41,6 @@ inline constexpr unsigned TIMER_MAP_TIP_HIDE = 1010;
 inline constexpr unsigned TIMER_SIGHTING_PAUSE = 1014;
 inline constexpr unsigned TIMER_STATUS_PAUSE = 1015;
 inline constexpr unsigned TIMER_PROCESS_PAUSE = 1023;
-
-// The chat bar.
-inline constexpr int IDD_CHAT_BAR = 152;
-inline constexpr int IDC_CHAT_EDIT = 1468;
-inline constexpr int IDC_CHAT_LIST = 1469;
-inline constexpr int IDC_CHAT_UPDOWN = 1470;
-inline constexpr int IDC_CHAT_LIGHT = 2459;
-inline constexpr int IDC_CHAT_CLEAR = 2460;
-void register_chat_bar_template();
 
 // Menus the play client shows.
 inline constexpr int MENU_GAME_PLAY = 128;
@@ -387,7 +379,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void set_message_log_mode(int mode) { m_message_log_mode = mode; }
   void place_chat_bar();
   void blink_network_light();
-  plat::Hwnd chat_window() const { return m_chat_window; }
+  plat::Hwnd chat_window() const { return m_chat.window(); }
   // The "Online Data" window of a network game, made with the chat bar; the
   // network light opens and closes it.
   OnlineDialog* online_dialog() const { return m_online.get(); }
@@ -396,7 +388,6 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // A remote game: the conduit to the host lives as long as this client.
   void adopt_conduit(std::unique_ptr<RemoteInterfaceConduit> conduit) { m_conduit = std::move(conduit); }
   RemoteInterfaceConduit* conduit() const { return m_conduit.get(); }
-  static plat::LResult chat_bar_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   void send_chat(const char* text);
   // A unit command of a key for the shown unit: moves, sentry, wait, ignore, continue.
   void unit_key_command(int command);
@@ -415,7 +406,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   const QueueRules& queue_rules() const { return m_rules_on; }
   QueueRules& queue_rules() { return m_rules_on; }
   const std::vector<KeyBinding>& bindings() const { return m_bindings; }
-  const std::vector<std::string>& chat_lines() const { return m_chat_lines; }
+  const std::vector<std::string>& chat_lines() const { return m_chat.lines(); }
   bool watching() const { return m_watching; }
   bool handed_over() const { return m_handed_over; }
   // The modifier keys held with a key the client took from another window.
@@ -498,7 +489,6 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool m_resigned = false;
   bool m_watching = false;
   bool m_handed_over = false;  // the viewer has the game; this screen waits to be deleted
-  bool m_chat_focus = false;
   int32_t m_combat_unit_id = -1;
   int32_t m_turn_clock = 0;
   int32_t m_pbem_turn = -100;
@@ -528,7 +518,6 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   std::vector<uint8_t> m_overlay;  // x + y * width
   std::vector<KeyBinding> m_bindings;
   KeyBinding m_break_key{-1, 0, 0};
-  std::vector<std::string> m_chat_lines;
   std::map<int32_t, bool> m_chat_recipients;
   std::unique_ptr<InfoPanels> m_panels;
   std::vector<const uint16_t*> m_column_pointers;
@@ -536,12 +525,11 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   plat::Hgdi m_list_font = nullptr;
   plat::Hgdi m_list_focus_font = nullptr;
   plat::Hwnd m_map_tip = nullptr;
-  plat::Hwnd m_chat_window = nullptr;
   std::unique_ptr<OnlineDialog> m_online;
+  ChatBar::Hooks chat_hooks();
+  ChatBar m_chat{chat_hooks(), 0, 60};
   std::unique_ptr<RemoteInterfaceConduit> m_conduit;
   int m_message_log_mode = 0;
-  int m_chat_steps = 0;
-  int m_light_state = 1;
   MapLoc m_hover_square;
   void free_weather_pictures();
   bool m_in_send = false;

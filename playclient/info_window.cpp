@@ -1024,7 +1024,7 @@ void InfoWindow::docked_mouse(Hwnd twin, unsigned msg, WParam, LParam lp) {
       }
     }
   }
-  if (msg == WM_MOUSEMOVE && !m_client.m_chat_focus) {
+  if (msg == WM_MOUSEMOVE && !m_client.m_chat.line_focused()) {
     Hwnd focus = focus_window();
     if (focus == g_main_window || focus == m_floating) return;
     for (Hwnd w = focus; w; w = parent_window(w))
@@ -1059,7 +1059,7 @@ void InfoWindow::draw_splitter_line(int x) {
 }
 
 bool InfoWindow::take_focus_on_hover(Hwnd control, bool unless_editing) {
-  if (m_client.m_chat_focus) return false;
+  if (m_client.m_chat.line_focused()) return false;
   if (unless_editing) {
     const Hwnd focus = focus_window();
     for (int id : kFocusKeepers)

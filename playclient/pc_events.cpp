@@ -14,7 +14,6 @@
 #include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
-#include "playclient/control_message.h"
 #include "playclient/end_of_game.h"
 #include "playclient/game_play_client.h"
 #include "playclient/loss_messages.h"
@@ -213,17 +212,7 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
 // ---- texts and the end of the game
 
 void GamePlayClient::show_text_message(const char* text) {
-  if (!text) return;
-  int32_t code = 0, player = 0;
-  // Control texts come from the host's own list; a player's chat line always
-  // carries its sender's name first, so it can never pass for one.
-  if (parse_control_message(text, code, player)) {
-    if (m_online) {
-      if (code == 1) m_online->mark_player_online(player);
-      if (code == 2 || code == 3) m_online->mark_player_offline(player);
-    }
-    return;
-  }
+  if (!text || take_control_text(text, m_online.get())) return;
   show_status(text, false);
   add_chat_line(text);
   if (m_turn >= 1) play_sound(19);

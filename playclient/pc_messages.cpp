@@ -148,7 +148,7 @@ int GamePlayClient::defer_status_message(const char* text, bool log) {
 
 int GamePlayClient::on_left_down(Hwnd w, WParam wp, LParam lp) {
   hide_map_tip();
-  m_chat_focus = false;
+  m_chat.set_line_focused(false);
   if (g_main_window) set_focus(g_main_window);
   if (busy()) return 0;
   m_dragging = false;
@@ -216,7 +216,7 @@ int GamePlayClient::on_mouse_move(Hwnd, WParam, LParam lp) {
     drag_to(point_x(lp), point_y(lp));
   else if (!m_hold_pending && !m_dragging)
     note_hover(point_x(lp), point_y(lp));
-  if (!m_chat_focus && g_main_window) set_focus(g_main_window);
+  if (!m_chat.line_focused() && g_main_window) set_focus(g_main_window);
   return 0;
 }
 

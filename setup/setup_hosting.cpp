@@ -14,6 +14,7 @@
 #include "playclient/play_game.h"
 #include "setup/game_setup_client.h"
 #include "setup/game_summary.h"
+#include "viewer/open_viewer.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/list_utils.h"
 #include "shell/program.h"
@@ -97,9 +98,12 @@ void GameSetupClient::start_network_game() {
 void GameSetupClient::begin_network_play() {
   hand_connections_to_game();
   // The host of a network game chats with its players from the start.
+  show_window(m_dialog, SW_HIDE);
   if (local_human_seat(m_controller->m_config) >= 0) {
-    show_window(m_dialog, SW_HIDE);
     if (open_play_client(*m_controller, 2)) return;
+  } else if (open_hosted_game_in_viewer(*m_controller)) {
+    // Nobody here plays: the host's user watches the game and chats from the viewer.
+    return;
   }
   hand_game_to_play_client(*this);
 }

@@ -152,28 +152,6 @@ void fill_player_rows(Hwnd dialog, int list_id, const GameConfig& config) {
   for (int row = 0; row < n; ++row) fill_player_row(row, dialog, list_id, config);
 }
 
-std::vector<std::string> wrap_chat_text(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  if (text.empty()) return lines;
-  std::size_t pos = 0;
-  const std::size_t w = static_cast<std::size_t>(width > 0 ? width : 1);
-  while (pos < text.size()) {
-    if (text.size() - pos <= w) {
-      lines.push_back(text.substr(pos));
-      break;
-    }
-    std::size_t blank = text.rfind(' ', pos + w - 1);
-    if (blank != std::string::npos && blank >= pos) {
-      lines.push_back(text.substr(pos, blank - pos));
-      pos = blank + 1;
-    } else {
-      lines.push_back(text.substr(pos, w));
-      pos += w;
-    }
-  }
-  return lines;
-}
-
 void add_list_line(Hwnd dialog, int list_id, const std::string& text) {
   Hwnd list = dialog_item(dialog, list_id);
   int index = list_box_insert_string(list, -1, text);

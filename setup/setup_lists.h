@@ -13,8 +13,6 @@
 
 using SeatList = std::vector<std::unique_ptr<PlayerConfig>>;
 
-inline constexpr int CHAT_LIMIT = 80;
-
 // The message text of the id, or an empty text when the table has none.
 const char* setup_text(int text_id);
 inline constexpr int kTextListEnd = 881;
@@ -40,8 +38,6 @@ void fill_player_row(int row, plat::Hwnd dialog, int list_id, const GameConfig& 
 void fill_player_rows(plat::Hwnd dialog, int list_id, const GameConfig& config);
 
 
-// Lines of a chat text cut at the last blank before the width.
-std::vector<std::string> wrap_chat_text(const std::string& text, int width);
 void add_list_line(plat::Hwnd dialog, int list_id, const std::string& text);
 void append_chat_text(const char* text, plat::Hwnd dialog, int list_id, int width);
 // The chat entry of the lobby screens: every typed character but Return plays

@@ -49,3 +49,25 @@ void open_service_host_page(int host) {
   const ServiceHostLists& hosts = service_host_lists();
   if (host >= 0 && static_cast<std::size_t>(host) < hosts.pages.size()) shell_open(hosts.pages[static_cast<std::size_t>(host)]);
 }
+
+std::vector<std::string> wrap_chat_text(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  std::size_t pos = 0;
+  const std::size_t w = static_cast<std::size_t>(width > 0 ? width : 1);
+  while (pos < text.size()) {
+    if (text.size() - pos <= w) {
+      lines.push_back(text.substr(pos));
+      break;
+    }
+    std::size_t blank = text.rfind(' ', pos + w - 1);
+    if (blank != std::string::npos && blank >= pos) {
+      lines.push_back(text.substr(pos, blank - pos));
+      pos = blank + 1;
+    } else {
+      lines.push_back(text.substr(pos, w));
+      pos += w;
+    }
+  }
+  return lines;
+}

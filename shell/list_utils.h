@@ -2,6 +2,9 @@
 // a table of captions and widths, rows striped white and light grey, and the
 // listing-service hosts of the settings in a list box and a combo box.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/gui/types.h"
 
 // One column of a list view; a table of them ends with text id 881.
@@ -25,3 +28,8 @@ int fill_service_host_lists(plat::Hwnd dialog, int list_id, int combo_id);
 // Opens the web page of the service host with that index, in the browser;
 // nothing for an index the settings do not hold.
 void open_service_host_page(int host);
+
+// The width chat lists wrap at, and the lines they keep.
+inline constexpr int CHAT_LIMIT = 80;
+// Lines of a chat text cut at the last blank before the width.
+std::vector<std::string> wrap_chat_text(const std::string& text, int width);

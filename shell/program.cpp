@@ -24,6 +24,7 @@
 #include "settings/texts.h"
 #include "settings/util.h"
 #include "shell/app_messages.h"
+#include "shell/chat_bar.h"
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/main_menu.h"
@@ -199,6 +200,7 @@ void register_shell_dialog_templates() {
   register_colour_organizer_template();
   register_settings_dialog_templates();
   register_online_dialog_templates();
+  register_chat_bar_template();
 }
 
 bool register_main_window_class() {

@@ -7,6 +7,7 @@
 // queue, a fast timer moves them in bounded groups to a front queue, and a
 // second timer plays a bounded number per tick.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,9 +17,12 @@
 #include "Source/event_queue.h"
 #include "Source/game_play_interface.h"
 #include "control/named_mutex.h"
+#include "shell/chat_bar.h"
 #include "shell/client_base.h"
 #include "shell/hot_keys.h"
+#include "shell/list_utils.h"
 #include "shell/map_view.h"
+#include "shell/online_dialog.h"
 #include "shell/shared_reports.h"
 
 class GameController;
@@ -97,6 +101,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   bool handle_key(unsigned virtual_key, plat::LParam key_data) override;
   void add_hot_key(const char* command, const char* key, const char* modifiers) override;
   int message_box(const char* text, const char* caption, unsigned type) override;
+  // Opens the "Online Data" window (1: the host's variant) and the chat bar.
+  void show_message_log(int which) override;
 
   // ---- shown model
   SeatColor primary_colour(int32_t player) const override;
@@ -232,6 +238,18 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   plat::Hwnd info_floating() const { return m_info_floating; }
   const std::vector<int>& info_shown_controls() const { return m_info_shown; }
 
+  // ---- chat of a hosted game
+  // Set by the creator: 1 opens the players' online window with the screen, 2 the host's.
+  void set_online_dialog_mode(int mode) { m_online_mode = mode; }
+  int online_dialog_mode() const { return m_online_mode; }
+  void place_chat_window();
+  // A typed line goes to every player as the host's "CONTROL: " line.
+  void send_chat(const std::string& text);
+  void append_chat(const char* text) { m_chat.append(text); }
+  void advance_activity_light() { m_chat.advance_light(); }
+  const ChatBar& chat_bar() const { return m_chat; }
+  OnlineDialog* online_dialog() const { return m_online.get(); }
+
   // ---- state read by tests and the dialogs
   bool replay_mode() const { return m_replay_mode; }
   bool playing() const { return m_playing; }
@@ -290,15 +308,33 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void redraw_turn_pane();
   void free_weather_pictures();
   void load_weather_pictures();
-  void show_text_message(const char* text);
+  void show_text_message(const char* text, int32_t player);
   std::string describe_unit(const GameUnit& unit) const;
   void set_info_text(int id, const std::string& text);
   void draw_unit_at(const GameUnit& unit, int x, int y, plat::Hdc dc, const MapViewInfo& info);
   void refresh_terrain_tab();
   void refresh_unit_panel();
+  void refresh_weather_tab();
+  // ---- the unit trees: built afresh for a new square, else updated in place
   void rebuild_unit_trees();
+  void update_unit_trees();
+  void update_unit_tree_item(const GameUnit& unit);
+  void add_unit_tree_root(const GameUnit& unit);
+  plat::Htreeitem insert_unit_tree_item(plat::Hwnd tree, bool make_picture, const GameUnit& unit,
+                                        plat::Htreeitem parent, plat::Htreeitem after);
+  void insert_in_both_trees(const GameUnit& unit, plat::Htreeitem docked_parent, plat::Htreeitem floating_parent,
+                            plat::Htreeitem docked_after, plat::Htreeitem floating_after);
+  void select_unit_in_trees(const GameUnit* unit);
+  void remove_unit_from_trees(int32_t unit_id);
+  void clear_unit_trees();
+  plat::LResult on_tree_notify(plat::Hwnd twin, plat::LParam lp);
+  // The square's top units: orbital (else re-entry), overflight, ground, sub-ground.
+  std::vector<const GameUnit*> tree_roots() const;
   // A unit's picture added to the trees' image list; its index.
   int tree_picture(const GameUnit& unit);
+  bool m_tree_guard = false;
+  bool m_expand_guard = false;
+  int m_tree_image_count = 0;
   void refresh_others_tab();
   // The Production (true) or Construction list of the shown own unit.
   struct TypeList {
@@ -374,6 +410,15 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   plat::Himagelist m_tree_images = nullptr;
   TypeList m_prod_list;
   TypeList m_const_list;  // the shown controls' unit: 0 none, 1 own, 2 foreign
+
+  // Chat of a hosted game.
+  ChatBar::Hooks chat_hooks();
+  int m_online_mode = 0;
+  // The last text shown and the players whose copy of it has come since.
+  std::string m_last_text;
+  std::vector<int32_t> m_last_text_players;
+  std::unique_ptr<OnlineDialog> m_online;
+  ChatBar m_chat{chat_hooks(), 60, CHAT_LIMIT};
 };
 
 // The controller's event observer: forwards to the current viewer.

@@ -11,6 +11,12 @@ GameViewerClient* open_game_in_viewer(GameController& controller) {
   return open_game_in_viewer(controller, new GameViewerClient(false));
 }
 
+GameViewerClient* open_hosted_game_in_viewer(GameController& controller) {
+  auto* viewer = new GameViewerClient(false);
+  viewer->set_online_dialog_mode(2);
+  return open_game_in_viewer(controller, viewer);
+}
+
 GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClient* viewer) {
   if (!g_game_controller) g_game_controller = &controller;
   controller.set_event_observer(&viewer_event_callback);

@@ -11,6 +11,9 @@ class MapView;
 // Makes a new viewer the current screen, installs it as the controller's event
 // observer and lets the game begin. The controller has started or loaded the game.
 GameViewerClient* open_game_in_viewer(GameController& controller);
+// A hosted network game in which no one at this machine plays: the host's user
+// watches it with the host's online window and chat bar.
+GameViewerClient* open_hosted_game_in_viewer(GameController& controller);
 // The same with a viewer the caller made (the screen takes it over).
 GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClient* viewer);
 

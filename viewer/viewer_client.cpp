@@ -108,6 +108,8 @@ void GameViewerClient::deactivate() {
   call_shared(windows.close_report_windows);
   call_shared(windows.close_battle_odds);
   m_player_views.clear();
+  m_chat.close();
+  m_online.reset();
   destroy_info_windows();
   if (m_map_tip) {
     destroy_window(m_map_tip);

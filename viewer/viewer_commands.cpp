@@ -191,6 +191,7 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
     case 130:
       if (g_main_window) post_message(g_main_window, WM_CLOSE, 0, 0);
       break;
+    case 2505: m_chat.focus_line(); break;
     case 140: center_on_cursor(); break;
     case 142: step_status_history(false); break;
     case 143: step_status_history(true); break;
@@ -244,7 +245,14 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
 }
 
 int GameViewerClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
-  if (msg == UM_NETWORK_ACTIVITY || msg == UM_ADVERTISING_OFF) return 0;
+  if (msg == UM_NETWORK_ACTIVITY) {
+    advance_activity_light();
+    return 0;
+  }
+  if (msg == UM_ADVERTISING_OFF) {
+    if (m_online) m_online->show_advertising_off();
+    return 0;
+  }
   if (queue_if_busy(msg, lp)) return 0;
   switch (msg) {
     case UM_TURN_START_EVENTS:
@@ -378,6 +386,7 @@ int GameViewerClient::on_timer(Hwnd w, WParam wp, LParam) {
     case TIMER_VIEWER_TIP_HIDE: hide_map_tip(); break;
     case TIMER_VIEWER_PLAY: play_events(); break;
     case TIMER_VIEWER_TRANSFER: transfer_events(); break;
+    case 1020: kill_timer(w, id); break;  // the trees' white background is their class's
     default: break;
   }
   return 0;
@@ -399,6 +408,8 @@ int GameViewerClient::on_screen_switched() {
   create_info_windows();
   call_shared(shared_report_windows().register_templates);
   on_resize();
+  if (m_online_mode == 1) show_message_log(0);
+  if (m_online_mode == 2) show_message_log(1);
   return 0;
 }
 
@@ -407,6 +418,7 @@ void GameViewerClient::on_resize() {
   rebuild_map();
   layout_status_bar();
   place_info_window();
+  place_chat_window();
 }
 
 void GameViewerClient::activate_square(MapLoc square) {

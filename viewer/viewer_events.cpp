@@ -26,9 +26,6 @@ const char* kTreatyNames[] = {"Sight", "Reveal", "Explore", "Supply", "Stack", "
 
 const char* treaty_name(int32_t kind) { return kind >= 0 && kind < 6 ? kTreatyNames[kind] : "Unknown"; }
 
-// A control line of the host ("CONTROL: " followed by a code and a player).
-bool is_control_line(const char* text) { return text && std::string(text).rfind("CONTROL: ", 0) == 0; }
-
 }  // namespace
 
 void GameViewerClient::apply_snapshot(const GameSnapshot& snapshot) {
@@ -42,6 +39,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
   const bool visible = is_visible_now();
   const bool shown = matching && visible;
   char text[400];
+  if (event.m_event_type != EVENT_MESSAGE) m_last_text_players.clear();
   switch (event.m_event_type) {
     case EVENT_SNAPSHOT: {
       const auto* e = dynamic_cast<const GameSnapshot*>(&event);
@@ -57,6 +55,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
         m_home_perspective = j;
         for (const PlayerEntry& seat : m_players)
           if (seat.m_seat_type == SEAT_CLOSED) player_view(seat.m_seat_index);
+        if (m_online) add_seats_to_online_dialog(*m_online, m_players);
       } else if (!m_use_wv && visible && j == m_player_position) {
         m_shown_unit = nullptr;
         apply_snapshot(*e);
@@ -210,7 +209,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       enter_replay_mode();
       break;
     case EVENT_MESSAGE:
-      if (const auto* e = dynamic_cast<const MessageEvent*>(&event)) show_text_message(e->m_text.get());
+      if (const auto* e = dynamic_cast<const MessageEvent*>(&event)) show_text_message(e->m_text.get(), j);
       break;
     case EVENT_PLAYER_INFO:
       if (const auto* e = dynamic_cast<const PlayerInfoEvent*>(&event)) {
@@ -284,9 +283,21 @@ void GameViewerClient::enter_replay_mode() {
   set_playing(false);
 }
 
-void GameViewerClient::show_text_message(const char* text) {
-  if (!text || is_control_line(text)) return;
+void GameViewerClient::show_text_message(const char* text, int32_t receiver) {
+  if (!text) return;
+  // A line sent to several players comes once for each of them, one after the
+  // other; the viewer sees them all and shows it once.
+  auto& seen = m_last_text_players;
+  const bool copy = text == m_last_text && !seen.empty() && std::find(seen.begin(), seen.end(), receiver) == seen.end();
+  if (!copy) {
+    seen.clear();
+    m_last_text = text;
+  }
+  seen.push_back(receiver);
+  if (copy) return;
+  if (take_control_text(text, m_online.get())) return;
   show_status(text, false);
+  append_chat(text);
   if (m_turn >= 1) play_sound(19);
 }
 
@@ -322,6 +333,7 @@ void GameViewerClient::add_sighting(std::unique_ptr<GameUnit> unit) {
 
 std::unique_ptr<GameUnit> GameViewerClient::remove_sighting(int32_t unit_id, int32_t reason, int32_t actor) {
   if (m_use_wv) return nullptr;
+  remove_unit_from_trees(unit_id);
   std::unique_ptr<GameUnit> gone = GamePlayInterface::remove_sighting(unit_id, reason, actor);
   if (!gone) return gone;
   if (gone.get() == m_shown_unit) {
@@ -341,6 +353,7 @@ std::unique_ptr<GameUnit> GameViewerClient::remove_unit(int32_t unit_id, int32_t
   const GameUnit* unit = find_unit(unit_id);
   const MapLoc square = unit ? unit->m_loc : MapLoc{};
   if (unit == m_shown_unit) m_shown_unit = nullptr;
+  remove_unit_from_trees(unit_id);
   std::unique_ptr<GameUnit> gone = GamePlayInterface::remove_unit(unit_id, reason, actor);
   if (unit) {
     recompute_unit_mark(square);
@@ -383,9 +396,21 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
       redraw_square(unit->m_loc);
       break;
     }
-  if (unit == m_shown_unit && (update.changed(9) || update.changed(17) || update.changed(18) || update.changed(21))) {
+  const bool moved = update.changed(9) || update.changed(17) || update.changed(18) || update.changed(21);
+  if (unit == m_shown_unit && moved) {
     set_cursor_square(unit->m_loc);
     show_unit_info(unit, 90);
+  } else if (unit->m_loc == m_cursor || old_square == m_cursor) {
+    // Another unit of the cursor square: the trees follow it where they stand.
+    if (moved) {
+      show_unit_info(m_shown_unit, 75);
+    } else {
+      for (int field : {0, 1, 2, 3, 7, 8, 10, 12, 14, 16, 19, 20})
+        if (update.changed(field)) {
+          update_unit_trees();
+          break;
+        }
+    }
   }
   if (update.changed(13) || update.changed(21)) show_drain_headroom();
   report_unit_change(update.m_unit_id, ReportChange::Updated);

@@ -340,7 +340,9 @@ void GameViewerClient::place_info_window() {
   const Rect client = client_rect(g_main_window);
   const int width = g_map_bands.right_panel_width;
   const int top = g_map_bands.status_bar_height;
-  move_window(m_info_docked, client.right - width, top, width, std::max(client.height() - top, 0));
+  // The chat bar of a hosted game keeps the foot of the window.
+  const int height = client.height() - top - g_map_bands.bottom_band_height;
+  move_window(m_info_docked, client.right - width, top, width, std::max(height, 0));
 }
 
 void GameViewerClient::set_info_text(int id, const std::string& text) {
@@ -398,8 +400,35 @@ void GameViewerClient::refresh_info_window(int reason) {
   }
   m_info_tab_enabled[4] = true;
   int tab = m_info_tab;
-  if (reason == 50) return;
-  refresh_terrain_tab();
+  switch (reason) {
+    case 50: return;
+    case 20: tab = choose_info_tab(20); break;
+    case 60: refresh_unit_panel(); break;
+    case 70:
+      // A unit picked in a tree: the trees keep their items and show the pick.
+      refresh_unit_panel();
+      update_unit_trees();
+      select_unit_in_trees(m_shown_unit);
+      break;
+    case 75:
+      // The square's units changed: the items are updated where they are.
+      refresh_unit_panel();
+      update_unit_trees();
+      break;
+    default:
+      refresh_terrain_tab();
+      refresh_weather_tab();
+      refresh_unit_panel();
+      rebuild_unit_trees();
+      refresh_others_tab();
+      if (reason == 10) tab = choose_info_tab(reason);
+      if ((reason == 40 || reason == 30) && m_shown_unit && tab < 2) tab = 2;
+      break;
+  }
+  select_info_tab(pick_available_tab(tab, m_info_tab_enabled));
+}
+
+void GameViewerClient::refresh_weather_tab() {
   const WeatherPage page = weather_page();
   m_info_tab_enabled[1] = page.enabled;
   set_info_text(1958, page.current);
@@ -413,12 +442,6 @@ void GameViewerClient::refresh_info_window(int reason) {
       list_box_reset(list);
       for (const std::string& line : page.lines) list_box_add_string(list, line);
     }
-  refresh_unit_panel();
-  rebuild_unit_trees();
-  refresh_others_tab();
-  if (reason == 10 || reason == 20) tab = choose_info_tab(reason);
-  if ((reason == 40 || reason == 30) && m_shown_unit && tab < 2) tab = 2;
-  select_info_tab(pick_available_tab(tab, m_info_tab_enabled));
 }
 
 void GameViewerClient::refresh_terrain_tab() {
@@ -502,55 +525,6 @@ void GameViewerClient::refresh_unit_panel() {
     }
 }
 
-int GameViewerClient::tree_picture(const GameUnit& unit) {
-  if (!m_tree_images) return -1;
-  MapViewInfo info;
-  describe_map(info);
-  const int size = info.square_size;
-  Hgdi picture = create_bitmap(size, size);
-  Hdc dc = create_compatible_dc();
-  Hgdi old = select_object(dc, picture);
-  Hgdi black = create_solid_brush(rgb(0, 0, 0));
-  fill_rect(dc, Rect{0, 0, size, size}, black);
-  delete_object(black);
-  draw_unit_at(unit, 0, 0, dc, info);
-  select_object(dc, old);
-  delete_dc(dc);
-  const int index = image_list_add(m_tree_images, picture);
-  delete_object(picture);
-  return index;
-}
-
-void GameViewerClient::rebuild_unit_trees() {
-  // One picture per unit, made once and shared by both trees.
-  if (m_tree_images) image_list_destroy(m_tree_images);
-  MapViewInfo info;
-  describe_map(info);
-  m_tree_images = image_list_create(info.square_size, info.square_size);
-  std::map<int32_t, int> pictures;
-  for (Hwnd w : {m_info_floating, m_info_docked}) {
-    if (!w) continue;
-    Hwnd tree = dialog_item(w, 1115);
-    tree_delete_all(tree);
-    tree_set_image_list(tree, m_tree_images);
-    std::function<void(const GameUnit&, Htreeitem)> insert = [&](const GameUnit& unit, Htreeitem parent) {
-      TreeInsert item;
-      item.parent = parent;
-      auto [at, fresh] = pictures.try_emplace(unit.m_unit_id, -1);
-      if (fresh) at->second = tree_picture(unit);
-      item.image = item.selected_image = at->second;
-      item.text = (unit.m_name.get() && *unit.m_name.get() ? std::string(unit.m_name.get()) : std::string(type_name(unit))) +
-                  " (" + player_name(unit.m_owner) + ")";
-      item.data = unit.m_unit_id;
-      Htreeitem added = tree_insert(tree, item);
-      for (int32_t id : unit.m_cargo)
-        if (const GameUnit* carried = find_unit(id)) insert(*carried, added);
-    };
-    for (int level = 0; level <= 4; ++level)
-      if (const GameUnit* unit = find_unit_at(m_cursor, level)) insert(*unit, TVI_ROOT);
-  }
-}
-
 void GameViewerClient::refresh_others_tab() {
   for (Hwnd w : {m_info_floating, m_info_docked}) {
     if (!w) continue;
@@ -632,6 +606,7 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NotifyHeader*>(lp);
+      if (header && static_cast<int>(header->id) == 1115) return on_tree_notify(d, lp);
       if (!header || static_cast<int>(header->id) != 1234) return 0;
       if (header->code == TCN_SELCHANGE) {
         const int clicked = tab_cur_sel(header->from);

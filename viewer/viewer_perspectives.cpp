@@ -3,7 +3,9 @@
 // the square marks are rebuilt after every switch and every new game state.
 #include <cstdio>
 
+#include "control/game_controller.h"
 #include "settings/terrain_db.h"
+#include "shell/program.h"
 #include "viewer/game_viewer_client.h"
 
 namespace {
@@ -65,6 +67,8 @@ void GameViewerClient::set_world_view() {
   const int32_t players = static_cast<int32_t>(m_players.size());
   m_shown_unit = nullptr;
   empty_units(*this);
+  // A replay shows the world as it truly is; a live game what the players explored.
+  if (m_replay_mode && g_game_controller) g_game_controller->copy_terrain_grid(m_terrain);
   m_resources.clear();
   std::fill(m_square_flags.begin(), m_square_flags.end(), 0);
   uint16_t unexplored = 0;
@@ -72,7 +76,7 @@ void GameViewerClient::set_world_view() {
     if (const TerrainCategory* blank = m_terr_db->find_category(CAT_BLANK)) unexplored = blank->icon_base;
   for (int32_t i = 0; i < players; ++i) {
     GamePlayInterface& model = player_view(i);
-    if (!model.m_terrain.empty() && model.m_terrain.size() == m_terrain.size())
+    if (!m_replay_mode && !model.m_terrain.empty() && model.m_terrain.size() == m_terrain.size())
       for (std::size_t x = 0; x < m_terrain.size(); ++x)
         for (std::size_t y = 0; y < m_terrain[x].size() && y < model.m_terrain[x].size(); ++y) {
           const uint16_t t = model.m_terrain[x][y];

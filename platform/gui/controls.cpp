@@ -401,6 +401,9 @@ void static_set_bitmap(Hwnd s, Hgdi bitmap) {
   else l->clear();
 }
 
+void edit_notify_focus(Hwnd e) {
+  if (widget_as<QLineEdit>(e) || widget_as<QPlainTextEdit>(e)) notify_focus(e, e->widget, EN_SETFOCUS, EN_KILLFOCUS, false);
+}
 void edit_set_limit(Hwnd e, int max_chars) {
   auto* d = data_as<EditData>(e);
   if (!d) return;

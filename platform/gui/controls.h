@@ -27,6 +27,9 @@ void button_click(Hwnd b);
 void static_set_bitmap(Hwnd s, Hgdi bitmap);  // the control keeps a copy
 
 // Edits. EN_CHANGE follows every change of the text, also set_window_text.
+// From now on the edit tells its parent when it gains (EN_SETFOCUS) and loses
+// (EN_KILLFOCUS) the keyboard focus, as WM_COMMAND notifications.
+void edit_notify_focus(Hwnd e);
 void edit_set_limit(Hwnd e, int max_chars);
 void edit_set_read_only(Hwnd e, bool read_only);
 void edit_set_selection(Hwnd e, int start, int end);  // end -1: to the end

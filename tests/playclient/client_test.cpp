@@ -14,7 +14,7 @@
 #include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
-#include "playclient/control_message.h"
+#include "shell/control_message.h"
 #include "playclient/info_panels.h"
 #include "playclient/key_tables.h"
 #include "platform/gui/common_dialogs.h"

@@ -52,13 +52,14 @@ class LobbyTest : public SetupScreen {
   }
 
   // Network mode, the three seats, and Start Accepting on the Connections tab.
-  void host_network_game(const std::string& game_password, int allow = 4) {
+  // Without a local player the host only watches: a network seat and the computer.
+  void host_network_game(const std::string& game_password, int allow = 4, bool local_player = true) {
     ASSERT_NE(open_setup(), nullptr);
     menu(117);
-    add_local_human("Ann", "apw");
+    if (local_player) add_local_human("Ann", "apw");
     add_seat([](plat::Hwnd d) { choose(plat::dialog_item(d, 1118), "Human via Network"); });
     add_computer();
-    ASSERT_EQ(GameSetupClient::instance()->seats().size(), 3u);
+    ASSERT_EQ(GameSetupClient::instance()->seats().size(), local_player ? 3u : 2u);
     click_tab("Connections");
     type_over(item(1459), std::to_string(port));
     type_over(item(1452), std::to_string(allow));

@@ -9,7 +9,9 @@
 #include "Source/player_events.h"
 #include "setup/pbem_windows.h"
 #include "shell/app_messages.h"
+#include "platform/gui/synthetic_input.h"
 #include "tests/setup/lobby_fixture.h"
+#include "viewer/game_viewer_client.h"
 #include "tests/control/fake_listing_service.h"
 #include "tests/control/transport_test_support.h"
 #include "tests/support/dialog_checks.h"
@@ -120,6 +122,46 @@ TEST_F(LobbyTest, TheHostAdmitsARightLoginAssignsItASeatAndStartsThroughTheDatab
   EXPECT_EQ(list_box_text(players, 1), "# 2 : Bob");
   EXPECT_EQ(list_box_text(players, 0), "# 1: Ann");
   EXPECT_EQ(list_box_count(dialog_item(client->chat_window(), IDC_CHAT_LIST)), chat_lines);
+}
+
+// A host with no seat of its own watches the game in the viewer, with its
+// online window and chat bar; a line typed there reaches the network player.
+TEST_F(LobbyTest, AHostWhoDoesNotPlayWatchesTheGameAndChatsWithThePlayers) {
+  host_network_game("", 4, false);
+  LobbyPeer bob;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw", ""));
+  ASSERT_TRUE(bob.wait_for([&] { return list_view_count(item(1462)) == 1; }));
+  assign("Bob", "Position # 1");
+  answer_records(bob);
+  set_focus(item(1212));
+  click(1212);
+  ASSERT_TRUE(bob.wait_for([&] { return GameViewerClient::current() != nullptr; }, 60000)) << reported();
+  GameViewerClient* viewer = GameViewerClient::current();
+  ASSERT_TRUE(bob.wait_for([&] { pump_pending(); return viewer->chat_bar().is_open(); }, 10000));
+  EXPECT_EQ(GamePlayClient::instance(), nullptr);
+  ASSERT_NE(viewer->online_dialog(), nullptr);
+  EXPECT_TRUE(viewer->online_dialog()->network());
+  EXPECT_TRUE(bob.wait_for([&] { return bob.count(NET_GAME_EVENT) > 0; }, 30000));
+
+  Hwnd edit = dialog_item(viewer->chat_bar().window(), IDC_CHAT_EDIT);
+  simulate_click(edit);
+  simulate_typing(edit, "hello Bob");
+  simulate_key(edit, VK_RETURN);
+  // The host's line travels in a game event to the network seat.
+  const std::string line = "CONTROL: hello Bob";
+  ASSERT_TRUE(bob.wait_for([&] {
+    for (const LobbyPeer::Message& m : bob.received)
+      if (m.type == NET_GAME_EVENT && std::string(m.data.begin(), m.data.end()).find(line) != std::string::npos)
+        return true;
+    return false;
+  }, 30000));
+  ASSERT_TRUE(bob.wait_for([&] {
+    pump_pending();
+    const auto& lines = viewer->chat_bar().lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }, 30000));
+  EXPECT_TRUE(save_window_png(g_main_window, setuptest::screenshot("host_viewer_chat.png")));
 }
 
 TEST_F(LobbyTest, APlayerWhoLeavesWhileTheStartIsPendingCancelsIt) {

@@ -3,145 +3,11 @@
 // replayed from its record. The run is seeded, so it repeats; the replay must
 // show every player the same units on the same squares at turn 10 as the live
 // run did.
-#include <map>
-#include <set>
-#include <tuple>
-
-#include "control/game_controller.h"
-#include "engine/screen_services.h"
-#include "platform/core/library.h"
-#include "platform/gui/menu.h"
-#include "platform/gui/synthetic_input.h"
-#include "settings/ai_registry.h"
-#include "shell/main_menu.h"
-#include "shell/window_services.h"
-#include "tests/support/temp_install.h"
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/viewer/face_off_fixture.h"
 
 namespace {
 
 using namespace vtest;
-using testsupport::ScopedEnv;
-
-// Every player's units: (id, owner, type, x, y).
-using UnitSet = std::set<std::tuple<int32_t, int32_t, int, int, int>>;
-using Situation = std::map<int32_t, UnitSet>;
-
-Situation situation_of(const GameViewerClient& viewer) {
-  Situation s;
-  for (const auto& [player, model] : viewer.player_views()) {
-    if (!model) continue;
-    UnitSet& units = s[player];
-    for (const auto& [id, unit] : model->m_units)
-      if (unit) units.emplace(id, unit->m_owner, unit->m_type.Value(), unit->m_loc.x, unit->m_loc.y);
-  }
-  return s;
-}
-
-class FaceOffTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_property_store();
-    ASSERT_EQ(load_properties(), PROPERTIES_LOADED);
-    load_texts();
-    plat::set_plugin_directory(QUORVALE_STAGE_DIR);
-    set_screen_services(&m_services);
-    register_main_window_class();
-    note_ui_thread();
-    register_viewer_screen();
-    g_quit = false;
-    set_bool_property(PROP_TUTORIAL_SHOW, false);
-    g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr);
-    g_current_screen = make_main_menu();
-    ASSERT_EQ(g_current_screen->activate(), 0);
-    plat::show_window(g_main_window, plat::SW_SHOW);
-    plat::pump_pending();
-  }
-
-  void TearDown() override {
-    m_controller.set_event_observer(nullptr);
-    m_controller.shut_down_game(true);
-    g_game_controller = nullptr;
-    plat::pump_pending();
-    delete g_current_screen;
-    g_current_screen = nullptr;
-    delete g_retired_screen;
-    g_retired_screen = nullptr;
-    plat::destroy_window(g_main_window);
-    g_main_window = nullptr;
-    plat::Msg m;
-    while (plat::peek_message(m)) {
-    }
-    g_quit = false;
-    set_screen_services(nullptr);
-    plat::set_plugin_directory("");
-    reset_property_store();
-  }
-
-  void configure() {
-    GameConfig& config = m_controller.m_config;
-    ASSERT_TRUE(testsupport::configure_small_game(config, 24, 16, 6));
-    const std::string terrain = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Terr/Veldmark";
-    replace_string(config.m_terr_db.directory, terrain.c_str());
-    const std::string units = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark";
-    replace_string(config.m_unit_db.directory, units.c_str());
-    config.m_rules.m_def_anihilation_vc = true;
-    config.m_record_game = true;
-    auto* entry = new AIRegistryEntry;
-    replace_string(entry->dll_name, "Brannock.dll");
-    replace_string(entry->ai_name, "Brannock");
-    config.m_ai_registry.entries.push_back(entry);
-    const SeatColor colours[2][2] = {{{230, 40, 40}, {250, 240, 200}}, {{40, 80, 230}, {240, 220, 40}}};
-    for (int i = 0; i < 2; ++i) {
-      auto seat = std::make_unique<PlayerConfig>();
-      seat->m_seat_index = i;
-      seat->m_seat_type = SEAT_AI;
-      seat->m_ai_index = 0;
-      seat->m_name = i == 0 ? "Brannock Red" : "Brannock Blue";
-      seat->m_start_cities = 2;
-      seat->m_primary_color = colours[i][0];
-      seat->m_secondary_color = colours[i][1];
-      config.m_players.push_back(std::move(seat));
-    }
-    g_game_controller = &m_controller;
-  }
-
-  void command(GameViewerClient& v, unsigned id) {
-    ASSERT_GE(plat::menu_item_state(v.menu(), id), 0) << id;
-    ASSERT_FALSE(plat::menu_item_state(v.menu(), id) & plat::MF_GRAYED) << id;
-    plat::trigger_menu_item(v.menu(), id);
-    plat::pump_pending();
-  }
-
-  // The main window with the shown perspective; a second picture from the other player's.
-  void pictures(GameViewerClient& v, const char* stage) {
-    plat::pump_pending();
-    v.rebuild_map();
-    plat::pump_pending();
-    const int32_t shown = v.m_player_position;
-    EXPECT_TRUE(plat::save_window_png(
-        g_main_window, screenshot(("viewer_face_off_" + std::string(stage) + "_player" + std::to_string(shown + 1) +
-                                   ".png").c_str())));
-    if (v.replay_mode() || !v.playing()) {
-      v.set_player_view(1 - shown);
-      v.rebuild_map();
-      plat::pump_pending();
-      EXPECT_TRUE(plat::save_window_png(
-          g_main_window, screenshot(("viewer_face_off_" + std::string(stage) + "_player" +
-                                     std::to_string(2 - shown) + ".png").c_str())));
-      v.set_player_view(shown);
-    }
-  }
-
-  testsupport::TempInstall m_install_copy;
-  testsupport::TempDir m_state;
-  ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
-  ScopedEnv m_state_home{"XDG_STATE_HOME", m_state.path()};
-  ScopedEnv m_cache{"XDG_CACHE_HOME", m_state.path() + "/cache"};
-  ScopedEnv m_seed{"QUORVALE_SEED", "7"};
-  WindowScreenServices m_services;
-  GameController m_controller;
-};
 
 TEST_F(FaceOffTest, TwoComputerPlayersAreWatchedToTheEndAndTheReplayShowsTurnTenAsItWas) {
   configure();
@@ -222,6 +88,63 @@ TEST_F(FaceOffTest, TwoComputerPlayersAreWatchedToTheEndAndTheReplayShowsTurnTen
   plat::pump_pending();
   EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_face_off_world_view.png")));
   EXPECT_GE(viewer->m_units.size(), live[0].size());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+// A face-off set up not to record: its world view shows what the players
+// explored while it runs and the true map once it is over, and Start Over
+// says that it cannot be replayed.
+TEST_F(FaceOffTest, AnUnrecordedGameShowsTheTrueMapWhenOverAndCannotBeReplayed) {
+  configure();
+  m_controller.m_config.m_record_game = false;
+  ASSERT_EQ(m_controller.start_game(), 0);
+  auto* viewer = new TestViewer;
+  ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
+  ASSERT_TRUE(pump_until([&] { return viewer->m_turn >= 2; }, 120000)) << viewer->m_turn;
+  command(*viewer, CMD_VIEWER_PAUSE);
+
+  std::vector<std::vector<uint16_t>> truth = viewer->m_terrain;
+  m_controller.copy_terrain_grid(truth);
+  const TerrainCategory* blank = m_controller.m_config.m_terr_db.find_category(CAT_BLANK);
+  ASSERT_NE(blank, nullptr);
+  const auto squares_where = [&](const std::function<bool(int, int)>& test) {
+    int n = 0;
+    for (std::size_t x = 0; x < truth.size(); ++x)
+      for (std::size_t y = 0; y < truth[x].size(); ++y) n += test(static_cast<int>(x), static_cast<int>(y)) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(squares_where([&](int x, int y) { return truth[x][y] == blank->icon_base; }), 0);
+
+  // Live, the world is what the two players have explored between them.
+  viewer->set_world_view();
+  const int unknown_live = squares_where([&](int x, int y) { return viewer->m_terrain[x][y] == blank->icon_base; });
+  EXPECT_GT(unknown_live, 0);
+  EXPECT_EQ(squares_where([&](int x, int y) {
+              return viewer->m_terrain[x][y] != blank->icon_base && viewer->m_terrain[x][y] != truth[x][y];
+            }),
+            0);
+
+  // Over, the world view is the true map.
+  command(*viewer, CMD_VIEWER_END_GAME);
+  ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 60000));
+  viewer->set_world_view();
+  EXPECT_EQ(viewer->m_terrain, truth);
+  viewer->rebuild_map();
+  plat::pump_pending();
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_face_off_unrecorded_world_view.png")));
+
+  viewer->boxes.clear();
+  command(*viewer, CMD_VIEWER_START_OVER);
+  ASSERT_EQ(viewer->boxes.size(), 1u);
+  EXPECT_EQ(viewer->boxes[0].substr(0, 31), "The Game cannot be replayed. \r\n");
+  EXPECT_EQ(g_status_history.back(), "Game cannot be replayed!");
+  EXPECT_FALSE(viewer->playing());
+  EXPECT_EQ(viewer->front_count(), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "playclient/control_message.h"
+#include "shell/control_message.h"
 
 #include <cstring>
 

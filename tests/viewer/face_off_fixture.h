@@ -1,0 +1,143 @@
+// A computer face-off of two staged Brannock players, seeded so that it
+// repeats, watched in the viewer through the main window's message loop.
+#pragma once
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "control/game_controller.h"
+#include "engine/screen_services.h"
+#include "platform/core/library.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/synthetic_input.h"
+#include "settings/ai_registry.h"
+#include "shell/main_menu.h"
+#include "shell/window_services.h"
+#include "tests/support/temp_install.h"
+#include "tests/viewer/viewer_fixture.h"
+
+namespace vtest {
+
+using testsupport::ScopedEnv;
+
+// Every player's units: (id, owner, type, x, y).
+using UnitSet = std::set<std::tuple<int32_t, int32_t, int, int, int>>;
+using Situation = std::map<int32_t, UnitSet>;
+
+inline Situation situation_of(const GameViewerClient& viewer) {
+  Situation s;
+  for (const auto& [player, model] : viewer.player_views()) {
+    if (!model) continue;
+    UnitSet& units = s[player];
+    for (const auto& [id, unit] : model->m_units)
+      if (unit) units.emplace(id, unit->m_owner, unit->m_type.Value(), unit->m_loc.x, unit->m_loc.y);
+  }
+  return s;
+}
+
+class FaceOffTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_property_store();
+    ASSERT_EQ(load_properties(), PROPERTIES_LOADED);
+    load_texts();
+    plat::set_plugin_directory(QUORVALE_STAGE_DIR);
+    set_screen_services(&m_services);
+    register_main_window_class();
+    note_ui_thread();
+    register_viewer_screen();
+    g_quit = false;
+    set_bool_property(PROP_TUTORIAL_SHOW, false);
+    g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr);
+    g_current_screen = make_main_menu();
+    ASSERT_EQ(g_current_screen->activate(), 0);
+    plat::show_window(g_main_window, plat::SW_SHOW);
+    plat::pump_pending();
+  }
+
+  void TearDown() override {
+    m_controller.set_event_observer(nullptr);
+    m_controller.shut_down_game(true);
+    g_game_controller = nullptr;
+    plat::pump_pending();
+    delete g_current_screen;
+    g_current_screen = nullptr;
+    delete g_retired_screen;
+    g_retired_screen = nullptr;
+    plat::destroy_window(g_main_window);
+    g_main_window = nullptr;
+    plat::Msg m;
+    while (plat::peek_message(m)) {
+    }
+    g_quit = false;
+    set_screen_services(nullptr);
+    plat::set_plugin_directory("");
+    reset_property_store();
+  }
+
+  void configure() {
+    GameConfig& config = m_controller.m_config;
+    ASSERT_TRUE(testsupport::configure_small_game(config, 24, 16, 6));
+    const std::string terrain = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Terr/Veldmark";
+    replace_string(config.m_terr_db.directory, terrain.c_str());
+    const std::string units = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark";
+    replace_string(config.m_unit_db.directory, units.c_str());
+    config.m_rules.m_def_anihilation_vc = true;
+    config.m_record_game = true;
+    auto* entry = new AIRegistryEntry;
+    replace_string(entry->dll_name, "Brannock.dll");
+    replace_string(entry->ai_name, "Brannock");
+    config.m_ai_registry.entries.push_back(entry);
+    const SeatColor colours[2][2] = {{{230, 40, 40}, {250, 240, 200}}, {{40, 80, 230}, {240, 220, 40}}};
+    for (int i = 0; i < 2; ++i) {
+      auto seat = std::make_unique<PlayerConfig>();
+      seat->m_seat_index = i;
+      seat->m_seat_type = SEAT_AI;
+      seat->m_ai_index = 0;
+      seat->m_name = i == 0 ? "Brannock Red" : "Brannock Blue";
+      seat->m_start_cities = 2;
+      seat->m_primary_color = colours[i][0];
+      seat->m_secondary_color = colours[i][1];
+      config.m_players.push_back(std::move(seat));
+    }
+    g_game_controller = &m_controller;
+  }
+
+  void command(GameViewerClient& v, unsigned id) {
+    ASSERT_GE(plat::menu_item_state(v.menu(), id), 0) << id;
+    ASSERT_FALSE(plat::menu_item_state(v.menu(), id) & plat::MF_GRAYED) << id;
+    plat::trigger_menu_item(v.menu(), id);
+    plat::pump_pending();
+  }
+
+  // The main window with the shown perspective; a second picture from the other player's.
+  void pictures(GameViewerClient& v, const char* stage) {
+    plat::pump_pending();
+    v.rebuild_map();
+    plat::pump_pending();
+    const int32_t shown = v.m_player_position;
+    EXPECT_TRUE(plat::save_window_png(
+        g_main_window, screenshot(("viewer_face_off_" + std::string(stage) + "_player" + std::to_string(shown + 1) +
+                                   ".png").c_str())));
+    if (v.replay_mode() || !v.playing()) {
+      v.set_player_view(1 - shown);
+      v.rebuild_map();
+      plat::pump_pending();
+      EXPECT_TRUE(plat::save_window_png(
+          g_main_window, screenshot(("viewer_face_off_" + std::string(stage) + "_player" +
+                                     std::to_string(2 - shown) + ".png").c_str())));
+      v.set_player_view(shown);
+    }
+  }
+
+  testsupport::TempInstall m_install_copy;
+  testsupport::TempDir m_state;
+  ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
+  ScopedEnv m_state_home{"XDG_STATE_HOME", m_state.path()};
+  ScopedEnv m_cache{"XDG_CACHE_HOME", m_state.path() + "/cache"};
+  ScopedEnv m_seed{"QUORVALE_SEED", "7"};
+  WindowScreenServices m_services;
+  GameController m_controller;
+};
+
+}  // namespace vtest
