@@ -307,6 +307,74 @@ TEST_F(DefaultData, CombatFactorsAndCarryListsMeanWhatTheySay) {
   EXPECT_TRUE(mountains);
 }
 
+// The chance that an attacker wins one whole fight: rounds go on until either
+// side's hits are gone, the attacker scoring with `chance` percent per round.
+double fight_won(int32_t attacker_hits, int32_t attacker_damage, int32_t defender_hits, int32_t defender_damage,
+                 int32_t chance) {
+  const double p = chance / 100.0;
+  // won[a][d]: the attacker, with a hits left, wins against d hits left.
+  std::vector<std::vector<double>> won(attacker_hits + 1, std::vector<double>(defender_hits + 1, 0.0));
+  for (int32_t a = 1; a <= attacker_hits; ++a) {
+    won[a][0] = 1.0;
+    for (int32_t d = 1; d <= defender_hits; ++d)
+      won[a][d] = p * won[a][std::max(0, d - attacker_damage)] + (1 - p) * won[std::max(0, a - defender_damage)][d];
+  }
+  return won[attacker_hits][defender_hits];
+}
+
+// A city meets every attack with its full hits, which a siege never lowers, so
+// one fight's odds decide whether cities fall at all: a company must have a
+// fair chance at an empty city and armour at the garrison of a held one.
+TEST_F(DefaultData, CitiesFallToTheUnitsMeantToTakeThem) {
+  UnitDB units;
+  load_units(units);
+  const std::string qcf =
+      plat::resolve_path(prop(PROP_CONFIGURATION_FILE_PATH) + "\\" + prop(PROP_DEFAULT_CONFIG_FILE_NAME));
+  OwnedBuffer field;
+  const std::string seat = plat::get_profile_string("PLAYERS", "PROP_PLAYER_0", "", qcf);
+  ASSERT_TRUE(get_bracket_field(10, field, seat.c_str())) << seat;
+  const int32_t neutral_handicap = std::atoi(field.data);
+  ASSERT_GT(neutral_handicap, 0);
+
+  struct Case {
+    const char* attacker;
+    const char* garrison;  // nullptr: an empty city
+    bool neutral;
+    double at_least;
+  };
+  const Case cases[] = {
+      {"IN", nullptr, true, 0.25},
+      {"IN", nullptr, false, 0.04},
+      {"AR", "IN", false, 0.04},
+      {"AR", "IN", true, 0.25},
+  };
+  for (const char* city_id : {"CI", "SP"}) {
+    const UnitType* city = units.find_type(BasicId(city_id));
+    ASSERT_NE(city, nullptr);
+    EXPECT_TRUE(city->ignore_terrain_on_defense) << city_id;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.attacker) + " against " + city_id + (c.garrison ? " held by " : " empty") +
+                   (c.garrison ? c.garrison : "") + (c.neutral ? ", neutral" : ", a player's"));
+      const UnitType* attacker = units.find_type(BasicId(c.attacker));
+      ASSERT_NE(attacker, nullptr);
+      const UnitAttack entry = attacker->find_move_attack(city->basic_id);
+      ASSERT_NE(entry.attack_type, ATT_CANT);
+      // Equal handicaps and readiness; the neutral handicap weakens a neutral defender.
+      int64_t probability = entry.probability;
+      if (c.garrison) probability -= city->siege_defender_value(BasicId(c.garrison));
+      const int64_t t = std::clamp<int64_t>(probability, 1, 99);
+      int64_t a = t;
+      int64_t b = 100 - t;
+      if (c.neutral) b = b * neutral_handicap / 100;
+      if (c.garrison && city->dig_in_siege_bonus) a = a / 2 + 1;
+      const auto chance = static_cast<int32_t>(std::clamp<int64_t>(a * 100 / (a + b), 1, 99));
+      EXPECT_GE(fight_won(attacker->max_strength, attacker->damage, city->max_strength, city->damage, chance),
+                c.at_least)
+          << "chance per round " << chance;
+    }
+  }
+}
+
 // The game configuration names a database by its folder; the name the database
 // carries is what a saved configuration writes back.
 TEST_F(DefaultData, DatabaseNamesAreTheirFolderNames) {

@@ -44,9 +44,12 @@ struct UnitRecipe {
 //                                               city grnd sea  air  orb  sub  flag
 #define ATT(c, g, s, a, o, u, f) {c, g, s, a, o, u, f}
 const std::vector<UnitRecipe>& recipes() {
+  // A city meets every attack with its full hits (a siege never lowers them), so
+  // they decide whether a city can be taken at all: at 20 a company had a few
+  // percent against an empty one, at 8 a handful of companies take it.
   static const std::vector<UnitRecipe> s = {
-      {"CI", "City", "City", "CI", "A city: builds ground, sea and air units and shelters them.", UC_GROUND, D_CITY, MOB_NONE, 0, 0, 20, 1, 40, ATT(0, 0, 0, 0, 0, 0, 0), 2, 2, 0, 0, 1, kImpassable, 0, 0, 0, 0},
-      {"SP", "Spaceport", "Spaceport", "SP", "A city with a launch complex: builds land, air and orbital units.", UC_GROUND, D_CITY, MOB_NONE, 0, 0, 20, 1, 40, ATT(0, 0, 0, 0, 0, 0, 0), 2, 2, 1, 0, 1, kImpassable, 0, 0, 0, 0},
+      {"CI", "City", "City", "CI", "A city: builds ground, sea and air units and shelters them.", UC_GROUND, D_CITY, MOB_NONE, 0, 0, 8, 1, 40, ATT(0, 0, 0, 0, 0, 0, 0), 2, 2, 0, 0, 1, kImpassable, 0, 0, 0, 0},
+      {"SP", "Spaceport", "Spaceport", "SP", "A city with a launch complex: builds land, air and orbital units.", UC_GROUND, D_CITY, MOB_NONE, 0, 0, 8, 1, 40, ATT(0, 0, 0, 0, 0, 0, 0), 2, 2, 1, 0, 1, kImpassable, 0, 0, 0, 0},
       {"IN", "Infantry Company", "Infantry", "Inf", "Foot soldiers; the only unit that takes cities.", UC_LAND_ONLY, D_GROUND, MOB_FOOT, 4, 0, 4, 1, 30, ATT(40, 30, 0, 0, 0, 0, 90), 1, 1, 0, 0, 1, 0, 4, 3, 4, 1},
       {"AR", "Armored Battalion", "Armor", "Arm", "Tanks: strong in the open, slow in rough country.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 6, 0, 6, 2, 40, ATT(35, 55, 0, 0, 0, 0, 90), 1, 1, 0, 0, 2, 0, 6, 5, 7, 2},
       {"LA", "Light Armor Squadron", "Light Armor", "LAr", "Fast armored cars for scouting and raids.", UC_LAND_ONLY, D_GROUND, MOB_WHEELS, 8, 0, 4, 1, 25, ATT(20, 35, 0, 0, 0, 0, 90), 2, 1, 0, 0, 2, 0, 4, 3, 5, 1},
