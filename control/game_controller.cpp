@@ -135,9 +135,18 @@ int32_t GameController::start_game() {
 
   set_ai_databases(&m_config.m_unit_db, &m_config.m_terr_db);
   if (const int32_t result = build_seats(); result != 0) return fail_start(result, result != GC_START_REFUSED);
+  if (const int32_t result = make_map_once_registered(); result != 0) return fail_start(result, true);
 
   start_player_manager();
   return 0;
+}
+
+int32_t GameController::make_map_once_registered() {
+  // A game by e-mail is set up without its map while seats still register;
+  // the machine at which the last seat identified itself makes it, before
+  // anyone is shown the game.
+  if (!m_engine || m_engine->m_map || needs_pbem_registration()) return 0;
+  return m_engine->initialize_map();
 }
 
 void GameController::start_player_manager() {
@@ -152,8 +161,17 @@ int32_t GameController::start_engine() {
   return needs_pbem_registration() ? m_engine->setup_game() : m_engine->start_game();
 }
 
-int32_t GameController::build_seats() {
+int32_t GameController::build_seats(int32_t handed_to) {
   const std::size_t count = m_config.m_players.size();
+  const bool email_game = m_config.m_rules.m_oppo_type == 2;
+  auto plays_by_email = [&](int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= count) return false;
+    const PlayerConfig* seat = m_config.m_players[static_cast<std::size_t>(index)].get();
+    if (!seat) return false;
+    const SeatType type = seat->m_seat_type;
+    return type == SEAT_PBEM_HUMAN || (email_game && type == SEAT_LOCAL_HUMAN);
+  };
+  if (!plays_by_email(handed_to)) handed_to = -1;
   m_players.clear();
   m_players.resize(count);
   set_current_pbem_seat(-1);
@@ -186,7 +204,7 @@ int32_t GameController::build_seats() {
         auto object = std::make_unique<PbemPlayer>(index, this);
         PbemPlayer* player = object.get();
         m_players[i] = std::move(object);
-        if (current_pbem_seat() < 0) {
+        if (current_pbem_seat() < 0 && (handed_to < 0 || index == handed_to)) {
           if (!ask_seat_credentials(index, kFirstCredentials)) return GC_START_REFUSED;
           player->m_ready = 1;
           set_current_pbem_seat(index);

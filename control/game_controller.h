@@ -372,8 +372,13 @@ class GameController : public PbemHost {
  private:
   // The engine's start: the set-up alone while e-mail players still register.
   int32_t start_engine();
-  // The seats' objects by type: 0, or the code that ends the start.
-  int32_t build_seats();
+  // The seats' objects by type: 0, or the code that ends the start. The e-mail
+  // seat that identifies itself here is the first one, or the seat a loaded
+  // game was handed to when that is an e-mail seat.
+  int32_t build_seats(int32_t handed_to = -1);
+  // The map of a game whose seats have all registered, when it has none yet:
+  // 0, or the map initialisation's code.
+  int32_t make_map_once_registered();
   // The player manager over the seats' objects, then the clock.
   void start_player_manager();
   // Undoes a start that failed with the code: no engine, manager or seat objects stay.

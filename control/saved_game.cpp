@@ -274,12 +274,14 @@ int32_t GameController::load_game(const char* path) {
   m_engine->m_summary_hook = &game_summary_hook;
 
   set_ai_databases(&m_config.m_unit_db, &m_config.m_terr_db);
-  if (const int32_t seats = build_seats(); seats != 0) {
+  // The player the game was handed to is the one who opens it.
+  if (const int32_t seats = build_seats(m_engine->m_cur_player); seats != 0) {
     // A refused e-mail seat is the user's answer, not a broken file: it gets a
     // code of its own, apart from SAVED_GAME_UNREADABLE.
     if (seats == GC_START_REFUSED) return fail_start(SAVED_GAME_SEAT_REFUSED, false);
     return fail_start(seats, true);
   }
+  if (const int32_t made = make_map_once_registered(); made != 0) return fail_start(made, true);
   for (std::size_t seat = 0; seat < m_players.size() && seat < loaded.ai_data.size(); ++seat) {
     const auto& data = loaded.ai_data[seat];
     if (m_players[seat] && !data.empty()) m_players[seat]->load_saved_data(data.data(), static_cast<int>(data.size()));

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "control/game_controller.h"
+#include "control/player_interface.h"
 #include "control/player_manager.h"
 #include "control/saved_game.h"
 #include "playclient/game_lock.h"
@@ -18,6 +19,11 @@
 int32_t local_human_seat(const GameConfig& config) {
   for (const auto& seat : config.m_players)
     if (seat && seat->m_seat_type == SEAT_LOCAL_HUMAN) return seat->m_seat_index;
+  // A game by e-mail has made every human seat an e-mail seat; this machine
+  // plays the one whose human identified himself here.
+  const int32_t current = current_pbem_seat();
+  for (const auto& seat : config.m_players)
+    if (seat && seat->m_seat_type == SEAT_PBEM_HUMAN && seat->m_seat_index == current) return current;
   return -1;
 }
 

@@ -9,7 +9,8 @@ class GameController;
 class GamePlayClient;
 struct GameConfig;
 
-// The first seat of a human at this machine; -1 when there is none.
+// The first seat of a human at this machine, in a game by e-mail the current
+// e-mail seat; -1 when there is none.
 int32_t local_human_seat(const GameConfig& config);
 
 // Makes a play client for the controller's local seat the current screen and

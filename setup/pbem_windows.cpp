@@ -1,6 +1,7 @@
 // The windows the controller's play-by-e-mail hand-off and final save need: the
-// save-file dialog, always shown on the user-interface thread (a computer
-// player's thread may end the game), and the way back to the main menu.
+// save-file dialog and the "Ready To Send" question, always shown on the
+// user-interface thread (a computer player's thread may end the game, a loaded
+// game starts on a worker), and the way back to the main menu.
 #include "setup/pbem_windows.h"
 
 #include <functional>
@@ -10,11 +11,13 @@
 #include "control/game_controller.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
+#include "setup/game_summary.h"
 #include "shell/app_messages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/ui_call.h"
+#include "shell/window_services.h"
 
 using namespace plat;
 
@@ -36,8 +39,18 @@ bool choose_save_file_on_ui_thread(const char* title, const char* filter, const 
   return true;
 }
 
+namespace {
+
+bool ready_to_send_dialog(const char* text, bool allow_stay) {
+  register_ready_to_send_template();  // a game loaded from the main menu never saw the set-up screen
+  return ask_ready_to_send(text, allow_stay);
+}
+
+}  // namespace
+
 void install_pbem_windows(GameController& controller) {
   install_ui_call_window();
+  set_ready_to_send_dialog(&ready_to_send_dialog);
   GameController::PbemWindows windows;
   windows.choose_file = &choose_save_file_on_ui_thread;
   // The current screen (the play client) takes the player back to the main menu.

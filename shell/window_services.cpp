@@ -109,6 +109,22 @@ bool WindowScreenServices::ask_player_password(PlayerConfig& seat, const char* t
   return answered;
 }
 
+namespace {
+ReadyToSendDialog g_ready_to_send = nullptr;
+}  // namespace
+
+void set_ready_to_send_dialog(ReadyToSendDialog dialog) { g_ready_to_send = dialog; }
+
+bool WindowScreenServices::ask_ready_to_send(const char* text, bool allow_stay) {
+  // The hand-off may come from a worker (a loaded game's start); the dialog
+  // runs on the UI thread while it waits.
+  const ReadyToSendDialog dialog = g_ready_to_send;
+  if (!dialog) return ScreenServices::ask_ready_to_send(text, allow_stay);
+  bool stay = false;
+  if (!run_on_ui_thread([&] { stay = dialog(text, allow_stay); })) return ScreenServices::ask_ready_to_send(text, allow_stay);
+  return stay;
+}
+
 void WindowScreenServices::post_app_message(AppWindow, AppMessage message) {
   // The screens take their messages through the main window's procedure.
   if (!g_main_window) return ScreenServices::post_app_message(AppWindow::main, std::move(message));

@@ -6,6 +6,11 @@
 
 #include "engine/screen_services.h"
 
+// The "Ready To Send" dialog belongs to a screen above this library, which
+// installs it; without it the question is answered as without windows.
+using ReadyToSendDialog = bool (*)(const char* text, bool allow_stay);
+void set_ready_to_send_dialog(ReadyToSendDialog dialog);
+
 class WindowScreenServices : public ScreenServices {
  public:
   WindowScreenServices() = default;
@@ -32,6 +37,7 @@ class WindowScreenServices : public ScreenServices {
   void post_select_request(std::unique_ptr<GameEvent> event) override;
   void post_event_queue(std::unique_ptr<EventQueue> queue) override;
   bool ask_player_password(PlayerConfig& seat, const char* text) override;
+  bool ask_ready_to_send(const char* text, bool allow_stay) override;
 
   void post_app_message(AppWindow window, AppMessage message) override;
   void play_sound(int32_t sound) override;

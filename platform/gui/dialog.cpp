@@ -1,5 +1,6 @@
 #include "platform/gui/dialog.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
@@ -150,6 +151,11 @@ LResult dialog_box(const DialogTemplate& t, Hwnd owner, DlgProc proc, LParam ini
       translate_message(m);
       dispatch_message(m);
     }
+    // The disabled owner passes an activation on to its modal dialog (a window
+    // hidden meanwhile may have handed it the activation), so that keys and the
+    // user reach the dialog.
+    if (owner_top && window_alive(d) && !d->dialog_ended && QApplication::activeWindow() == owner_top)
+      d->frame->activateWindow();
   }
   LResult result = window_alive(d) ? d->dialog_result : 0;
   if (owner_top && owner_was_enabled) owner_top->setEnabled(true);

@@ -242,6 +242,42 @@ TEST_F(PbemHandOffTest, DuringRegistrationOnlyLeavingIsOfferedWithThePasswordTex
   EXPECT_EQ(m_left, 1);
 }
 
+// The person asked types a password where the seat has none.
+class RegisteringScreen : public HandOffScreen {
+ public:
+  bool ask_player_password(PlayerConfig& seat, const char* text) override {
+    if (seat.m_password.is_null()) seat.m_password = "typed";
+    return HandOffScreen::ask_player_password(seat, text);
+  }
+};
+
+// A game set up while seats still register has no map; it gets one where the
+// last seat identifies itself, at the start or in the file handed to it.
+TEST_F(PbemHandOffTest, AGameGetsItsMapOnceEverySeatHasIdentifiedItself) {
+  GameConfig& config = m_controller.m_config;
+  config.m_rules.m_oppo_type = 2;
+  RegisteringScreen screen;
+  screen.password_answer = true;
+  set_screen_services(&screen);
+  // Only the first seat lacks its password: it types it at the start.
+  config.m_players[0]->m_password.clear();
+  ASSERT_EQ(m_controller.start_game(), 0);
+  EXPECT_NE(m_controller.m_engine->m_map, nullptr);
+  m_controller.shut_down_game(false);
+
+  // The second seat registers from the file handed to it.
+  config.m_players[1]->m_password.clear();
+  ASSERT_EQ(m_controller.start_game(), 0);
+  EXPECT_EQ(m_controller.m_engine->m_map, nullptr);
+  m_controller.m_engine->m_cur_player = 1;
+  ASSERT_EQ(m_controller.save_game((m_games.path() + "/").c_str(), "register.qsg"), 0);
+  ASSERT_EQ(m_controller.load_game(m_games.file("register.qsg").c_str()), 0);
+  EXPECT_EQ(current_pbem_seat(), 1);
+  ASSERT_NE(m_controller.m_engine->m_map, nullptr);
+  EXPECT_GT(m_controller.m_engine->m_units.size(), 0u);
+  set_screen_services(&m_screen);
+}
+
 TEST_F(PbemHandOffTest, EventsOfSeatsPlayedElsewhereAreHeldInTheConfiguration) {
   GameConfig& config = m_controller.m_config;
   config.m_rules.m_oppo_type = 2;

@@ -529,6 +529,32 @@ TEST_F(SavedGameTest, ARefusedEmailSeatHasItsOwnAnswer) {
   EXPECT_NE(m_controller.m_engine, nullptr);
 }
 
+// A game by e-mail is opened by the player it was handed to: that seat is asked
+// to identify itself and is the one played here, not the first seat; a file
+// handed to nobody in particular opens for the first e-mail seat.
+TEST_F(SavedGameTest, AnEmailGameOpensForTheSeatItWasHandedTo) {
+  for (auto& seat : m_controller.m_config.m_players) {
+    seat->m_seat_type = SEAT_PBEM_HUMAN;
+    seat->m_password = "secret";
+  }
+  m_controller.set_seat_factory(nullptr);
+  m_screen.password_answer = true;
+  const struct {
+    int32_t handed_to, opens;
+  } cases[] = {{1, 1}, {0, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    m_controller.m_engine->m_cur_player = c.handed_to;
+    ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "mail.qsg"), 0);
+    m_screen.lines.clear();
+    ASSERT_EQ(m_controller.load_game(file("mail.qsg").c_str()), 0);
+    EXPECT_EQ(current_pbem_seat(), c.opens) << "handed to " << c.handed_to;
+    std::vector<std::string> asked;
+    for (const std::string& line : m_screen.lines)
+      if (line.rfind("password: ", 0) == 0) asked.push_back(line);
+    EXPECT_EQ(asked, (std::vector<std::string>{"password: Enter Player Name And Password"}));
+  }
+}
+
 // ---- untrusted files
 
 TEST_F(SavedGameTest, TruncatedAndMutatedFilesAreRefusedAndChangeNothing) {

@@ -7,6 +7,8 @@
 
 #include "control/ai_player.h"
 #include <set>
+#include <atomic>
+#include <thread>
 
 #include "engine/game_map.h"
 #include "engine/ge.h"
@@ -15,6 +17,7 @@
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/unit_type.h"
+#include "setup/pbem_windows.h"
 
 namespace {
 
@@ -472,6 +475,29 @@ TEST_F(SetupScreen, MapSourceMenusDatabasesAndScrollBars) {
   EXPECT_TRUE(setup->unit_rows()[0]->included);
   EXPECT_TRUE(setup->seats()[0]->m_excluded_types.empty());
   EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
+// The hand-off asks through the program's screen services, from whatever
+// thread runs the game (a loaded game starts on a worker): the question is
+// shown on the window thread and its answer comes back.
+TEST_F(SetupScreen, TheHandOffsReadyToSendQuestionIsShownByTheProgramsWindows) {
+  install_pbem_windows(controller);
+  bool on_window_thread = false;
+  std::string text;
+  driver.on_dialog(IDD_READY_TO_SEND, [&](Hwnd d) {
+    on_window_thread = on_ui_thread();
+    text = dialog_item_text(d, 1939);
+    simulate_click(dialog_item(d, 2459));  // Stay And Look
+  });
+  std::atomic<int> answer{-1};
+  std::thread worker([&] { answer = window_services.ask_ready_to_send("Send the game to Ann.", true) ? 1 : 0; });
+  const bool answered = shelltest::pump_until([&] { return answer.load() >= 0; }, 20000);
+  worker.join();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answer.load(), 1);
+  EXPECT_TRUE(on_window_thread);
+  EXPECT_EQ(text, "Send the game to Ann.");
+  set_ready_to_send_dialog(nullptr);
 }
 
 TEST_F(SetupScreen, ReadyToSendAndTheTemplatesRender) {

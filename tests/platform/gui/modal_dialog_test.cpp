@@ -205,6 +205,37 @@ TEST(ModalDialog, MessageBoxEscapeAnswersCancelOrOkOrNothing) {
   g_escape_row = nullptr;
 }
 
+// The owner taking the focus while the dialog runs (a posted message of the
+// screen below) gives the activation back to the dialog: keys and the user's
+// clicks go to the question, not to the disabled window behind it.
+TEST(ModalDialog, StaysActiveWhenItsDisabledOwnerTakesTheFocus) {
+  static Hwnd s_owner = nullptr;
+  static int s_ticks = 0;
+  static bool s_active_at_first = false, s_active_after = false;
+  static auto proc = [](Hwnd d, unsigned msg, WParam, LParam) -> LResult {
+    if (msg == WM_INITDIALOG) {
+      set_timer(d, kTickTimer, 5);
+      return 1;
+    }
+    if (msg != WM_TIMER) return 0;
+    ++s_ticks;
+    if (s_ticks == 2) {
+      s_active_at_first = active_window() == d;
+      set_focus(s_owner);  // the activation reaches the owner a little later
+    } else if (s_ticks == 12) {
+      s_active_after = active_window() == d;
+      end_dialog(d, 1);
+    }
+    return 1;
+  };
+  s_owner = guitest::make_recording_window();
+  ASSERT_NE(s_owner, nullptr);
+  EXPECT_EQ(dialog_box(kModal, s_owner, +proc, 0), 1);
+  EXPECT_TRUE(s_active_at_first);
+  EXPECT_TRUE(s_active_after);
+  destroy_window(s_owner);
+}
+
 TEST(ModalDialog, EndDialogFromInitDialogReturnsAtOnceAndMissingTemplateFails) {
   static auto end_at_once = [](Hwnd d, unsigned msg, WParam, LParam lp) -> LResult {
     if (msg == WM_INITDIALOG) {
