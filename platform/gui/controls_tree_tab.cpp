@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -175,6 +176,9 @@ QWidget* create_tab(Hwnd h, unsigned style, QWidget* parent) {
   h->data = std::make_unique<TabData>();
   t->setShape((style & TCS_VERTICAL) ? QTabBar::RoundedWest : QTabBar::RoundedNorth);
   t->setExpanding(false);
+  // Tabs that do not fit are reached by the strip's arrows, in every style.
+  t->setUsesScrollButtons(true);
+  t->setElideMode(Qt::ElideNone);
   t->setDrawBase(true);
   QObject::connect(t, &QTabBar::currentChanged, [h](int) {
     NotifyHeader hdr;
@@ -480,6 +484,15 @@ Rect tab_item_rect(Hwnd h, int index) {
   auto* t = widget_as<QTabBar>(h);
   if (!t || index < 0 || index >= t->count()) return {};
   QRect r = t->tabRect(index);
+  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+Rect tab_scroll_button_rect(Hwnd h, bool forward) {
+  auto* t = widget_as<QTabBar>(h);
+  if (!t) return {};
+  // The strip's own arrows, named so by the tab bar.
+  auto* b = t->findChild<QToolButton*>(forward ? "ScrollRightButton" : "ScrollLeftButton");
+  if (!b || !b->isVisibleTo(t)) return {};
+  const QRect r = b->geometry();
   return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
