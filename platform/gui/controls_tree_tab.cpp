@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTransform>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -25,6 +26,16 @@ bool same_class(const std::string& a, const char* b) {
 QIcon icon_of(Himagelist list, int index) {
   if (!list || index < 0 || index >= static_cast<int>(list->images.size())) return {};
   return QIcon(QPixmap::fromImage(list->images[static_cast<std::size_t>(index)]));
+}
+
+// A vertical strip's tabs are painted turned a quarter to the left: their
+// pictures are turned a quarter to the right first, so they show upright, as
+// drawn, and whole.
+bool vertical_tabs(const QTabBar* t) { return t->shape() == QTabBar::RoundedWest; }
+QIcon tab_icon_of(const QTabBar* t, Himagelist list, int index) {
+  if (!vertical_tabs(t) || !list || index < 0 || index >= static_cast<int>(list->images.size()))
+    return icon_of(list, index);
+  return QIcon(QPixmap::fromImage(list->images[static_cast<std::size_t>(index)].transformed(QTransform().rotate(90))));
 }
 
 struct TreeData : ControlData {
@@ -152,6 +163,14 @@ class TabBar : public QTabBar {
       return shape() == QTabBar::RoundedWest ? d->item_size.transposed() : d->item_size;
     }
     return QTabBar::tabSizeHint(index);
+  }
+  void tabLayoutChange() override {
+    QTabBar::tabLayoutChange();
+    // A strip that fills a page: its arrows stay beside the tabs, not down the page.
+    if (shape() != QTabBar::RoundedNorth || count() == 0) return;
+    const int row = tabRect(0).height();
+    for (auto* b : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+      if (b->height() > row) b->setGeometry(b->x(), 0, b->width(), row);
   }
   void mousePressEvent(QMouseEvent* e) override {
     int at = tabAt(e->position().toPoint());
@@ -434,7 +453,7 @@ int tab_insert_item(Hwnd h, int index, const std::string& text, int image) {
   if (index < 0 || index > t->count()) index = t->count();
   QSignalBlocker block(t);
   int at = t->insertTab(index, QString::fromLatin1(text.c_str()));
-  if (image >= 0) t->setTabIcon(at, icon_of(d->images, image));
+  if (image >= 0) t->setTabIcon(at, tab_icon_of(t, d->images, image));
   t->setTabData(at, image);
   return at;
 }
@@ -469,8 +488,8 @@ void tab_set_image_list(Hwnd h, Himagelist list) {
   auto* d = data_as<TabData>(h);
   if (!t || !d) return;
   d->images = list;
-  if (list) t->setIconSize(QSize(list->cx, list->cy));
-  for (int i = 0; i < t->count(); ++i) t->setTabIcon(i, icon_of(list, t->tabData(i).toInt()));
+  if (list) t->setIconSize(vertical_tabs(t) ? QSize(list->cy, list->cx) : QSize(list->cx, list->cy));
+  for (int i = 0; i < t->count(); ++i) t->setTabIcon(i, tab_icon_of(t, list, t->tabData(i).toInt()));
 }
 void tab_set_item_size(Hwnd h, int width, int height) {
   auto* t = widget_as<QTabBar>(h);
