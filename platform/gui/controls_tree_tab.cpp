@@ -162,6 +162,12 @@ class TabBar : public QTabBar {
     if (d && d->item_size.isValid() && !d->item_size.isEmpty()) {
       return shape() == QTabBar::RoundedWest ? d->item_size.transposed() : d->item_size;
     }
+    // A vertical picture tab is as long as its picture, or shorter so that
+    // the whole strip fits its window and nothing scrolls out of sight.
+    if (shape() == QTabBar::RoundedWest && tabText(index).isEmpty() && !tabIcon(index).isNull()) {
+      const int fit = count() > 0 && height() > 0 ? height() / count() - 1 : iconSize().width();
+      return QSize(iconSize().height() + 10, std::max(16, std::min(iconSize().width(), fit)));
+    }
     return QTabBar::tabSizeHint(index);
   }
   void tabLayoutChange() override {
