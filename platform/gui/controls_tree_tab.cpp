@@ -201,8 +201,8 @@ QWidget* create_tab(Hwnd h, unsigned style, QWidget* parent) {
   h->data = std::make_unique<TabData>();
   t->setShape((style & TCS_VERTICAL) ? QTabBar::RoundedWest : QTabBar::RoundedNorth);
   t->setExpanding(false);
-  // Tabs that do not fit are reached by the strip's arrows, in every style.
-  t->setUsesScrollButtons(true);
+  // Tabs that do not fit a row are reached by the strip's arrows, in every style.
+  if (!(style & TCS_VERTICAL)) t->setUsesScrollButtons(true);
   t->setElideMode(Qt::ElideNone);
   t->setDrawBase(true);
   QObject::connect(t, &QTabBar::currentChanged, [h](int) {

@@ -78,6 +78,7 @@ struct Played {
     int32_t id = -1;
     int32_t hits = 0;
     int32_t exp = 0;
+    int32_t moves = 0;
   } attacker, defender;
   // The first city's production: an air transport.
   bool transport_chosen = false;
@@ -195,11 +196,45 @@ int enemy_beside(const GameUnit& u) {
   return -1;
 }
 
+// The information window's tab clicked in its strip.
+void click_info_tab(Hwnd twin, int tab) {
+  Hwnd strip = dialog_item(twin, 1234);
+  const Rect r = tab_item_rect(strip, tab);
+  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  journeys::settle();
+}
+
+// The attack as a person makes it: the unit opened in the information
+// window, "Force" ticked on its Action tab, then the pad's button towards the
+// enemy; "Force" is unticked again for the moves that follow. True when the
+// engine's combat came up on the map.
+bool attack(Journey& j, const GameUnit& u, int d) {
+  simulate_double_click(g_main_window, centre_of(u.m_loc));
+  journeys::settle();
+  InfoWindow* info = info_window();
+  Hwnd twin = info ? info->twin_in_use() : nullptr;
+  if (!twin) return false;
+  click_info_tab(twin, INFO_TAB_ACTION);
+  Hwnd force = dialog_item(twin, 2411);
+  if (button_check(force) != BST_CHECKED) simulate_click(force);
+  Hwnd pad = dialog_item(twin, kPadButtons[d]);
+  if (is_visible(pad) && is_enabled(pad))
+    simulate_click(pad);
+  else
+    simulate_key(g_main_window, kDirectionKeys[d]);
+  journeys::settle();
+  // The engine's combat shows on the map as it is fought.
+  const bool fought = play_client()->animations().combat_shown();
+  if (fought) j.picture(g_main_window, "attack.png");
+  if (button_check(force) == BST_CHECKED) simulate_click(force);
+  return fought;
+}
+
 // A turn: the current unit seeks out the enemy. It attacks an enemy beside
-// it by the move key towards it; else it steps towards the nearest enemy seen (or, none seen
+// it; else it steps towards the nearest enemy seen (or, none seen
 // yet, towards the far side of the map): by keys, by clicks on the map or by
 // the information window's pad, in turn. The air transport keeps to its city.
-void order_a_unit(Played& p) {
+void order_a_unit(Journey& j, Played& p) {
   p.unit = -1;
   p.attacker.id = p.defender.id = -1;
   // The transport and the city that cannot move are passed over for this
@@ -215,14 +250,16 @@ void order_a_unit(Played& p) {
   p.unit = u->m_unit_id;
   p.from = u->m_loc;
   if (const int d = enemy_beside(*u); d >= 0) {
-    // The move key towards the enemy attacks it.
     MapLoc there = u->m_loc;
     step_from(there, d);
     const GameUnit* enemy = play_client()->top_unit_at(there);
     ++p.attacks;
-    p.attacker = {u->m_unit_id, u->m_hits, u->m_exp_points};
-    p.defender = {enemy->m_unit_id, enemy->m_hits, enemy->m_exp_points};
-    simulate_key(g_main_window, kDirectionKeys[d]);
+    p.attacker = {u->m_unit_id, u->m_hits, u->m_exp_points, u->m_moves};
+    p.defender = {enemy->m_unit_id, enemy->m_hits, enemy->m_exp_points, enemy->m_moves};
+    if (attack(j, *u, d)) {
+      ++p.fought;
+      p.attacker.id = -1;  // counted
+    }
     return;
   }
   p.way = p.ordered++ % 3;
@@ -230,6 +267,25 @@ void order_a_unit(Played& p) {
   for (int steps = 0; steps < 3; ++steps) {
     GameUnit* now = mover();
     if (!now || now->m_unit_id != p.unit || !step_towards(p, *now) || enemy_beside(*now) >= 0) break;
+  }
+}
+
+// The units offered after the first: each attacks an enemy beside it or
+// steps towards its quarry by keys, a few of them a turn.
+void send_on_the_rest(Journey& j, Played& p) {
+  const int32_t first = p.unit;
+  for (int k = 0; k < 4; ++k) {
+    GameUnit* u = mover();
+    if (!u || u->m_unit_id == first || u->m_type == kAirTransport) return;
+    if (const int d = enemy_beside(*u); d >= 0) {
+      ++p.attacks;
+      if (attack(j, *u, d)) ++p.fought;
+    } else {
+      Played steps;
+      steps.unit = u->m_unit_id;
+      if (!step_towards(steps, *u)) simulate_key(g_main_window, VK_SPACE);  // nowhere to go: passed over
+    }
+    journeys::settle();
   }
 }
 
@@ -243,7 +299,9 @@ void count_move(Played& p) {
     const auto changed = [](const GameUnit* u, const Played::Side& was) {
       return !u || u->m_hits != was.hits || u->m_exp_points != was.exp;
     };
-    if (changed(a, p.attacker) || changed(d, p.defender)) ++p.fought;
+    // A round that hurt neither side still spent the attacker's moves where it stood.
+    const bool spent = a && a->m_loc == p.from && a->m_moves < p.attacker.moves;
+    if (changed(a, p.attacker) || changed(d, p.defender) || spent) ++p.fought;
     return;
   }
   if (p.unit < 0) return;
@@ -286,14 +344,6 @@ const UnitOrder* current_order_of(const GameUnit& u) {
   return u.m_cur_order >= 0 && static_cast<std::size_t>(u.m_cur_order) < u.m_orders.size()
              ? u.m_orders[static_cast<std::size_t>(u.m_cur_order)].get()
              : nullptr;
-}
-
-// The information window's tab clicked in its strip.
-void click_info_tab(Hwnd twin, int tab) {
-  Hwnd strip = dialog_item(twin, 1234);
-  const Rect r = tab_item_rect(strip, tab);
-  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  journeys::settle();
 }
 
 // The city that made the transport stops with an alert; the player opens it
@@ -401,7 +451,10 @@ void play_by_hand(Journey& j, Played& p, int first, int count) {
            [&j, &p] {
              p.last_turn = play_client()->m_turn;
              p.unit = p.attacker.id = -1;
-             if (!restart_production(j, p) && !board_transport(j, p)) order_a_unit(p);
+             if (!restart_production(j, p) && !board_transport(j, p)) {
+               order_a_unit(j, p);
+               send_on_the_rest(j, p);
+             }
            },
            180000);
     j.step("turn_" + std::to_string(t) + "_end", my_quiet_turn, [&j, &p] {
@@ -424,7 +477,7 @@ constexpr const char* kRestartedTest = "Journeys.AGameAgainstTheComputerGoesOnAf
 // its units can leave (a seed from the clock may give an island).
 class SeededGame {
  public:
-  SeededGame() { ::setenv("QUORVALE_SEED", std::getenv("DBG_SEED") ? std::getenv("DBG_SEED") : "1", 1); }
+  SeededGame() { ::setenv("QUORVALE_SEED", "1", 1); }
   ~SeededGame() { ::unsetenv("QUORVALE_SEED"); }
 };
 
@@ -480,7 +533,7 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   EXPECT_TRUE(p.producing_again) << "the Production tab did not set the city making units again";
   EXPECT_EQ(p.loads, 1) << "no unit boarded the air transport";
   EXPECT_GT(p.attacks, 0) << "no unit reached an enemy";
-  EXPECT_GT(p.fought, 0) << "no attack changed either side";
+  EXPECT_GT(p.fought, 0) << "none of " << p.attacks << " attacks changed either side";
 
   // The program starts again, as a new process, on the same per-user folders.
   EXPECT_EQ(j.run_in_new_process(kRestartedTest), 0) << "the restarted program's journey failed; its output tells why";
