@@ -1,12 +1,12 @@
-// A game against the computer: a small random map set up on the screen, the
-// local player against a Brannock player; thirty turns played with keys and
-// clicks (cities told what to make, an air transport among them; units seek
-// out the enemy by key, by click and by the information window's pad and
-// attack it; a unit boards the transport by a drag in the cargo tree); the
-// game saved, the program closed and
-// started again on the same per-user folders, the game loaded and played five
-// more turns; then the player resigns and the end of the game counts in the
-// player's record.
+// A game against the computer: a small random map of all land set up on the
+// screen, the local player against a Brannock player; thirty turns played
+// with keys and clicks (cities told what to make, an air transport among
+// them, and set making units again on the Production tab; units seek out the
+// enemy by key, by click and by the information window's pad and attack it;
+// a unit boards the transport by a drag in the cargo tree); the game saved,
+// the program closed and started again on the same per-user folders, the game
+// loaded and played five more turns; then the player resigns and the end of
+// the game counts in the player's record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
