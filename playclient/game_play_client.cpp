@@ -90,6 +90,10 @@ Hgdi GamePlayClient::make_info_font(int plus, int weight) {
 }
 
 GamePlayClient::~GamePlayClient() {
+  // The windows that read the unit database (the information window's trees
+  // and texts, the reports) go before the database a conduit holds.
+  close_report_windows();
+  m_panels = std::make_unique<InfoPanels>();
   // The conduit's thread posts to this client: it ends first, and the unit
   // database it held is no longer the program's current one.
   if (m_conduit) {

@@ -1004,7 +1004,9 @@ void InfoWindow::docked_mouse(Hwnd twin, unsigned msg, WParam, LParam lp) {
       m_splitter_dragging = false;
       release_capture();
       erase_splitter_line();
-      m_width = std::max(60, m_width - x);
+      // Narrower than its controls were laid out for, the docked window would
+      // clip them: the map gives way instead.
+      m_width = std::max(m_layout[0] ? m_layout[0]->reference_width() : 300, m_width - x);
       g_map_bands.right_panel_width = m_width;
       resize_floating_info_window(true);
       relayout(m_client);

@@ -149,6 +149,9 @@ void tab_delete_all(Hwnd t);
 void tab_set_image_list(Hwnd t, Himagelist list);
 void tab_set_item_size(Hwnd t, int width, int height);
 Rect tab_item_rect(Hwnd t, int index);
+// A strip too narrow for its tabs shows two arrows that scroll it: the one
+// towards the last tabs (forward) or the first; empty when none is shown.
+Rect tab_scroll_button_rect(Hwnd t, bool forward);
 
 // Trackbars (WM_HSCROLL or WM_VSCROLL with TB_ codes).
 void trackbar_set_range(Hwnd t, int min, int max);

@@ -6,6 +6,8 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QTransform>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -26,6 +28,16 @@ bool same_class(const std::string& a, const char* b) {
 QIcon icon_of(Himagelist list, int index) {
   if (!list || index < 0 || index >= static_cast<int>(list->images.size())) return {};
   return QIcon(QPixmap::fromImage(list->images[static_cast<std::size_t>(index)]));
+}
+
+// A vertical strip's tabs are painted turned a quarter to the left: their
+// pictures are turned a quarter to the right first, so they show upright, as
+// drawn, and whole.
+bool vertical_tabs(const QTabBar* t) { return t->shape() == QTabBar::RoundedWest; }
+QIcon tab_icon_of(const QTabBar* t, Himagelist list, int index) {
+  if (!vertical_tabs(t) || !list || index < 0 || index >= static_cast<int>(list->images.size()))
+    return icon_of(list, index);
+  return QIcon(QPixmap::fromImage(list->images[static_cast<std::size_t>(index)].transformed(QTransform().rotate(90))));
 }
 
 struct TreeData : ControlData {
@@ -152,6 +164,12 @@ class TabBar : public QTabBar {
     if (d && d->item_size.isValid() && !d->item_size.isEmpty()) {
       return shape() == QTabBar::RoundedWest ? d->item_size.transposed() : d->item_size;
     }
+    // A vertical picture tab is as long as its picture, or shorter so that
+    // the whole strip fits its window and nothing scrolls out of sight.
+    if (shape() == QTabBar::RoundedWest && tabText(index).isEmpty() && !tabIcon(index).isNull()) {
+      const int fit = count() > 0 && height() > 0 ? height() / count() - 1 : iconSize().width();
+      return QSize(iconSize().height() + 10, std::max(16, std::min(iconSize().width(), fit)));
+    }
     return QTabBar::tabSizeHint(index);
   }
   // Down the side the style turns each tab's contents a quarter round; the
@@ -177,6 +195,14 @@ class TabBar : public QTabBar {
                   picture);
     }
   }
+  void tabLayoutChange() override {
+    QTabBar::tabLayoutChange();
+    // A strip that fills a page: its arrows stay beside the tabs, not down the page.
+    if (shape() != QTabBar::RoundedNorth || count() == 0) return;
+    const int row = tabRect(0).height();
+    for (auto* b : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+      if (b->height() > row) b->setGeometry(b->x(), 0, b->width(), row);
+  }
   void mousePressEvent(QMouseEvent* e) override {
     int at = tabAt(e->position().toPoint());
     if (at >= 0 && at != currentIndex()) {
@@ -200,6 +226,9 @@ QWidget* create_tab(Hwnd h, unsigned style, QWidget* parent) {
   h->data = std::make_unique<TabData>();
   t->setShape((style & TCS_VERTICAL) ? QTabBar::RoundedWest : QTabBar::RoundedNorth);
   t->setExpanding(false);
+  // Tabs that do not fit a row are reached by the strip's arrows, in every style.
+  if (!(style & TCS_VERTICAL)) t->setUsesScrollButtons(true);
+  t->setElideMode(Qt::ElideNone);
   t->setDrawBase(true);
   QObject::connect(t, &QTabBar::currentChanged, [h](int) {
     NotifyHeader hdr;
@@ -455,7 +484,7 @@ int tab_insert_item(Hwnd h, int index, const std::string& text, int image) {
   if (index < 0 || index > t->count()) index = t->count();
   QSignalBlocker block(t);
   int at = t->insertTab(index, QString::fromLatin1(text.c_str()));
-  if (image >= 0) t->setTabIcon(at, icon_of(d->images, image));
+  if (image >= 0) t->setTabIcon(at, tab_icon_of(t, d->images, image));
   t->setTabData(at, image);
   return at;
 }
@@ -490,8 +519,8 @@ void tab_set_image_list(Hwnd h, Himagelist list) {
   auto* d = data_as<TabData>(h);
   if (!t || !d) return;
   d->images = list;
-  if (list) t->setIconSize(QSize(list->cx, list->cy));
-  for (int i = 0; i < t->count(); ++i) t->setTabIcon(i, icon_of(list, t->tabData(i).toInt()));
+  if (list) t->setIconSize(vertical_tabs(t) ? QSize(list->cy, list->cx) : QSize(list->cx, list->cy));
+  for (int i = 0; i < t->count(); ++i) t->setTabIcon(i, tab_icon_of(t, list, t->tabData(i).toInt()));
 }
 void tab_set_item_size(Hwnd h, int width, int height) {
   auto* t = widget_as<QTabBar>(h);
@@ -505,6 +534,15 @@ Rect tab_item_rect(Hwnd h, int index) {
   auto* t = widget_as<QTabBar>(h);
   if (!t || index < 0 || index >= t->count()) return {};
   QRect r = t->tabRect(index);
+  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+Rect tab_scroll_button_rect(Hwnd h, bool forward) {
+  auto* t = widget_as<QTabBar>(h);
+  if (!t) return {};
+  // The strip's own arrows, named so by the tab bar.
+  auto* b = t->findChild<QToolButton*>(forward ? "ScrollRightButton" : "ScrollLeftButton");
+  if (!b || !b->isVisibleTo(t)) return {};
+  const QRect r = b->geometry();
   return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 

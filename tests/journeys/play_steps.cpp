@@ -13,6 +13,7 @@
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/tutorials.h"
+#include "tests/support/tab_clicks.h"
 
 namespace journeys {
 
@@ -113,15 +114,11 @@ void edit_seat(Journey& j, const std::string& step, int row, const std::string& 
 }
 
 bool click_setup_tab(const std::string& caption) {
-  Hwnd tab = dialog_item(GameSetupClient::instance()->dialog(), 1009);
-  for (int i = 0; i < tab_count(tab); ++i)
-    if (tab_text(tab, i) == caption) {
-      const Rect r = tab_item_rect(tab, i);
-      simulate_click(tab, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-      settle();
-      return true;
-    }
-  return false;
+  return tabclicks::click_tab(dialog_item(setup_dialog(), 1009), caption, settle);
+}
+
+bool setup_has_tab(const std::string& caption) {
+  return setup_dialog() && tabclicks::tab_index(dialog_item(setup_dialog(), 1009), caption) >= 0;
 }
 
 void play_turns(Journey& j, const std::string& name, int turns, int& last) {

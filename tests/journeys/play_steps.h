@@ -31,8 +31,10 @@ bool my_quiet_turn();
 // The seat in the set-up screen's list edited through the player data dialog:
 // its kind chosen by keys and, for a person, the name typed. Row -1 adds a seat.
 void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name = "");
-// A click on the set-up screen's tab with the caption; false when there is none.
+// A click on the set-up screen's tab with the caption, after its strip's
+// arrows have brought it into sight; false when there is none.
 bool click_setup_tab(const std::string& caption);
+bool setup_has_tab(const std::string& caption);
 // Steps waiting for each of the next `turns` turns of the local player and
 // ending it from the menu, with a picture of each; `last` keeps the turn seen.
 void play_turns(Journey& j, const std::string& name, int turns, int& last);

@@ -32,6 +32,7 @@
 #include "shell/program.h"
 #include "shell/tutorials.h"
 #include "tests/journeys/journey.h"
+#include "tests/journeys/play_steps.h"
 
 extern char** environ;
 
@@ -39,6 +40,7 @@ namespace {
 
 using namespace plat;
 using journeys::Journey;
+using journeys::type_over;
 
 constexpr const char* kPortVariable = "QUORVALE_JOURNEY_HOST_PORT";
 constexpr int kTurns = 5;
@@ -134,41 +136,6 @@ GameSetupClient* current_setup() {
   return s && g_current_screen == s ? s : nullptr;
 }
 Hwnd setup_item(int id) { return dialog_item(current_setup()->dialog(), id); }
-
-void type_over(Hwnd edit, const std::string& text) {
-  simulate_click(edit);
-  set_focus(edit);
-  edit_set_selection(edit, 0, -1);
-  simulate_typing(edit, text);
-  pump_pending();
-}
-
-// Chooses the combo item of the text by the arrow keys.
-bool choose(Hwnd combo, const std::string& text) {
-  const int target = combo_find_exact(combo, text);
-  if (target < 0) return false;
-  set_focus(combo);
-  for (int guard = 0; combo_cur_sel(combo) != target && guard < 50; ++guard) {
-    simulate_key(combo, combo_cur_sel(combo) < target ? VK_DOWN : VK_UP);
-    pump_pending();
-  }
-  return combo_cur_sel(combo) == target;
-}
-
-bool has_tab(Hwnd tab, const std::string& caption) {
-  for (int i = 0; i < tab_count(tab); ++i)
-    if (tab_text(tab, i) == caption) return true;
-  return false;
-}
-
-void click_tab(Hwnd tab, const std::string& caption) {
-  for (int i = 0; i < tab_count(tab); ++i)
-    if (tab_text(tab, i) == caption) {
-      const Rect r = tab_item_rect(tab, i);
-      simulate_click(tab, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-      return;
-    }
-}
 
 GamePlayClient* current_client() {
   GamePlayClient* c = GamePlayClient::instance();
@@ -293,17 +260,12 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
 
   close_tutorial_offer(j);
   j.step("main_menu", [] { return is_current_main_menu() && tutorial_chooser() == nullptr; },
-         [] {
-           // The host makes the window larger first: at the first start's size
-           // the set-up screen's last tabs lie beyond its right edge.
-           move_window(g_main_window, 0, 0, 800, 600);
-           journeys::choose_menu_item(106);
-         });
+         [] { journeys::choose_menu_item(106); });
   j.step("setup_screen", [] { return current_setup() && is_visible(current_setup()->dialog()); },
          [] { journeys::choose_menu_item(117); });
   // A network game: its tabs are there. The second seat, the computer's,
   // becomes a network player's.
-  j.step("network_game", [] { return current_setup() && has_tab(setup_item(1009), "Connections"); },
+  j.step("network_game", [] { return current_setup() && journeys::setup_has_tab("Connections"); },
          [] {
            Hwnd seats = setup_item(1171);
            for (int i = 0; i < list_view_count(seats); ++i) list_view_set_selected(seats, i, i == 1);
@@ -312,13 +274,12 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
   j.step("seat_for_a_network_player", [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
          [] {
            Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
-           choose(dialog_item(d, 1118), "Human via Network");
+           journeys::choose_by_keys(dialog_item(d, 1118), "Human via Network");
            simulate_click(dialog_item(d, IDOK));
          });
   j.step("connections_tab", [] { return current_setup() && journeys::active_dialog_of_template(IDD_PLAYER_DATA) == nullptr; },
          [&] {
-           click_tab(setup_item(1009), "Connections");
-           pump_pending();
+           if (!journeys::click_setup_tab("Connections")) j.fail("the Connections tab cannot be reached");
            type_over(setup_item(1459), std::to_string(port));
            type_over(setup_item(1452), "1");
            type_over(setup_item(1455), "gpw");
@@ -341,7 +302,7 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
            if (child_ended) return;
            Hwnd rows = setup_item(1462);
            list_view_set_selected(rows, 0, true);
-           choose(setup_item(1458), "Position # 2");
+           journeys::choose_by_keys(setup_item(1458), "Position # 2");
            simulate_click(setup_item(1463));
          },
          120000);

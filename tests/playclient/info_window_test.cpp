@@ -1069,6 +1069,23 @@ TEST_F(InfoWindowTest, DraggingTheSplitterDrawsItsLineOverTheMapAndWidensTheWind
   (void)c;
 }
 
+// Dragged towards the right edge, the splitter stops where the docked window's
+// controls would be squeezed: the window keeps its laid-out width.
+TEST_F(InfoWindowTest, TheSplitterDoesNotSqueezeTheDockedWindowBelowItsLayout) {
+  TestClient& c = make_window_client();
+  add_unit("IN", MapLoc(3, 3), 2);
+  select(MapLoc(3, 3));
+  ASSERT_EQ(m_info->info_width(), 300);
+  Hwnd docked = m_info->docked();
+  simulate_mouse_down(docked, {1, 100});
+  pump_pending();
+  simulate_mouse_up(docked, {240, 100});
+  pump_pending();
+  EXPECT_EQ(m_info->info_width(), 300);
+  EXPECT_EQ(window_rect(docked).width(), 300);
+  (void)c;
+}
+
 TEST_F(InfoWindowTest, TheOrderPointListFollowsTheOrderPointsOfTheCursorSquare) {
   TestClient& c = make_window_client();
   select(MapLoc(4, 4));

@@ -38,6 +38,7 @@
 #include "shell/window_services.h"
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/small_game.h"
+#include "tests/support/tab_clicks.h"
 #include "tests/support/temp_install.h"
 
 namespace setuptest {
@@ -220,15 +221,7 @@ class SetupScreenTest : public ::testing::Test {
   }
   // A click on the tab captioned with the text.
   void click_tab(const std::string& caption) {
-    plat::Hwnd tab = item(1009);
-    for (int i = 0; i < plat::tab_count(tab); ++i)
-      if (plat::tab_text(tab, i) == caption) {
-        plat::Rect r = plat::tab_item_rect(tab, i);
-        plat::simulate_click(tab, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        plat::pump_pending();
-        return;
-      }
-    ADD_FAILURE() << "no tab " << caption;
+    if (!tabclicks::click_tab(item(1009), caption, [] { plat::pump_pending(); })) ADD_FAILURE() << "no tab " << caption;
   }
   void menu(int id) {
     EXPECT_TRUE(plat::trigger_menu_item(plat::window_menu(g_main_window), id));

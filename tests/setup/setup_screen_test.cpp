@@ -65,6 +65,34 @@ TEST_F(SetupScreen, EveryPageInEachPlayModeLooksRight) {
   EXPECT_EQ(dialog_item_text(dlg(), 1117), "Set Up For Solitaire Play");
 }
 
+// At the window size of a first start the strip is too narrow for a network
+// game's eight tabs: its arrows bring each into sight and a click opens it.
+TEST_F(SetupScreen, AtTheFirstStartsSizeEveryTabIsReachedByClicks) {
+  plat::move_window(g_main_window, 0, 0, 600, 580);
+  pump_pending();
+  ASSERT_NE(open_setup(), nullptr);
+  menu(117);
+  Hwnd tab = item(1009);
+  ASSERT_EQ(tab_count(tab), 8);
+  shoot("setup_first_start_size.png");
+  EXPECT_GT(tab_scroll_button_rect(tab, true).width(), 0) << "the strip shows no arrows";
+  // Forward to the last tab and back to the first, each by its click.
+  std::vector<std::string> order;
+  for (int i = 0; i < tab_count(tab); ++i) order.push_back(tab_text(tab, i));
+  std::vector<std::string> back(order.rbegin(), order.rend());
+  order.insert(order.end(), back.begin() + 1, back.end());
+  for (const std::string& caption : order) {
+    ASSERT_TRUE(tabclicks::click_tab(tab, caption, [] { pump_pending(); })) << caption;
+    EXPECT_EQ(tab_text(tab, tab_cur_sel(tab)), caption);
+    // The page of the tab is the one shown: its controls inside the window.
+    const Rect r = tab_item_rect(tab, tab_cur_sel(tab));
+    EXPECT_GE(r.left, 0) << caption;
+    EXPECT_LE(r.right, client_rect(tab).right) << caption;
+    if (caption == "Connections") EXPECT_TRUE(is_visible(item(1462))) << "the Connections page's list";
+    if (caption == order[order.size() / 2]) shoot("setup_first_start_size_last_tab.png");
+  }
+}
+
 TEST_F(SetupScreen, RulesTreeWorldSlidersAndCityRatio) {
   GameSetupClient* setup = open_setup();
   ASSERT_NE(setup, nullptr);
