@@ -26,6 +26,7 @@
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/texts.h"
+#include "settings/unit_names.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
 
@@ -76,6 +77,7 @@ class GlobalsKeeper {
     drain_switch = m_drain;
     set_default_move_costs(m_move_costs[0], m_move_costs[1], m_move_costs[2]);  // a database copy sets them
     if (!m_random.empty()) mt_import_state(m_random.data(), static_cast<int>(m_random.size()));
+    m_names.restore();  // an engine's start frees them
   }
 
  private:
@@ -85,6 +87,7 @@ class GlobalsKeeper {
   uint8_t m_drain;
   int32_t m_move_costs[3];
   std::vector<uint8_t> m_random;
+  UnitNamesState m_names;
 };
 
 // The compressed stream into a new owner-only file beside the target, renamed

@@ -11,22 +11,21 @@
 #include "settings/unit_type.h"
 #include "settings/util.h"
 
-namespace {
-
-struct NameList {
-  std::vector<std::string> remaining;  // file order at first
-  std::vector<std::string> used;       // in the order drawn
-};
-
 // Keyed by the type id's integer value; a type without an entry in `loaded` was
 // never tried, false means tried without a usable list.
-struct NameLists {
+struct UnitNameLists {
+  struct List {
+    std::vector<std::string> remaining;  // file order at first
+    std::vector<std::string> used;       // in the order drawn
+  };
   std::map<int, bool> loaded;
-  std::map<int, NameList> lists;
+  std::map<int, List> lists;
 };
 
-NameLists& name_lists() {
-  static NameLists lists;
+namespace {
+
+UnitNameLists& name_lists() {
+  static UnitNameLists lists;
   return lists;
 }
 
@@ -70,7 +69,7 @@ char* make_unit_ordinal_name(int n, const UnitType* type, char* buffer, size_t b
 
 char* next_unit_name(const UnitType* type, const UnitDB& db) {
   if (!type) return nullptr;
-  NameLists& all = name_lists();
+  UnitNameLists& all = name_lists();
   int key = type->basic_id.Value();
   auto flag = all.loaded.find(key);
   if (flag != all.loaded.end() && !flag->second) return nullptr;
@@ -92,7 +91,7 @@ char* next_unit_name(const UnitType* type, const UnitDB& db) {
     all.lists[key].used.clear();
     all.loaded[key] = true;
   }
-  NameList& list = all.lists[key];
+  UnitNameLists::List& list = all.lists[key];
   if (list.remaining.empty()) {
     // A new cycle: the names come back in the order in which they were drawn.
     for (std::string& name : list.used) list.remaining.push_back(std::move(name));
@@ -106,13 +105,19 @@ char* next_unit_name(const UnitType* type, const UnitDB& db) {
 
 bool has_unit_names(const UnitType* type) {
   if (!type) return false;
-  const NameLists& all = name_lists();
+  const UnitNameLists& all = name_lists();
   auto flag = all.loaded.find(type->basic_id.Value());
   return flag != all.loaded.end() && flag->second;
 }
 
 void free_unit_names() {
-  NameLists& all = name_lists();
+  UnitNameLists& all = name_lists();
   all.loaded.clear();
   all.lists.clear();
 }
+
+UnitNamesState::UnitNamesState() : m_lists(std::make_unique<UnitNameLists>(name_lists())) {}
+
+UnitNamesState::~UnitNamesState() = default;
+
+void UnitNamesState::restore() const { name_lists() = *m_lists; }

@@ -3,6 +3,7 @@
 // drawn from it at random, each once per cycle through the list.
 #pragma once
 #include <cstddef>
+#include <memory>
 
 class UnitDB;
 class UnitType;
@@ -21,3 +22,20 @@ char* next_unit_name(const UnitType* type, const UnitDB& db);
 bool has_unit_names(const UnitType* type);
 // Forgets every list, so that the next next_unit_name reads the files again.
 void free_unit_names();
+
+struct UnitNameLists;
+
+// A copy of every list as it stands: the names left in each cycle and the order
+// in which the others were drawn. restore() puts it back, so that a step which
+// frees the lists and then fails leaves the cycles where they were.
+class UnitNamesState {
+ public:
+  UnitNamesState();
+  ~UnitNamesState();
+  UnitNamesState(const UnitNamesState&) = delete;
+  UnitNamesState& operator=(const UnitNamesState&) = delete;
+  void restore() const;
+
+ private:
+  std::unique_ptr<UnitNameLists> m_lists;
+};

@@ -40,6 +40,7 @@
 #include "settings/property_store.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_file.h"
+#include "settings/unit_names.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
 #include "tests/control/support/scripted_player.h"
@@ -403,6 +404,24 @@ TEST_F(SavedGameTest, ABrokenFileLeavesTheRunningGameAsItWas) {
   ASSERT_EQ(m_controller.load_game(file("running.qsg").c_str()), 0);
   const std::vector<int32_t> undisturbed = fight(attacker_id, defender_id);
 
+  // New infantry take names from a list; the load is tried part of the way
+  // through a cycle, which must go on rather than start again.
+  testsupport::write_file(file("_IN_.nam"), "Red Lancers\nBlue Guard\nIron Hand\nGold Company\nGrey Watch\n");
+  const auto name_units = [&](int n) {
+    GE& e = *m_controller.m_engine;
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k) names.push_back(e.new_unit_name(BasicId("IN")).get());
+    return names;
+  };
+  const auto start_names = [&] {
+    replace_string(m_controller.m_engine->m_unit_db.directory, m_folder.c_str());
+    mt_seed2(99);
+    return name_units(3);
+  };
+  const std::vector<std::string> first_names = start_names();
+  const std::vector<std::string> next_names = name_units(5);
+  ASSERT_TRUE(has_unit_names(m_controller.m_engine->m_unit_db.find_type(BasicId("IN"))));
+
   Bytes longer = other;
   longer.push_back(0);
   Bytes ai_data_past_the_end = other;
@@ -414,6 +433,7 @@ TEST_F(SavedGameTest, ABrokenFileLeavesTheRunningGameAsItWas) {
   for (const auto& c : broken) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(m_controller.load_game(file("running.qsg").c_str()), 0);
+    ASSERT_EQ(start_names(), first_names);
     const GE* engine = m_controller.m_engine.get();
     const Bytes reference = stream();
     const int32_t intensity = weather_intensity();
@@ -433,6 +453,7 @@ TEST_F(SavedGameTest, ABrokenFileLeavesTheRunningGameAsItWas) {
     EXPECT_TRUE(std::equal(std::begin(move_costs), std::end(move_costs), std::begin(costs_after)));
     EXPECT_EQ(stream(), reference);  // the set-up, every engine table, the id counter, the random state
     EXPECT_EQ(fight(attacker_id, defender_id), undisturbed);
+    EXPECT_EQ(name_units(5), next_names);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/profile.h"
 #include "settings/mt_random.h"
@@ -160,6 +161,34 @@ TEST_F(UnitNamesTest, AListWithoutNamesIsRememberedUntilFreed) {
   EXPECT_FALSE(has_unit_names(&type));
   EXPECT_EQ(next(), "Gold Company");
   EXPECT_TRUE(has_unit_names(&type));
+}
+
+// A state taken part of the way through a cycle, put back after the cycle moved
+// on or after the lists were freed: the same names follow, and the file (changed
+// meanwhile) is not read again.
+TEST_F(UnitNamesTest, AStatePutBackGoesOnWithItsCycle) {
+  write_names("Red Lancers\nBlue Guard\nIron Hand\nGold Company\n");
+  next();
+  next();
+  const UnitNamesState state;
+  int size = 0;
+  unsigned char* random = mt_second_instance().export_state(size);
+  const auto draw = [&] {
+    std::vector<std::string> names;
+    for (int k = 0; k < 6; ++k) names.push_back(next());
+    return names;
+  };
+  const std::vector<std::string> undisturbed = draw();
+  write_names("Silver Host\n");
+  for (const bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "freed" : "moved on");
+    if (freed) free_unit_names();
+    state.restore();
+    ASSERT_TRUE(mt_second_instance().import_state(random, size));
+    EXPECT_TRUE(has_unit_names(&type));
+    EXPECT_EQ(draw(), undisturbed);
+  }
+  delete[] random;
 }
 
 TEST_F(UnitNamesTest, MissingFileAndUnusableLettersGiveNoList) {
