@@ -30,6 +30,7 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/help.h"
+#include "shell/info_tab_strip.h"
 #include "shell/layout_manager.h"
 #include "shell/list_utils.h"
 #include "shell/program.h"
@@ -324,20 +325,8 @@ void InfoWindow::init_twin(Hwnd twin) {
 }
 
 void InfoWindow::set_up_info_tabs(Hwnd twin) {
-  Hwnd tab = dialog_item(twin, 1234);
-  if (!tab) return;
-  if (!m_tab_images) {
-    m_tab_images = image_list_create(12, 48);
-    if (Hgdi strip = load_bitmap_file(get_string_property(PROP_INFOTAB_BMP))) {
-      image_list_add(m_tab_images, strip);
-      delete_object(strip);
-    }
-  }
-  tab_set_image_list(tab, m_tab_images);
-  const int count = std::max(1, image_list_count(m_tab_images));
-  for (int i = 0; i < kInfoTabCount; ++i) tab_insert_item(tab, i, "", i % count);
-  tab_set_item_size(tab, 48, 18);
-  tab_set_cur_sel(tab, -1);
+  if (!m_tab_images) m_tab_images = load_info_tab_images();
+  set_up_info_tab_strip(dialog_item(twin, 1234), m_tab_images);
 }
 
 void InfoWindow::set_info_captions() {
@@ -884,12 +873,7 @@ void InfoWindow::show_order_panel_controls() {
 }
 
 void InfoWindow::update_tab_images() {
-  // The strip holds one picture per tab; the selection shows the current one.
-  for (Hwnd twin : {m_docked, m_floating})
-    if (Hwnd tab = dialog_item(twin, 1234)) {
-      if (tab_cur_sel(tab) != m_tab) tab_set_cur_sel(tab, m_tab);
-      invalidate(tab, nullptr, false);
-    }
+  for (Hwnd twin : {m_docked, m_floating}) update_info_tab_strip(dialog_item(twin, 1234), m_tab_images, m_tab, m_tab_enabled);
 }
 
 // ---- the twins' messages

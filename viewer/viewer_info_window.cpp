@@ -18,6 +18,7 @@
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
+#include "shell/info_tab_strip.h"
 #include "shell/map_draw.h"
 #include "shell/program.h"
 #include "viewer/game_viewer_client.h"
@@ -255,9 +256,6 @@ constexpr DialogTemplate kInfoDocked{2287, 200, 332, "MS Sans Serif", 8, WS_CHIL
 constexpr DialogTemplate kInfoFloating{2288, 200, 332, "MS Sans Serif", 8,
                                        WS_POPUP | WS_CAPTION | WS_THICKFRAME, "Information Window", kInfoControls};
 
-const char* kTabNames[9] = {"Terrain", "Weather", "Unit List", "Unit Info", "Others",
-                            "Production", "Construction", "Orders", "Action"};
-
 LResult info_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   GameViewerClient* v = GameViewerClient::current();
   return v ? v->on_info_message(d, msg, wp, lp) : 0;
@@ -296,18 +294,8 @@ void GameViewerClient::create_info_windows() {
   m_info_floating = create_dialog(kInfoFloating, g_main_window, info_proc, 0);
   for (Hwnd w : {m_info_docked, m_info_floating}) {
     if (!w) continue;
-    Hwnd tabs = dialog_item(w, 1234);
-    // Nine picture tabs from one strip of the installation.
-    if (!m_info_tab_images) {
-      m_info_tab_images = image_list_create(12, 48);
-      if (Hgdi strip = load_bitmap_file(get_string_property(PROP_INFOTAB_BMP))) {
-        image_list_add(m_info_tab_images, strip);
-        delete_object(strip);
-      }
-    }
-    const bool pictures = image_list_count(m_info_tab_images) >= 9;
-    if (pictures) tab_set_image_list(tabs, m_info_tab_images);
-    for (int i = 0; i < 9; ++i) tab_insert_item(tabs, i, pictures ? "" : kTabNames[i], pictures ? i : -1);
+    if (!m_info_tab_images) m_info_tab_images = load_info_tab_images();
+    set_up_info_tab_strip(dialog_item(w, 1234), m_info_tab_images);
     for (Hwnd c : child_windows(w))
       if (control_id(c) != 1234) show_window(c, SW_HIDE);
     set_dialog_item_text(w, 1239, "Select A Tab to \r\nview information about the\r\ncurrently selected square.\r\n");
@@ -376,7 +364,7 @@ void GameViewerClient::select_info_tab(int tab) {
     m_info_tab = tab;
   }
   for (Hwnd w : {m_info_floating, m_info_docked})
-    if (w) tab_set_cur_sel(dialog_item(w, 1234), m_info_tab);
+    if (w) update_info_tab_strip(dialog_item(w, 1234), m_info_tab_images, m_info_tab, m_info_tab_enabled);
 }
 
 int GameViewerClient::choose_info_tab(int reason) const {

@@ -147,6 +147,9 @@ int tab_set_cur_sel(Hwnd t, int index);
 int tab_cur_sel(Hwnd t);
 void tab_delete_all(Hwnd t);
 void tab_set_image_list(Hwnd t, Himagelist list);
+// An item's picture from the image list (-1 none), as TCM_SETITEM with TCIF_IMAGE.
+void tab_set_item_image(Hwnd t, int index, int image);
+int tab_item_image(Hwnd t, int index);
 void tab_set_item_size(Hwnd t, int width, int height);
 Rect tab_item_rect(Hwnd t, int index);
 // A strip too narrow for its tabs shows two arrows that scroll it: the one

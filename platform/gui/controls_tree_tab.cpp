@@ -522,6 +522,18 @@ void tab_set_image_list(Hwnd h, Himagelist list) {
   if (list) t->setIconSize(vertical_tabs(t) ? QSize(list->cy, list->cx) : QSize(list->cx, list->cy));
   for (int i = 0; i < t->count(); ++i) t->setTabIcon(i, tab_icon_of(t, list, t->tabData(i).toInt()));
 }
+void tab_set_item_image(Hwnd h, int index, int image) {
+  auto* t = widget_as<QTabBar>(h);
+  auto* d = data_as<TabData>(h);
+  if (!t || !d || index < 0 || index >= t->count() || t->tabData(index).toInt() == image) return;
+  t->setTabData(index, image);
+  t->setTabIcon(index, image >= 0 ? icon_of(d->images, image) : QIcon());
+  t->update();
+}
+int tab_item_image(Hwnd h, int index) {
+  auto* t = widget_as<QTabBar>(h);
+  return t && index >= 0 && index < t->count() ? t->tabData(index).toInt() : -1;
+}
 void tab_set_item_size(Hwnd h, int width, int height) {
   auto* t = widget_as<QTabBar>(h);
   auto* d = data_as<TabData>(h);

@@ -25,6 +25,7 @@
 #include "tests/playclient/client_fixture.h"
 #include "tests/playclient/dialog_answers.h"
 #include "tests/support/dialog_checks.h"
+#include "tests/support/tab_pictures.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -279,6 +280,56 @@ TEST_F(InfoWindowTest, TheVisibilityTableShowsEachTabsControlsForWhoseUnitItIs) 
   EXPECT_TRUE(shown(1252));
   m_info->discard_pending_edits();
   EXPECT_FALSE(shown(1243));
+  (void)c;
+}
+
+// Each tab wears its own picture for its state, in both twins: disabled,
+// enabled, or current; and a tab that changes state back looks as before.
+TEST_F(InfoWindowTest, EachTabWearsItsDisabledEnabledOrCurrentPicture) {
+  TestClient& c = make_window_client();
+  auto expect_pictures = [&](const char* when) {
+    for (Hwnd twin : {m_info->docked(), m_info->floating()})
+      for (int n = 0; n < kInfoTabCount; ++n) {
+        const int picture = n == m_info->current_tab() ? n + 18 : m_info->tab_enabled(n) ? n + 9 : n;
+        EXPECT_EQ(tab_item_image(dialog_item(twin, 1234), n), picture) << when << ", tab " << n;
+      }
+  };
+  Hwnd strip = dialog_item(m_info->docked(), 1234);
+  select(MapLoc(1, 1));  // an empty square: no unit tab is enabled
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_TERRAIN);
+  ASSERT_FALSE(m_info->tab_enabled(INFO_TAB_PROD));
+  expect_pictures("empty square");
+  const std::vector<ColorRef> disabled = tabpictures::drawn_tab(strip, INFO_TAB_PROD);
+  const std::vector<ColorRef> terrain_current = tabpictures::drawn_tab(strip, INFO_TAB_TERRAIN);
+
+  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
+  select(city->m_loc);  // an own producer opens on Production
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_PROD);
+  expect_pictures("own city");
+  const std::vector<ColorRef> current = tabpictures::drawn_tab(strip, INFO_TAB_PROD);
+  const std::vector<ColorRef> terrain_enabled = tabpictures::drawn_tab(strip, INFO_TAB_TERRAIN);
+  picture(g_main_window, "info_tab_strip_production_current");
+
+  choose_tab(INFO_TAB_UNIT_LIST);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_UNIT_LIST);
+  expect_pictures("unit list chosen");
+  const std::vector<ColorRef> enabled = tabpictures::drawn_tab(strip, INFO_TAB_PROD);
+  EXPECT_NE(disabled, enabled);
+  EXPECT_NE(enabled, current);
+  EXPECT_NE(disabled, current);
+  EXPECT_NE(terrain_current, terrain_enabled);
+
+  // A disabled tab clicked changes nothing; back on the empty square the
+  // Production tab is disabled again and Terrain current, as they looked.
+  ASSERT_FALSE(m_info->tab_enabled(INFO_TAB_CONST));  // a city builds no installations
+  choose_tab(INFO_TAB_CONST);
+  EXPECT_EQ(m_info->current_tab(), INFO_TAB_UNIT_LIST);
+  expect_pictures("disabled tab clicked");
+  select(MapLoc(1, 1));
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_TERRAIN);
+  expect_pictures("empty square again");
+  EXPECT_EQ(tabpictures::drawn_tab(strip, INFO_TAB_PROD), disabled);
+  EXPECT_EQ(tabpictures::drawn_tab(strip, INFO_TAB_TERRAIN), terrain_current);
   (void)c;
 }
 

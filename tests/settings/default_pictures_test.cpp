@@ -184,13 +184,34 @@ TEST(DefaultPictures, StripsAndMarksHaveTheirFrameCountsAndTransparentColour) {
   };
   const Size buttons[] = {
       {"bitmaps/side/sentry.bmp", 64, 32},      {"bitmaps/side/cmd_up.bmp", 32, 32},
-      {"bitmaps/tabs/infotab.bmp", 9 * 12, 48}, {"bitmaps/tabs/edittab.bmp", 4 * 12, 48},
+      {"bitmaps/tabs/infotab.bmp", 27 * 12, 48}, {"bitmaps/tabs/edittab.bmp", 4 * 12, 48},
       {"bitmaps/tabs/tree.bmp", 5 * 16, 16},
   };
   for (const Size& c : buttons) {
     const Image image = load(c.path);
     EXPECT_EQ(image.width, c.width) << c.path;
     EXPECT_EQ(image.height, c.height) << c.path;
+  }
+}
+
+// The information window's strip holds every tab three times: disabled, enabled
+// and current. The three looks of one tab must tell apart, and the nine tabs of
+// one look must too.
+TEST(DefaultPictures, InfoTabsHaveADisabledAnEnabledAndACurrentLook) {
+  const Image strip = load("bitmaps/tabs/infotab.bmp");
+  ASSERT_EQ(strip.width, 27 * 12);
+  auto tab = [&strip](int image) {
+    std::vector<Rgb> px;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 12; ++x) px.push_back(strip.at(image * 12 + x, y));
+    return px;
+  };
+  for (int n = 0; n < 9; ++n) {
+    EXPECT_NE(tab(n), tab(n + 9)) << "tab " << n << " disabled against enabled";
+    EXPECT_NE(tab(n + 9), tab(n + 18)) << "tab " << n << " enabled against current";
+    EXPECT_NE(tab(n), tab(n + 18)) << "tab " << n << " disabled against current";
+    for (int look = 0; look < 3; ++look)
+      if (n > 0) EXPECT_NE(tab(look * 9 + n), tab(look * 9 + n - 1)) << "tabs " << n - 1 << " and " << n;
   }
 }
 

@@ -337,17 +337,24 @@ def announcement(kind):
     return c
 
 
-def tab_strip(count, width, height, texts):
+# Tab looks: background, frame, letter and frame width.
+TAB_DISABLED = ((178, 178, 182), (132, 132, 138), (138, 138, 144), 1)
+TAB_ENABLED = ((150, 150, 160), (80, 80, 88), INK, 1)
+TAB_CURRENT = ((240, 226, 150), (40, 40, 120), (20, 20, 110), 2)
+
+
+def tab_strip(count, width, height, texts, looks=(TAB_ENABLED,), scale=1):
+    """One frame per tab for each look in turn: all tabs in the first look, then the next."""
     frames = []
-    for i in range(count):
-        c = Canvas(width, height, (150, 150, 160))
-        c.frame(0, 0, width - 1, height - 1, (80, 80, 88))
-        text = texts[i]
-        y = 4
-        for ch in text:           # letters stacked down the tab
-            text3(c, (width - 3) // 2, y, ch, INK)
-            y += 7
-        frames.append(c)
+    for fill, edge, ink, edge_width in looks:
+        for i in range(count):
+            c = Canvas(width, height, fill)
+            c.frame(0, 0, width - 1, height - 1, edge, edge_width)
+            y = 4
+            for ch in texts[i]:           # letters stacked down the tab
+                text3(c, (width - 3 * scale) // 2, y, ch, ink, scale)
+                y += 7 * scale
+            frames.append(c)
     return strip(frames)
 
 
@@ -444,7 +451,8 @@ def bitmap_pictures():
         "bitmaps/titles/Title4.bmp": title(),
         "bitmaps/cursor/active.bmp": cursor(True),
         "bitmaps/cursor/survey.bmp": cursor(False),
-        "bitmaps/tabs/infotab.bmp": tab_strip(9, 12, 48, ["T", "W", "L", "U", "O", "P", "C", "R", "A"]),
+        "bitmaps/tabs/infotab.bmp": tab_strip(9, 12, 48, ["T", "W", "L", "U", "O", "P", "C", "R", "A"],
+                                              (TAB_DISABLED, TAB_ENABLED, TAB_CURRENT), 2),
         "bitmaps/tabs/edittab.bmp": tab_strip(4, 12, 48, ["T", "U", "P", "A"]),
         "bitmaps/tabs/tree.bmp": tree_strip(),
         "bitmaps/sound/arrow.bmp": sound_button("arrow"),

@@ -508,9 +508,29 @@ TEST_F(GalleryTest, VerticalTabsShowTheirPicturesUpright) {
     EXPECT_EQ(window_pixel(vertical, x, r.top + 4), rgb(255, 0, 0)) << i;
     EXPECT_EQ(window_pixel(vertical, x, r.top + 30), rgb(0, 0, 255)) << i;
   }
+  // An item given another picture of the list shows it at once.
+  Hgdi green_strip = create_bitmap(12, 48);
+  dc = create_compatible_dc();
+  old = select_object(dc, green_strip);
+  Hgdi green = create_solid_brush(rgb(0, 255, 0));
+  fill_rect(dc, Rect{0, 0, 12, 48}, green);
+  select_object(dc, old);
+  delete_dc(dc);
+  ASSERT_EQ(image_list_add(images, green_strip), 2);
+  tab_set_item_image(vertical, 1, 2);
+  pump_pending();
+  EXPECT_EQ(tab_item_image(vertical, 1), 2);
+  EXPECT_EQ(tab_item_image(vertical, 0), 0);
+  const Rect second = tab_item_rect(vertical, 1);
+  const int x = (second.left + second.right) / 2;
+  EXPECT_EQ(window_pixel(vertical, x, second.top + 4), rgb(0, 255, 0));
+  EXPECT_EQ(window_pixel(vertical, x, second.top + 30), rgb(0, 255, 0));
+  const Rect first = tab_item_rect(vertical, 0);
+  EXPECT_EQ(window_pixel(vertical, (first.left + first.right) / 2, first.top + 4), rgb(255, 0, 0));
+  EXPECT_EQ(tab_item_image(vertical, 5), -1);  // no such item
   destroy_window(vertical);
   image_list_destroy(images);
-  for (Hgdi o : {strip, red, blue}) delete_object(o);
+  for (Hgdi o : {strip, red, blue, green_strip, green}) delete_object(o);
 }
 
 TEST_F(GalleryTest, TabSwitchCanBeRefused) {
