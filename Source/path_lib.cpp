@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <memory>
 #include <cstdlib>
 
 #include "Source/check_move.h"
@@ -31,6 +32,69 @@ int32_t path_capacity(const PathCallbacks& cb) {
   return std::clamp(cb.max_path_length, 0, PATH_MAX_LENGTH);
 }
 
+// Inner step costs remembered over the searches of one base query: they all
+// ask for one unit from one square with one flag word while nothing moves, so
+// a step that is neither the first nor the last costs what it cost before.
+struct StepMemo {
+  static constexpr uint32_t kSlots = 1u << 15;  // a power of two
+  static constexpr uint32_t kMaxUsed = kSlots / 2;
+  uint64_t key[kSlots] = {};
+  int32_t cost[kSlots] = {};
+  uint32_t stamp[kSlots] = {};
+  uint32_t current = 0;
+  uint32_t used = 0;
+  // The query the memo serves; a search of any other asks the step itself.
+  const PathUnit* unit = nullptr;
+  const PathCallbacks* cb = nullptr;
+  uint16_t flags = 0;
+  MapLoc start;
+
+  void begin(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) {
+    if (++current == 0) {
+      std::fill(std::begin(stamp), std::end(stamp), 0u);
+      current = 1;
+    }
+    used = 0;
+    unit = &u;
+    cb = &c;
+    flags = f;
+    start = s;
+  }
+  void end() { unit = nullptr; cb = nullptr; }
+  bool serves(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) const {
+    return unit == &u && cb == &c && flags == f && start == s;
+  }
+  static uint32_t slot_of(uint64_t k) { return static_cast<uint32_t>((k * 0x9E3779B97F4A7C15ull) >> 49); }
+  // The remembered cost, or false.
+  bool find(uint64_t k, int32_t& out) const {
+    for (uint32_t h = slot_of(k);; h = (h + 1) & (kSlots - 1)) {
+      if (stamp[h] != current) return false;
+      if (key[h] == k) {
+        out = cost[h];
+        return true;
+      }
+    }
+  }
+  void keep(uint64_t k, int32_t c) {
+    if (used >= kMaxUsed) return;
+    for (uint32_t h = slot_of(k);; h = (h + 1) & (kSlots - 1)) {
+      if (stamp[h] != current) {
+        stamp[h] = current;
+        key[h] = k;
+        cost[h] = c;
+        ++used;
+        return;
+      }
+      if (key[h] == k) return;
+    }
+  }
+};
+
+StepMemo& step_memo() {
+  static thread_local std::unique_ptr<StepMemo> memo = std::make_unique<StepMemo>();
+  return *memo;
+}
+
 struct Search {
   const PathUnit& unit;
   uint16_t flags;
@@ -42,6 +106,7 @@ struct Search {
   int32_t limit = 0;
   int32_t count = 0;
   int32_t found = -1;
+  StepMemo* memo = nullptr;  // set when the search belongs to the memo's query
 
   void move_slot(int32_t from, int32_t to) {
     leave_level(from);
@@ -157,7 +222,16 @@ struct Search {
       if (!cb.step(N, XDir(r), YDir(r), ctx)) continue;
       const uint16_t step_flags =
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
-      const int32_t c = step_edge_cost(unit, step_flags, origin, N, cb);
+      int32_t c = 0;
+      if (memo && step_flags == (flags | PATH_STEP_INNER)) {
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(L.key())) << 3) | static_cast<uint32_t>(r);
+        if (!memo->find(key, c)) {
+          c = step_edge_cost(unit, step_flags, origin, N, cb);
+          memo->keep(key, c);
+        }
+      } else {
+        c = step_edge_cost(unit, step_flags, origin, N, cb);
+      }
       if (c < 0 || c == IMPOSSIBLE_COST) continue;
       const int64_t G64 = static_cast<int64_t>(g) + c;
       if (G64 > limit) continue;
@@ -259,6 +333,7 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   if (max_nodes < 2) return false;
 
   Search s{unit, flags, start, goal, tolerance, cb};
+  if (StepMemo& memo = step_memo(); memo.serves(unit, cb, flags, start)) s.memo = &memo;
   s.level = std::min(d, kLevelCap);
   s.limit = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));
@@ -320,6 +395,13 @@ MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_
     R = static_cast<int64_t>(moves_left) + static_cast<int64_t>(fuel_turns) * type.speed + 1;
   int32_t best_cost = IMPOSSIBLE_COST;
   MapLoc best = kNoLoc;
+  constexpr uint16_t kBaseFlags = PATH_UNKNOWN_COSTS_ONE;
+  StepMemo& memo = step_memo();
+  memo.begin(unit, cb, kBaseFlags, centre);
+  struct EndMemo {
+    StepMemo& memo;
+    ~EndMemo() { memo.end(); }
+  } end_memo{memo};
 
   auto consider = [&](const UnitType* cand, int32_t owner, MapLoc loc) {
     if (!cand || owner != unit.owner || cand->basic_id == type.basic_id) return;
@@ -328,7 +410,7 @@ MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_
       return;
     std::vector<MapLoc> list;
     int32_t c = IMPOSSIBLE_COST;
-    if (!find_path(unit, PATH_UNKNOWN_COSTS_ONE, centre, loc, list, c, 0, cb)) return;
+    if (!find_path(unit, kBaseFlags, centre, loc, list, c, 0, cb)) return;
     if (c >= R) return;
     int64_t total = c;
     // A unit that cannot move has no speed to divide by.
