@@ -36,13 +36,17 @@ int32_t path_capacity(const PathCallbacks& cb) {
 // ask for one unit from one square with one flag word while nothing moves, so
 // a step that is neither the first nor the last costs what it cost before.
 struct StepMemo {
-  static constexpr uint32_t kSlots = 1u << 15;  // a power of two
-  static constexpr uint32_t kMaxUsed = kSlots / 2;
-  uint64_t key[kSlots] = {};
-  int32_t cost[kSlots] = {};
-  uint32_t stamp[kSlots] = {};
+  // Direct-mapped by square, so that a search's neighbouring squares stay near
+  // each other in memory; a square that takes another's entry starts it afresh.
+  static constexpr int32_t kSide = 64;  // a power of two
+  struct Square {
+    int32_t loc = -1;
+    uint32_t stamp = 0;
+    uint32_t have = 0;  // a bit per direction
+    int32_t cost[8] = {};
+  };
+  Square squares[kSide * kSide];
   uint32_t current = 0;
-  uint32_t used = 0;
   // The query the memo serves; a search of any other asks the step itself.
   const PathUnit* unit = nullptr;
   const PathCallbacks* cb = nullptr;
@@ -51,10 +55,9 @@ struct StepMemo {
 
   void begin(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) {
     if (++current == 0) {
-      std::fill(std::begin(stamp), std::end(stamp), 0u);
+      for (Square& q : squares) q.stamp = 0;
       current = 1;
     }
-    used = 0;
     unit = &u;
     cb = &c;
     flags = f;
@@ -64,29 +67,23 @@ struct StepMemo {
   bool serves(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) const {
     return unit == &u && cb == &c && flags == f && start == s;
   }
-  static uint32_t slot_of(uint64_t k) { return static_cast<uint32_t>((k * 0x9E3779B97F4A7C15ull) >> 49); }
-  // The remembered cost, or false.
-  bool find(uint64_t k, int32_t& out) const {
-    for (uint32_t h = slot_of(k);; h = (h + 1) & (kSlots - 1)) {
-      if (stamp[h] != current) return false;
-      if (key[h] == k) {
-        out = cost[h];
-        return true;
-      }
-    }
+  Square& square(MapLoc loc) { return squares[(loc.x & (kSide - 1)) | ((loc.y & (kSide - 1)) * kSide)]; }
+  // The remembered cost of the step from loc in direction dir, or false.
+  bool find(MapLoc loc, int dir, int32_t& out) {
+    const Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key() || !((q.have >> dir) & 1u)) return false;
+    out = q.cost[dir];
+    return true;
   }
-  void keep(uint64_t k, int32_t c) {
-    if (used >= kMaxUsed) return;
-    for (uint32_t h = slot_of(k);; h = (h + 1) & (kSlots - 1)) {
-      if (stamp[h] != current) {
-        stamp[h] = current;
-        key[h] = k;
-        cost[h] = c;
-        ++used;
-        return;
-      }
-      if (key[h] == k) return;
+  void keep(MapLoc loc, int dir, int32_t c) {
+    Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key()) {
+      q.stamp = current;
+      q.loc = loc.key();
+      q.have = 0;
     }
+    q.cost[dir] = c;
+    q.have |= 1u << dir;
   }
 };
 
@@ -224,10 +221,9 @@ struct Search {
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
       int32_t c = 0;
       if (memo && step_flags == (flags | PATH_STEP_INNER)) {
-        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(L.key())) << 3) | static_cast<uint32_t>(r);
-        if (!memo->find(key, c)) {
+        if (!memo->find(L, r, c)) {
           c = step_edge_cost(unit, step_flags, origin, N, cb);
-          memo->keep(key, c);
+          memo->keep(L, r, c);
         }
       } else {
         c = step_edge_cost(unit, step_flags, origin, N, cb);
