@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <memory>
 #include <cstdlib>
 
 #include "Source/check_move.h"
@@ -31,6 +32,66 @@ int32_t path_capacity(const PathCallbacks& cb) {
   return std::clamp(cb.max_path_length, 0, PATH_MAX_LENGTH);
 }
 
+// Inner step costs remembered over the searches of one base query: they all
+// ask for one unit from one square with one flag word while nothing moves, so
+// a step that is neither the first nor the last costs what it cost before.
+struct StepMemo {
+  // Direct-mapped by square, so that a search's neighbouring squares stay near
+  // each other in memory; a square that takes another's entry starts it afresh.
+  static constexpr int32_t kSide = 64;  // a power of two
+  struct Square {
+    int32_t loc = -1;
+    uint32_t stamp = 0;
+    uint32_t have = 0;  // a bit per direction
+    int32_t cost[8] = {};
+  };
+  Square squares[kSide * kSide];
+  uint32_t current = 0;
+  // The query the memo serves; a search of any other asks the step itself.
+  const PathUnit* unit = nullptr;
+  const PathCallbacks* cb = nullptr;
+  uint16_t flags = 0;
+  MapLoc start;
+
+  void begin(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) {
+    if (++current == 0) {
+      for (Square& q : squares) q.stamp = 0;
+      current = 1;
+    }
+    unit = &u;
+    cb = &c;
+    flags = f;
+    start = s;
+  }
+  void end() { unit = nullptr; cb = nullptr; }
+  bool serves(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) const {
+    return unit == &u && cb == &c && flags == f && start == s;
+  }
+  Square& square(MapLoc loc) { return squares[(loc.x & (kSide - 1)) | ((loc.y & (kSide - 1)) * kSide)]; }
+  // The remembered cost of the step from loc in direction dir, or false.
+  bool find(MapLoc loc, int dir, int32_t& out) {
+    const Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key() || !((q.have >> dir) & 1u)) return false;
+    out = q.cost[dir];
+    return true;
+  }
+  void keep(MapLoc loc, int dir, int32_t c) {
+    Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key()) {
+      q.stamp = current;
+      q.loc = loc.key();
+      q.have = 0;
+    }
+    q.cost[dir] = c;
+    q.have |= 1u << dir;
+  }
+};
+
+StepMemo& step_memo() {
+  static thread_local std::unique_ptr<StepMemo> memo = std::make_unique<StepMemo>();
+  return *memo;
+}
+
 struct Search {
   const PathUnit& unit;
   uint16_t flags;
@@ -42,6 +103,7 @@ struct Search {
   int32_t limit = 0;
   int32_t count = 0;
   int32_t found = -1;
+  StepMemo* memo = nullptr;  // set when the search belongs to the memo's query
 
   void move_slot(int32_t from, int32_t to) {
     leave_level(from);
@@ -157,7 +219,15 @@ struct Search {
       if (!cb.step(N, XDir(r), YDir(r), ctx)) continue;
       const uint16_t step_flags =
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
-      const int32_t c = step_edge_cost(unit, step_flags, origin, N, cb);
+      int32_t c = 0;
+      if (memo && step_flags == (flags | PATH_STEP_INNER)) {
+        if (!memo->find(L, r, c)) {
+          c = step_edge_cost(unit, step_flags, origin, N, cb);
+          memo->keep(L, r, c);
+        }
+      } else {
+        c = step_edge_cost(unit, step_flags, origin, N, cb);
+      }
       if (c < 0 || c == IMPOSSIBLE_COST) continue;
       const int64_t G64 = static_cast<int64_t>(g) + c;
       if (G64 > limit) continue;
@@ -259,6 +329,7 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   if (max_nodes < 2) return false;
 
   Search s{unit, flags, start, goal, tolerance, cb};
+  if (StepMemo& memo = step_memo(); memo.serves(unit, cb, flags, start)) s.memo = &memo;
   s.level = std::min(d, kLevelCap);
   s.limit = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));
@@ -320,6 +391,13 @@ MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_
     R = static_cast<int64_t>(moves_left) + static_cast<int64_t>(fuel_turns) * type.speed + 1;
   int32_t best_cost = IMPOSSIBLE_COST;
   MapLoc best = kNoLoc;
+  constexpr uint16_t kBaseFlags = PATH_UNKNOWN_COSTS_ONE;
+  StepMemo& memo = step_memo();
+  memo.begin(unit, cb, kBaseFlags, centre);
+  struct EndMemo {
+    StepMemo& memo;
+    ~EndMemo() { memo.end(); }
+  } end_memo{memo};
 
   auto consider = [&](const UnitType* cand, int32_t owner, MapLoc loc) {
     if (!cand || owner != unit.owner || cand->basic_id == type.basic_id) return;
@@ -328,7 +406,7 @@ MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_
       return;
     std::vector<MapLoc> list;
     int32_t c = IMPOSSIBLE_COST;
-    if (!find_path(unit, PATH_UNKNOWN_COSTS_ONE, centre, loc, list, c, 0, cb)) return;
+    if (!find_path(unit, kBaseFlags, centre, loc, list, c, 0, cb)) return;
     if (c >= R) return;
     int64_t total = c;
     // A unit that cannot move has no speed to divide by.

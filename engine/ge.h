@@ -134,7 +134,8 @@ class GE {
   // Takes the unit out of every table and hands it back to the caller.
   std::unique_ptr<EngineUnit> unregister_unit(EngineUnit* unit);
   bool valid_player(int32_t player) const { return player >= 0 && player < m_total_players; }
-  bool valid_loc(MapLoc loc) const;
+  // Inline: the path searches ask this several times per step.
+  bool valid_loc(MapLoc loc) const { return m_map && !loc.is_none() && m_map->on_map(loc); }
   const PlayerConfig* seat(int32_t player) const;
 
   // ---- event emission
@@ -165,8 +166,10 @@ class GE {
   void remove_from_category(UnitLocationTable& table, EngineUnit* unit);
   void refresh_category_bit(const UnitLocationTable& table, MapLoc loc, uint16_t bit);
   void refresh_hard_spot_bit(const std::vector<HardSpotMap>& maps, MapLoc loc, uint16_t bit);
-  bool square_has(uint16_t bits, MapLoc loc) const;
-  uint16_t square_categories(MapLoc loc) const;
+  bool square_has(uint16_t bits, MapLoc loc) const { return (square_categories(loc) & bits) != 0; }
+  uint16_t square_categories(MapLoc loc) const {
+    return valid_loc(loc) ? m_square_categories[static_cast<std::size_t>(square_index(loc))] : uint16_t{0};
+  }
   EngineUnit* top_unit_in_category(const UnitLocationTable& table, MapLoc loc) const;
   EngineUnit* orbit_unit_at(MapLoc loc) const;
   EngineUnit* overflight_unit_at(MapLoc loc) const;

@@ -82,7 +82,6 @@ void GE::set_map(std::unique_ptr<GameMap> map) {
   m_square_categories.assign(static_cast<std::size_t>(m_map_width) * static_cast<std::size_t>(height), 0);
 }
 
-bool GE::valid_loc(MapLoc loc) const { return m_map && !loc.is_none() && m_map->on_map(loc); }
 
 const PlayerConfig* GE::seat(int32_t player) const {
   if (player < 0 || player >= static_cast<int32_t>(m_gsi->m_players.size())) return nullptr;

@@ -42,12 +42,6 @@ uint16_t bit_of_level(int32_t level) {
 
 }  // namespace
 
-uint16_t GE::square_categories(MapLoc loc) const {
-  if (!valid_loc(loc)) return 0;
-  return m_square_categories[static_cast<std::size_t>(square_index(loc))];
-}
-
-bool GE::square_has(uint16_t bits, MapLoc loc) const { return (square_categories(loc) & bits) != 0; }
 
 uint16_t GE::add_to_category(uint16_t bit, EngineUnit* unit) {
   UnitLocationTable* table = table_of_bit(bit);

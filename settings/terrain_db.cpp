@@ -29,9 +29,28 @@ void TerrainRuns::assign(int32_t first, int32_t last, TerrainCategory* category)
     if (old.last > last) m_runs[last + 1] = old;
   }
   m_runs[first] = Run{last, category};
+  reindex();
+}
+
+void TerrainRuns::reindex() {
+  constexpr int64_t kMaxDense = 1 << 16;
+  m_dense.clear();
+  m_dense_first = 0;
+  if (m_runs.empty()) return;
+  const int64_t span = int64_t{highest()} - lowest() + 1;
+  if (span > kMaxDense) return;
+  m_dense_first = lowest();
+  m_dense.assign(static_cast<std::size_t>(span), nullptr);
+  for (const auto& [first, run] : m_runs)
+    std::fill(m_dense.begin() + (first - m_dense_first), m_dense.begin() + (int64_t{run.last} - m_dense_first + 1),
+              run.category);
 }
 
 TerrainCategory* TerrainRuns::find(int32_t number) const {
+  if (!m_dense.empty()) {
+    const int64_t at = int64_t{number} - m_dense_first;
+    return at >= 0 && at < static_cast<int64_t>(m_dense.size()) ? m_dense[static_cast<std::size_t>(at)] : nullptr;
+  }
   auto it = m_runs.upper_bound(number);
   if (it == m_runs.begin()) return nullptr;
   --it;
@@ -40,6 +59,7 @@ TerrainCategory* TerrainRuns::find(int32_t number) const {
 
 void TerrainRuns::erase(const TerrainCategory* category) {
   std::erase_if(m_runs, [category](const auto& entry) { return entry.second.category == category; });
+  reindex();
 }
 
 size_t TerrainRuns::size() const {

@@ -58,7 +58,10 @@ class TerrainRuns {
   TerrainCategory* find(int32_t number) const;
   // Unmaps every number of this category.
   void erase(const TerrainCategory* category);
-  void clear() { m_runs.clear(); }
+  void clear() {
+    m_runs.clear();
+    reindex();
+  }
   bool empty() const { return m_runs.empty(); }
   // The count of mapped numbers, the lowest and the highest (both -1 when empty).
   size_t size() const;
@@ -71,6 +74,11 @@ class TerrainRuns {
     TerrainCategory* category;
   };
   std::map<int32_t, Run> m_runs;  // by first number
+  // Every number from m_dense_first on, for lookups without a tree walk; empty
+  // when the mapped numbers span too wide a range.
+  std::vector<TerrainCategory*> m_dense;
+  int32_t m_dense_first = 0;
+  void reindex();
 };
 
 class TerrDB {

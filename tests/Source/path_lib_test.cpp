@@ -579,3 +579,68 @@ TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
   EXPECT_GT(full, 3);
   EXPECT_GT(found, 200);
 }
+
+// Many own cities around a ground unit: the base query, whose searches share
+// their step costs, must answer as its searches asked one by one do, down to
+// the random numbers they draw.
+TEST(FindNearestBase, SharedStepCostsAnswerAsSeparateSearches) {
+  std::mt19937 rng(20261228);
+  int compared = 0, based = 0;
+  for (int map = 0; map < 8; ++map) {
+    World w(60, 50, map % 2 == 0, false);
+    for (int y = 0; y < w.height; ++y)
+      for (int x = 0; x < w.width; ++x) {
+        const int r = static_cast<int>(rng() % 100);
+        w.set(MapLoc(x, y), r < 60 ? T_GRASS : r < 75 ? T_FOREST : r < 88 ? T_MOUNTAIN : T_WATER);
+      }
+    for (int i = 0; i < 40; ++i) {
+      const MapLoc loc(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      w.put(LEVEL_GROUND, loc, i % 4 ? "CI" : "IN", i % 5 == 0 ? 1 : 0, 100 + i);
+      if (map % 3 == 0 && i % 2) w.unknown.insert(MapLoc(loc.x, (loc.y + 3) % w.height).key());
+    }
+    const PathUnit u = w.mover("IN");
+    for (int q = 0; q < 12; ++q) {
+      const MapLoc centre(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      const unsigned seed = static_cast<unsigned>(rng());
+      SCOPED_TRACE(testing::Message() << "map " << map << " centre " << centre.x << "," << centre.y);
+      std::srand(seed);
+      const MapLoc got = find_nearest_base(u, 1, 0, centre, false, false, *w.cb);
+      const int draw_after = std::rand();
+
+      // The same rings and candidates, each searched on its own.
+      std::srand(seed);
+      int64_t range = 20;
+      MapLoc best = kNoLoc;
+      for (int32_t r = 0; r < range; ++r) {
+        bool fresh = false;
+        for (int32_t dx = -r; dx <= r; ++dx) {
+          const bool edge_column = dx == -r || dx == r;
+          for (int32_t dy = -r; dy <= r; dy += (edge_column || r == 0) ? 1 : 2 * r) {
+            MapLoc loc = centre;
+            if (!w.cb->step(loc, dx, dy, w.cb->context)) continue;
+            if (r > 0 && w.dist(centre, loc) < r) continue;
+            fresh = true;
+            int32_t owner = -1, level = -1, cargo = 0, id = -1;
+            const UnitType* t = w.cb->occupant_at(LEVEL_GROUND, loc, &owner, &level, &cargo, &id, w.cb->context);
+            if (!t || owner != u.owner || t->basic_id == u.type->basic_id) continue;
+            if (!w.unit_db.can_carry(t->basic_id, u.type->basic_id)) continue;
+            std::vector<MapLoc> path;
+            int32_t c = IMPOSSIBLE_COST;
+            if (!path_reference::find_path(u, PATH_UNKNOWN_COSTS_ONE, centre, loc, path, c, 0, *w.cb)) continue;
+            if (c < range) {
+              range = c;
+              best = loc;
+            }
+          }
+        }
+        if (!fresh) break;
+      }
+      EXPECT_EQ(got, best);
+      EXPECT_EQ(std::rand(), draw_after);
+      ++compared;
+      based += !best.is_none();
+    }
+  }
+  EXPECT_EQ(compared, 96);
+  EXPECT_GT(based, 30);  // most queries found a base
+}

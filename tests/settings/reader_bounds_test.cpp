@@ -195,6 +195,31 @@ TEST(TerrainRuns, OverlapsAndRemovalsMatchNumberByNumberMapping) {
   }
 }
 
+// Lookups answer the same whether the mapped numbers lie close together or
+// span too wide a range for the quick table.
+TEST(TerrainRuns, WideAndNarrowSpansAnswerAlike) {
+  TerrainCategory a, b;
+  for (const int32_t far : {60, 200000}) {
+    TerrainRuns runs;
+    runs.assign(-5, 9, &a);
+    runs.assign(far, far + 3, &b);
+    runs.assign(4, 6, &b);
+    EXPECT_EQ(runs.find(-6), nullptr) << far;
+    EXPECT_EQ(runs.find(-5), &a) << far;
+    EXPECT_EQ(runs.find(3), &a) << far;
+    EXPECT_EQ(runs.find(5), &b) << far;
+    EXPECT_EQ(runs.find(9), &a) << far;
+    EXPECT_EQ(runs.find(10), nullptr) << far;
+    EXPECT_EQ(runs.find(far + 3), &b) << far;
+    EXPECT_EQ(runs.find(far + 4), nullptr) << far;
+    runs.erase(&a);
+    EXPECT_EQ(runs.find(0), nullptr) << far;
+    EXPECT_EQ(runs.find(6), &b) << far;
+    runs.clear();
+    EXPECT_EQ(runs.find(far), nullptr) << far;
+  }
+}
+
 std::FILE* file_with(const std::string& text) {
   std::FILE* f = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), f);
