@@ -46,6 +46,7 @@
 #include "shell/program.h"
 #include "shell/window_services.h"
 #include "tests/playclient/engine_units.h"
+#include "tests/support/main_window_game.h"
 #include "tests/support/small_game.h"
 #include "tests/support/temp_install.h"
 
@@ -137,52 +138,13 @@ std::string screenshot(const char* name) {
 
 class PlayGameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_property_store();
-    ASSERT_EQ(load_properties(), PROPERTIES_LOADED);
-    load_texts();
-    plat::set_plugin_directory(QUORVALE_STAGE_DIR);
-    set_screen_services(&m_services);
-    register_main_window_class();
-    note_ui_thread();
-    g_quit = false;
-    // No tutorial offer over the game.
-    set_bool_property(PROP_TUTORIAL_SHOW, false);
-    g_main_window = plat::create_window("QRVL", "Quorvale", plat::WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr);
-    g_current_screen = make_main_menu();
-    ASSERT_EQ(g_current_screen->activate(), 0);
-    plat::show_window(g_main_window, plat::SW_SHOW);
-    plat::pump_pending();
-  }
+  void SetUp() override { ASSERT_TRUE(testsupport::open_main_window_at_main_menu(&m_services)); }
 
-  void TearDown() override {
-    m_controller.shut_down_game(true);
-    g_game_controller = nullptr;
-    plat::pump_pending();
-    delete g_current_screen;
-    g_current_screen = nullptr;
-    delete g_retired_screen;
-    g_retired_screen = nullptr;
-    plat::destroy_window(g_main_window);
-    g_main_window = nullptr;
-    plat::Msg m;
-    while (plat::peek_message(m)) {
-      if (m.message == UM_GAME_EVENT || m.message == UM_TURN_START_EVENTS) delete reinterpret_cast<GameEvent*>(m.lparam);
-    }
-    g_quit = false;
-    set_screen_services(nullptr);
-    plat::set_plugin_directory("");
-    reset_property_store();
-  }
+  void TearDown() override { testsupport::close_main_window_game(m_controller); }
 
   void configure() {
     GameConfig& config = m_controller.m_config;
-    ASSERT_TRUE(testsupport::configure_small_game(config, 24, 16, 6));
-    const std::string terrain = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Terr/Veldmark";
-    replace_string(config.m_terr_db.directory, terrain.c_str());
-    const std::string units = std::string(QUORVALE_STAGE_DIR) + "/Data/DB/Unit/Veldmark";
-    replace_string(config.m_unit_db.directory, units.c_str());
-    config.m_rules.m_def_anihilation_vc = true;
+    ASSERT_TRUE(testsupport::configure_staged_small_game(config, 24, 16, 6));
     config.m_rules.m_def_cap_kill_vc = true;  // the seats get capitals
     auto* entry = new AIRegistryEntry;
     replace_string(entry->dll_name, "Brannock.dll");
