@@ -495,8 +495,8 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   j.step("random_map", [] { return GameSetupClient::instance() && GameSetupClient::instance()->dialog(); }, [&] {
     if (!journeys::click_setup_tab("Random Map Info")) return j.fail("no Random Map Info page");
     Hwnd d = GameSetupClient::instance()->dialog();
-    journeys::type_over(dialog_item(d, 1119), "16");
-    journeys::type_over(dialog_item(d, 1121), "12");
+    journeys::type_over(dialog_item(d, 1119), "24");
+    journeys::type_over(dialog_item(d, 1121), "18");
     // World Settings: the land and water slider all the way to land, so
     // that the two players share one continent.
     simulate_click(dialog_item(d, 1597));
