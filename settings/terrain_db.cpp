@@ -29,11 +29,31 @@ void TerrainRuns::assign(int32_t first, int32_t last, TerrainCategory* category)
     if (old.last > last) m_runs[last + 1] = old;
   }
   m_runs[first] = Run{last, category};
-  reindex();
+  fill_dense(first, last, category);
+}
+
+namespace {
+constexpr int64_t kMaxDense = 1 << 16;
+}
+
+void TerrainRuns::fill_dense(int32_t first, int32_t last, TerrainCategory* category) {
+  // A database adds its categories one by one: the table grows at its end and
+  // takes the new run, rather than being rebuilt for each (quadratic).
+  if (m_dense.empty() || first < m_dense_first) {
+    reindex();
+    return;
+  }
+  const int64_t span = int64_t{highest()} - m_dense_first + 1;
+  if (span > kMaxDense) {
+    m_dense.clear();
+    m_dense_first = 0;
+    return;
+  }
+  if (span > static_cast<int64_t>(m_dense.size())) m_dense.resize(static_cast<std::size_t>(span), nullptr);
+  std::fill(m_dense.begin() + (first - m_dense_first), m_dense.begin() + (int64_t{last} - m_dense_first + 1), category);
 }
 
 void TerrainRuns::reindex() {
-  constexpr int64_t kMaxDense = 1 << 16;
   m_dense.clear();
   m_dense_first = 0;
   if (m_runs.empty()) return;

@@ -79,6 +79,7 @@ class TerrainRuns {
   std::vector<TerrainCategory*> m_dense;
   int32_t m_dense_first = 0;
   void reindex();
+  void fill_dense(int32_t first, int32_t last, TerrainCategory* category);
 };
 
 class TerrDB {
