@@ -1,6 +1,7 @@
 // What the editor's screen tests share: steps run from a timer while a modal
 // dialog's own loop runs, and the dialog that is open.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -60,8 +61,9 @@ class Driver {
     });
   }
   bool done() const { return m_next >= m_steps.size(); }
-  int ticks_while_busy = 0;
-  bool progress_seen = false;
+  // Read by a builder's progress hook on its worker thread.
+  std::atomic<int> ticks_while_busy{0};
+  std::atomic<bool> progress_seen{false};
 
  private:
   void tick() {

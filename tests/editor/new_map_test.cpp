@@ -4,9 +4,11 @@
 // message loop with the built-in world builder on its worker.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "editor/editor_settings_file.h"
@@ -366,9 +368,24 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
     click_control(d, plat::IDOK, false);  // the dialog's loop runs the builder
     return true;
   });
+  // A fast machine can build the map before the window's next timer tick: the
+  // builder's first progress report waits until the window was seen dispatching
+  // with the progress window up.
+  static Driver* s_watching = nullptr;
+  static void (*s_percent)(int) = nullptr;
+  BuildProgress* progress = editor_build_progress();
+  s_watching = &driver;
+  s_percent = progress->percent;
+  progress->percent = [](int per_mille) {
+    for (int i = 0; i < 2000 && s_watching && (s_watching->ticks_while_busy < 3 || !s_watching->progress_seen); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    s_percent(per_mille);
+  };
   click_control(panel, IDC_SP_NEW_DEFAULT);
   ASSERT_TRUE(pump_until([&] { return driver.done(); }, 20000));
   pump_until([] { return false; }, 50);
+  progress->percent = s_percent;
+  s_watching = nullptr;
 
   MapEditorDocument& doc = editor->document();
   ASSERT_TRUE(doc.has_document());

@@ -95,6 +95,33 @@ class FaceOffTest : public ::testing::Test {
     }
   }
 
+  // Waits for done while the viewer keeps up with the game: two computer players
+  // on a small map play hundreds of turns a second, far ahead of the viewer's
+  // pace, so a line sent now would wait behind all of them. The game is held
+  // while the viewer's queue is long.
+  bool pump_keeping_up(GameViewerClient& v, const std::function<bool()>& done, int timeout_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool holding = false;
+    bool reached = false;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) {
+        reached = true;
+        break;
+      }
+      const std::size_t waiting = v.waiting_events();
+      if (!holding && waiting > 400 && !m_controller.game_locked()) {
+        m_controller.lock_game();
+        holding = true;
+      } else if (holding && waiting < 100) {
+        m_controller.unlock_game();
+        holding = false;
+      }
+      pump_until([] { return false; }, 10);
+    }
+    if (holding) m_controller.unlock_game();
+    return reached;
+  }
+
   testsupport::TempInstall m_install_copy;
   testsupport::TempDir m_state;
   ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};

@@ -61,7 +61,7 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
       if (t == text) players.insert(player);
     return players;
   };
-  ASSERT_TRUE(pump_until([&] { return seats_got(sent).size() == 2; }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got(sent).size() == 2; }, 60000));
   EXPECT_EQ(seats_got(sent), (std::set<int32_t>{0, 1}));
   EXPECT_EQ(plat::dialog_item_text(chat.window(), IDC_CHAT_EDIT), "");
   EXPECT_FALSE(chat.line_focused());
@@ -70,7 +70,7 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
   // Enter on an empty line still sends the bare control line.
   plat::simulate_click(edit);
   plat::simulate_key(edit, plat::VK_RETURN);
-  ASSERT_TRUE(pump_until([&] { return seats_got("CONTROL: ").size() == 2; }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got("CONTROL: ").size() == 2; }, 60000));
 
   // A seat's line to the other seat shows in the bar and the status line.
   // The game stands still while the seat's line goes in; the events received play on.
