@@ -30,15 +30,8 @@ QIcon icon_of(Himagelist list, int index) {
   return QIcon(QPixmap::fromImage(list->images[static_cast<std::size_t>(index)]));
 }
 
-// A vertical strip's tabs are painted turned a quarter to the left: their
-// pictures are turned a quarter to the right first, so they show upright, as
-// drawn, and whole.
+// A vertical strip's tabs are as wide as their pictures and as long as they are high.
 bool vertical_tabs(const QTabBar* t) { return t->shape() == QTabBar::RoundedWest; }
-QIcon tab_icon_of(const QTabBar* t, Himagelist list, int index) {
-  if (!vertical_tabs(t) || !list || index < 0 || index >= static_cast<int>(list->images.size()))
-    return icon_of(list, index);
-  return QIcon(QPixmap::fromImage(list->images[static_cast<std::size_t>(index)].transformed(QTransform().rotate(90))));
-}
 
 struct TreeData : ControlData {
   Himagelist images = nullptr;
@@ -484,7 +477,7 @@ int tab_insert_item(Hwnd h, int index, const std::string& text, int image) {
   if (index < 0 || index > t->count()) index = t->count();
   QSignalBlocker block(t);
   int at = t->insertTab(index, QString::fromLatin1(text.c_str()));
-  if (image >= 0) t->setTabIcon(at, tab_icon_of(t, d->images, image));
+  if (image >= 0) t->setTabIcon(at, icon_of(d->images, image));
   t->setTabData(at, image);
   return at;
 }
@@ -520,7 +513,7 @@ void tab_set_image_list(Hwnd h, Himagelist list) {
   if (!t || !d) return;
   d->images = list;
   if (list) t->setIconSize(vertical_tabs(t) ? QSize(list->cy, list->cx) : QSize(list->cx, list->cy));
-  for (int i = 0; i < t->count(); ++i) t->setTabIcon(i, tab_icon_of(t, list, t->tabData(i).toInt()));
+  for (int i = 0; i < t->count(); ++i) t->setTabIcon(i, icon_of(list, t->tabData(i).toInt()));
 }
 void tab_set_item_image(Hwnd h, int index, int image) {
   auto* t = widget_as<QTabBar>(h);

@@ -146,18 +146,9 @@ class PlayGameTest : public ::testing::Test {
     GameConfig& config = m_controller.m_config;
     ASSERT_TRUE(testsupport::configure_staged_small_game(config, 24, 16, 6));
     config.m_rules.m_def_cap_kill_vc = true;  // the seats get capitals
-    auto* entry = new AIRegistryEntry;
-    replace_string(entry->dll_name, "Brannock.dll");
-    replace_string(entry->ai_name, "Brannock");
-    config.m_ai_registry.entries.push_back(entry);
+    const int32_t brannock = testsupport::register_brannock(config);
     testsupport::add_local_seats(config, 1);
-    auto seat = std::make_unique<PlayerConfig>();
-    seat->m_seat_index = 1;
-    seat->m_seat_type = SEAT_AI;
-    seat->m_ai_index = 0;
-    seat->m_name = "Brannock";
-    seat->m_start_cities = 2;
-    config.m_players.push_back(std::move(seat));
+    testsupport::add_computer_seat(config, brannock, "Brannock");
     config.m_players[0]->m_primary_color = SeatColor{230, 40, 40};
     config.m_players[0]->m_secondary_color = SeatColor{250, 240, 200};
     config.m_players[1]->m_primary_color = SeatColor{40, 80, 230};

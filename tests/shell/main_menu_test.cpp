@@ -69,10 +69,12 @@ class MainMenuTest : public ::testing::Test {
     main = std::make_unique<shelltest::MainWindow>(menu);
     move_window(g_main_window, 0, 0, width, height);
     EXPECT_EQ(menu->activate(), 0);
+    // The tests step the banner themselves: its timer goes before anything is
+    // dispatched, or a slow machine's first pump would take a step.
+    EXPECT_NE(banner_state().window, nullptr);
+    kill_timer(banner_state().window, TIMER_BANNER);
     show_window(g_main_window, SW_SHOW);
     pump_pending();
-    // The tests step the banner themselves.
-    kill_timer(banner_state().window, TIMER_BANNER);
     return menu;
   }
   std::string page_url(int topic) {

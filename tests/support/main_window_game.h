@@ -43,11 +43,17 @@ inline bool open_main_window_at_main_menu(ScreenServices* services, void (*regis
   return true;
 }
 
-// The game shut down first, then the screens and the window; events still
-// queued for the window are freed, not left for the next test.
+// As when a player leaves: the game shut down, its screen replaced by the main
+// menu before anything more is dispatched (the screen would paint units whose
+// types lived in the game's database), then the screens and the window go;
+// events still queued for the window are freed, not left for the next test.
 inline void close_main_window_game(GameController& controller) {
+  ClientBase* menu = make_main_menu();
   controller.shut_down_game(true);
   g_game_controller = nullptr;
+  delete g_current_screen;
+  g_current_screen = menu;
+  menu->activate();
   plat::pump_pending();
   delete g_current_screen;
   g_current_screen = nullptr;

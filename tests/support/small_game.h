@@ -43,6 +43,27 @@ inline void add_local_seats(GameConfig& config, int n) {
   }
 }
 
+// Registers the Brannock computer player; its place in the registry.
+inline int32_t register_brannock(GameConfig& config) {
+  auto* entry = new AIRegistryEntry;
+  replace_string(entry->dll_name, "Brannock.dll");
+  replace_string(entry->ai_name, "Brannock");
+  config.m_ai_registry.entries.push_back(entry);
+  return static_cast<int32_t>(config.m_ai_registry.entries.size() - 1);
+}
+
+// The next seat, for registry entry ai, two starting cities.
+inline PlayerConfig& add_computer_seat(GameConfig& config, int32_t ai, const char* name) {
+  auto seat = std::make_unique<PlayerConfig>();
+  seat->m_seat_index = static_cast<int32_t>(config.m_players.size());
+  seat->m_seat_type = SEAT_AI;
+  seat->m_ai_index = ai;
+  seat->m_name = name;
+  seat->m_start_cities = 2;
+  config.m_players.push_back(std::move(seat));
+  return *config.m_players.back();
+}
+
 // An environment variable set for the life of the object, then put back.
 class ScopedEnv {
  public:

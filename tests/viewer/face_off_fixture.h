@@ -49,21 +49,12 @@ class FaceOffTest : public ::testing::Test {
     GameConfig& config = m_controller.m_config;
     ASSERT_TRUE(testsupport::configure_staged_small_game(config, 24, 16, 6));
     config.m_record_game = true;
-    auto* entry = new AIRegistryEntry;
-    replace_string(entry->dll_name, "Brannock.dll");
-    replace_string(entry->ai_name, "Brannock");
-    config.m_ai_registry.entries.push_back(entry);
+    const int32_t brannock = testsupport::register_brannock(config);
     const SeatColor colours[2][2] = {{{230, 40, 40}, {250, 240, 200}}, {{40, 80, 230}, {240, 220, 40}}};
     for (int i = 0; i < 2; ++i) {
-      auto seat = std::make_unique<PlayerConfig>();
-      seat->m_seat_index = i;
-      seat->m_seat_type = SEAT_AI;
-      seat->m_ai_index = 0;
-      seat->m_name = i == 0 ? "Brannock Red" : "Brannock Blue";
-      seat->m_start_cities = 2;
-      seat->m_primary_color = colours[i][0];
-      seat->m_secondary_color = colours[i][1];
-      config.m_players.push_back(std::move(seat));
+      PlayerConfig& seat = testsupport::add_computer_seat(config, brannock, i == 0 ? "Brannock Red" : "Brannock Blue");
+      seat.m_primary_color = colours[i][0];
+      seat.m_secondary_color = colours[i][1];
     }
     g_game_controller = &m_controller;
   }
