@@ -30,9 +30,9 @@ TEST_F(FaceOffTest, TwoComputerPlayersAreWatchedToTheEndAndTheReplayShowsTurnTen
   EXPECT_TRUE(viewer->playing());
   EXPECT_GE(plat::menu_item_state(viewer->menu(), 224), 0);  // menu 237
 
-  ASSERT_TRUE(pump_until([&] { return viewer->m_turn >= 3; }, 120000)) << viewer->m_turn;
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 3; }, 120000)) << viewer->m_turn;
   pictures(*viewer, "turn3");
-  ASSERT_TRUE(pump_until([&] { return viewer->m_turn >= 12; }, 240000)) << viewer->m_turn;
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 12; }, 240000)) << viewer->m_turn;
   ASSERT_FALSE(live.empty());
   ASSERT_EQ(live.size(), 2u);
   EXPECT_FALSE(live[0].empty());
@@ -105,7 +105,7 @@ TEST_F(FaceOffTest, AnUnrecordedGameShowsTheTrueMapWhenOverAndCannotBeReplayed) 
   ASSERT_EQ(m_controller.start_game(), 0);
   auto* viewer = new TestViewer;
   ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
-  ASSERT_TRUE(pump_until([&] { return viewer->m_turn >= 2; }, 120000)) << viewer->m_turn;
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 2; }, 120000)) << viewer->m_turn;
   command(*viewer, CMD_VIEWER_PAUSE);
 
   std::vector<std::vector<uint16_t>> truth = viewer->m_terrain;
