@@ -652,6 +652,7 @@ void SocketManager::handle_resend_request(Socket socket, const Fragment& message
 }
 
 void SocketManager::handle_ack(Socket socket, const Fragment& message) {
+  log("%u : Socket  %d seq respose\n", tick_count(), socket);
   NamedMutexLock lock(m_mutex);
   log("%u : Socket  %d seq respose\n", tick_count(), socket);
   // Matched on the connection it came in on: the socket number inside is the
