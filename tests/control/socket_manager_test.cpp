@@ -189,7 +189,9 @@ TEST_F(Transport, MessagesOverTheFlowLimitSentBothWaysAtOnceArriveWholeAndInOrde
       owner->with_lock([&, owner = owner, socket = socket, sent = sent] {
         std::size_t i = 0;
         for (const Taken& t : owner->connections.at(socket)->taken)
-          if (t.type == 'M') EXPECT_TRUE(t.data == (*sent)[i++]) << "message " << i;
+          if (t.type == 'M') {
+            EXPECT_TRUE(t.data == (*sent)[i++]) << "message " << i;
+          }
       });
     }
     // Every fragment each end sent was acknowledged.
