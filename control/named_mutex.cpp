@@ -63,12 +63,12 @@ uint32_t NamedMutex::wait(uint32_t timeout_ms) {
   if (!m_lock) return WAIT_FAILED;
   Lock& l = *m_lock;
   const auto self = std::this_thread::get_id();
-  std::unique_lock guard(l.mutex);
-  if (l.depth > 0 && l.owner == self) {
-    ++l.depth;
+  if (l.owner.load(std::memory_order_relaxed) == self) {
+    l.depth.fetch_add(1, std::memory_order_relaxed);
     return WAIT_OBJECT_0;
   }
-  const auto free = [&] { return l.depth == 0; };
+  std::unique_lock guard(l.mutex);
+  const auto free = [&] { return l.depth.load(std::memory_order_relaxed) == 0; };
   if (timeout_ms == INFINITE) {
     l.freed.wait(guard, free);
   } else if (!l.freed.wait_for(guard, std::chrono::milliseconds(timeout_ms), free)) {
@@ -82,11 +82,14 @@ uint32_t NamedMutex::wait(uint32_t timeout_ms) {
 bool NamedMutex::release() {
   if (!m_lock) return false;
   Lock& l = *m_lock;
-  std::lock_guard guard(l.mutex);
-  if (l.depth == 0 || l.owner != std::this_thread::get_id()) return false;
-  if (--l.depth == 0) {
-    l.owner = std::thread::id();
-    l.freed.notify_one();
+  if (l.owner.load(std::memory_order_relaxed) != std::this_thread::get_id()) return false;
+  if (l.depth.load(std::memory_order_relaxed) > 1) {
+    l.depth.fetch_sub(1, std::memory_order_relaxed);
+    return true;
   }
+  std::lock_guard guard(l.mutex);
+  l.owner.store(std::thread::id(), std::memory_order_relaxed);
+  l.depth.store(0, std::memory_order_relaxed);
+  l.freed.notify_one();
   return true;
 }

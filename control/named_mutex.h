@@ -3,6 +3,7 @@
 // is the base name, "_" and the tick count at creation; the name only serves logs
 // and tells two locks of the same base name apart.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -38,11 +39,14 @@ class NamedMutex {
   const std::string& name() const { return m_name; }
 
  private:
+  // The holder alone sets and clears owner and changes depth; a thread that
+  // reads itself as owner holds the lock and may wait again or release above
+  // the outermost level without the inner mutex.
   struct Lock {
     std::mutex mutex;
     std::condition_variable freed;
-    std::thread::id owner;
-    uint32_t depth = 0;
+    std::atomic<std::thread::id> owner{};
+    std::atomic<uint32_t> depth{0};
   };
   std::unique_ptr<Lock> m_lock;
   std::string m_name;

@@ -286,6 +286,8 @@ namespace {
 constexpr std::size_t kSpareRooms = 320;
 // Acks and other small fragments, which the owner frees, take no room from the spares.
 constexpr std::size_t kSmallFragment = 1024;
+// The longest body of an ack or keep-alive.
+constexpr std::size_t kUnkeptBody = 8;
 }  // namespace
 
 std::vector<uint8_t> SocketManager::spare_room() {
@@ -443,16 +445,19 @@ bool SocketManager::flush_unsent(SocketEntry& e) {
 }
 
 bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
-  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(fragment.size()), fragment.sequence());
-  const uint8_t* bytes = fragment.bytes().data();
+  return write_bytes(e, fragment.bytes().data(), fragment.size());
+}
+
+bool SocketManager::write_bytes(SocketEntry& e, const uint8_t* bytes, std::size_t size) {
+  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(size), get_be32(bytes + 8));
   std::size_t done = 0;
   bool ok = true;
   // Bytes queued earlier go first, or the stream would be out of order. While
   // its received bytes are handled, a connection's writes are gathered and
   // leave together afterwards.
   if (e.m_unsent_done == e.m_unsent.size() && e.m_socket != m_gathering) {
-    while (done < fragment.size()) {
-      const int n = socket_send(e.m_socket, bytes + done, static_cast<int>(fragment.size() - done));
+    while (done < size) {
+      const int n = socket_send(e.m_socket, bytes + done, static_cast<int>(size - done));
       if (n > 0) {
         done += static_cast<std::size_t>(n);
       } else if (n < 0 && (wsa_get_last_error() == WSAEWOULDBLOCK || wsa_get_last_error() == WSAEINTR)) {
@@ -463,12 +468,12 @@ bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
       }
     }
   }
-  if (ok && done < fragment.size()) {
+  if (ok && done < size) {
     if (e.m_unsent_done > 0 && e.m_unsent_done == e.m_unsent.size()) {
       e.m_unsent.clear();
       e.m_unsent_done = 0;
     }
-    e.m_unsent.insert(e.m_unsent.end(), bytes + done, bytes + fragment.size());
+    e.m_unsent.insert(e.m_unsent.end(), bytes + done, bytes + size);
     if (e.m_unsent.size() - e.m_unsent_done > TRANSPORT_UNSENT_CAP) {
       wsa_set_last_error(WSAENOBUFS);
       ok = false;
@@ -483,14 +488,11 @@ bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
 }
 
 void SocketManager::enter_sent(SocketEntry& e, std::unique_ptr<Fragment> fragment) {
+  if (is_unkept_type(fragment->type())) return keep_room(std::move(fragment));
+  e.m_outstanding += static_cast<int32_t>(fragment->size());
+  // Numbers only grow, so each goes in at the end.
   const uint32_t n = fragment->sequence();
-  if (is_unkept_type(fragment->type())) {
-    e.m_kept[n] = nullptr;
-    keep_room(std::move(fragment));
-  } else {
-    e.m_outstanding += static_cast<int32_t>(fragment->size());
-    e.m_kept[n] = std::move(fragment);
-  }
+  e.m_kept.emplace_hint(e.m_kept.end(), n, std::move(fragment));
 }
 
 void SocketManager::fail_socket(Socket socket) {
@@ -508,6 +510,28 @@ void SocketManager::drop_connection(Socket socket, const char* reason) {
     const ErrorFunction error = m_error;  // the callback may replace it
     error(socket);
   }
+}
+
+bool SocketManager::send_unkept(Socket socket, char type, const uint8_t* body, std::size_t length) {
+  NamedMutexLock lock(m_mutex);
+  SocketEntry* e = find(socket);
+  if (!e) return true;
+  // One fragment that is never kept: built on the stack, as many are sent as fragments received.
+  uint8_t bytes[FRAGMENT_HEADER_SIZE + kUnkeptBody];
+  FragmentHeader h;
+  h.m_sequence = h.m_first = h.m_last = e->m_next_send++;
+  h.m_type = type;
+  h.m_sender_socket = socket;
+  h.m_length = static_cast<uint32_t>(length);
+  encode_fragment_header(h, bytes);
+  std::memcpy(bytes + FRAGMENT_HEADER_SIZE, body, length);
+  const uint16_t crc = transport_crc16(bytes + 8, FRAGMENT_HEADER_SIZE - 8 + length);
+  bytes[4] = static_cast<uint8_t>(crc >> 8);
+  bytes[5] = static_cast<uint8_t>(crc);
+  log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
+  if (write_bytes(*e, bytes, FRAGMENT_HEADER_SIZE + length)) return true;
+  fail_socket(socket);
+  return false;
 }
 
 bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes, std::size_t length) {
@@ -579,13 +603,13 @@ bool SocketManager::send_ack(Socket socket, uint32_t sequence, int32_t sender_so
   uint8_t body[8];
   put_be32(body, sequence);
   put_be32(body + 4, static_cast<uint32_t>(sender_socket));
-  return send_message(socket, NET_ACK, body, sizeof body);
+  return send_unkept(socket, NET_ACK, body, sizeof body);
 }
 
 bool SocketManager::send_keep_alive(SocketEntry& entry) {
   uint8_t body[4];
   put_be32(body, entry.m_next_expected);
-  return send_message(entry.m_socket, NET_KEEP_ALIVE, body, sizeof body);
+  return send_unkept(entry.m_socket, NET_KEEP_ALIVE, body, sizeof body);
 }
 
 bool SocketManager::send_resend_request(Socket socket, uint32_t sequence) {
@@ -636,36 +660,40 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
   SocketEntry* e = find(socket);
   if (!e) return;
   if (message.length() < 8) return fault_connection(*this, *e, "short acknowledgement");
-  const uint32_t q = get_be32(message.data());
-  const auto acked = e->m_kept.find(q);
-  if (acked != e->m_kept.end() && acked->second) {
-    e->m_outstanding -= static_cast<int32_t>(acked->second->size());
+  // The receive thread acted on it when it arrived; once more changes nothing
+  // unless the fragment came some other way.
+  if (!act_on_ack(*e, get_be32(message.data()))) return fail_socket(socket);
+  log("%u : Socket  %d seq response Done\n", tick_count(), socket);
+}
+
+bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
+  const auto acked = e.m_kept.find(q);
+  if (acked != e.m_kept.end()) {
+    e.m_outstanding -= static_cast<int32_t>(acked->second->size());
     keep_room(std::move(acked->second));
+    e.m_kept.erase(acked);
   }
   // Never past the numbers sent, whatever the peer claims.
-  while (e->m_oldest_unacknowledged <= q && e->m_oldest_unacknowledged < e->m_next_send) {
-    const auto k = e->m_kept.find(e->m_oldest_unacknowledged);
-    if (k != e->m_kept.end() && k->second) break;
-    ++e->m_oldest_unacknowledged;
+  while (e.m_oldest_unacknowledged <= q && e.m_oldest_unacknowledged < e.m_next_send) {
+    if (e.m_kept.contains(e.m_oldest_unacknowledged)) break;
+    ++e.m_oldest_unacknowledged;
   }
   // The fragments released leave in one write.
   const bool gather = m_gathering == INVALID_SOCKET;
-  if (gather) m_gathering = socket;
+  if (gather) m_gathering = e.m_socket;
   bool ok = true;
-  while (ok && !e->m_held.empty() && e->m_outstanding < TRANSPORT_FLOW_LIMIT) {
-    std::unique_ptr<Fragment> fragment = std::move(e->m_held.front());
-    e->m_held.pop_front();
-    ok = write_fragment(*e, *fragment);
-    log("%u : Socket  %d proc resp %c\n", tick_count(), socket, fragment->type());
-    enter_sent(*e, std::move(fragment));
+  while (ok && !e.m_held.empty() && e.m_outstanding < TRANSPORT_FLOW_LIMIT) {
+    std::unique_ptr<Fragment> fragment = std::move(e.m_held.front());
+    e.m_held.pop_front();
+    ok = write_fragment(e, *fragment);
+    log("%u : Socket  %d proc resp %c\n", tick_count(), e.m_socket, fragment->type());
+    enter_sent(e, std::move(fragment));
   }
   if (gather) {
     m_gathering = INVALID_SOCKET;
-    ok = ok && flush_unsent(*e);
+    ok = ok && flush_unsent(e);
   }
-  if (!ok) return fail_socket(socket);
-  if (e->m_kept.size() > 199) std::erase_if(e->m_kept, [](const auto& kv) { return kv.second == nullptr; });
-  log("%u : Socket  %d seq response Done\n", tick_count(), socket);
+  return ok;
 }
 
 // --- the receive thread ----------------------------------------------------
@@ -834,6 +862,15 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
       drop_connection(socket, "fragment numbers out of range");
       return;
     }
+    // An acknowledgement frees the sender's window at once: waiting until the
+    // owner takes it out in order would leave it behind any message of the
+    // peer's still arriving, while that peer waits on this end's window.
+    if (h.m_type == NET_ACK && h.m_length >= 8) {
+      if (!act_on_ack(*e, get_be32(p + FRAGMENT_HEADER_SIZE))) {
+        fail_socket(socket);
+        return;
+      }
+    }
     std::vector<uint8_t> room = size > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
     room.assign(p, p + size);
     auto fragment = std::make_unique<Fragment>(std::move(room));
@@ -890,7 +927,14 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
   for (uint32_t n = first + 1;; ++n) {
     const auto part = store.find(n);
     if (part == store.end() || !part->second) {
-      if (store.rbegin()->first > last) manager.send_resend_request(resend_socket, n);
+      // Once per number: acks and resend requests overtake fragments the flow
+      // limit holds, so a gap can last while the peer's window is shut, and
+      // asking at every arrival would make each end's request draw an ack that
+      // draws the other's next request, running the numbers out of the window.
+      if (store.rbegin()->first > last && connection.m_resend_asked != n) {
+        connection.m_resend_asked = n;
+        manager.send_resend_request(resend_socket, n);
+      }
       return nullptr;
     }
     const Fragment& f = *part->second;

@@ -4,8 +4,9 @@
 // letter. The SocketManager keeps every sent fragment until the peer acknowledges
 // it, holds fragments back while too many bytes are unacknowledged, and runs one
 // receive thread that polls every registered connection, checks and acknowledges
-// the fragments it finds, hands them to the connection's owner and sends
-// keep-alives to quiet peers. The owner stores the fragments by sequence number
+// the fragments it finds, acts on the peer's acknowledgements at once (so a
+// window opens even while the owner's store waits for a message), hands every
+// fragment to the connection's owner and sends keep-alives to quiet peers. The owner stores the fragments by sequence number
 // and takes whole messages out with next_received_packet.
 //
 // Everything from the network is hostile: a fragment with a bad marker, a bad CRC,
@@ -159,12 +160,13 @@ struct SocketEntry {
   uint32_t m_next_send = 1;
   uint32_t m_oldest_unacknowledged = 0;
   ReceiveFunction m_receive;
-  // Sent and not yet acknowledged; acknowledged or unkept numbers map to null.
+  // Sent and not yet acknowledged, by number; acks and keep-alives are never kept.
   std::map<uint32_t, std::unique_ptr<Fragment>> m_kept;
   std::deque<std::unique_ptr<Fragment>> m_held;  // built, waiting for the flow limit
   int32_t m_outstanding = 0;                     // bytes of the kept fragments
   uint32_t m_next_expected = 1;                  // next number to take out of the store
   uint32_t m_activity = 0;                       // tick of the peer's last sign of life
+  uint32_t m_resend_asked = 0;                   // the last missing number a resend was asked for
 
   // The transport's own: received bytes not yet a whole fragment, bytes the
   // socket would not take yet, and a fault found while taking messages out,
@@ -223,7 +225,8 @@ class SocketManager {
   bool send_resend_request(Socket socket, uint32_t sequence);
 
   // The owner calls these with the connection a '$', '6' or '4' message came in
-  // on, when it takes the message out of its store.
+  // on, when it takes the message out of its store. The receive thread already
+  // acted on an ack as it arrived; handle_ack only checks its length then.
   void handle_keep_alive(Socket socket, const Fragment& message);
   void handle_resend_request(Socket socket, const Fragment& message);
   void handle_ack(Socket socket, const Fragment& message);
@@ -244,8 +247,14 @@ class SocketManager {
   void read_socket(Socket socket, uint32_t tick);
   void parse_fragments(Socket socket, uint32_t tick);
   void take_fragments(Socket socket, uint32_t tick);
+  // Frees the acknowledged fragment and sends what the flow limit now lets out;
+  // false when a write failed.
+  bool act_on_ack(SocketEntry& entry, uint32_t sequence);
   // Writes the fragment or queues what the socket will not take yet.
   bool write_fragment(SocketEntry& entry, const Fragment& fragment);
+  bool write_bytes(SocketEntry& entry, const uint8_t* bytes, std::size_t size);
+  // An ack or keep-alive: one fragment of at most 8 bytes, never kept.
+  bool send_unkept(Socket socket, char type, const uint8_t* body, std::size_t length);
   bool flush_unsent(SocketEntry& entry);
   // Fragments taken out of the held queue or written at once enter the kept map.
   void enter_sent(SocketEntry& entry, std::unique_ptr<Fragment> fragment);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <numeric>
+#include <thread>
 #include <tuple>
 
 #include "tests/control/transport_test_support.h"
@@ -31,7 +33,7 @@ std::vector<uint8_t> pattern(std::size_t n) {
 
 // Two managers joined by one loopback connection.
 struct Link {
-  explicit Link(bool a_pumps = true) : a(a_pumps) {
+  explicit Link(bool a_pumps = true, bool b_pumps = true) : a(a_pumps), b(b_pumps) {
     auto [x, y] = tcp_pair();
     sa = x;
     sb = y;
@@ -41,7 +43,7 @@ struct Link {
     b.manager.start_receiving();
   }
   Owner a;
-  Owner b{true};
+  Owner b;
   Socket sa = INVALID_SOCKET, sb = INVALID_SOCKET;
 };
 
@@ -85,8 +87,10 @@ TEST_F(Transport, MessagesAreCutIntoFragmentsOfAtMost4096Bytes) {
   EXPECT_TRUE(link.a.manager.send_message(9999, 'M', two.data(), 10));
 }
 
-TEST_F(Transport, OutputIsHeldAboveTheFlowLimitAndSentInOrderAfterAcks) {
-  Link link(false);  // a takes its acknowledgements out only when told
+TEST_F(Transport, OutputIsHeldAboveTheFlowLimitAndSentInOrderAsAcksArrive) {
+  Link link(false);  // a's owner never takes its acknowledgements out
+  // No acknowledgement is read while the state is looked at.
+  link.a.manager.stop_receiving();
   const auto big = pattern(30 * 4096);
   const uint8_t small[] = {7};
   ASSERT_TRUE(link.a.manager.send_message(link.sa, 'S', big.data(), big.size()));
@@ -107,10 +111,9 @@ TEST_F(Transport, OutputIsHeldAboveTheFlowLimitAndSentInOrderAfterAcks) {
   }));
   EXPECT_EQ(link.b.count_taken(link.sb, 'S'), 0u);
 
-  ASSERT_TRUE(wait_until([&] {
-    link.a.pump(link.sa);
-    return link.b.count_taken(link.sb, 'z') == 1;
-  }));
+  // The receive thread acts on the acknowledgements as they come in.
+  link.a.manager.start_receiving();
+  ASSERT_TRUE(wait_until([&] { return link.b.count_taken(link.sb, 'z') == 1; }));
   link.b.with_lock([&] {
     const auto& taken = link.b.connections.at(link.sb)->taken;
     std::vector<char> order;
@@ -123,12 +126,83 @@ TEST_F(Transport, OutputIsHeldAboveTheFlowLimitAndSentInOrderAfterAcks) {
       }
   });
   ASSERT_TRUE(wait_until([&] {
-    link.a.pump(link.sa);
     return link.a.with_lock([&] {
       const SocketEntry& e = link.a.connections.at(link.sa)->entry;
       return e.m_outstanding == 0 && e.m_held.empty();
     });
   }));
+  // Taking them out later changes nothing.
+  link.a.pump(link.sa);
+  link.a.with_lock([&] {
+    const SocketEntry& e = link.a.connections.at(link.sa)->entry;
+    EXPECT_EQ(e.m_outstanding, 0);
+    EXPECT_TRUE(e.m_held.empty());
+  });
+  EXPECT_EQ(link.a.failures(link.sa), 0u);
+}
+
+TEST_F(Transport, MessagesOverTheFlowLimitSentBothWaysAtOnceArriveWholeAndInOrder) {
+  // Each end's acknowledgements are numbered behind its own long message, so
+  // the peer's owner takes them out only once that message is whole, and it
+  // cannot be whole while this end's window stays shut.
+  struct Case {
+    const char* name;
+    bool pump_on_receive;  // the owner takes messages out on the receive thread, or on a thread of its own
+  };
+  for (const Case& c : {Case{"owners take messages out as they arrive", true},
+                        Case{"owners poll for messages", false}}) {
+    SCOPED_TRACE(c.name);
+    Link link(c.pump_on_receive, c.pump_on_receive);
+    std::atomic<bool> polling{!c.pump_on_receive};
+    std::thread poller([&] {
+      while (polling.load()) {
+        link.a.pump(link.sa);
+        link.b.pump(link.sb);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const auto message = [](std::size_t length, uint8_t seed) {
+      std::vector<uint8_t> v(length);
+      for (std::size_t i = 0; i < length; ++i) v[i] = static_cast<uint8_t>(i * seed + i / 4096 + seed);
+      return v;
+    };
+    const std::vector<std::vector<uint8_t>> from_a = {message(3 * 100000 + 17, 3), message(5 * 100000, 5),
+                                                      message(2 * 4096, 7), message(250000, 9)};
+    const std::vector<std::vector<uint8_t>> from_b = {message(4 * 100000 + 1, 11), message(100, 13),
+                                                      message(6 * 100000 - 3, 15)};
+    std::thread sender_b([&] {
+      for (const auto& m : from_b) EXPECT_TRUE(link.b.manager.send_message(link.sb, 'M', m.data(), m.size()));
+    });
+    for (const auto& m : from_a) EXPECT_TRUE(link.a.manager.send_message(link.sa, 'M', m.data(), m.size()));
+    sender_b.join();
+
+    const bool arrived = wait_until(
+        [&] {
+          return link.b.count_taken(link.sb, 'M') == from_a.size() && link.a.count_taken(link.sa, 'M') == from_b.size();
+        },
+        20000);
+    polling = false;
+    poller.join();
+    ASSERT_TRUE(arrived);
+    for (auto [owner, socket, sent] : {std::tuple{&link.b, link.sb, &from_a}, std::tuple{&link.a, link.sa, &from_b}}) {
+      EXPECT_EQ(owner->failures(socket), 0u);
+      owner->with_lock([&, owner = owner, socket = socket, sent = sent] {
+        std::size_t i = 0;
+        for (const Taken& t : owner->connections.at(socket)->taken)
+          if (t.type == 'M') {
+            EXPECT_TRUE(t.data == (*sent)[i++]) << "message " << i;
+          }
+      });
+    }
+    // Every fragment each end sent was acknowledged.
+    for (auto [owner, socket] : {std::pair{&link.a, link.sa}, std::pair{&link.b, link.sb}})
+      EXPECT_TRUE(wait_until([&, owner = owner, socket = socket] {
+        return owner->with_lock([&] {
+          const SocketEntry& e = owner->connections.at(socket)->entry;
+          return e.m_outstanding == 0 && e.m_held.empty();
+        });
+      }));
+  }
 }
 
 TEST_F(Transport, FragmentRoomsUsedAgainCarryNothingOver) {
@@ -423,13 +497,15 @@ TEST_F(Transport, ManyConnectionsAreAllPolled) {
   for (Socket s : sockets) ASSERT_TRUE(wait_until([&] { return owner.count_taken(s, '1') == 1; })) << s;
 }
 
-TEST_F(Transport, MoreThan199KeptNumbersArePrunedAtTheNextAck) {
+TEST_F(Transport, OnlyFragmentsAwaitingAnAckAreKept) {
+  // Each of the 210 fragments received is acknowledged; none of those
+  // acknowledgements, nor a keep-alive, stays behind in the kept numbers.
   RawLink link;
   for (int i = 0; i < 210; ++i) ASSERT_TRUE(link.peer->send('1', {0}));
   ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, '1') == 210; }));
   const uint8_t body[] = {1};
   ASSERT_TRUE(link.owner.manager.send_message(link.s, 'M', body, 1));
-  link.owner.with_lock([&] { EXPECT_GE(link.owner.connections.at(link.s)->entry.m_kept.size(), 211u); });
+  link.owner.with_lock([&] { EXPECT_EQ(link.owner.connections.at(link.s)->entry.m_kept.size(), 1u); });
   auto m = link.peer->read_type('M');
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(link.peer->send(NET_ACK, be32x2(m->sequence(), 0)));
@@ -477,6 +553,10 @@ TEST_F(Reassembly, GapAsksForAResendOnlyWhenLaterFragmentsArrived) {
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->type(), NET_RESEND_REQUEST);
   EXPECT_EQ(read_be32(request->data()), 5u);
+  // Asked once: more arrivals behind the same gap ask nothing more.
+  put(8, 8, 8);
+  EXPECT_EQ(next(), nullptr);
+  EXPECT_EQ(far->read(nullptr, 50), nullptr);
 
   put(5, 4, 6, {2, 3});
   auto message = next();
@@ -491,8 +571,9 @@ TEST_F(Reassembly, GapAsksForAResendOnlyWhenLaterFragmentsArrived) {
   auto single = next();
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(single->sequence(), 7u);
+  EXPECT_NE(next(), nullptr);
   EXPECT_TRUE(store.empty());
-  EXPECT_EQ(entry.m_next_expected, 8u);
+  EXPECT_EQ(entry.m_next_expected, 9u);
 }
 
 TEST_F(Reassembly, MessageIsTakenOutOnceItsLastFragmentIsInWhateverTheOrder) {
