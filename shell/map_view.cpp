@@ -117,6 +117,10 @@ struct RingPart {
 // A wrapping run passes the ring's two parts and the unseen squares at most twice.
 constexpr int kRingParts = 8;
 
+// About a quarter of a core's second-level cache: a band of the frame, the
+// window rows it goes to and the pictures drawn on it stay there together.
+constexpr int kFrameBandBytes = 256 << 10;
+
 // Splits the squares first..last of an axis (as draw_squares takes them) into
 // runs of one shift; squares out of view keep their view position, which lies
 // outside the bitmap.
@@ -371,7 +375,8 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
   }
   if (!frame_kept()) {
     draw_whole_frame(window_dc, info, dirty, area);
-    if (!info.terrain) return;
+    if (info.terrain) draw_window_passes(window_dc, info, area);
+    return;
   }
   if (dirty.left < 0 || dirty.left > dirty.right || dirty.right > area.cx || dirty.top < 0 ||
       dirty.top > dirty.bottom || dirty.bottom > area.cy || dirty.width() < 1 || dirty.height() < 1)
@@ -393,6 +398,10 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
       });
     }
   }
+  draw_window_passes(window_dc, info, area);
+}
+
+void MapView::draw_window_passes(plat::Hdc window_dc, MapViewInfo& info, plat::Size area) {
   const plat::Rect m = map_rect_in_area(info, area);
   const int x0 = m.left, y0 = m.top + info.status_bar_height;
   draw_orders(window_dc, info, x0, y0, area.cx, area.cy);
@@ -440,9 +449,36 @@ void MapView::draw_whole_frame(plat::Hdc window_dc, MapViewInfo& info, plat::Rec
   const int last_y = last_square(info.scroll_y, rows, info.height, info.v_wrap != 0, fill_bottom);
   m_scroll_x = info.scroll_x;
   m_scroll_y = info.scroll_y;
-  draw_squares(MapLoc(info.scroll_x, info.scroll_y), MapLoc(last_x, last_y), mem.dc(), window_dc, info, dirty);
-  for (const plat::Rect& past : past_the_map(info, area, ring, last_x, last_y, fill_right, fill_bottom))
-    plat::fill_rect(mem.dc(), past, brush);
+  // A few rows of squares at a time, each band's pixels copied to the window
+  // while they are still in the cache. A band's pictures may reach a little
+  // into the band above, so the window gets the rows above a band only once
+  // that band is drawn.
+  const int top_row = map_rect_in_area(info, area).top;
+  const int total = last_y >= info.scroll_y ? last_y - info.scroll_y + 1 : last_y + info.height - info.scroll_y + 1;
+  const int per_band = std::max(1, kFrameBandBytes / std::max(1, ring.cx * 4 * s));
+  const std::array<plat::Rect, 2> past = past_the_map(info, area, ring, last_x, last_y, fill_right, fill_bottom);
+  int copied = 0;
+  auto copy_rows = [&](int to) {
+    to = std::min(to, area.cy);
+    if (to <= copied) return;
+    plat::bit_blt(window_dc, 0, info.status_bar_height + copied, area.cx, to - copied, mem.dc(), 0, copied,
+                  plat::SRCCOPY);
+    copied = to;
+  };
+  for (int i = 0; i < total; i += per_band) {
+    const int n = std::min(per_band, total - i);
+    const int first = info.scroll_y + i, last = info.scroll_y + i + n - 1;
+    draw_squares(MapLoc(info.scroll_x, info.height > 0 ? first % info.height : first),
+                 MapLoc(last_x, info.height > 0 ? last % info.height : last), mem.dc(), window_dc, info, dirty);
+    const int top = i == 0 ? 0 : top_row + i * s;
+    const int bottom = i + n >= total ? ring.cy : top_row + (i + n) * s;
+    for (const plat::Rect& p : past) {
+      const plat::Rect part{p.left, std::max(p.top, top), p.right, std::min(p.bottom, bottom)};
+      if (part.left < part.right && part.top < part.bottom) plat::fill_rect(mem.dc(), part, brush);
+    }
+    copy_rows(top);
+  }
+  copy_rows(area.cy);
   plat::delete_object(brush);
 }
 

@@ -369,8 +369,11 @@ class MapView {
 
   bool frame_kept() const { return m_map_bitmap && !m_frame_stale; }
   // Every square of the map area drawn again, the origin pulled back on a
-  // non-wrapping axis as far as the map needs.
+  // non-wrapping axis as far as the map needs, and the whole area copied to the
+  // window.
   void draw_whole_frame(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty, plat::Size area);
+  // What the window gets over the frame: orders, labels and the cursor.
+  void draw_window_passes(plat::Hdc window_dc, MapViewInfo& info, plat::Size area);
   // The view columns (or rows) [first, last) of a kept frame drawn again.
   void draw_view_band(bool columns, int first, int last, plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty);
   // The owner's draw_squares on the frame, in parts that each lie on one side
