@@ -387,16 +387,8 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
                std::min(area.cy, dirty.bottom + grow)};
   {
     BitmapDc mem(m_map_bitmap);
-    // With the ring's seam across the rows, a few rows at a time: both sides of
-    // a row are copied while the row is at hand, not in a second sweep.
-    const int band = m_ring.x != 0 ? 16 : r.height();
-    for (int top = r.top; top < r.bottom; top += band) {
-      const plat::Rect rows{r.left, top, r.right, std::min(r.bottom, top + band)};
-      for_each_ring_part(rows, m_ring, plat::bitmap_size(m_map_bitmap), [&](const plat::Rect& part, plat::Point shift) {
-        plat::bit_blt(window_dc, part.left, part.top + info.status_bar_height, part.width(), part.height(), mem.dc(),
-                      part.left + shift.x, part.top + shift.y, plat::SRCCOPY);
-      });
-    }
+    plat::bit_blt_wrapped(window_dc, r.left, r.top + info.status_bar_height, r.width(), r.height(), mem.dc(),
+                          r.left + m_ring.x, r.top + m_ring.y);
   }
   draw_window_passes(window_dc, info, area);
 }

@@ -455,7 +455,9 @@ TEST_F(MapViewTest, AWholeFrameDrawnInBandsIsTheFrameDrawnInOneGoAndTheWindowSho
     view.set_scroll_origin(shape.origin.x, shape.origin.y);
     view.rebuild_map();
     ASSERT_NE(view.map_bitmap(), nullptr);
-    if (shape.height * shape.square > 456) EXPECT_GT(view.calls.size(), 1u);  // drawn in bands
+    if (shape.height * shape.square > 456) {
+      EXPECT_GT(view.calls.size(), 1u);  // drawn in bands
+    }
     MapViewInfo info;
     view.describe_map(info);
     const plat::Size area = MapView::map_area_size(info);
