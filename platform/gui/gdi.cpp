@@ -913,6 +913,23 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   return true;
 }
 
+namespace {
+
+// A cell's row of the usual square sizes in moves of a size known here: a
+// library call for each short row costs about as much as the copy itself.
+inline void copy_pixel_row(uchar* out, const uchar* in, int w) {
+  switch (w) {
+    case 16: std::memcpy(out, in, 64); break;
+    case 24: std::memcpy(out, in, 96); break;
+    case 32: std::memcpy(out, in, 128); break;
+    case 48: std::memcpy(out, in, 192); break;
+    case 64: std::memcpy(out, in, 256); break;
+    default: std::memcpy(out, in, static_cast<std::size_t>(w) * 4); break;
+  }
+}
+
+}  // namespace
+
 bool bit_blt_wrapped(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy) {
   if (!dst || !src) return false;
   const Surface target = surface_of(dst), source = surface_of(src);
@@ -1054,8 +1071,8 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
       for (std::size_t i = first; i < end; ++i) {
         const Clipped& c = clipped[i];
         if (row < c.h)
-          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
-                      static_cast<std::size_t>(c.w) * 4);
+          copy_pixel_row(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
+                         c.w);
       }
     first = end;
   }

@@ -121,6 +121,22 @@ TEST(ViewportOrigin, CellCopiesEqualOneCopyEach) {
   EXPECT_FALSE(copy_cells(nullptr, source.dc, 8, 8, cells, 1));
 }
 
+TEST(ViewportOrigin, CellsOfTheSquareSizesEqualOneCopyEach) {
+  for (int side : {16, 24, 32, 48, 64}) {
+    SCOPED_TRACE(side);
+    Canvas source(3 * side, side);
+    for (int x = 0; x < 3 * side; ++x)
+      for (int y = 0; y < side; ++y) set_pixel(source.dc, x, y, rgb(x * 3, y * 4, 11));
+    // Whole cells side by side, a row below, and cells cut by the target's right and left edges.
+    const CellCopy cells[] = {{0, 0, side, 0},        {side, 0, 0, 0},           {2 * side, 0, 2 * side, 0},
+                              {0, side, 2 * side, 0}, {3 * side - 5, side, 0, 0}, {-7, 2 * side, side, 0}};
+    Canvas many(3 * side, 3 * side), single(3 * side, 3 * side);
+    EXPECT_TRUE(copy_cells(many.dc, source.dc, side, side, cells, std::size(cells)));
+    for (const CellCopy& c : cells) bit_blt(single.dc, c.x, c.y, side, side, source.dc, c.sx, c.sy, SRCCOPY);
+    EXPECT_EQ(difference(many.bitmap, single.bitmap), "");
+  }
+}
+
 TEST(ViewportOrigin, AWrappedCopyEqualsTheCopiesOfItsParts) {
   Canvas source(20, 12);
   for (int x = 0; x < 20; ++x)
