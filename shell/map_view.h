@@ -141,7 +141,9 @@ class MapView {
   virtual void set_left_margin(int width) = 0;                                 // 13
   virtual void draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty);  // 14
   // Draws the squares from..to (inclusive; on a wrapping axis to may lie before
-  // from) into the off-screen bitmap and grows dirty.
+  // from) into the off-screen bitmap and grows dirty. The view draws any set of
+  // squares on its own (bands of a whole frame, squares a scroll brings in), so
+  // a square's pictures stay inside it.
   virtual void draw_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
                             plat::Rect& dirty) = 0;                                       // 15
   virtual void draw_orders(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) {}   // 16
