@@ -117,6 +117,10 @@ struct RingPart {
 // A wrapping run passes the ring's two parts and the unseen squares at most twice.
 constexpr int kRingParts = 8;
 
+// About a quarter of a core's second-level cache: a band of the frame, the
+// window rows it goes to and the pictures drawn on it stay there together.
+constexpr int kFrameBandBytes = 256 << 10;
+
 // Splits the squares first..last of an axis (as draw_squares takes them) into
 // runs of one shift; squares out of view keep their view position, which lies
 // outside the bitmap.
@@ -371,7 +375,8 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
   }
   if (!frame_kept()) {
     draw_whole_frame(window_dc, info, dirty, area);
-    if (!info.terrain) return;
+    if (info.terrain) draw_window_passes(window_dc, info, area);
+    return;
   }
   if (dirty.left < 0 || dirty.left > dirty.right || dirty.right > area.cx || dirty.top < 0 ||
       dirty.top > dirty.bottom || dirty.bottom > area.cy || dirty.width() < 1 || dirty.height() < 1)
@@ -382,17 +387,13 @@ void MapView::draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty
                std::min(area.cy, dirty.bottom + grow)};
   {
     BitmapDc mem(m_map_bitmap);
-    // With the ring's seam across the rows, a few rows at a time: both sides of
-    // a row are copied while the row is at hand, not in a second sweep.
-    const int band = m_ring.x != 0 ? 16 : r.height();
-    for (int top = r.top; top < r.bottom; top += band) {
-      const plat::Rect rows{r.left, top, r.right, std::min(r.bottom, top + band)};
-      for_each_ring_part(rows, m_ring, plat::bitmap_size(m_map_bitmap), [&](const plat::Rect& part, plat::Point shift) {
-        plat::bit_blt(window_dc, part.left, part.top + info.status_bar_height, part.width(), part.height(), mem.dc(),
-                      part.left + shift.x, part.top + shift.y, plat::SRCCOPY);
-      });
-    }
+    plat::bit_blt_wrapped(window_dc, r.left, r.top + info.status_bar_height, r.width(), r.height(), mem.dc(),
+                          r.left + m_ring.x, r.top + m_ring.y);
   }
+  draw_window_passes(window_dc, info, area);
+}
+
+void MapView::draw_window_passes(plat::Hdc window_dc, MapViewInfo& info, plat::Size area) {
   const plat::Rect m = map_rect_in_area(info, area);
   const int x0 = m.left, y0 = m.top + info.status_bar_height;
   draw_orders(window_dc, info, x0, y0, area.cx, area.cy);
@@ -440,9 +441,36 @@ void MapView::draw_whole_frame(plat::Hdc window_dc, MapViewInfo& info, plat::Rec
   const int last_y = last_square(info.scroll_y, rows, info.height, info.v_wrap != 0, fill_bottom);
   m_scroll_x = info.scroll_x;
   m_scroll_y = info.scroll_y;
-  draw_squares(MapLoc(info.scroll_x, info.scroll_y), MapLoc(last_x, last_y), mem.dc(), window_dc, info, dirty);
-  for (const plat::Rect& past : past_the_map(info, area, ring, last_x, last_y, fill_right, fill_bottom))
-    plat::fill_rect(mem.dc(), past, brush);
+  // A few rows of squares at a time, each band's pixels copied to the window
+  // while they are still in the cache. A band's pictures may reach a little
+  // into the band above, so the window gets the rows above a band only once
+  // that band is drawn.
+  const int top_row = map_rect_in_area(info, area).top;
+  const int total = last_y >= info.scroll_y ? last_y - info.scroll_y + 1 : last_y + info.height - info.scroll_y + 1;
+  const int per_band = std::max(1, kFrameBandBytes / std::max(1, ring.cx * 4 * s));
+  const std::array<plat::Rect, 2> past = past_the_map(info, area, ring, last_x, last_y, fill_right, fill_bottom);
+  int copied = 0;
+  auto copy_rows = [&](int to) {
+    to = std::min(to, area.cy);
+    if (to <= copied) return;
+    plat::bit_blt(window_dc, 0, info.status_bar_height + copied, area.cx, to - copied, mem.dc(), 0, copied,
+                  plat::SRCCOPY);
+    copied = to;
+  };
+  for (int i = 0; i < total; i += per_band) {
+    const int n = std::min(per_band, total - i);
+    const int first = info.scroll_y + i, last = info.scroll_y + i + n - 1;
+    draw_squares(MapLoc(info.scroll_x, info.height > 0 ? first % info.height : first),
+                 MapLoc(last_x, info.height > 0 ? last % info.height : last), mem.dc(), window_dc, info, dirty);
+    const int top = i == 0 ? 0 : top_row + i * s;
+    const int bottom = i + n >= total ? ring.cy : top_row + (i + n) * s;
+    for (const plat::Rect& p : past) {
+      const plat::Rect part{p.left, std::max(p.top, top), p.right, std::min(p.bottom, bottom)};
+      if (part.left < part.right && part.top < part.bottom) plat::fill_rect(mem.dc(), part, brush);
+    }
+    copy_rows(top);
+  }
+  copy_rows(area.cy);
   plat::delete_object(brush);
 }
 

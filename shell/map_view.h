@@ -141,7 +141,9 @@ class MapView {
   virtual void set_left_margin(int width) = 0;                                 // 13
   virtual void draw_map(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty);  // 14
   // Draws the squares from..to (inclusive; on a wrapping axis to may lie before
-  // from) into the off-screen bitmap and grows dirty.
+  // from) into the off-screen bitmap and grows dirty. The view draws any set of
+  // squares on its own (bands of a whole frame, squares a scroll brings in), so
+  // a square's pictures stay inside it.
   virtual void draw_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
                             plat::Rect& dirty) = 0;                                       // 15
   virtual void draw_orders(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) {}   // 16
@@ -369,8 +371,11 @@ class MapView {
 
   bool frame_kept() const { return m_map_bitmap && !m_frame_stale; }
   // Every square of the map area drawn again, the origin pulled back on a
-  // non-wrapping axis as far as the map needs.
+  // non-wrapping axis as far as the map needs, and the whole area copied to the
+  // window.
   void draw_whole_frame(plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty, plat::Size area);
+  // What the window gets over the frame: orders, labels and the cursor.
+  void draw_window_passes(plat::Hdc window_dc, MapViewInfo& info, plat::Size area);
   // The view columns (or rows) [first, last) of a kept frame drawn again.
   void draw_view_band(bool columns, int first, int last, plat::Hdc window_dc, MapViewInfo& info, plat::Rect& dirty);
   // The owner's draw_squares on the frame, in parts that each lie on one side

@@ -913,6 +913,82 @@ bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::
   return true;
 }
 
+namespace {
+
+// A cell's row of the usual square sizes in moves of a size known here: a
+// library call for each short row costs about as much as the copy itself.
+inline void copy_pixel_row(uchar* out, const uchar* in, int w) {
+  switch (w) {
+    case 16: std::memcpy(out, in, 64); break;
+    case 24: std::memcpy(out, in, 96); break;
+    case 32: std::memcpy(out, in, 128); break;
+    case 48: std::memcpy(out, in, 192); break;
+    case 64: std::memcpy(out, in, 256); break;
+    default: std::memcpy(out, in, static_cast<std::size_t>(w) * 4); break;
+  }
+}
+
+}  // namespace
+
+bool bit_blt_wrapped(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy) {
+  if (!dst || !src) return false;
+  const Surface target = surface_of(dst), source = surface_of(src);
+  if (!target.image || !source.image) return false;
+  const int sw = source.image->width(), sh = source.image->height();
+  w = std::min(w, sw);
+  h = std::min(h, sh);
+  sx = ((sx + src->origin.x) % sw + sw) % sw;
+  sy = ((sy + src->origin.y) % sh + sh) % sh;
+  // The parts on each side of the source's edges, leftmost source first: a row
+  // read in one direction keeps the memory streams going.
+  const int first_w = std::min(w, sw - sx), first_h = std::min(h, sh - sy);
+  struct Part {
+    int x, y, sx, sy, w, h;
+  };
+  const Part parts[4] = {{x + first_w, y, 0, sy, w - first_w, first_h},
+                         {x, y, sx, sy, first_w, first_h},
+                         {x + first_w, y + first_h, 0, 0, w - first_w, h - first_h},
+                         {x, y + first_h, sx, 0, first_w, h - first_h}};
+  if (source.image == target.image || source.mono != target.mono) {
+    for (const Part& p : parts)
+      if (p.w > 0 && p.h > 0 && !bit_blt(dst, p.x, p.y, p.w, p.h, src, p.sx, p.sy, SRCCOPY)) return false;
+    return true;
+  }
+  QImage* d = target.image;
+  uchar* const d_bits = d->bits();
+  const qsizetype d_stride = d->bytesPerLine();
+  const uchar* const s_bits = source.image->constBits();
+  const qsizetype s_stride = source.image->bytesPerLine();
+  Part clipped[4];
+  for (int i = 0; i < 4; ++i) {
+    Part p = parts[i];
+    p.x += dst->origin.x;
+    p.y += dst->origin.y;
+    if (p.x < 0) { p.sx -= p.x; p.w += p.x; p.x = 0; }
+    if (p.y < 0) { p.sy -= p.y; p.h += p.y; p.y = 0; }
+    p.w = std::min(p.w, d->width() - p.x);
+    p.h = std::min(p.h, d->height() - p.y);
+    if (p.w > 0 && p.h > 0) {
+      settle_area(source.bitmap, p.sx, p.sy, p.sx + p.w, p.sy + p.h);
+      cover_area(target.bitmap, p.x, p.y, p.x + p.w, p.y + p.h);
+    } else {
+      p.w = p.h = 0;
+    }
+    clipped[i] = p;
+  }
+  for (int band = 0; band < 2; ++band) {
+    const Part& a = clipped[band * 2];
+    const Part& b = clipped[band * 2 + 1];
+    const int rows = std::max(a.h, b.h);
+    for (int row = 0; row < rows; ++row)
+      for (const Part* p : {&a, &b})
+        if (row < p->h)
+          std::memcpy(d_bits + (p->y + row) * d_stride + p->x * 4, s_bits + (p->sy + row) * s_stride + p->sx * 4,
+                      static_cast<std::size_t>(p->w) * 4);
+  }
+  return true;
+}
+
 bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size_t count) {
   if (!dst) return false;
   const Surface target = surface_of(dst);
@@ -995,8 +1071,8 @@ bool copy_cells(Hdc dst, Hdc src, int w, int h, const CellCopy* cells, std::size
       for (std::size_t i = first; i < end; ++i) {
         const Clipped& c = clipped[i];
         if (row < c.h)
-          std::memcpy(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
-                      static_cast<std::size_t>(c.w) * 4);
+          copy_pixel_row(d_bits + (c.y + row) * d_stride + c.x * 4, c.s_bits + (c.sy + row) * c.s_stride + c.sx * 4,
+                         c.w);
       }
     first = end;
   }

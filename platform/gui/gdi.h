@@ -149,6 +149,11 @@ inline constexpr std::uint32_t WHITENESS = 0x00FF0062;
 // background colour 1 (white) and the rest 0; copying monochrome into colour
 // gives 0 the target's text colour and 1 its background colour.
 bool bit_blt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, std::uint32_t rop);
+// A SRCCOPY of w x h whose source position wraps round the source bitmap's
+// edges: target (x + i, y + j) gets source ((sx + i) mod width, (sy + j) mod
+// height). Each row is copied in order of its source pixels. w and h are cut
+// to the source's size.
+bool bit_blt_wrapped(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy);
 // One cell of copy_cells: from (sx, sy) of the source to (x, y) of the target;
 // src, when set, is this cell's own source.
 struct CellCopy {

@@ -264,7 +264,8 @@ TEST_F(MapViewTest, NonWrappingOriginPastTheLastColumnIsPulledBack) {
   EXPECT_EQ(view.scroll_x(), 64 - 20);
   EXPECT_EQ(view.scroll_y(), 48 - 15);
   ASSERT_FALSE(view.calls.empty());
-  EXPECT_EQ(view.calls.front().to, MapLoc(63, 47));
+  EXPECT_EQ(view.calls.front().from, MapLoc(64 - 20, 48 - 15));
+  EXPECT_EQ(view.calls.back().to, MapLoc(63, 47));
 }
 
 TEST_F(MapViewTest, ABitmapOfAnOlderAreaSizeIsDrawnAgain) {
@@ -281,8 +282,10 @@ TEST_F(MapViewTest, ABitmapOfAnOlderAreaSizeIsDrawnAgain) {
   // Whole squares of 16 over the new area of 500 x 376.
   EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cx, 512);
   EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cy, 384);
-  ASSERT_EQ(view.calls.size(), 2u);  // the square, then every visible square again
+  ASSERT_GE(view.calls.size(), 2u);  // the square, then every visible square again
+  EXPECT_EQ(view.calls[0].from, MapLoc(1, 1));
   EXPECT_EQ(view.calls[1].from, MapLoc(0, 0));
+  EXPECT_EQ(view.calls.back().to, MapLoc(32, 24));
 }
 
 TEST_F(MapViewTest, RedrawAcrossTheWrapSeamIsSplitIntoTwoDraws) {
@@ -392,6 +395,87 @@ TEST_F(MapViewTest, AScrolledFrameEqualsTheFrameDrawnWholeAtThatOrigin) {
     }
     // The ring is used, not a whole draw after every move (the centred map moves whole vertically).
     EXPECT_GE(moved_in_place, 4);
+  }
+}
+
+// Squares in plain colours, each with a picture reaching a few pixels into the
+// squares above and to the left, drawn row by row: the pixels where pictures
+// meet depend on the order, which bands of rows drawn one after another keep.
+class OverlapView : public TestMapView {
+ public:
+  void draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc window_dc, MapViewInfo& info, Rect& dirty) override {
+    if (copy_area_to_screen(from, to, memory_dc, window_dc, info, dirty)) return;
+    calls.push_back({from, to});
+    int x = 0, y = 0, cols = 0, rows = 0, aw = 0, ah = 0;
+    map_area_metrics(from, to, x, y, cols, rows, aw, ah, info, dirty);
+    const int s = info.square_size;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const int px = x + c * s, py = y + r * s;
+        if (px >= aw || py >= ah) continue;
+        const int col = (from.x + c) % info.width, row = (from.y + r) % info.height;
+        fill(memory_dc, {px, py, px + s, py + s}, plat::rgb(30 + col * 3, 60 + row * 4, 90));
+        fill(memory_dc, {px - 3, py - 3, px + s / 2, py + s / 2}, plat::rgb(200, (col * 7) % 256, (row * 11) % 256));
+      }
+  }
+
+ private:
+  static void fill(Hdc dc, const Rect& r, plat::ColorRef colour) {
+    plat::Hgdi brush = plat::create_solid_brush(colour);
+    plat::fill_rect(dc, r, brush);
+    plat::delete_object(brush);
+  }
+};
+
+std::vector<plat::ColorRef> frame_pixels(const MapView& view, plat::Size area) {
+  std::vector<plat::ColorRef> out;
+  for (int y = 0; y < area.cy; ++y)
+    for (int x = 0; x < area.cx; ++x) out.push_back(plat::bitmap_pixel(view.map_bitmap(), x, y));
+  return out;
+}
+
+TEST_F(MapViewTest, AWholeFrameDrawnInBandsIsTheFrameDrawnInOneGoAndTheWindowShowsIt) {
+  struct Shape {
+    int width, height;
+    bool h_wrap, v_wrap;
+    int square;
+    MapLoc origin;
+  };
+  // Rows wrapping inside the view; the view past a non-wrapping map's last row;
+  // part rows and columns; a small map centred in the area.
+  const Shape shapes[] = {{64, 48, true, true, 32, MapLoc(60, 44)}, {64, 48, false, false, 32, MapLoc(3, 34)},
+                          {64, 48, false, true, 28, MapLoc(5, 40)}, {64, 48, true, false, 8, MapLoc(0, 0)},
+                          {30, 10, true, false, 32, MapLoc(27, 0)}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " at " +
+                 std::to_string(shape.square) + " from " + std::to_string(shape.origin.y));
+    OverlapView view;
+    view.set_map(shape.width, shape.height, shape.h_wrap, shape.v_wrap);
+    view.set_square_size(shape.square);
+    view.set_scroll_origin(shape.origin.x, shape.origin.y);
+    view.rebuild_map();
+    ASSERT_NE(view.map_bitmap(), nullptr);
+    if (shape.height * shape.square > 456) {
+      EXPECT_GT(view.calls.size(), 1u);  // drawn in bands
+    }
+    MapViewInfo info;
+    view.describe_map(info);
+    const plat::Size area = MapView::map_area_size(info);
+    const std::vector<plat::ColorRef> frame = frame_pixels(view, area);
+    EXPECT_EQ(first_difference(map_area_pixels(view), frame, area.cx), "");
+    // Every band's squares drawn again in one call come out as they are.
+    const MapLoc from = view.calls.front().from, to = view.calls.back().to;
+    plat::Hdc dc = plat::create_compatible_dc();
+    plat::Hgdi old = plat::select_object(dc, view.map_bitmap());
+    plat::Hdc window = plat::get_dc(g_main_window);
+    Rect dirty{-1, 0, 0, 0};
+    view.calls.clear();
+    view.draw_squares(from, to, dc, window, info, dirty);
+    plat::release_dc(g_main_window, window);
+    plat::select_object(dc, old);
+    plat::delete_dc(dc);
+    ASSERT_EQ(view.calls.size(), 1u);
+    EXPECT_EQ(first_difference(frame_pixels(view, area), frame, area.cx), "");
   }
 }
 

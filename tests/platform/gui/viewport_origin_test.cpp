@@ -1,6 +1,7 @@
 // A DC's viewport origin moves everything drawn on it and read from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -118,6 +119,66 @@ TEST(ViewportOrigin, CellCopiesEqualOneCopyEach) {
   for (const CellCopy& c : inside) bit_blt(single.dc, c.x, c.y, 8, 8, single.dc, c.sx, c.sy, SRCCOPY);
   EXPECT_EQ(difference(many.bitmap, single.bitmap), "");
   EXPECT_FALSE(copy_cells(nullptr, source.dc, 8, 8, cells, 1));
+}
+
+TEST(ViewportOrigin, CellsOfTheSquareSizesEqualOneCopyEach) {
+  for (int side : {16, 24, 32, 48, 64}) {
+    SCOPED_TRACE(side);
+    Canvas source(3 * side, side);
+    for (int x = 0; x < 3 * side; ++x)
+      for (int y = 0; y < side; ++y) set_pixel(source.dc, x, y, rgb(x * 3, y * 4, 11));
+    // Whole cells side by side, a row below, and cells cut by the target's right and left edges.
+    const CellCopy cells[] = {{0, 0, side, 0},        {side, 0, 0, 0},           {2 * side, 0, 2 * side, 0},
+                              {0, side, 2 * side, 0}, {3 * side - 5, side, 0, 0}, {-7, 2 * side, side, 0}};
+    Canvas many(3 * side, 3 * side), single(3 * side, 3 * side);
+    EXPECT_TRUE(copy_cells(many.dc, source.dc, side, side, cells, std::size(cells)));
+    for (const CellCopy& c : cells) bit_blt(single.dc, c.x, c.y, side, side, source.dc, c.sx, c.sy, SRCCOPY);
+    EXPECT_EQ(difference(many.bitmap, single.bitmap), "");
+  }
+}
+
+TEST(ViewportOrigin, AWrappedCopyEqualsTheCopiesOfItsParts) {
+  Canvas source(20, 12);
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 12; ++y) set_pixel(source.dc, x, y, rgb(x * 12, y * 20, 9));
+  struct Case {
+    int x, y, w, h, sx, sy;
+    Point source_origin, target_origin;
+  };
+  // No wrap, across one edge, across both, a start past the source (taken round),
+  // a negative start, cut at the target's edges, larger than the source, a moved source and target.
+  const Case cases[] = {{1, 1, 10, 6, 2, 3, {}, {}},       {0, 0, 20, 12, 7, 0, {}, {}},
+                        {2, 3, 15, 9, 14, 8, {}, {}},      {0, 0, 9, 9, 45, 27, {}, {}},
+                        {4, 0, 12, 12, -3, -5, {}, {}},    {-4, -3, 30, 30, 11, 6, {}, {}},
+                        {0, 0, 40, 40, 5, 5, {}, {}},      {1, 2, 13, 8, 12, 9, {3, 2}, {-2, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sx) + "," + std::to_string(c.sy));
+    Canvas wrapped(24, 16), parts(24, 16);
+    set_viewport_origin(source.dc, c.source_origin);
+    set_viewport_origin(wrapped.dc, c.target_origin);
+    EXPECT_TRUE(bit_blt_wrapped(wrapped.dc, c.x, c.y, c.w, c.h, source.dc, c.sx, c.sy));
+    set_viewport_origin(source.dc, {});
+    // Pixel by pixel, as the rule reads.
+    const int w = std::min(c.w, 20), h = std::min(c.h, 12);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const int sx = ((c.sx + c.source_origin.x + i) % 20 + 20) % 20;
+        const int sy = ((c.sy + c.source_origin.y + j) % 12 + 12) % 12;
+        bit_blt(parts.dc, c.x + c.target_origin.x + i, c.y + c.target_origin.y + j, 1, 1, source.dc, sx, sy, SRCCOPY);
+      }
+    EXPECT_EQ(difference(wrapped.bitmap, parts.bitmap), "");
+  }
+  // Within one bitmap it goes part by part.
+  Canvas self(20, 12), reference(20, 12);
+  bit_blt(self.dc, 0, 0, 20, 12, source.dc, 0, 0, SRCCOPY);
+  bit_blt(reference.dc, 0, 0, 20, 12, source.dc, 0, 0, SRCCOPY);
+  EXPECT_TRUE(bit_blt_wrapped(self.dc, 0, 0, 5, 4, self.dc, 18, 10));
+  bit_blt(reference.dc, 2, 0, 3, 2, reference.dc, 0, 10, SRCCOPY);
+  bit_blt(reference.dc, 0, 0, 2, 2, reference.dc, 18, 10, SRCCOPY);
+  bit_blt(reference.dc, 2, 2, 3, 2, reference.dc, 0, 0, SRCCOPY);
+  bit_blt(reference.dc, 0, 2, 2, 2, reference.dc, 18, 0, SRCCOPY);
+  EXPECT_EQ(difference(self.bitmap, reference.bitmap), "");
+  EXPECT_FALSE(bit_blt_wrapped(nullptr, 0, 0, 4, 4, source.dc, 0, 0));
 }
 
 }  // namespace
