@@ -238,14 +238,16 @@ TEST_F(Recruiting, ADeadEndIsSharedByLikeUnitsOnTheSameSquareWithinOnePass) {
     const AIUnit& unit = *ai->own_unit(id);
     std::vector<MapLoc> path;
     int32_t cost = 0;
-    return ai->path_cost(unit, unit.m_loc, MapLoc(5, 2), path, cost, true);
+    return ai->path_cost(unit, unit.m_loc, MapLoc(5, 2), path, cost, false);
   };
+  // A wall of enemy units across the way, not to be attacked.
   int32_t wall_id = 90;
   for (int32_t y = 0; y < 6; ++y) ai->add_sighting(aicore::sighted_unit(wall_id++, "IN", 2, MapLoc(3, y), "IN"));
   ai->m_keep_planned_paths = true;
-  EXPECT_FALSE(way(21));
+  ASSERT_FALSE(way(21));
+  EXPECT_EQ(ai->m_planned_dead_ends.size(), 1u);
   // The wall goes: the answer for the like unit on that square stands for the
-  // pass, the others look again.
+  // pass, the unit elsewhere looks again.
   for (int32_t id = 90; id < wall_id; ++id) ai->remove_sighting(id, 0, -1);
   EXPECT_FALSE(way(22));
   EXPECT_TRUE(way(23));
