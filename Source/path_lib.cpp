@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kLevelCap = 254;     // highest cost limit and first level
 constexpr int32_t kEstimateCap = 255;  // estimates never exceed this
+constexpr uint16_t kBaseFlags = PATH_UNKNOWN_COSTS_ONE;  // a base search's paths
 
 int plain_axis(int a, int b) { return std::abs(a - b); }
 
@@ -381,89 +382,187 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   return true;
 }
 
-MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre,
-                         bool needs_refuel, bool charge_carrier_speed, PathCallbacks& cb) {
-  void* ctx = cb.context;
-  if (unit.level == LEVEL_REENTRY || !unit.type) return kNoLoc;
-  const UnitType& type = *unit.type;
-  int64_t R = 20;
-  if (type.range != 0)
-    R = static_cast<int64_t>(moves_left) + static_cast<int64_t>(fuel_turns) * type.speed + 1;
-  int32_t best_cost = IMPOSSIBLE_COST;
-  MapLoc best = kNoLoc;
-  constexpr uint16_t kBaseFlags = PATH_UNKNOWN_COSTS_ONE;
-  StepMemo& memo = step_memo();
-  memo.begin(unit, cb, kBaseFlags, centre);
-  struct EndMemo {
-    StepMemo& memo;
-    ~EndMemo() { memo.end(); }
-  } end_memo{memo};
+namespace {
 
-  auto consider = [&](const UnitType* cand, int32_t owner, MapLoc loc) {
-    if (!cand || owner != unit.owner || cand->basic_id == type.basic_id) return;
-    if (!cb.unit_db || !cb.unit_db->can_carry(cand->basic_id, type.basic_id)) return;
-    if (type.range != 0 && needs_refuel && !cb.unit_db->carry_refuels(cand->basic_id, type.basic_id))
-      return;
-    std::vector<MapLoc> list;
-    int32_t c = IMPOSSIBLE_COST;
-    if (!find_path(unit, kBaseFlags, centre, loc, list, c, 0, cb)) return;
-    if (c >= R) return;
-    int64_t total = c;
-    // A unit that cannot move has no speed to divide by.
-    if (moves_left != 0 && cand->speed != 0 && charge_carrier_speed && type.speed != 0)
-      total += static_cast<int64_t>(c / type.speed) * cand->speed;
-    if (total < R && total < best_cost) {
-      best = loc;
-      R = total;
-      best_cost = static_cast<int32_t>(total);
+// The own carriers that could take the unit in, gathered ring by ring around
+// the centre; each square's path is searched at most once, however many
+// questions are asked of the candidates, as nothing moves between them.
+class BaseRings {
+ public:
+  BaseRings(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre, PathCallbacks& cb)
+      : unit_(unit), moves_left_(moves_left), centre_(centre), cb_(cb) {
+    const UnitType& type = *unit.type;
+    reach_ = 20;
+    if (type.range != 0)
+      reach_ = static_cast<int64_t>(moves_left) + static_cast<int64_t>(fuel_turns) * type.speed + 1;
+  }
+
+  // The best base for one question, walking the rings as far as it needs;
+  // the candidates met are kept for the next question.
+  MapLoc gather(bool needs_refuel, bool charge_carrier_speed) {
+    Pick pick{reach_};
+    void* ctx = cb_.context;
+    // Ring r holds the squares r away. A ring square that lies nearer (the map
+    // wrapped it round) was already tried with the same answer, and once a ring
+    // has no square of its own the map is used up, so a large range never spins
+    // over squares already seen.
+    for (int32_t r = 0; r < pick.reach; ++r) {
+      bool fresh = false;
+      for (int32_t dx = -r; dx <= r; ++dx) {
+        const bool edge_column = dx == -r || dx == r;
+        for (int32_t dy = -r; dy <= r; dy += (edge_column || r == 0) ? 1 : 2 * r) {
+          MapLoc loc = centre_;
+          if (!cb_.step(loc, dx, dy, ctx)) continue;
+          if (r > 0 && cb_.distance(centre_, loc, ctx) < r) continue;
+          fresh = true;
+          visit(loc, r, [&](std::size_t i) { consider(pick, i, needs_refuel, charge_carrier_speed); });
+        }
+      }
+      if (!fresh) break;
     }
+    if (pick.best.is_none()) complete_ = true;  // the walk went as far as any question may
+    return pick.best;
+  }
+
+  // The same answer as gather, from the candidates already met; only after a
+  // question that found no base, when every candidate in reach was met.
+  MapLoc ask(bool needs_refuel, bool charge_carrier_speed) {
+    QASSERT(complete_);
+    Pick pick{reach_};
+    int32_t ring = -1;
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+      if (seen_[i].ring != ring) {
+        if (seen_[i].ring >= pick.reach) break;
+        ring = seen_[i].ring;
+      }
+      consider(pick, i, needs_refuel, charge_carrier_speed);
+    }
+    return pick.best;
+  }
+
+ private:
+  struct Candidate {
+    MapLoc loc;
+    const UnitType* type = nullptr;
+    int32_t ring = 0;
+    int32_t cost = IMPOSSIBLE_COST;  // IMPOSSIBLE_COST: no path
+    bool searched = false;
+  };
+  struct Pick {
+    int64_t reach;
+    int32_t best_cost = IMPOSSIBLE_COST;
+    MapLoc best = kNoLoc;
   };
 
-  auto visit = [&](MapLoc loc) {
+  // The square's carriers that take the unit in, each handed to take.
+  template <class Take>
+  void visit(MapLoc loc, int32_t ring, Take take) {
+    void* ctx = cb_.context;
+    auto offer = [&](const UnitType* t, int32_t owner) {
+      if (!t || owner != unit_.owner || t->basic_id == unit_.type->basic_id) return;
+      if (!cb_.unit_db || !cb_.unit_db->can_carry(t->basic_id, unit_.type->basic_id)) return;
+      seen_.push_back(Candidate{loc, t, ring});
+      take(seen_.size() - 1);
+    };
     int32_t owner = -1, lvl = -1, cargo = 0, id = -1;
-    switch (unit.level) {
+    switch (unit_.level) {
       case LEVEL_ORBITAL: {
-        const UnitType* t = cb.occupant_at(LEVEL_ORBITAL, loc, &owner, &lvl, &cargo, &id, ctx);
-        if (t && lvl != LEVEL_REENTRY) consider(t, owner, loc);
+        const UnitType* t = cb_.occupant_at(LEVEL_ORBITAL, loc, &owner, &lvl, &cargo, &id, ctx);
+        if (t && lvl != LEVEL_REENTRY) offer(t, owner);
         break;
       }
       case LEVEL_OVERFLIGHT: {
-        const UnitType* t = cb.occupant_at(LEVEL_GROUND, loc, &owner, &lvl, &cargo, &id, ctx);
-        consider(t, owner, loc);
+        const UnitType* t = cb_.occupant_at(LEVEL_GROUND, loc, &owner, &lvl, &cargo, &id, ctx);
+        offer(t, owner);
         owner = -1;
-        t = cb.occupant_at(LEVEL_OVERFLIGHT, loc, &owner, &lvl, &cargo, &id, ctx);
-        consider(t, owner, loc);
+        t = cb_.occupant_at(LEVEL_OVERFLIGHT, loc, &owner, &lvl, &cargo, &id, ctx);
+        offer(t, owner);
         break;
       }
       case LEVEL_GROUND:
       case LEVEL_SUB_GROUND: {
-        const UnitType* t = cb.occupant_at(unit.level, loc, &owner, &lvl, &cargo, &id, ctx);
-        consider(t, owner, loc);
+        const UnitType* t = cb_.occupant_at(unit_.level, loc, &owner, &lvl, &cargo, &id, ctx);
+        offer(t, owner);
         break;
       }
       default: break;
     }
-  };
-
-  // Ring r holds the squares r away. A ring square that lies nearer (the map
-  // wrapped it round) was already tried with the same answer, and once a ring
-  // has no square of its own the map is used up, so a large range never spins
-  // over squares already seen.
-  for (int32_t r = 0; r < R; ++r) {
-    bool fresh = false;
-    for (int32_t dx = -r; dx <= r; ++dx) {
-      const bool edge_column = dx == -r || dx == r;
-      for (int32_t dy = -r; dy <= r; dy += (edge_column || r == 0) ? 1 : 2 * r) {
-        MapLoc loc = centre;
-        if (!cb.step(loc, dx, dy, ctx)) continue;
-        if (r > 0 && cb.distance(centre, loc, ctx) < r) continue;
-        fresh = true;
-        visit(loc);
-      }
-    }
-    if (!fresh) break;
   }
-  return best;
+
+  int32_t path_cost(std::size_t i) {
+    Candidate& c = seen_[i];
+    if (c.searched) return c.cost;
+    c.searched = true;
+    // A square's second carrier comes right after its first.
+    if (i > 0 && seen_[i - 1].loc == c.loc && seen_[i - 1].searched) {
+      c.cost = seen_[i - 1].cost;
+      return c.cost;
+    }
+    std::vector<MapLoc> list;
+    int32_t cost = IMPOSSIBLE_COST;
+    if (find_path(unit_, kBaseFlags, centre_, c.loc, list, cost, 0, cb_)) c.cost = cost;
+    return c.cost;
+  }
+
+  void consider(Pick& pick, std::size_t i, bool needs_refuel, bool charge_carrier_speed) {
+    const UnitType& type = *unit_.type;
+    const UnitType* cand = seen_[i].type;
+    if (type.range != 0 && needs_refuel && !cb_.unit_db->carry_refuels(cand->basic_id, type.basic_id)) return;
+    const int32_t c = path_cost(i);
+    if (c == IMPOSSIBLE_COST || c >= pick.reach) return;
+    int64_t total = c;
+    // A unit that cannot move has no speed to divide by.
+    if (moves_left_ != 0 && cand->speed != 0 && charge_carrier_speed && type.speed != 0)
+      total += static_cast<int64_t>(c / type.speed) * cand->speed;
+    if (total < pick.reach && total < pick.best_cost) {
+      pick.best = seen_[i].loc;
+      pick.reach = total;
+      pick.best_cost = static_cast<int32_t>(total);
+    }
+  }
+
+  const PathUnit& unit_;
+  int32_t moves_left_;
+  MapLoc centre_;
+  PathCallbacks& cb_;
+  int64_t reach_ = 20;
+  bool complete_ = false;
+  std::vector<Candidate> seen_;
+};
+
+// Keeps the step table for the searches of one base query.
+class MemoScope {
+ public:
+  MemoScope(const PathUnit& unit, PathCallbacks& cb, MapLoc centre) : memo_(step_memo()) {
+    memo_.begin(unit, cb, kBaseFlags, centre);
+  }
+  ~MemoScope() { memo_.end(); }
+  MemoScope(const MemoScope&) = delete;
+  MemoScope& operator=(const MemoScope&) = delete;
+
+ private:
+  StepMemo& memo_;
+};
+
+}  // namespace
+
+MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre,
+                         bool needs_refuel, bool charge_carrier_speed, PathCallbacks& cb) {
+  if (unit.level == LEVEL_REENTRY || !unit.type) return kNoLoc;
+  MemoScope scope(unit, cb, centre);
+  BaseRings rings(unit, moves_left, fuel_turns, centre, cb);
+  return rings.gather(needs_refuel, charge_carrier_speed);
+}
+
+MapLoc find_home_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre,
+                      PathCallbacks& cb) {
+  if (unit.level == LEVEL_REENTRY || !unit.type) return kNoLoc;
+  MemoScope scope(unit, cb, centre);
+  BaseRings rings(unit, moves_left, fuel_turns, centre, cb);
+  MapLoc base = rings.gather(true, false);
+  if (base.is_none()) base = rings.ask(false, false);
+  if (base.is_none()) base = rings.ask(false, true);
+  return base;
 }
 
 int32_t step_cost(const int32_t* unit_id, const int32_t* owner, const UnitType* type,

@@ -20,6 +20,12 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
 MapLoc find_nearest_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre,
                          bool needs_refuel, bool charge_carrier_speed, PathCallbacks& cb);
 
+// The base a unit heading home makes for: the nearest that refuels it, else the
+// nearest at all, else the nearest counting the carrier's own speed. Answers as
+// those three searches would, searching each candidate's path once.
+MapLoc find_home_base(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre,
+                      PathCallbacks& cb);
+
 // The engine's cost of one step from where the unit stands, or IMPOSSIBLE_COST.
 int32_t step_cost(const int32_t* unit_id, const int32_t* owner, const UnitType* type,
                   const UnitType* carrier_type, int32_t level, MapLoc from, MapLoc to,

@@ -277,7 +277,11 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
     }
   }
 
-  // Attackers for the transports, once the mission has one.
+  // Attackers for the transports, once the mission has one. When every
+  // producer is busy with a weightier request the transport waits for one
+  // rather than going back to the pool, where a mission with nothing yet
+  // would take it over.
+  bool held_up = false;
   const int32_t counted = m.transport_count() == 0 ? 0 : [&]() -> int32_t {
     std::vector<BasicId> types;
     get_type_list(m_script, attacker_list, types);
@@ -301,7 +305,10 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
         for (std::size_t asked = 0, limit = m_producer_priority.size() + types.size() + 1;
              count < wanted && !types.empty() && asked < limit; ++asked) {
           const int r = request_production(types.front(), true, region, m.m_staging_area, true, attacker_task);
-          if (r == 1) break;
+          if (r == 1) {
+            held_up = type_of(types.front()) != nullptr && !m_producer_priority.empty();
+            break;
+          }
           if (r == 3)
             ++count;
           else
@@ -327,7 +334,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
     }
     return found;
   }();
-  if (counted == 0 && m.attacker_count() == 0) release_mission_units(m);
+  if (counted == 0 && m.attacker_count() == 0 && !held_up) release_mission_units(m);
 }
 
 void PluginAIPlayer::recruit_attackers_for_transport(CaptureMission& m, int32_t per_transport, int32_t task,

@@ -403,6 +403,10 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
     std::vector<MapLoc> path;
   };
   std::map<std::tuple<int32_t, int32_t, int32_t, bool>, PlannedPath> m_planned_paths;
+  // Ways found not to exist in that pass, by what the search depends on beside
+  // the unit itself: a like unit on the same square finds none either.
+  using PathKind = std::tuple<const UnitType*, int32_t, const UnitType*, bool, int32_t, int32_t, int32_t, bool>;
+  std::set<PathKind> m_planned_dead_ends;
   bool m_keep_planned_paths = false;
   AIUnitMap m_threatened_units;
   AIUnitMap m_engineers;

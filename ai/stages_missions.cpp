@@ -34,8 +34,18 @@ bool PluginAIPlayer::path_cost(const GameUnit& unit, MapLoc from, MapLoc to, std
   const auto key = std::make_tuple(unit.m_unit_id, from.key(), to.key(), may_attack);
   auto it = m_planned_paths.find(key);
   if (it == m_planned_paths.end()) {
+    // Idle units stand in piles in the cities: one search tells them all that
+    // a target cannot be reached from there.
+    const PathUnit p = make_path_unit(unit);
+    const PathKind kind{p.type, p.level, p.carrier_type, p.carrier_landed, p.cargo_size, from.key(), to.key(),
+                        may_attack};
     PlannedPath answer;
-    answer.found = GamePlayInterface::path_cost(unit, from, to, answer.path, answer.cost, may_attack);
+    if (m_planned_dead_ends.count(kind)) {
+      answer.cost = IMPOSSIBLE_COST;
+    } else {
+      answer.found = GamePlayInterface::path_cost(unit, from, to, answer.path, answer.cost, may_attack);
+      if (!answer.found) m_planned_dead_ends.insert(kind);
+    }
     it = m_planned_paths.emplace(key, std::move(answer)).first;
   }
   path.insert(path.end(), it->second.path.begin(), it->second.path.end());
@@ -45,12 +55,14 @@ bool PluginAIPlayer::path_cost(const GameUnit& unit, MapLoc from, MapLoc to, std
 
 void PluginAIPlayer::plan_capture_missions() {
   m_planned_paths.clear();
+  m_planned_dead_ends.clear();
   m_keep_planned_paths = true;
   struct Forget {
     PluginAIPlayer& ai;
     ~Forget() {
       ai.m_keep_planned_paths = false;
       ai.m_planned_paths.clear();
+      ai.m_planned_dead_ends.clear();
     }
   } forget{*this};
   m_mission_stage_calls[0] = m_mission_stage_calls[1] = 0;

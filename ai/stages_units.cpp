@@ -332,6 +332,11 @@ bool PluginAIPlayer::send_to_threatened_city(AIUnit& unit) {
     return false;
   const MapLoc target = m_threatened_cities.front();
   if (unit.m_loc == target) return false;
+  // A ship cannot help a city off its own sea: it would try the way every turn.
+  if (unit.m_type_rec && unit.m_type_rec->is_sea_only()) {
+    const LandMass* sea = m_regions.sea_at(unit.m_loc);
+    if (sea && !sea->contains(target) && !m_regions.touches_region(target, *sea)) return false;
+  }
   unit.m_goal = target;
   m_threatened_cities.pop_front();
   m_threatened_cities.push_back(target);
@@ -379,6 +384,12 @@ StageResult PluginAIPlayer::stage_idle_units() {
     const MapLoc goal = u->m_goal;
     const int r = run_unit(id);
     if (r == RESULT_UNIT_GONE || r == RESULT_ENEMY_SIGHTED) return STAGE_AGAIN;
+    // No way there: the unit is free again rather than trying every turn.
+    if (r == RESULT_NOT_POSSIBLE) {
+      clear_orders(id);
+      if (AIUnit* left = own_unit(id)) left->m_task = 0;
+      continue;
+    }
     if (r == RESULT_LOW_FUEL) {
       int again = order_go_home_then_move(id, goal, true);
       for (int i = 0; again == RESULT_ENEMY_SIGHTED && i < kMaxUnitMoves && own_unit(id); ++i) again = run_unit(id);

@@ -398,6 +398,9 @@ class GE {
   // The cheapest reachable own base for the unit from the square; kNoLoc when none.
   MapLoc nearest_base(MapLoc& out, const EngineUnit& unit, MapLoc from, bool needs_refuel,
                       bool charge_carrier_speed);
+  // Where a unit sent home goes: a base that refuels, else any base, else any
+  // base counting the carrier's speed; kNoLoc when none.
+  MapLoc home_base(const EngineUnit& unit);
   // with_extra lets the path run through hostile units; attack_goal lets it end
   // on a hostile square, where the last step attacks. False at once for a target
   // of none.

@@ -93,21 +93,36 @@ int32_t GE::step_cost(const EngineUnit& unit, MapLoc to) {
                      false);
 }
 
-MapLoc GE::nearest_base(MapLoc& out, const EngineUnit& unit, MapLoc from, bool needs_refuel,
-                        bool charge_carrier_speed) {
-  out = kNoLoc;
-  const UnitType* type = unit.m_type_info;
-  if (!type || !valid_loc(from)) return out;
-  int32_t moves = unit.m_moves;
-  int32_t fuel = unit.m_fuel;
-  // Fuel of a ground unit counts squares, not turns.
-  if (type->range != 0 && type->is_ground_level()) {
+namespace {
+
+// A ground unit's fuel counts squares, not turns: it joins the moves.
+void base_reach(const EngineUnit& unit, int32_t& moves, int32_t& fuel) {
+  moves = unit.m_moves;
+  fuel = unit.m_fuel;
+  if (unit.m_type_info->range != 0 && unit.m_type_info->is_ground_level()) {
     moves = clamp_to_int(int64_t{unit.m_moves} + unit.m_fuel);
     fuel = 0;
   }
+}
+
+}  // namespace
+
+MapLoc GE::nearest_base(MapLoc& out, const EngineUnit& unit, MapLoc from, bool needs_refuel,
+                        bool charge_carrier_speed) {
+  out = kNoLoc;
+  if (!unit.m_type_info || !valid_loc(from)) return out;
+  int32_t moves = 0, fuel = 0;
+  base_reach(unit, moves, fuel);
   out = find_nearest_base(path_unit(unit, false), moves, fuel, from, needs_refuel, charge_carrier_speed,
                           *m_path_callbacks);
   return out;
+}
+
+MapLoc GE::home_base(const EngineUnit& unit) {
+  if (!unit.m_type_info || !valid_loc(unit.m_loc)) return kNoLoc;
+  int32_t moves = 0, fuel = 0;
+  base_reach(unit, moves, fuel);
+  return find_home_base(path_unit(unit, false), moves, fuel, unit.m_loc, *m_path_callbacks);
 }
 
 namespace {

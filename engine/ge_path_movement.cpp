@@ -196,11 +196,7 @@ int32_t GE::order_move_to_step(EngineUnit* unit, MapLoc target, int32_t& out, Ev
 
 int32_t GE::order_go_home(EngineUnit* unit, int32_t& out, EventQueue& sink) {
   if (!unit) return ORDER_GO_ON;
-  // A base that refuels, else any base, else any base counting the carrier's speed.
-  MapLoc base;
-  nearest_base(base, *unit, unit->m_loc, true, false);
-  if (base.is_none()) nearest_base(base, *unit, unit->m_loc, false, false);
-  if (base.is_none()) nearest_base(base, *unit, unit->m_loc, false, true);
+  const MapLoc base = home_base(*unit);
   if (base.is_none() || !valid_loc(base)) {
     out = OUT_IMPOSSIBLE;
     return ORDER_GO_ON;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <queue>
 #include <random>
+#include <string>
 
 #include "tests/Source/path_reference.h"
 #include "tests/Source/path_test_world.h"
@@ -643,4 +645,73 @@ TEST(FindNearestBase, SharedStepCostsAnswerAsSeparateSearches) {
   }
   EXPECT_EQ(compared, 96);
   EXPECT_GT(based, 30);  // most queries found a base
+}
+
+// A unit sent home asks for a refuelling base, then any base, then any base
+// counting the carrier's speed; searching each candidate's path once answers
+// as the three searches in turn do, for fighters and infantry alike.
+TEST(FindNearestBase, HomeBaseAnswersAsTheThreeSearchesInTurn) {
+  std::mt19937 rng(20261227);
+  struct Mover {
+    const char* type;
+    int level;
+    int32_t moves, fuel;
+  };
+  const Mover movers[] = {
+      {"FI", LEVEL_OVERFLIGHT, 5, 2}, {"FI", LEVEL_OVERFLIGHT, 3, 0}, {"FI", LEVEL_OVERFLIGHT, 0, 3},
+      {"FI", LEVEL_OVERFLIGHT, 5, 40}, {"IN", LEVEL_GROUND, 1, 0},
+  };
+  int compared = 0;
+  std::map<std::string, int> answered;  // which of the three searches answered
+  for (int map = 0; map < 6; ++map) {
+    World w(48, 40, map % 2 == 0, map % 3 == 0);
+    for (int y = 0; y < w.height; ++y)
+      for (int x = 0; x < w.width; ++x) {
+        const int r = static_cast<int>(rng() % 100);
+        w.set(MapLoc(x, y), r < 45 ? T_GRASS : r < 55 ? T_FOREST : r < 62 ? T_MOUNTAIN : T_WATER);
+      }
+    // Cities (bases that do not refuel fighters), carriers at sea (that do),
+    // bombers overhead (that carry fighters but do not refuel them), some foreign.
+    for (int i = 0; i < 30; ++i) {
+      const MapLoc loc(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      const int owner = i % 6 == 0 ? 1 : 0;
+      if (w.at(loc) == T_WATER) {
+        w.put(LEVEL_GROUND, loc, "CV", owner, 100 + i);
+      } else if (i % 3 == 0) {
+        w.put(LEVEL_OVERFLIGHT, loc, "BO", owner, 100 + i);
+      } else {
+        w.put(LEVEL_GROUND, loc, "CI", owner, 100 + i);
+      }
+      if (map % 2 && i % 4 == 0) w.unknown.insert(MapLoc((loc.x + 2) % w.width, loc.y).key());
+    }
+    for (const Mover& m : movers) {
+      const PathUnit u = w.mover(m.type, m.level);
+      for (int q = 0; q < 10; ++q) {
+        const MapLoc centre(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+        SCOPED_TRACE(testing::Message() << "map " << map << " " << m.type << " moves " << m.moves << " fuel "
+                                        << m.fuel << " centre " << centre.x << "," << centre.y);
+        std::string which = "refuels";
+        MapLoc want = find_nearest_base(u, m.moves, m.fuel, centre, true, false, *w.cb);
+        if (want.is_none()) {
+          which = "any";
+          want = find_nearest_base(u, m.moves, m.fuel, centre, false, false, *w.cb);
+        }
+        if (want.is_none()) {
+          which = "speed";
+          want = find_nearest_base(u, m.moves, m.fuel, centre, false, true, *w.cb);
+        }
+        if (want.is_none()) which = "none";
+        EXPECT_EQ(find_home_base(u, m.moves, m.fuel, centre, *w.cb), want);
+        ++answered[which];
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 300);
+  // Every way of answering came up, and the third search never found what the
+  // second did not.
+  EXPECT_GT(answered["refuels"], 20);
+  EXPECT_GT(answered["any"], 20);
+  EXPECT_GT(answered["none"], 20);
+  EXPECT_EQ(answered["speed"], 0);
 }

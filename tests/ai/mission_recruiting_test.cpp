@@ -230,6 +230,33 @@ TEST_F(Recruiting, PathAnswersAreKeptWithinOnePlanningPassOnly) {
   EXPECT_EQ(way(), walled);
 }
 
+// Within one pass a way found not to exist is not searched again for a like
+// unit on the same square; a unit elsewhere still searches.
+TEST_F(Recruiting, ADeadEndIsSharedByLikeUnitsOnTheSameSquareWithinOnePass) {
+  auto ai = make_world({{21, "IN", MapLoc(2, 2)}, {22, "IN", MapLoc(2, 2)}, {23, "IN", MapLoc(2, 3)}});
+  auto way = [&](int32_t id) {
+    const AIUnit& unit = *ai->own_unit(id);
+    std::vector<MapLoc> path;
+    int32_t cost = 0;
+    return ai->path_cost(unit, unit.m_loc, MapLoc(5, 2), path, cost, false);
+  };
+  // A wall of enemy units across the way, not to be attacked.
+  int32_t wall_id = 90;
+  for (int32_t y = 0; y < 6; ++y) ai->add_sighting(aicore::sighted_unit(wall_id++, "IN", 2, MapLoc(3, y), "IN"));
+  ai->m_keep_planned_paths = true;
+  ASSERT_FALSE(way(21));
+  EXPECT_EQ(ai->m_planned_dead_ends.size(), 1u);
+  // The wall goes: the answer for the like unit on that square stands for the
+  // pass, the unit elsewhere looks again.
+  for (int32_t id = 90; id < wall_id; ++id) ai->remove_sighting(id, 0, -1);
+  EXPECT_FALSE(way(22));
+  EXPECT_TRUE(way(23));
+  ai->m_keep_planned_paths = false;
+  EXPECT_TRUE(way(22));
+  ai->plan_capture_missions();
+  EXPECT_TRUE(ai->m_planned_dead_ends.empty());
+}
+
 TEST_F(Recruiting, AnOverseasCityGetsATransportForceAndSupport) {
   auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {21, "IN", MapLoc(5, 2)},
                         {22, "IN", MapLoc(4, 1)}, {23, "TR", MapLoc(5, 4)}, {24, "SU", MapLoc(9, 4)},
@@ -289,6 +316,46 @@ TEST_F(Recruiting, MissionsBeyondTheRoomOfTheirLandMassWaitForTheLastCycles) {
     // Without a ship of its own the far mission keeps no unit this turn.
     EXPECT_EQ(far.total_count(), 0) << c.losses;
     EXPECT_EQ(far.m_done, 1) << c.losses;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A mission that has its transport but no attackers keeps the transport while
+// the only producer is busy with a weightier request (an enemy mission's, say),
+// so that a mission with nothing yet cannot take it over; with attackers that
+// cannot be had at all it lets the transport go.
+TEST_F(Recruiting, ATransportWaitsForABusyProducerButNotForAnAttackerNoneCanMake) {
+  struct Case {
+    const char* name;
+    int32_t held;             // the producer's priority
+    const char* attacker;     // the attackers' type
+    bool kept;
+    bool production_ordered;
+  };
+  for (const Case& c : {Case{"busy with a weightier request", 19, "IN", true, false},
+                        Case{"free", 0, "IN", true, true},
+                        Case{"no such type", 0, "ZZ", false, false}}) {
+    SCOPED_TRACE(c.name);
+    auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {40, "CI", MapLoc(12, 2), -1}});
+    set_list(*ai, TL_NEUT_CAP_TR, {"DD"});
+    set_list(*ai, TL_NEUT_CAP_ATT4TR, {c.attacker});
+    produce(*ai->own_unit(10), "DD");
+    ai->m_producer_priority[10] = c.held;
+    ai->create_capture_missions();
+    ASSERT_EQ(ai->m_neutral_missions.size(), 1u);
+    CaptureMission& m = only(ai->m_neutral_missions);
+    recorded().clear();
+    PluginAIPlayer::ProductionBudget attackers, transports;
+    ai->recruit_transport_force(m, attackers, transports, 1, 4, 5, TL_NEUT_CAP_TR, 6, TL_NEUT_CAP_ATT4TR);
+    EXPECT_EQ(m.m_stg_tr, c.kept ? AIUnitList{ai->own_unit(20)} : AIUnitList{});
+    EXPECT_EQ(ai->own_unit(20)->m_task, c.kept ? 5 : 0);
+    bool ordered = false;
+    for (const auto& r : recorded())
+      if (r.unit_id == 10 && !r.orders.empty() && r.orders.front()->m_kind == ORDER_PRODUCING) ordered = true;
+    EXPECT_EQ(ordered, c.production_ordered);
   }
 }
 

@@ -391,3 +391,36 @@ TEST_F(UnitStages, EveryStageEndsWhenTheEngineAnswersWithoutMovingUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit on its way to a threatened city that has no way there is free again
+// (its orders cleared), instead of trying the way every turn; one that gets on
+// stays on its way.
+TEST_F(UnitStages, AUnitInTransitWithNoWayThereIsFreedAgain) {
+  for (const int answer : {0, static_cast<int>(RESULT_NOT_POSSIBLE)}) {
+    SCOPED_TRACE(answer);
+    auto ai = world({{10, "PX", MapLoc(1, 1)}, {42, "FT", MapLoc(4, 4)}});
+    AIUnit* u = ai->own_unit(42);
+    u->m_task = 1;
+    u->m_goal = MapLoc(1, 1);
+    u->m_moves = 3;
+    u->m_orders.push_back(std::make_unique<UnitOrder>(ORDER_GO_HOME));
+    u->m_cur_order = 0;
+    g_answer = answer;
+    ai_library().send_command = &answer_always;
+    recorded().clear();
+    EXPECT_EQ(ai->stage_idle_units(), STAGE_DONE);
+    ai_library().send_command = &record;
+    std::vector<std::string> to42;
+    for (const Recorded& r : recorded())
+      if (r.unit_id == 42) to42.push_back(std::to_string(r.type) + ":" + describe(r.orders));
+    const bool freed = answer == RESULT_NOT_POSSIBLE;
+    ASSERT_EQ(to42.size(), freed ? 2u : 1u);
+    EXPECT_EQ(to42[0].rfind(std::to_string(CMD_EXECUTE_ORDERS) + ":", 0), 0u);
+    if (freed) EXPECT_EQ(to42[1], std::to_string(CMD_SET_ORDERS) + ":");
+    EXPECT_EQ(ai->own_unit(42)->m_task, freed ? 0 : 1);
+  }
+}
+
+}  // namespace
