@@ -834,7 +834,8 @@ TEST(SavedGameSections, SmallBodiesByHand) {
   // with zero flags.
   GameMap bare(3, 2, false, false);
   bare.flag_bytes().clear();
-  for (const GameMap* m : {static_cast<const GameMap*>(nullptr), &map, &bare}) {
+  const GameMap* maps[] = {nullptr, &map, &bare};
+  for (const GameMap* m : maps) {
     Bytes out{7};
     ASSERT_TRUE(append_game_map(m, true, out));
     const Bytes alone = encode_game_map(m, true);

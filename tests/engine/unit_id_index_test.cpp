@@ -20,7 +20,9 @@ std::vector<std::pair<int32_t, EngineUnit*>> walk(const UnitIdIndex& index) {
 TEST(UnitIdIndex, WalksAsTheTreeItMirrors) {
   // Stand-in addresses: the list never looks through them.
   std::vector<char> slots(4096);
-  auto unit = [&](int32_t id) { return reinterpret_cast<EngineUnit*>(&slots[static_cast<std::size_t>(id) % slots.size()]); };
+  auto unit = [&](int32_t id) {
+    return reinterpret_cast<EngineUnit*>(&slots[static_cast<std::size_t>(id) % slots.size()]);
+  };
   std::mt19937 random(7);
   UnitIdIndex index;
   std::map<int32_t, EngineUnit*> tree;
@@ -41,7 +43,8 @@ TEST(UnitIdIndex, WalksAsTheTreeItMirrors) {
     }
     ASSERT_EQ(index.size(), tree.size());
   }
-  EXPECT_EQ(walk(index), std::vector<std::pair<int32_t, EngineUnit*>>(tree.begin(), tree.end()));
+  const std::vector<std::pair<int32_t, EngineUnit*>> want(tree.begin(), tree.end());
+  EXPECT_EQ(walk(index), want);
   // Gaps never outnumber the units for long.
   EXPECT_LE(index.entries().size(), 2 * tree.size() + 1);
   index.clear();
