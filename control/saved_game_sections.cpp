@@ -340,20 +340,22 @@ bool decode_game_config(const uint8_t* data, std::size_t len, const AIRegistry& 
 
 // ---- map
 
-std::vector<uint8_t> encode_game_map(const GameMap* map, bool global_weather) {
-  if (!map) return std::vector<uint8_t>(GAME_MAP_FIXED_SIZE, 0);
+namespace {
+
+// The map's form handed to f as one transfer for the writing passes.
+template <class F>
+auto with_map_form(const GameMap& source, bool global_weather, F&& f) {
+  const GameMap* map = &source;
   std::vector<WeatherRecord> weather;
   map->export_weather(weather);
-  // The squares go a column or a row at a time: one call per line, not per square.
-  GameMap& squares = const_cast<GameMap&>(*map);  // the writing passes leave it as it is
-  std::vector<uint8_t> flags(static_cast<std::size_t>(map->width()) * static_cast<std::size_t>(map->height()), 0);
-  if (map->has_flags()) {
-    std::size_t at = 0;
-    for (int32_t y = 0; y < map->height(); ++y)
-      for (int32_t x = 0; x < map->width(); ++x)
-        flags[at++] = map->flags_at(MapLoc(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
-  }
-  return encode_form([&](auto& io) {
+  // The squares go a column or a row at a time: one call per line, not per
+  // square; the flags are kept in the saved order already (row by row).
+  GameMap& squares = const_cast<GameMap&>(source);  // the writing passes leave it as it is
+  const std::size_t count = static_cast<std::size_t>(map->width()) * static_cast<std::size_t>(map->height());
+  std::vector<uint8_t> no_flags;
+  if (!map->has_flags()) no_flags.assign(count, 0);
+  auto& flags = map->has_flags() ? squares.flag_bytes() : no_flags;
+  return f([&](auto& io) {
     int32_t w = map->width(), h = map->height();
     bool y_wrap = map->y_wrap(), x_wrap = map->x_wrap(), global = global_weather;
     io.i32(w);
@@ -382,6 +384,22 @@ std::vector<uint8_t> encode_game_map(const GameMap* map, bool global_weather) {
     for (int32_t x = 0; x < w && h > 0; ++x) io.u16_array(&squares.terrain_at_xy(x, 0), static_cast<std::size_t>(h));
     io.bytes(flags, static_cast<uint32_t>(flags.size()));
   });
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_game_map(const GameMap* map, bool global_weather) {
+  if (!map) return std::vector<uint8_t>(GAME_MAP_FIXED_SIZE, 0);
+  return with_map_form(*map, global_weather, [](auto&& transfer) { return encode_form(transfer); });
+}
+
+bool append_game_map(const GameMap* map, bool global_weather, std::vector<uint8_t>& out) {
+  if (!map) {
+    const uint8_t empty[4 + GAME_MAP_FIXED_SIZE] = {0, 0, 0, GAME_MAP_FIXED_SIZE};
+    out.insert(out.end(), empty, empty + sizeof empty);
+    return true;
+  }
+  return with_map_form(*map, global_weather, [&](auto&& transfer) { return append_form(out, transfer); });
 }
 
 bool decode_game_map(const uint8_t* data, std::size_t len, std::unique_ptr<GameMap>& out) {
@@ -593,8 +611,10 @@ void transfer_order_queue(Io& io, OrderQueue& queue) {
   }
 }
 
+// Inlined into its callers, so that the writer's fields can stay in registers.
 template <class Io>
-void transfer_unit_fields(Io& io, EngineUnit& u, int32_t& host_id, std::vector<int32_t>& cargo) {
+[[gnu::always_inline]] inline void transfer_unit_fields(Io& io, EngineUnit& u, int32_t& host_id,
+                                                        std::vector<int32_t>& cargo) {
   const std::size_t base = io.position();
   int32_t id = u.id();
   io.i32(id);

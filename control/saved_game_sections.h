@@ -40,6 +40,8 @@ bool decode_game_config(const uint8_t* data, std::size_t len, const AIRegistry& 
 
 // 24 zero bytes for no map.
 std::vector<uint8_t> encode_game_map(const GameMap* map, bool global_weather);
+// The same body with its u32 length, written straight onto the end of out.
+bool append_game_map(const GameMap* map, bool global_weather, std::vector<uint8_t>& out);
 // A map of the stored size (at most WIRE_MAX_MAP_SIDE a side, null for the empty
 // body) with its weather, resources, mines, terrain and flags.
 bool decode_game_map(const uint8_t* data, std::size_t len, std::unique_ptr<GameMap>& out);

@@ -138,18 +138,16 @@ class StreamIn {
   WireReader m_reader;
 };
 
-std::vector<UnitLocationTable*> location_tables(GE& e) {
-  return {&e.m_ground_units, &e.m_overflight_units, &e.m_ground_df_units, &e.m_orbit_units,
-          &e.m_orbit_df_units, &e.m_sub_units,        &e.m_sub_df_units};
-}
-
 // Units are scattered over the heap: their lines are asked for this many
 // units ahead of their use.
-constexpr std::size_t kFetchAhead = 8;
+constexpr std::size_t kFetchAhead = 16;
 
 void fetch_unit(const EngineUnit* unit) {
+  // The saved fields end before the move-to memory.
   const auto* bytes = reinterpret_cast<const char*>(unit);
-  for (std::size_t at = 0; at < sizeof(EngineUnit); at += 64) __builtin_prefetch(bytes + at);
+  const auto* end = reinterpret_cast<const char*>(&unit->m_visited);
+  for (const char* at = bytes; at < end; at += 64) __builtin_prefetch(at);
+  __builtin_prefetch(end - 1);
 }
 
 // A tree's values in key order. A tree walk is a chain of cache misses, one
@@ -184,6 +182,20 @@ void list_tree(const Tree& tree, std::vector<Value>& out, Get&& get) {
       }
   }
   for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+}
+
+// Every unit in id order: from the engine's flat list, or its tree should the
+// two ever differ.
+void list_units(const GE& e, std::vector<const EngineUnit*>& units) {
+  const auto& entries = e.m_unit_order.entries();
+  if (e.m_unit_order.size() != e.m_units.size()) {
+    list_tree(e.m_units, units, [](const auto& entry) -> const EngineUnit* { return entry.second.get(); });
+    return;
+  }
+  units.clear();
+  units.reserve(entries.size());
+  for (const auto& [id, unit] : entries)
+    if (unit) units.push_back(unit);
 }
 
 // The units' ids in ascending order, into one reused list.
@@ -270,7 +282,7 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
 
   // 7 to 11: the set-up, the map, the grids, the id counter and the units.
   out.block(encode_game_config(controller.m_config.m_ai_registry, controller.m_config));
-  out.block(encode_game_map(e.m_map.get(), e.m_gsi->m_rules.m_def_weather_sel == 1));
+  if (!append_game_map(e.m_map.get(), e.m_gsi->m_rules.m_def_weather_sel == 1, out.bytes())) out.fail();
   if (e.m_view_grids.empty()) {
     out.u32(0);
   } else {
@@ -283,11 +295,19 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   out.u32(next_object_id);
   out.u32(static_cast<int64_t>(e.m_units.size()));
   std::vector<const EngineUnit*> units;
-  list_tree(e.m_units, units, [](const auto& entry) -> const EngineUnit* { return entry.second.get(); });
+  list_units(e, units);
+  const auto tables = e.location_tables();
+  // The location tables' ids are gathered on the same pass: in id order, each
+  // unit as often as it stands in the table.
+  std::array<std::vector<int32_t>, GE::kLocationTables> table_ids;
+  for (std::size_t t = 0; t < GE::kLocationTables; ++t) table_ids[t].reserve(tables[t]->size());
   for (std::size_t i = 0; i < units.size(); ++i) {
     if (i + kFetchAhead < units.size()) fetch_unit(units[i + kFetchAhead]);
     if (i + kFetchAhead / 2 < units.size()) __builtin_prefetch(units[i + kFetchAhead / 2]->m_name.get());
-    if (!append_unit_record(*units[i], out.bytes())) out.fail();
+    const EngineUnit& unit = *units[i];
+    if (!append_unit_record(unit, out.bytes())) out.fail();
+    for (std::size_t t = 0; t < GE::kLocationTables; ++t)
+      for (uint8_t n = unit.m_table_entries[t]; n > 0; --n) table_ids[t].push_back(unit.id());
   }
 
   // 12: every player's hard spots, the four maps one after the other.
@@ -349,11 +369,14 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
 
   // 30 to 32: countdowns, the location index, the random generator.
   out.block(encode_victory_countdowns(e.m_countdowns));
-  std::vector<int32_t> ids;
-  for (UnitLocationTable* table : location_tables(e)) {
-    list_tree(*table, units, [](const auto& entry) -> const EngineUnit* { return entry.second; });
-    ids_of(units, ids);
-    append_unit_id_set(ids, e, out.bytes());
+  for (std::size_t t = 0; t < GE::kLocationTables; ++t) {
+    // Counts out of step with a table (a unit it holds that the engine does not)
+    // take the table's own entries.
+    if (table_ids[t].size() != tables[t]->size()) {
+      list_tree(*tables[t], units, [](const auto& entry) -> const EngineUnit* { return entry.second; });
+      ids_of(units, table_ids[t]);
+    }
+    append_unit_id_set(table_ids[t], e, out.bytes());
   }
   int state_size = 0;
   unsigned char* state = mt_export_state(state_size);
@@ -805,7 +828,7 @@ int32_t decode_saved_game_stream(const uint8_t* data, std::size_t len, const AIR
       if (!e.valid_player(c->m_player)) return false;
     return true;
   });
-  std::vector<UnitLocationTable*> tables = location_tables(e);
+  const auto tables = e.location_tables();
   for (std::size_t t = 0; t < tables.size() && d.ok(); ++t)
     d.block([&](const uint8_t* p, std::size_t n) {
       std::vector<int32_t> ids;

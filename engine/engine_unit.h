@@ -52,6 +52,9 @@ class EngineUnit : public EngineObject {
   bool m_acted = false;
   int32_t m_hits = 0;
   bool m_dug_in = false;
+  // How often the unit stands in each of the engine's location tables, in the
+  // order of GE::location_tables.
+  uint8_t m_table_entries[7] = {};
   OwnedString m_name;
   std::vector<EngineUnit*> m_cargo;  // not owned, boarding order
   EngineUnit* m_my_host = nullptr;   // not owned
@@ -74,8 +77,9 @@ class EngineUnit : public EngineObject {
   MapLoc m_explore_target;
   int32_t m_explore_tries = 0;
   bool m_spotted = false;
-  std::set<int32_t> m_visited;  // square keys of the current Move To leg
   bool m_stop_next_step = false;
+  // Not saved: kept after the saved fields, so that a saved record reads fewer lines.
+  std::set<int32_t> m_visited;  // square keys of the current Move To leg
 };
 
 class HardSpot : public EngineObject {

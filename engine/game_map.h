@@ -61,6 +61,7 @@ class GameMap {
   bool on_map(MapLoc loc) const { return loc.x < m_width && loc.y < m_height; }
   int32_t square_index(MapLoc loc) const { return loc.x + loc.y * m_width; }
   bool has_flags() const { return !m_flags.empty(); }
+  std::vector<uint8_t>& flag_bytes() { return m_flags; }  // row by row
 
   uint16_t& terrain_at(MapLoc loc) { return m_terrain[loc.x][loc.y]; }
   uint16_t terrain_at(MapLoc loc) const { return m_terrain[loc.x][loc.y]; }

@@ -29,6 +29,7 @@
 #include "engine/record_spill_file.h"
 #include "engine/relation_matrix.h"
 #include "engine/step_outcome.h"
+#include "engine/unit_id_index.h"
 #include "engine/unit_death_reason.h"
 #include "engine/weather_tables.h"
 #include "packets/archive_records.h"
@@ -164,6 +165,14 @@ class GE {
   int32_t square_index(MapLoc loc) const { return loc.x + loc.y * m_map_width; }
   uint16_t add_to_category(uint16_t bit, EngineUnit* unit);
   void remove_from_category(UnitLocationTable& table, EngineUnit* unit);
+  // The location tables in the saved game's order; a unit counts its entries
+  // in each (EngineUnit::m_table_entries).
+  static constexpr std::size_t kLocationTables = 7;
+  void count_table_entry(const UnitLocationTable& table, EngineUnit* unit, int delta);
+  std::array<UnitLocationTable*, kLocationTables> location_tables() {
+    return {&m_ground_units, &m_overflight_units, &m_ground_df_units, &m_orbit_units,
+            &m_orbit_df_units, &m_sub_units,      &m_sub_df_units};
+  }
   void refresh_category_bit(const UnitLocationTable& table, MapLoc loc, uint16_t bit);
   void refresh_hard_spot_bit(const std::vector<HardSpotMap>& maps, MapLoc loc, uint16_t bit);
   bool square_has(uint16_t bits, MapLoc loc) const { return (square_categories(loc) & bits) != 0; }
@@ -999,6 +1008,7 @@ class GE {
   // one of its own and then pointed at its controller's.
   GameConfig* m_gsi;
   std::map<int32_t, std::unique_ptr<EngineUnit>> m_units;
+  UnitIdIndex m_unit_order;  // the same units, kept in step by index_unit and the removals
   UnitLocationTable m_ground_units;
   UnitLocationTable m_overflight_units;
   UnitLocationTable m_ground_df_units;

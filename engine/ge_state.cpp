@@ -43,6 +43,7 @@ GE::~GE() {
   m_orbit_df_units.clear();
   m_sub_units.clear();
   m_sub_df_units.clear();
+  m_unit_order.clear();
   m_units.clear();
 }
 
@@ -111,6 +112,7 @@ int32_t GE::count_units(int32_t player) const {
 
 void GE::index_unit(std::unique_ptr<EngineUnit> unit) {
   const int32_t id = unit->id();
+  m_unit_order.put(id, unit.get());
   m_units[id] = std::move(unit);
 }
 
@@ -148,6 +150,7 @@ void GE::forget_unit(EngineUnit* unit) {
   if (it != m_units.end() && it->second.get() == unit) {
     it->second.release();
     m_units.erase(it);
+    m_unit_order.drop(unit->id());
   }
 }
 
@@ -162,6 +165,7 @@ std::unique_ptr<EngineUnit> GE::unregister_unit(EngineUnit* unit) {
   if (it != m_units.end() && it->second.get() == unit) {
     owned = std::move(it->second);
     m_units.erase(it);
+    m_unit_order.drop(unit->id());
   }
   if (!unit->m_loc.is_none()) {
     remove_orbit_unit(unit);

@@ -1,6 +1,8 @@
 // The location index: per category of units a table from square to the units
 // there, and per square a mask of the categories present, kept in step by every
 // change of a unit's square or level. Cargo always moves with its host.
+#include <algorithm>
+
 #include "engine/ge.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
@@ -43,6 +45,12 @@ uint16_t bit_of_level(int32_t level) {
 }  // namespace
 
 
+void GE::count_table_entry(const UnitLocationTable& table, EngineUnit* unit, int delta) {
+  const auto tables = location_tables();
+  const auto slot = static_cast<std::size_t>(std::find(tables.begin(), tables.end(), &table) - tables.begin());
+  if (slot < kLocationTables) unit->m_table_entries[slot] = static_cast<uint8_t>(unit->m_table_entries[slot] + delta);
+}
+
 uint16_t GE::add_to_category(uint16_t bit, EngineUnit* unit) {
   UnitLocationTable* table = table_of_bit(bit);
   // The mask is indexed by square: a unit off the map cannot be registered.
@@ -51,6 +59,7 @@ uint16_t GE::add_to_category(uint16_t bit, EngineUnit* unit) {
     return square_categories(unit->m_loc);
   }
   table->emplace(unit->m_loc.key(), unit);
+  count_table_entry(*table, unit, 1);
   uint16_t& word = m_square_categories[static_cast<std::size_t>(square_index(unit->m_loc))];
   word = static_cast<uint16_t>(word | bit);
   return word;
@@ -61,6 +70,7 @@ void GE::remove_from_category(UnitLocationTable& table, EngineUnit* unit) {
   for (auto it = first; it != last; ++it) {
     if (it->second == unit) {
       table.erase(it);
+      count_table_entry(table, unit, -1);
       return;
     }
   }

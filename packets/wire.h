@@ -81,7 +81,10 @@ class WireWriter {
 
   std::size_t position() const { return static_cast<std::size_t>(m_pos - m_begin); }
   bool ok() const { return m_ok; }
-  void fail() { m_ok = false; }
+  void fail() {
+    m_ok = false;
+    m_end = m_pos;
+  }
 
   template <class T>
   void byte(T& v) { put8(static_cast<uint8_t>(v)); }
@@ -109,11 +112,12 @@ class WireWriter {
   }
   void u16_array(uint16_t* v, std::size_t n) {
     if (!room(2 * n)) return;
+    uint8_t* p = m_pos;  // a local, not reloaded after every byte stored
     for (std::size_t i = 0; i < n; ++i) {
-      m_pos[2 * i] = static_cast<uint8_t>(v[i] >> 8);
-      m_pos[2 * i + 1] = static_cast<uint8_t>(v[i]);
+      p[2 * i] = static_cast<uint8_t>(v[i] >> 8);
+      p[2 * i + 1] = static_cast<uint8_t>(v[i]);
     }
-    m_pos += 2 * n;
+    m_pos = p + 2 * n;
   }
 
   uint32_t count(std::size_t n) {
@@ -144,9 +148,10 @@ class WireWriter {
   }
 
  private:
+  // A failed writer has no room left, so one comparison serves both checks.
   bool room(std::size_t n) {
-    if (!m_ok || static_cast<std::size_t>(m_end - m_pos) < n) {
-      m_ok = false;
+    if (static_cast<std::size_t>(m_end - m_pos) < n) {
+      fail();
       return false;
     }
     return true;
@@ -294,7 +299,7 @@ class WireReader {
 // Pads with filler up to offset bytes past base (fixed layouts check their own
 // offsets this way); a form already past the offset is a bug and fails.
 template <class Io>
-void pad_to(Io& io, std::size_t base, std::size_t offset) {
+[[gnu::always_inline]] inline void pad_to(Io& io, std::size_t base, std::size_t offset) {
   std::size_t at = io.position() - base;
   if (at > offset) {
     io.fail();

@@ -14,12 +14,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -352,6 +354,46 @@ TEST_F(SavedGameTest, RichStateReadsBackToTheSameStream) {
   EXPECT_EQ(loaded.m_dcalc[0]->m_links.size(), 1u);
   EXPECT_TRUE(loaded.m_relations->treaty_listed(0, 1, TREATY_SPOT));
   EXPECT_NE(loaded.square_categories(seen) & HS_GROUND, 0);
+}
+
+// The units and the location index are written from the engine's flat unit
+// list and each unit's count of its table entries; the same bytes come from
+// the unit tree and the tables themselves, which the writer falls back on.
+TEST_F(SavedGameTest, TheUnitListAndTableCountsWriteWhatTheTreeAndTablesHold) {
+  GE& e = *m_controller.m_engine;
+  int32_t a = -1, d = -1;
+  place_fighters(a, d);
+  ASSERT_GE(d, 0);
+  EventQueue events;
+  MapLoc moved_to;
+  for (int x = 0; x < e.m_map->width() && moved_to.is_none(); ++x)
+    if (!e.ground_unit_at(MapLoc(x, 7))) moved_to = MapLoc(x, 7);
+  ASSERT_FALSE(moved_to.is_none());
+  e.set_unit_location(false, e.find_unit(a), moved_to, events);
+  for (const auto& [id, unit] : e.m_units) e.register_defensive_fire(unit.get());
+  e.unregister_unit(e.find_unit(d)).reset();
+  e.add_to_category(LOC_GROUND, e.find_unit(a));  // twice in one table
+  const auto tables = e.location_tables();
+  for (std::size_t t = 0; t < GE::kLocationTables; ++t) {
+    std::size_t counted = 0;
+    for (const auto& [id, unit] : e.m_units) counted += unit->m_table_entries[t];
+    EXPECT_EQ(counted, tables[t]->size()) << "table " << t;
+  }
+  EXPECT_EQ(e.find_unit(a)->m_table_entries[0], 2);
+  const Bytes fast = stream();
+
+  std::map<int32_t, std::array<uint8_t, GE::kLocationTables>> kept;
+  for (auto& [id, unit] : e.m_units) {
+    std::copy(std::begin(unit->m_table_entries), std::end(unit->m_table_entries), kept[id].begin());
+    std::fill(std::begin(unit->m_table_entries), std::end(unit->m_table_entries), uint8_t{0});
+  }
+  EXPECT_EQ(stream(), fast);
+  for (auto& [id, unit] : e.m_units) std::copy(kept[id].begin(), kept[id].end(), unit->m_table_entries);
+
+  e.m_unit_order.drop(a);
+  EXPECT_EQ(stream(), fast);
+  e.m_unit_order.put(a, e.find_unit(a));
+  EXPECT_EQ(stream(), fast);
 }
 
 TEST_F(SavedGameTest, LoadedGameFightsTheSameFight) {
@@ -788,6 +830,20 @@ TEST(SavedGameSections, SmallBodiesByHand) {
   Bytes over = body;
   over.push_back(0);
   EXPECT_FALSE(decode_game_map(over.data(), over.size(), back));
+  // Appended in place: the same bodies behind their lengths, a map without flags
+  // with zero flags.
+  GameMap bare(3, 2, false, false);
+  bare.flag_bytes().clear();
+  const GameMap* maps[] = {nullptr, &map, &bare};
+  for (const GameMap* m : maps) {
+    Bytes out{7};
+    ASSERT_TRUE(append_game_map(m, true, out));
+    const Bytes alone = encode_game_map(m, true);
+    EXPECT_EQ(be32(out, 1), alone.size());
+    EXPECT_EQ(Bytes(out.begin() + 5, out.end()), alone);
+  }
+  const Bytes bare_body = encode_game_map(&bare, false);
+  EXPECT_EQ(Bytes(bare_body.end() - 6, bare_body.end()), Bytes(6, 0));
 
   RelationMatrix none(true, false, false, false, false, false, true);
   const Bytes table = encode_alliance_table(none);
