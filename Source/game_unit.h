@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Source/cargo_ids.h"
 #include "Source/map_loc.h"
 #include "Source/owned_string.h"
 #include "Source/unit_order.h"
@@ -71,7 +72,7 @@ class GameUnit {
   int32_t m_moves = 0;
   int32_t m_fuel = 0;
   int32_t m_host_id = NO_UNIT_ID;
-  std::vector<int32_t> m_cargo;
+  CargoIds m_cargo;
   bool m_landed = false;
   MapLoc m_loc;
   bool m_capital = false;

@@ -76,8 +76,8 @@ int rec_read_pair_list(PairList& out, WireReader& cursor);
 
 // The same containers as transfer functions for the three passes, for forms
 // that embed them. The element sizes are those of the functions above.
-template <class Io>
-void transfer_int_list(Io& io, IntList& list) {
+template <class Io, class Ints>
+void transfer_int_list(Io& io, Ints& list) {
   uint32_t n = io.count(list.size());
   transfer_list(io, list, n, 4, [&](int32_t& v) { io.i32(v); });
 }

@@ -1,5 +1,7 @@
 #include "packets/unit_wire.h"
 
+#include <type_traits>
+
 #include "packets/order_wire.h"
 
 std::unique_ptr<GameUnit> make_blank_game_unit() {
@@ -9,8 +11,16 @@ std::unique_ptr<GameUnit> make_blank_game_unit() {
 
 namespace {
 
+// The counts and string lengths the fixed part carries for the rest.
+struct UnitTail {
+  uint32_t cargo = 0;
+  uint32_t name_len = 0;
+  uint32_t text_len = 0;
+  uint32_t orders = 0;
+};
+
 template <class Io>
-void transfer_unit_fields(Io& io, GameUnit& u) {
+void transfer_fixed_fields(Io& io, GameUnit& u, UnitTail& tail) {
   const std::size_t base = io.position();
   io.i32(u.m_gunit_type);
   // Only own units and sightings exist; a record of any other kind has no form.
@@ -44,15 +54,34 @@ void transfer_unit_fields(Io& io, GameUnit& u) {
   io.i32(u.m_seen_turn);
   io.flag(u.m_alerted);
   pad_to(io, base, 84);
-  uint32_t n = io.count(u.m_cargo.size());
-  uint32_t name_len = io.str_len(u.m_name);
-  uint32_t text_len = io.str_len(u.m_prod_text);
-  uint32_t m = io.count(u.m_orders.size());
+  tail.cargo = io.count(u.m_cargo.size());
+  tail.name_len = io.str_len(u.m_name);
+  tail.text_len = io.str_len(u.m_prod_text);
+  tail.orders = io.count(u.m_orders.size());
   pad_to(io, base, UNIT_WIRE_FIXED_SIZE);
-  transfer_list(io, u.m_cargo, n, 4, [&](int32_t& id) { io.i32(id); });
-  io.str_bytes(u.m_name, name_len);
-  io.str_bytes(u.m_prod_text, text_len);
-  transfer_order_list(io, u.m_orders, m);
+}
+
+template <class Io>
+void transfer_unit_fields(Io& io, GameUnit& u) {
+  UnitTail tail;
+  if constexpr (std::is_same_v<Io, WireSizer>) {
+    transfer_fixed_fields(io, u, tail);
+  } else {
+    // The fixed part goes through a cursor of its own over a span checked once,
+    // so that its fields need no room checks of their own (they fold away).
+    auto* fixed = io.span(UNIT_WIRE_FIXED_SIZE);
+    if (!fixed) return;
+    Io part(fixed, UNIT_WIRE_FIXED_SIZE);
+    transfer_fixed_fields(part, u, tail);
+    if (!part.ok() || part.position() != UNIT_WIRE_FIXED_SIZE) {
+      io.fail();
+      return;
+    }
+  }
+  transfer_list(io, u.m_cargo, tail.cargo, 4, [&](int32_t& id) { io.i32(id); });
+  io.str_bytes(u.m_name, tail.name_len);
+  io.str_bytes(u.m_prod_text, tail.text_len);
+  transfer_order_list(io, u.m_orders, tail.orders);
 }
 
 }  // namespace

@@ -137,6 +137,14 @@ class WireWriter {
     m_pos += len;
   }
   void str(OwnedString& s) { str_bytes(s, str_len(s)); }
+  // The next n bytes for the caller to fill, the cursor moved past them; null
+  // (and failed) when they do not fit.
+  uint8_t* span(std::size_t n) {
+    if (!room(n)) return nullptr;
+    uint8_t* p = m_pos;
+    m_pos += n;
+    return p;
+  }
   void bytes(std::vector<uint8_t>& b, uint32_t n) {
     if (n != b.size()) {
       fail();
@@ -260,6 +268,14 @@ class WireReader {
     m_pos += len;
   }
   void str(OwnedString& s) { str_bytes(s, str_len(s)); }
+  // The next n bytes, the cursor moved past them; null (and failed) when
+  // fewer are left.
+  const uint8_t* span(std::size_t n) {
+    if (!room(n)) return nullptr;
+    const uint8_t* p = m_pos;
+    m_pos += n;
+    return p;
+  }
   void bytes(std::vector<uint8_t>& b, uint32_t n) {
     b.clear();
     if (!room(n)) return;
@@ -298,6 +314,7 @@ class WireReader {
 
 // Pads with filler up to offset bytes past base (fixed layouts check their own
 // offsets this way); a form already past the offset is a bug and fails.
+// Inlined so that a fixed layout's offsets fold to constants.
 template <class Io>
 [[gnu::always_inline]] inline void pad_to(Io& io, std::size_t base, std::size_t offset) {
   std::size_t at = io.position() - base;

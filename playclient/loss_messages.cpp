@@ -23,7 +23,7 @@ void leave_host(GamePlayClient& c, const GameUnit& u) {
     auto it = c.m_sightings.find(u.m_host_id);
     if (it != c.m_sightings.end()) host = it->second.get();
   }
-  if (host) std::erase(host->m_cargo, u.m_unit_id);
+  if (host) erase_cargo_id(host->m_cargo, u.m_unit_id);
 }
 
 }  // namespace

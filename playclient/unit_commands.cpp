@@ -287,7 +287,7 @@ void InfoWindow::unit_command(Hwnd twin, int id, GameUnit* unit) {
   c.m_continue_processing = true;
   unit = c.find_unit(unit_id);
   if (result == 0 && turn && is_unload(id) && unit) {
-    const std::vector<int32_t> moved = unit->m_host_id != NO_UNIT_ID ? cargo : unit->m_cargo.empty() ? cargo : unit->m_cargo;
+    const std::vector<int32_t> moved = unit->m_host_id != NO_UNIT_ID ? cargo : unit->m_cargo.empty() ? cargo : std::vector<int32_t>(unit->m_cargo);
     for (int32_t cid : moved)
       if (GameUnit* u = c.find_unit(cid)) {
         c.dequeue_unit(u);

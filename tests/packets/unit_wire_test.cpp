@@ -199,6 +199,39 @@ TEST(UnitWire, FullRecordsRoundTripWithNullAndEmptyStrings) {
   }
 }
 
+// Up to four cargo ids live inside the record, more on the heap: both sides of
+// that line, and the change from one to the other in one record, read back.
+TEST(UnitWire, CargoListsOfEveryLengthRoundTrip) {
+  for (std::size_t n : {0u, 1u, 4u, 5u, 40u}) {
+    SCOPED_TRACE(n);
+    auto u = samples::own_unit();
+    u->m_cargo.clear();
+    for (std::size_t i = 0; i < n; ++i) u->m_cargo.push_back(static_cast<int32_t>(1000 + i));
+    auto bytes = encode_unit(*u);
+    std::size_t consumed = 0;
+    auto back = decode_game_unit(bytes.data(), bytes.size(), consumed);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == *u);
+    back->m_cargo.push_back(7);
+    EXPECT_EQ(std::vector<int32_t>(back->m_cargo).back(), 7);
+    back->m_cargo = std::vector<int32_t>{3};
+    EXPECT_EQ(back->m_cargo, (std::vector<int32_t>{3}));
+  }
+}
+
+// A form cut short anywhere, inside the fixed part or after it, is refused.
+TEST(UnitWire, EveryShortenedFormIsRefused) {
+  auto bytes = encode_unit(*samples::own_unit());
+  for (std::size_t len = 0; len < bytes.size(); ++len) {
+    std::size_t consumed = 0;
+    EXPECT_FALSE(decode_game_unit(bytes.data(), len, consumed)) << len;
+  }
+  std::vector<uint8_t> room(bytes.size() - 1);
+  WireWriter w(room.data(), room.size());
+  EXPECT_EQ(encode_game_unit(w, *samples::own_unit()), 0u);
+  EXPECT_FALSE(w.ok());
+}
+
 // An order kind the reader does not know would make it read everything after
 // it from the wrong place: the whole unit is refused instead.
 TEST(UnitWire, UnknownOrderKindMakesTheUnitMalformed) {
