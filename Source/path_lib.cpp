@@ -218,6 +218,11 @@ struct Search {
       if (r == back) continue;  // never straight back to the parent
       MapLoc N = L;
       if (!cb.step(N, XDir(r), YDir(r), ctx)) continue;
+      // A step costs at least nothing, so a square already reached more
+      // cheaply (or as cheaply, where a tie would not change its parent)
+      // cannot change: its step cost is not worth asking.
+      const int32_t seen = lookup(N);
+      if (seen >= 0 && (cb.node_cost[seen] < g || (cb.node_cost[seen] == g && r % 2 != 0))) continue;
       const uint16_t step_flags =
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
       int32_t c = 0;
@@ -235,7 +240,7 @@ struct Search {
       const int32_t G = static_cast<int32_t>(G64);
       const int32_t dir = (r + 4) % 8;
 
-      const int32_t i = lookup(N);
+      const int32_t i = seen;
       if (i >= 0) {
         if (G < cb.node_cost[i]) {
           const int32_t h = cb.node_estimate[i] - cb.node_cost[i];

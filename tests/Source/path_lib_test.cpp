@@ -519,9 +519,10 @@ TEST(FindPath, TiesGoToTheStraightParentOnAMixedMap) {
 
 TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
   // Patchy maps large enough to fill the node table, with roads, unknown
-  // squares, weather and foreign units; every answer of the indexed search must
-  // be the table walk's: found or not, cost, path, the nodes it left and the
-  // random numbers it drew.
+  // squares, weather and foreign units; every answer of the indexed search,
+  // which skips the steps into squares it already reached no dearer, must be
+  // the table walk's, which prices every step: found or not, cost, path, the
+  // nodes it left and the random numbers it drew.
   std::mt19937 rng(20261227);
   int compared = 0, full = 0, found = 0;
   for (int map = 0; map < 24; ++map) {
