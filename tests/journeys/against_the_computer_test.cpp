@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -445,10 +447,17 @@ void count_boarding(Journey& j, Played& p) {
 // Turns up to `until`: each orders a unit, then ends by the menu.
 // The next count turns, whatever the turn the game is at; the steps are named
 // from first on.
-void play_by_hand(Journey& j, Played& p, int first, int count) {
+// With wanted, a turn is played only while wanted() holds as it begins.
+void play_by_hand(Journey& j, Played& p, int first, int count, std::function<bool()> wanted = nullptr) {
   for (int t = first; t < first + count; ++t) {
-    j.step("turn_" + std::to_string(t), [&p] { return my_quiet_turn() && play_client()->m_turn > p.last_turn; },
-           [&j, &p] {
+    auto playing = std::make_shared<bool>(true);
+    j.step("turn_" + std::to_string(t),
+           [&p, wanted, playing] {
+             *playing = !wanted || wanted();
+             return !*playing || (my_quiet_turn() && play_client()->m_turn > p.last_turn);
+           },
+           [&j, &p, playing] {
+             if (!*playing) return;
              p.last_turn = play_client()->m_turn;
              p.unit = p.attacker.id = -1;
              if (!restart_production(j, p) && !board_transport(j, p)) {
@@ -457,7 +466,8 @@ void play_by_hand(Journey& j, Played& p, int first, int count) {
              }
            },
            180000);
-    j.step("turn_" + std::to_string(t) + "_end", my_quiet_turn, [&j, &p] {
+    j.step("turn_" + std::to_string(t) + "_end", [playing] { return !*playing || my_quiet_turn(); }, [&j, &p, playing] {
+      if (!*playing) return;
       count_move(p);
       count_boarding(j, p);
       if (const GameUnit* city = p.city >= 0 && !p.producing_again ? play_client()->find_unit(p.city) : nullptr) {
@@ -517,6 +527,9 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   // Units the cities made wait sentried; the player has them offered.
   j.step("first_turn", my_quiet_turn, [] { journeys::choose_menu_item(2270); }, 120000);
   play_by_hand(j, p, 1, 30);
+  // Whether the two sides meet by then depends on the computer's moves, which
+  // shift with the machine's pace: a few more turns while no fight has come.
+  play_by_hand(j, p, 31, 15, [&p] { return p.fought == 0; });
   j.step("save", my_quiet_turn, [] { journeys::choose_menu_item(154); });
   j.step("saved", [&] { return fs::exists(saved) && my_quiet_turn(); }, nullptr);
   ASSERT_TRUE(j.run()) << j.failure();

@@ -136,7 +136,7 @@ std::string screenshot(const char* name) {
   return std::string(QUORVALE_SCREENSHOT_DIR) + "/" + name;
 }
 
-class PlayGameTest : public ::testing::Test {
+class PlayGameTest : public ::testing::Test, protected testsupport::StagedGameEnvironment {
  protected:
   void SetUp() override { ASSERT_TRUE(testsupport::open_main_window_at_main_menu(&m_services)); }
 
@@ -239,15 +239,7 @@ class PlayGameTest : public ::testing::Test {
     ASSERT_NE(capital, nullptr);
   }
 
-  testsupport::TempInstall m_install_copy;
-  testsupport::TempDir m_state;
   testsupport::TempDir m_saves;
-  ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
-  ScopedEnv m_state_home{"XDG_STATE_HOME", m_state.path()};
-  ScopedEnv m_cache{"XDG_CACHE_HOME", m_state.path() + "/cache"};
-  ScopedEnv m_seed{"QUORVALE_SEED", "7"};
-  WindowScreenServices m_services;
-  GameController m_controller;
 };
 
 TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnFromTheMainMenu) {

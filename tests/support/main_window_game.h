@@ -17,6 +17,7 @@
 #include "shell/app_messages.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
+#include "shell/window_services.h"
 #include "tests/support/small_game.h"
 
 namespace testsupport {
@@ -81,5 +82,19 @@ inline bool configure_staged_small_game(GameConfig& config, int width, int heigh
   config.m_rules.m_def_anihilation_vc = true;
   return true;
 }
+
+// What a game test on the main window runs in, for its life: a copy of the
+// staged installation, per-user folders of its own, a fixed seed, the
+// window's screen services and the game's controller.
+struct StagedGameEnvironment {
+  TempInstall m_install_copy;
+  TempDir m_state;
+  ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
+  ScopedEnv m_state_home{"XDG_STATE_HOME", m_state.path()};
+  ScopedEnv m_cache{"XDG_CACHE_HOME", m_state.path() + "/cache"};
+  ScopedEnv m_seed{"QUORVALE_SEED", "7"};
+  WindowScreenServices m_services;
+  GameController m_controller;
+};
 
 }  // namespace testsupport

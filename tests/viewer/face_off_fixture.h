@@ -36,7 +36,7 @@ inline Situation situation_of(const GameViewerClient& viewer) {
   return s;
 }
 
-class FaceOffTest : public ::testing::Test {
+class FaceOffTest : public ::testing::Test, protected testsupport::StagedGameEnvironment {
  protected:
   void SetUp() override { ASSERT_TRUE(testsupport::open_main_window_at_main_menu(&m_services, register_viewer_screen)); }
 
@@ -112,15 +112,6 @@ class FaceOffTest : public ::testing::Test {
     if (holding) m_controller.unlock_game();
     return reached;
   }
-
-  testsupport::TempInstall m_install_copy;
-  testsupport::TempDir m_state;
-  ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
-  ScopedEnv m_state_home{"XDG_STATE_HOME", m_state.path()};
-  ScopedEnv m_cache{"XDG_CACHE_HOME", m_state.path() + "/cache"};
-  ScopedEnv m_seed{"QUORVALE_SEED", "7"};
-  WindowScreenServices m_services;
-  GameController m_controller;
 };
 
 }  // namespace vtest
