@@ -476,6 +476,8 @@ bool save_config(const std::string& path, const GameConfig& config, const std::v
     if (!f) return false;
     std::fclose(f);
   }
+  // Every key goes into one rewrite of the file, and a failed write is reported.
+  plat::ProfileWriteScope batch(path);
   const Writer out(path);
   const char* ini = path.c_str();
 
@@ -503,5 +505,5 @@ bool save_config(const std::string& path, const GameConfig& config, const std::v
   const OwnedString* source = style == 2 ? &config.m_map_path : style == 3 ? &config.m_scenario_path : nullptr;
   if (source && source->length() > 0)
     write_profile_string(kStyle, "PROP_FILE", ini, file_name_of(source->get()).c_str());
-  return true;
+  return batch.commit();
 }

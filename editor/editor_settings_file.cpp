@@ -78,6 +78,7 @@ bool save_map_editor_settings(const std::string& path, const NewMapValues& v) {
     out << "\r\n";
     if (!out) return false;
   }
+  plat::ProfileWriteScope batch(path);
   write_settings_file_int(v.width, PROP_EDIT_MAP_WIDTH, path);
   write_settings_file_bool(v.width_random, PROP_EDIT_MAP_WIDTH_RAND, path);
   write_settings_file_int(v.width_low, PROP_EDIT_MAP_WIDTH_RAND_LOW, path);
@@ -101,7 +102,7 @@ bool save_map_editor_settings(const std::string& path, const NewMapValues& v) {
   }
   write_settings_file_bool(v.city_ratio, PROP_ME_CITY_RATIO, path);
   write_settings_file_int(v.city_ratio_value, PROP_ME_CITY_RATIO_VAL, path);
-  return true;
+  return batch.commit();
 }
 
 namespace {

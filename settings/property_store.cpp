@@ -224,6 +224,8 @@ void write_player_colors(int32_t count, const std::vector<PlayerColorSet>& list,
     if (!ok) return;
   }
   init_property_defs();
+  // Up to 1000 sets: one rewrite of the file, not one per key.
+  plat::ProfileWriteScope batch(ini_file);
   const PropertyDef* def = find_property_def(PROP_NUMBER_PLY_COLORS);
   const char* section = def ? def->section : "PLY_COLORS";
   plat::write_profile_string(section, "PROP_NUMBER_PLY_COLORS", std::to_string(count).c_str(), ini_file);

@@ -181,12 +181,13 @@ void PlayerPrefs::read_from(const std::string& file) {
 
 bool PlayerPrefs::write_to(const std::string& file) const {
   const char* path = file.c_str();
+  plat::ProfileWriteScope batch(file);
   bool ok = true;
   for (PropertyId id : kPrefIntIds) ok = write_pref_int(int_value(id), id, path) && ok;
   for (PropertyId id = kFirstPrefFlag; id <= kLastPrefFlag; ++id) ok = write_pref_bool(flag(id), id, path) && ok;
   for (PropertyId id : kThrottleFlagIds) ok = write_pref_bool(flag(id), id, path) && ok;
   for (PropertyId id : kPrefColorIds) ok = write_pref_color(colour(id), id, path) && ok;
-  return ok;
+  return batch.commit() && ok;
 }
 
 bool PlayerPrefs::load() {

@@ -196,11 +196,41 @@ struct CachedProfile {
 
 thread_local CachedProfile* t_cached = nullptr;
 
-// The scope's copy when it is for this file, else null.
+// The copy a ProfileWriteScope changes; loaded at its first use.
+struct PendingProfile {
+  std::string file;
+  bool loaded = false;
+  bool dirty = false;
+  Profile profile;
+
+  Profile& current() {
+    if (!loaded) {
+      profile = load(file);
+      loaded = true;
+    }
+    return profile;
+  }
+};
+
+thread_local PendingProfile* t_pending = nullptr;
+
+// The write scope's copy when it is for this file and holds writes not yet on disk.
+const Profile* pending_for(const std::string& file) {
+  if (!t_pending || t_pending->file != file || !t_pending->dirty) return nullptr;
+  return &t_pending->profile;
+}
+
+// The read scope's copy when it is for this file, else null.
 CachedProfile* cached_for(const std::string& file) {
   if (!t_cached || t_cached->file != file) return nullptr;
   if (!t_cached->parsed) t_cached->parse();
   return t_cached;
+}
+
+// The file as the readers must see it: with the pending writes of this thread.
+Profile current_profile(const std::string& file) {
+  if (const Profile* p = pending_for(file)) return *p;
+  return load(file);
 }
 
 // The value line of key in section, or null; profile is the file's parsed text.
@@ -245,7 +275,9 @@ std::string get_profile_string(const char* section, const char* key, const char*
   if (section && key) {
     const Line* line = nullptr;
     Profile fresh;
-    if (const CachedProfile* c = cached_for(file)) {
+    if (const Profile* p = pending_for(file)) {
+      line = find_value(*p, section, key);
+    } else if (const CachedProfile* c = cached_for(file)) {
       line = find_cached_value(*c, section, key);
     } else {
       fresh = load(file);
@@ -275,23 +307,21 @@ int get_profile_int(const char* section, const char* key, int def, const std::st
   return static_cast<int>(bits);
 }
 
-bool write_profile_string(const char* section, const char* key, const char* value, const std::string& file) {
-  if (!section) return false;
-  if (has_line_break(section) || has_line_break(key) || has_line_break(value)) return false;
-  std::lock_guard<std::mutex> guard(write_lock());
-  if (t_cached && t_cached->file == file) t_cached->parsed = false;
-  Profile p = load(file);
+namespace {
+
+// Applies one write to the file's lines; false when it changes nothing.
+bool apply_write(Profile& p, const char* section, const char* key, const char* value) {
   const long head = p.find_section(section);
   if (!key) {
-    if (head < 0) return true;
+    if (head < 0) return false;
     p.lines.erase(p.lines.begin() + head, p.lines.begin() + static_cast<long>(p.section_end(head)));
-    return store(p, file);
+    return true;
   }
   const long at = head < 0 ? -1 : p.find_key(head, key);
   if (!value) {
-    if (at < 0) return true;
+    if (at < 0) return false;
     p.lines.erase(p.lines.begin() + at);
-    return store(p, file);
+    return true;
   }
   if (at >= 0) {
     // The key keeps its spelling in the file.
@@ -307,7 +337,52 @@ bool write_profile_string(const char* section, const char* key, const char* valu
     p.lines.push_back(parse_line("[" + std::string(section) + "]"));
     p.lines.push_back(parse_line(std::string(key) + "=" + stored_value(value)));
   }
+  return true;
+}
+
+}  // namespace
+
+bool write_profile_string(const char* section, const char* key, const char* value, const std::string& file) {
+  if (!section) return false;
+  if (has_line_break(section) || has_line_break(key) || has_line_break(value)) return false;
+  if (t_cached && t_cached->file == file) t_cached->parsed = false;
+  if (t_pending && t_pending->file == file) {
+    if (apply_write(t_pending->current(), section, key, value)) t_pending->dirty = true;
+    return true;
+  }
+  std::lock_guard<std::mutex> guard(write_lock());
+  Profile p = load(file);
+  if (!apply_write(p, section, key, value)) return true;
   return store(p, file);
+}
+
+struct ProfileWriteScope::Pending : PendingProfile {};
+
+ProfileWriteScope::ProfileWriteScope(const std::string& file)
+    : m_pending(new Pending), m_outer(static_cast<Pending*>(t_pending)) {
+  m_pending->file = file;
+  t_pending = m_pending;
+}
+
+ProfileWriteScope::~ProfileWriteScope() {
+  commit();
+  t_pending = m_outer;
+  delete m_pending;
+}
+
+bool ProfileWriteScope::commit() {
+  if (!m_pending->dirty) return true;
+  bool ok;
+  {
+    std::lock_guard<std::mutex> guard(write_lock());
+    ok = store(m_pending->profile, m_pending->file);
+  }
+  // The next write starts from the file as it now is.
+  m_pending->dirty = false;
+  m_pending->loaded = false;
+  m_pending->profile = Profile();
+  if (t_cached && t_cached->file == m_pending->file) t_cached->parsed = false;
+  return ok;
 }
 
 struct ProfileReadScope::Cache : CachedProfile {};
@@ -325,7 +400,7 @@ ProfileReadScope::~ProfileReadScope() {
 
 std::vector<std::string> get_profile_sections(const std::string& file) {
   std::vector<std::string> names;
-  for (const Line& line : load(file).lines)
+  for (const Line& line : current_profile(file).lines)
     if (line.kind == Line::kSection) names.push_back(line.name);
   return names;
 }
@@ -333,7 +408,7 @@ std::vector<std::string> get_profile_sections(const std::string& file) {
 std::vector<std::string> get_profile_keys(const char* section, const std::string& file) {
   std::vector<std::string> names;
   if (!section) return names;
-  const Profile p = load(file);
+  const Profile p = current_profile(file);
   const long head = p.find_section(section);
   if (head < 0) return names;
   const size_t end = p.section_end(head);

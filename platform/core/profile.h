@@ -54,4 +54,26 @@ class ProfileReadScope {
   Cache* m_outer;
 };
 
+// While an instance lives, write_profile_string calls of the creating thread
+// for `file` change one copy in memory, and the file is rewritten once, by
+// commit() or when the scope ends: saving many keys costs one rewrite and one
+// sync, not one per key. Reads of the file in the scope see the pending writes.
+// Writes of other threads or processes between the first write and the commit
+// are lost, so a scope is for a file one thread saves whole.
+class ProfileWriteScope {
+ public:
+  explicit ProfileWriteScope(const std::string& file);
+  ~ProfileWriteScope();  // commits what commit() has not
+  ProfileWriteScope(const ProfileWriteScope&) = delete;
+  ProfileWriteScope& operator=(const ProfileWriteScope&) = delete;
+  // Writes the file if anything changed since the last commit; false on a
+  // write error, with the file left as it was.
+  bool commit();
+
+ private:
+  struct Pending;
+  Pending* m_pending;
+  Pending* m_outer;
+};
+
 }  // namespace plat
