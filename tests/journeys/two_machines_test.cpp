@@ -103,11 +103,14 @@ class Answerer {
 };
 
 // Ends the player's turn from the menu whenever it is the player's, once per
-// turn, while on.
+// turn, while on, and counts the player's turns that are over. A turn also ends
+// by itself once every unit has moved, before the menu is reached, so a turn
+// counts when it is seen to be over, not when the menu ends it.
 struct TurnEnder {
   bool on = true;
   int ended = 0;
-  int32_t last_turn = -1;
+  int32_t last_turn = -1;  // the turn the menu last ended
+  int32_t own_turn = -1;   // the player's turn in progress, or -1
   GamePlayClient* client = nullptr;
   void tick() {
     GamePlayClient* c = GamePlayClient::instance();
@@ -115,10 +118,17 @@ struct TurnEnder {
     if (c != client) {
       client = c;
       last_turn = -1;
+      own_turn = -1;
     }
-    if (!on || !c->my_turn() || c->turn_locked() || c->busy() || c->m_turn == last_turn) return;
+    const bool mine = c->my_turn();
+    if (own_turn >= 0 && (!mine || c->m_turn != own_turn)) {
+      ++ended;
+      own_turn = -1;
+    }
+    if (mine && own_turn < 0) own_turn = c->m_turn;
+    if (!on || !mine || c->turn_locked() || c->busy() || c->m_turn == last_turn) return;
     last_turn = c->m_turn;
-    if (trigger_menu_item(c->menu(), 2237)) ++ended;
+    trigger_menu_item(c->menu(), 2237);
   }
 };
 
