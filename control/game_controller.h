@@ -243,6 +243,10 @@ class GameController : public PbemHost {
   // The socket manager's error function: a lost connection's seat waits for its
   // player again; posts 1535 (wparam: the error code, lparam: the seat).
   void connection_error_hook(Socket socket);
+  // What the host's screen does with that message: every seat is told that the
+  // seat's player dropped (the control notice, then "<name> has dropped.(error)",
+  // "Unknown" for no seat).
+  void note_dropped_player(int32_t seat, int error);
   // The receive function of every host-side connection.
   void store_host_fragment(Socket socket, std::unique_ptr<Fragment> fragment);
   std::size_t connection_count();

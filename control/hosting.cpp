@@ -674,6 +674,15 @@ void GameController::post_game_text(const char* text) {
   if (m_player_manager) m_player_manager->post_message(text);
 }
 
+void GameController::note_dropped_player(int32_t seat, int error) {
+  const PlayerConfig* config = seat >= 0 && static_cast<std::size_t>(seat) < m_config.m_players.size()
+                                   ? m_config.m_players[static_cast<std::size_t>(seat)].get()
+                                   : nullptr;
+  const std::string name = seat < 0 ? "Unknown" : config && !config->m_name.is_null() ? config->m_name.get() : "";
+  post_seat_notice(3, seat);
+  post_game_text((name + " has dropped.(" + std::to_string(error) + ")").c_str());
+}
+
 void GameController::post_seat_notice(int32_t state, int32_t seat) {
   char text[64];
   std::snprintf(text, sizeof text, "%s[%d][%d]", "_DDI!", static_cast<int>(state), static_cast<int>(seat));

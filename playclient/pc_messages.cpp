@@ -103,6 +103,12 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
       }
       return 0;
     case UM_CONNECTION_LOST:
+      play_sound(27);
+      // On the machine that runs the game a network player dropped, and the game goes on.
+      if (g_game_controller) {
+        g_game_controller->note_dropped_player(static_cast<int32_t>(lp), static_cast<int>(wp));
+        return 0;
+      }
       message_box("We have lost connection with the host...", "", MB_OK);
       on_command(w, 129, 1);
       return 0;

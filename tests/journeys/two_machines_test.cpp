@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -108,6 +109,11 @@ class Answerer {
 // counts when it is seen to be over, not when the menu ends it.
 struct TurnEnder {
   bool on = true;
+  // Leaves the game once the client takes commands: one chosen while it is
+  // busy (a turn starting) is dropped, as a person's would be, so it is tried
+  // again.
+  bool leaving = false;
+  std::chrono::steady_clock::time_point last_leave_try{};
   int ended = 0;
   int32_t last_turn = -1;  // the turn the menu last ended
   int32_t own_turn = -1;   // the player's turn in progress, or -1
@@ -119,6 +125,14 @@ struct TurnEnder {
       client = c;
       last_turn = -1;
       own_turn = -1;
+    }
+    if (leaving) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!c->busy() && now - last_leave_try > std::chrono::milliseconds(500)) {
+        last_leave_try = now;
+        trigger_menu_item(c->menu(), 129);
+      }
+      return;
     }
     const bool mine = c->my_turn();
     if (own_turn >= 0 && (!mine || c->m_turn != own_turn)) {
@@ -226,10 +240,13 @@ TEST(Journeys, TwoMachinesJoiningProgram) {
            // Leaving: back to the main menu, answering "are you sure".
            turns.on = false;
            ended_before_leaving = turns.ended;
-           journeys::choose_menu_item(129);
+           turns.leaving = true;
          },
          300000);
-  j.step("left_to_main_menu", is_current_main_menu, [] { journeys::choose_menu_item(2843); });
+  j.step("left_to_main_menu", is_current_main_menu, [&] {
+    turns.leaving = false;
+    journeys::choose_menu_item(2843);
+  });
   j.step("remote_connect_again", remote_screen_current, [&, port] {
     rejoining = true;
     fill_remote_connect(port);

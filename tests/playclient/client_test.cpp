@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
+#include "engine/player_config.h"
 #include "shell/control_message.h"
 #include "playclient/info_panels.h"
 #include "playclient/key_tables.h"
@@ -429,6 +431,42 @@ TEST_F(ClientFixture, AClosedHostOrALostConnectionLeadsBackToTheMainMenu) {
     delete g_current_screen;  // the main menu that took over
     g_current_screen = nullptr;
   }
+}
+
+// On the machine that runs the game the message means a network player's
+// connection failed: every seat is told, and the host's own play goes on.
+TEST_F(ClientFixture, ANetworkPlayerDroppingIsToldToEverySeatAndTheHostPlaysOn) {
+  GameController controller;
+  controller.m_player_manager = std::make_unique<RRobinPlayerManager>(nullptr, std::vector<PlayerInterface*>{});
+  for (const char* name : {"Ann", "Bob"}) {
+    auto seat = std::make_unique<PlayerConfig>();
+    seat->m_name.set(name);
+    controller.m_config.m_players.push_back(std::move(seat));
+  }
+  g_game_controller = &controller;
+  TestClient& c = make_client();
+  // The game is busy, so the texts wait in the manager's list.
+  NamedMutex& game = controller.m_player_manager->game_mutex();
+  std::atomic<bool> held{false}, done{false};
+  std::thread engine([&] {
+    game.wait(INFINITE);
+    held = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    game.release();
+  });
+  while (!held) std::this_thread::yield();
+  g_box_texts.clear();
+  plat::post_message(g_main_window, UM_CONNECTION_LOST, 10054, 1);
+  plat::post_message(g_main_window, UM_CONNECTION_LOST, 10053, static_cast<plat::LParam>(-1));
+  pump_for(50);
+  done = true;
+  engine.join();
+  EXPECT_EQ(g_current_screen, &c);
+  EXPECT_TRUE(g_box_texts.empty());
+  const std::vector<std::string> expected{"_DDI![3][1]", "Bob has dropped.(10054)", "_DDI![3][-1]",
+                                          "Unknown has dropped.(10053)"};
+  EXPECT_EQ(controller.m_player_manager->m_messages, expected);
+  controller.m_player_manager.reset();
 }
 
 }  // namespace
