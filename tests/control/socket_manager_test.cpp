@@ -648,6 +648,93 @@ TEST_F(Transport, PartialWritesAreFinishedLaterWithoutBlocking) {
   EXPECT_EQ(data, big);
 }
 
+TEST_F(Transport, FragmentsReleasedInOnePassLeaveInOrderThroughAShortWriteAndACopySentAgainIsMarkedOnlyItself) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+  const int small = 4096;
+  ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  RawPeer far(pair[0]);
+  Owner owner;
+  owner.add(pair[1]);
+  owner.manager.start_receiving();
+  const auto big = pattern(40 * 4096);
+  ASSERT_TRUE(owner.manager.send_message(pair[1], 'S', big.data(), big.size()));
+  std::vector<uint8_t> data;
+  const auto read_s = [&](uint32_t n, bool resent) {
+    auto f = far.read_type('S');
+    ASSERT_NE(f, nullptr) << n;
+    FragmentHeader h;
+    std::size_t size = 0;
+    ASSERT_EQ(check_fragment(f->bytes().data(), f->size(), h, size), FragmentCheck::ok) << n;
+    EXPECT_EQ(h.m_sequence, n);
+    EXPECT_EQ(f->resend_flag(), resent) << n;
+    if (!resent) data.insert(data.end(), f->data(), f->data() + f->length());
+  };
+  for (uint32_t n = 1; n <= 25; ++n) read_s(n, false);
+  // One write: the 25 acks release the 15 held fragments in one pass, and the
+  // keep-alive behind them asks for 26 again while its first copy still waits
+  // for the socket, which takes only part of them.
+  std::vector<uint8_t> burst;
+  for (uint32_t n = 1; n <= 25; ++n) {
+    const auto ack = fragment_bytes(n, NET_ACK, be32x2(n, pair[1]));
+    burst.insert(burst.end(), ack.begin(), ack.end());
+  }
+  const auto keep_alive = fragment_bytes(26, NET_KEEP_ALIVE, be32(26));
+  burst.insert(burst.end(), keep_alive.begin(), keep_alive.end());
+  ASSERT_TRUE(far.write(burst));
+  for (uint32_t n = 26; n <= 40; ++n) read_s(n, false);
+  read_s(26, true);
+  EXPECT_EQ(data, big);
+  EXPECT_EQ(owner.failures(pair[1]), 0u);
+}
+
+TEST_F(Transport, LongMessagesSentFromSeveralThreadsAtOnceArriveWholeAndEachThreadsInOrder) {
+  // Each message is longer than the flow limit lets out at once, so its later
+  // fragments are made while other threads' messages come in.
+  Link link;
+  constexpr int kThreads = 3;
+  constexpr int kMessages = 6;
+  const auto payload = [](int thread, int index) {
+    auto bytes = pattern(150000 + 997 * static_cast<std::size_t>(index));
+    bytes[0] = static_cast<uint8_t>(thread);
+    bytes[1] = static_cast<uint8_t>(index);
+    return bytes;
+  };
+  std::vector<std::thread> senders;
+  std::atomic<int> refused{0};
+  for (int t = 0; t < kThreads; ++t)
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kMessages; ++i) {
+        const auto bytes = payload(t, i);
+        if (!link.a.manager.send_message(link.sa, 'S', bytes.data(), bytes.size())) ++refused;
+      }
+    });
+  for (auto& sender : senders) sender.join();
+  EXPECT_EQ(refused.load(), 0);
+  ASSERT_TRUE(wait_until([&] { return link.b.count_taken(link.sb, 'S') == kThreads * kMessages; }, 20000));
+  link.b.with_lock([&] {
+    std::vector<int> next(kThreads, 0);
+    for (const Taken& m : link.b.connections.at(link.sb)->taken) {
+      if (m.type != 'S') continue;
+      ASSERT_GE(m.data.size(), 2u);
+      const int t = m.data[0], i = m.data[1];
+      ASSERT_LT(t, kThreads);
+      EXPECT_EQ(i, next[t]) << t;
+      next[t] = i + 1;
+      EXPECT_TRUE(m.data == payload(t, i)) << t << " " << i;
+    }
+    // On the wire too: no fragment overtook one numbered before it.
+    uint32_t last = 0;
+    for (const FragmentHeader& h : link.b.connections.at(link.sb)->fragments) {
+      if (h.m_type != 'S') continue;
+      EXPECT_GT(h.m_sequence, last);
+      last = h.m_sequence;
+    }
+  });
+  EXPECT_EQ(link.a.failures(link.sa), 0u);
+  EXPECT_EQ(link.b.failures(link.sb), 0u);
+}
+
 TEST_F(Transport, StoppingWhileHoldingTheLockDoesNotDeadlock) {
   RawLink link;
   {
