@@ -618,50 +618,19 @@ TEST_F(Reassembly, InconsistentFragmentsFaultTheConnection) {
 
 namespace {
 
-TEST_F(Transport, PartialWritesAreFinishedLaterWithoutBlocking) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
-  const int small = 4096;
-  ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  RawPeer far(pair[0]);
-  Owner owner;
-  owner.add(pair[1]);
-  const auto big = pattern(60000);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(owner.manager.send_message(pair[1], 'S', big.data(), big.size()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // it did not wait for the peer
-  owner.with_lock([&] {
-    const SocketEntry& e = owner.connections.at(pair[1])->entry;
-    EXPECT_GT(e.m_unsent.size(), e.m_unsent_done);  // the socket took only part
-  });
-  owner.manager.start_receiving();
-  std::vector<uint8_t> data;
-  for (uint32_t n = 1; n <= 15; ++n) {
-    auto f = far.read_type('S');
-    ASSERT_NE(f, nullptr) << n;
-    FragmentHeader h;
-    std::size_t size = 0;
-    ASSERT_EQ(check_fragment(f->bytes().data(), f->size(), h, size), FragmentCheck::ok);
-    EXPECT_EQ(h.m_sequence, n);
-    data.insert(data.end(), f->data(), f->data() + f->length());
+// A raw peer on a local socket pair whose owner's end has a send buffer of 4096
+// bytes, so that a write of a few fragments is cut short.
+struct ShortWriteLink {
+  ShortWriteLink() {
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+    const int small = 4096;
+    ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    far = std::make_unique<RawPeer>(pair[0]);
+    owner.add(pair[1]);
   }
-  EXPECT_EQ(data, big);
-}
-
-TEST_F(Transport, FragmentsReleasedInOnePassLeaveInOrderThroughAShortWriteAndACopySentAgainIsMarkedOnlyItself) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
-  const int small = 4096;
-  ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  RawPeer far(pair[0]);
-  Owner owner;
-  owner.add(pair[1]);
-  owner.manager.start_receiving();
-  const auto big = pattern(40 * 4096);
-  ASSERT_TRUE(owner.manager.send_message(pair[1], 'S', big.data(), big.size()));
-  std::vector<uint8_t> data;
-  const auto read_s = [&](uint32_t n, bool resent) {
-    auto f = far.read_type('S');
+  // Reads the next 'S' fragment, checks it, and keeps its data unless it is a copy sent again.
+  void read_s(uint32_t n, bool resent = false) {
+    auto f = far->read_type('S');
     ASSERT_NE(f, nullptr) << n;
     FragmentHeader h;
     std::size_t size = 0;
@@ -669,23 +638,50 @@ TEST_F(Transport, FragmentsReleasedInOnePassLeaveInOrderThroughAShortWriteAndACo
     EXPECT_EQ(h.m_sequence, n);
     EXPECT_EQ(f->resend_flag(), resent) << n;
     if (!resent) data.insert(data.end(), f->data(), f->data() + f->length());
-  };
-  for (uint32_t n = 1; n <= 25; ++n) read_s(n, false);
+  }
+  int pair[2] = {INVALID_SOCKET, INVALID_SOCKET};
+  std::unique_ptr<RawPeer> far;  // closed after the owner's end
+  Owner owner;
+  std::vector<uint8_t> data;  // of the fragments read
+};
+
+TEST_F(Transport, PartialWritesAreFinishedLaterWithoutBlocking) {
+  ShortWriteLink link;
+  const auto big = pattern(60000);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(link.owner.manager.send_message(link.pair[1], 'S', big.data(), big.size()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // it did not wait for the peer
+  link.owner.with_lock([&] {
+    const SocketEntry& e = link.owner.connections.at(link.pair[1])->entry;
+    EXPECT_GT(e.m_unsent.size(), e.m_unsent_done);  // the socket took only part
+  });
+  link.owner.manager.start_receiving();
+  for (uint32_t n = 1; n <= 15; ++n) link.read_s(n);
+  EXPECT_EQ(link.data, big);
+}
+
+TEST_F(Transport, FragmentsReleasedInOnePassLeaveInOrderThroughAShortWriteAndACopySentAgainIsMarkedOnlyItself) {
+  ShortWriteLink link;
+  const Socket s = link.pair[1];
+  link.owner.manager.start_receiving();
+  const auto big = pattern(40 * 4096);
+  ASSERT_TRUE(link.owner.manager.send_message(s, 'S', big.data(), big.size()));
+  for (uint32_t n = 1; n <= 25; ++n) link.read_s(n);
   // One write: the 25 acks release the 15 held fragments in one pass, and the
   // keep-alive behind them asks for 26 again while its first copy still waits
   // for the socket, which takes only part of them.
   std::vector<uint8_t> burst;
   for (uint32_t n = 1; n <= 25; ++n) {
-    const auto ack = fragment_bytes(n, NET_ACK, be32x2(n, pair[1]));
+    const auto ack = fragment_bytes(n, NET_ACK, be32x2(n, s));
     burst.insert(burst.end(), ack.begin(), ack.end());
   }
   const auto keep_alive = fragment_bytes(26, NET_KEEP_ALIVE, be32(26));
   burst.insert(burst.end(), keep_alive.begin(), keep_alive.end());
-  ASSERT_TRUE(far.write(burst));
-  for (uint32_t n = 26; n <= 40; ++n) read_s(n, false);
-  read_s(26, true);
-  EXPECT_EQ(data, big);
-  EXPECT_EQ(owner.failures(pair[1]), 0u);
+  ASSERT_TRUE(link.far->write(burst));
+  for (uint32_t n = 26; n <= 40; ++n) link.read_s(n);
+  link.read_s(26, true);
+  EXPECT_EQ(link.data, big);
+  EXPECT_EQ(link.owner.failures(s), 0u);
 }
 
 TEST_F(Transport, LongMessagesSentFromSeveralThreadsAtOnceArriveWholeAndEachThreadsInOrder) {
