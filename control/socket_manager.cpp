@@ -1027,6 +1027,44 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The most a long message's copy is sized for at its first fragment; past it,
+// the copy grows as the data comes.
+constexpr std::size_t kAssemblyReserve = 4u << 20;
+
+uint16_t stored_crc(const Fragment& f) { return static_cast<uint16_t>(f.bytes()[4] << 8 | f.bytes()[5]); }
+
+void forget_assembly(SocketEntry& c) {
+  std::vector<uint8_t>().swap(c.m_assembly);
+  c.m_assembly_parts.clear();
+  c.m_assembly_first = 0;
+}
+
+// Copies the fragments of the message at start that arrived in order since the last call.
+void assemble_arrived(SocketEntry& c, const FragmentStore& store, const Fragment& start) {
+  const uint32_t first = start.first();
+  const uint32_t last = start.last();
+  if (c.m_assembly_first != first || c.m_assembly_parts.empty() || c.m_assembly_parts.front().first != &start) {
+    c.m_assembly.clear();
+    c.m_assembly_parts.clear();
+    c.m_assembly_first = first;
+    const std::size_t expected = std::size_t{last - first + 1} * FRAGMENT_MAX_DATA;
+    c.m_assembly.reserve(FRAGMENT_HEADER_SIZE + std::min(expected, kAssemblyReserve));
+    c.m_assembly.resize(FRAGMENT_HEADER_SIZE);  // written when the message is taken out
+  }
+  for (uint32_t n = first + static_cast<uint32_t>(c.m_assembly_parts.size()); n <= last; ++n) {
+    const auto part = store.find(n);
+    if (part == store.end() || !part->second) return;
+    const Fragment& f = *part->second;
+    if (f.first() != first || f.last() != last || f.type() != start.type()) return;
+    c.m_assembly.insert(c.m_assembly.end(), f.data(), f.data() + f.length());
+    c.m_assembly_parts.emplace_back(&f, stored_crc(f));
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEntry& connection, FragmentStore& store,
                                                uint32_t* missing, Socket resend_socket) {
   NamedMutexLock lock(manager.m_mutex);
@@ -1048,6 +1086,7 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
     ++connection.m_next_expected;
     return message;
   }
+  assemble_arrived(connection, store, start);
   // Fragments arrive in order, so until the last one is in (or something later
   // shows a gap) there is nothing to look for: no walk on every arrival.
   if (store.find(last) == store.end() && store.rbegin()->first <= last) return nullptr;
@@ -1075,12 +1114,24 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
     parts.push_back(part);
     if (n == last) break;
   }
+  // The copy made on arrival stands only if every fragment in the store is still the one copied.
+  bool assembled = connection.m_assembly_first == first && connection.m_assembly_parts.size() == parts.size();
+  for (std::size_t i = 0; assembled && i < parts.size(); ++i) {
+    const Fragment* f = parts[i]->second.get();
+    assembled = connection.m_assembly_parts[i].first == f && connection.m_assembly_parts[i].second == stored_crc(*f);
+  }
   std::vector<uint8_t> bytes;
-  bytes.reserve(FRAGMENT_HEADER_SIZE + total);
-  bytes.insert(bytes.end(), start.bytes().begin(), start.bytes().begin() + FRAGMENT_HEADER_SIZE);
+  if (assembled) {
+    bytes = std::move(connection.m_assembly);
+    std::copy_n(start.bytes().begin(), FRAGMENT_HEADER_SIZE, bytes.begin());
+  } else {
+    bytes.reserve(FRAGMENT_HEADER_SIZE + total);
+    bytes.insert(bytes.end(), start.bytes().begin(), start.bytes().begin() + FRAGMENT_HEADER_SIZE);
+    for (const auto& part : parts)
+      bytes.insert(bytes.end(), part->second->bytes().begin() + FRAGMENT_HEADER_SIZE, part->second->bytes().end());
+  }
+  forget_assembly(connection);
   put_be32(bytes.data() + 28, static_cast<uint32_t>(total));
-  for (const auto& part : parts)
-    bytes.insert(bytes.end(), part->second->bytes().begin() + FRAGMENT_HEADER_SIZE, part->second->bytes().end());
   for (const auto& part : parts) {
     manager.keep_room(std::move(part->second));
     store.erase(part);
@@ -1096,6 +1147,7 @@ void close_socket_entry(SocketEntry& entry) {
   entry.m_held.clear();
   entry.m_behind.clear();
   entry.m_building = false;
+  forget_assembly(entry);
   entry.m_outstanding = 0;
   entry.m_unsent.clear();
   entry.m_unsent_done = 0;

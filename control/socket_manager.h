@@ -171,6 +171,12 @@ struct SocketEntry {
   uint32_t m_next_expected = 1;                  // next number to take out of the store
   uint32_t m_activity = 0;                       // tick of the peer's last sign of life
   uint32_t m_resend_asked = 0;                   // the last missing number a resend was asked for
+  // A long message's data, copied as its fragments come in so that taking it
+  // out costs little more than its last fragment, and the fragments copied
+  // (with their CRCs), checked against the store when it is taken out.
+  std::vector<uint8_t> m_assembly;
+  uint32_t m_assembly_first = 0;
+  std::vector<std::pair<const Fragment*, uint16_t>> m_assembly_parts;
 
   // The transport's own: received bytes not yet a whole fragment, bytes the
   // socket would not take yet, and a fault found while taking messages out,

@@ -593,6 +593,34 @@ TEST_F(Reassembly, MessageIsTakenOutOnceItsLastFragmentIsInWhateverTheOrder) {
   EXPECT_EQ(entry.m_next_expected, 10u);
 }
 
+TEST_F(Reassembly, AFragmentReplacedAfterItWasCopiedIsTakenAsTheStoreNowHoldsIt) {
+  // A long message's data is copied as its fragments come in; a copy sent again
+  // (here with other data) that replaces one already copied is what counts.
+  for (uint32_t replaced : {0u, 1u, 2u}) {
+    SCOPED_TRACE(replaced);
+    const uint32_t first = entry.m_next_expected;
+    const uint32_t last = first + 3;
+    for (uint32_t n = first; n < last; ++n) {
+      put(n, first, last, {static_cast<uint8_t>(n), 0x55});
+      EXPECT_EQ(next(), nullptr) << n;
+    }
+    auto copy = fragment_bytes(first + replaced, 'M', {0xEE, 0xEF, 0xF0}, 7, first, last);
+    copy[6] = 1;  // marked as sent again, outside the CRC
+    store_fragment(store, std::make_unique<Fragment>(copy));
+    put(last, first, last, {static_cast<uint8_t>(last)});
+    std::vector<uint8_t> expected;
+    for (const auto& [n, f] : store) expected.insert(expected.end(), f->data(), f->data() + f->length());
+    const bool head_marked = store.begin()->second->resend_flag();
+    auto message = next();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(message->data(), message->data() + message->length()), expected);
+    EXPECT_EQ(message->size(), FRAGMENT_HEADER_SIZE + expected.size());
+    EXPECT_EQ(message->resend_flag(), head_marked);
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(entry.m_next_expected, last + 1);
+  }
+}
+
 TEST_F(Reassembly, MissingHeadIsReported) {
   uint32_t missing = 0;
   EXPECT_EQ(next(&missing), nullptr);
