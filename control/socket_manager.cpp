@@ -4,6 +4,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <climits>
 
 #include <algorithm>
 #include <array>
@@ -288,6 +290,10 @@ constexpr std::size_t kSpareRooms = 320;
 constexpr std::size_t kSmallFragment = 1024;
 // The longest body of an ack or keep-alive.
 constexpr std::size_t kUnkeptBody = 8;
+// A message's first fragments, built before its numbers are taken: one more
+// than the flow limit lets out at once. The rest are built this many at a time.
+constexpr std::size_t kFirstPieces = TRANSPORT_FLOW_LIMIT / (FRAGMENT_HEADER_SIZE + FRAGMENT_MAX_DATA) + 1;
+constexpr std::size_t kLaterPieces = 16;
 }  // namespace
 
 std::vector<uint8_t> SocketManager::spare_room() {
@@ -445,7 +451,85 @@ bool SocketManager::flush_unsent(SocketEntry& e) {
 }
 
 bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
-  return write_bytes(e, fragment.bytes().data(), fragment.size());
+  if (e.m_socket != m_gathering) return write_bytes(e, fragment.bytes().data(), fragment.size());
+  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(fragment.size()), fragment.sequence());
+  m_gathered.push_back(GatheredPiece{&fragment, 0, fragment.size()});
+  return true;
+}
+
+void SocketManager::detach_gathered(const Fragment& fragment) {
+  for (GatheredPiece& piece : m_gathered) {
+    if (piece.fragment != &fragment) continue;
+    const std::size_t offset = m_gathered_bytes.size();
+    const uint8_t* bytes = fragment.bytes().data() + piece.offset;
+    m_gathered_bytes.insert(m_gathered_bytes.end(), bytes, bytes + piece.size);
+    piece = GatheredPiece{nullptr, offset, piece.size};
+  }
+}
+
+void SocketManager::drop_gathered() {
+  m_gathered.clear();
+  m_gathered_bytes.clear();
+}
+
+bool SocketManager::finish_gathering(SocketEntry* e, bool ok) {
+  m_gathering = INVALID_SOCKET;
+  if (ok && e) return flush_gathered(*e);
+  drop_gathered();
+  return ok;
+}
+
+bool SocketManager::flush_gathered(SocketEntry& e) {
+  if (m_gathered.empty()) return flush_unsent(e);
+  m_iov.clear();
+  const bool queued = e.m_unsent_done < e.m_unsent.size();
+  if (queued) m_iov.push_back(iovec{e.m_unsent.data() + e.m_unsent_done, e.m_unsent.size() - e.m_unsent_done});
+  for (const GatheredPiece& piece : m_gathered) {
+    const uint8_t* base = piece.fragment ? piece.fragment->bytes().data() : m_gathered_bytes.data();
+    m_iov.push_back(iovec{const_cast<uint8_t*>(base + piece.offset), piece.size});
+  }
+  const std::size_t queued_size = queued ? m_iov.front().iov_len : 0;
+  std::size_t next = 0;  // the first piece not wholly written
+  bool ok = true;
+  while (next < m_iov.size()) {
+    msghdr message{};
+    message.msg_iov = m_iov.data() + next;
+    message.msg_iovlen = std::min<std::size_t>(m_iov.size() - next, IOV_MAX);
+    const ssize_t n = ::sendmsg(e.m_socket, &message, MSG_NOSIGNAL);
+    if (n < 0) {
+      wsa_set_last_error(wsa_code_from_errno(errno));
+      ok = wsa_get_last_error() == WSAEWOULDBLOCK || wsa_get_last_error() == WSAEINTR;
+      break;
+    }
+    for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+      iovec& piece = m_iov[next];
+      const std::size_t taken = std::min(left, piece.iov_len);
+      piece.iov_base = static_cast<uint8_t*>(piece.iov_base) + taken;
+      piece.iov_len -= taken;
+      left -= taken;
+      if (piece.iov_len == 0) ++next;
+    }
+    while (next < m_iov.size() && m_iov[next].iov_len == 0) ++next;
+  }
+  if (ok) {
+    // What the socket would not take waits, in order, behind what waited before.
+    if (queued) e.m_unsent_done += next > 0 ? queued_size : queued_size - m_iov.front().iov_len;
+    if (e.m_unsent_done == e.m_unsent.size()) {
+      e.m_unsent.clear();
+      e.m_unsent_done = 0;
+    }
+    for (std::size_t i = std::max<std::size_t>(next, queued ? 1 : 0); i < m_iov.size(); ++i) {
+      const uint8_t* bytes = static_cast<const uint8_t*>(m_iov[i].iov_base);
+      e.m_unsent.insert(e.m_unsent.end(), bytes, bytes + m_iov[i].iov_len);
+    }
+    if (e.m_unsent.size() - e.m_unsent_done > TRANSPORT_UNSENT_CAP) {
+      wsa_set_last_error(WSAENOBUFS);
+      ok = false;
+    }
+  }
+  drop_gathered();
+  if (!ok) log("%u : Send Error\n", tick_count());
+  return ok;
 }
 
 bool SocketManager::write_bytes(SocketEntry& e, const uint8_t* bytes, std::size_t size) {
@@ -455,7 +539,12 @@ bool SocketManager::write_bytes(SocketEntry& e, const uint8_t* bytes, std::size_
   // Bytes queued earlier go first, or the stream would be out of order. While
   // its received bytes are handled, a connection's writes are gathered and
   // leave together afterwards.
-  if (e.m_unsent_done == e.m_unsent.size() && e.m_socket != m_gathering) {
+  if (e.m_socket == m_gathering) {
+    m_gathered.push_back(GatheredPiece{nullptr, m_gathered_bytes.size(), size});
+    m_gathered_bytes.insert(m_gathered_bytes.end(), bytes, bytes + size);
+    return true;
+  }
+  if (e.m_unsent_done == e.m_unsent.size()) {
     while (done < size) {
       const int n = socket_send(e.m_socket, bytes + done, static_cast<int>(size - done));
       if (n > 0) {
@@ -488,7 +577,10 @@ bool SocketManager::write_bytes(SocketEntry& e, const uint8_t* bytes, std::size_
 }
 
 void SocketManager::enter_sent(SocketEntry& e, std::unique_ptr<Fragment> fragment) {
-  if (is_unkept_type(fragment->type())) return keep_room(std::move(fragment));
+  if (is_unkept_type(fragment->type())) {
+    detach_gathered(*fragment);
+    return keep_room(std::move(fragment));
+  }
   e.m_outstanding += static_cast<int32_t>(fragment->size());
   // Numbers only grow, so each goes in at the end.
   const uint32_t n = fragment->sequence();
@@ -504,6 +596,8 @@ void SocketManager::drop_connection(Socket socket, const char* reason) {
   const auto it = m_table.find(socket);
   if (it == m_table.end()) return;
   m_table.erase(it);
+  // The owner may free the kept fragments the gathering refers to.
+  if (socket == m_gathering) drop_gathered();
   ::shutdown(socket, SHUT_RDWR);
   log("%u : Socket  %d dropped: %s\n", tick_count(), socket, reason);
   if (m_error) {
@@ -545,14 +639,19 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
     return false;
   }
   // Copying and most of the CRC need no lock: the receive thread goes on with
-  // acknowledgements meanwhile. Only numbering the fragments needs it.
+  // acknowledgements meanwhile. Only numbering the fragments needs it. A window's
+  // worth is built first; the rest is built while that travels.
   std::vector<UnnumberedFragment> prepared;
-  prepared.reserve(pieces);
-  for (std::size_t offset = 0; offset < length; offset += FRAGMENT_MAX_DATA) {
-    const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
-    std::vector<uint8_t> room = piece > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
-    prepared.push_back(copy_fragment_data(bytes + offset, piece, std::move(room)));
-  }
+  std::size_t offset = 0;
+  const auto prepare = [&](std::size_t count) {
+    prepared.clear();
+    for (; offset < length && prepared.size() < count; offset += FRAGMENT_MAX_DATA) {
+      const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
+      std::vector<uint8_t> room = piece > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
+      prepared.push_back(copy_fragment_data(bytes + offset, piece, std::move(room)));
+    }
+  };
+  prepare(kFirstPieces);
 
   NamedMutexLock lock(m_mutex);
   SocketEntry* e = find(socket);
@@ -562,33 +661,61 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
   h.m_last = h.m_first + static_cast<uint32_t>(pieces) - 1;
   h.m_type = type;
   h.m_sender_socket = socket;
+  // The numbers are all taken now: acks made meanwhile are numbered behind them.
+  e->m_next_send += static_cast<uint32_t>(pieces);
+  uint32_t next = h.m_first;
   const bool bypass = bypasses_flow_limit(type);
-  // The fragments that go out at once leave in one write.
-  const bool gather = pieces > 1 && m_gathering == INVALID_SOCKET;
-  if (gather) m_gathering = socket;
-  bool ok = true;
-  for (UnnumberedFragment& piece : prepared) {
-    h.m_sequence = e->m_next_send++;
-    auto fragment = number_fragment(std::move(piece), h);
-    // Nothing overtakes fragments already held, so messages leave in order.
-    if (bypass || (e->m_outstanding <= TRANSPORT_FLOW_LIMIT && e->m_held.empty())) {
-      log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
-      ok = write_fragment(*e, *fragment);
-      enter_sent(*e, std::move(fragment));
-      if (!ok) break;
-    } else {
-      e->m_held.push_back(std::move(fragment));
+  // Another message still being built goes first; this one waits behind it.
+  const bool behind = !bypass && e->m_building;
+  const bool build_later = !bypass && !behind && offset < length;
+  if (!build_later) {
+    std::vector<UnnumberedFragment> first = std::move(prepared);
+    prepare(pieces);
+    prepared.insert(prepared.begin(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
+  }
+  if (build_later) e->m_building = true;
+  for (;;) {
+    // The fragments that go out at once leave in one write.
+    const bool gather = prepared.size() > 1 && m_gathering == INVALID_SOCKET;
+    if (gather) m_gathering = socket;
+    bool ok = true;
+    for (UnnumberedFragment& piece : prepared) {
+      h.m_sequence = next++;
+      auto fragment = number_fragment(std::move(piece), h);
+      // Nothing overtakes fragments already held, so messages leave in order.
+      if (behind) {
+        e->m_behind.push_back(std::move(fragment));
+      } else if (bypass || (e->m_outstanding <= TRANSPORT_FLOW_LIMIT && e->m_held.empty())) {
+        log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
+        ok = write_fragment(*e, *fragment);
+        enter_sent(*e, std::move(fragment));
+        if (!ok) break;
+      } else {
+        e->m_held.push_back(std::move(fragment));
+      }
     }
+    if (gather) ok = finish_gathering(e, ok);
+    if (!ok) {
+      e->m_building = false;
+      fail_socket(socket);
+      return false;
+    }
+    if (offset >= length) break;
+    m_mutex.release();
+    prepare(kLaterPieces);
+    m_mutex.wait(INFINITE);
+    // Closed or dropped meanwhile: nothing more goes out.
+    if (find(socket) != e || !e->m_building) return true;
   }
-  if (gather) {
-    m_gathering = INVALID_SOCKET;
-    ok = ok && flush_unsent(*e);
+  if (!build_later) return true;
+  e->m_building = false;
+  while (!e->m_behind.empty()) {
+    e->m_held.push_back(std::move(e->m_behind.front()));
+    e->m_behind.pop_front();
   }
-  if (!ok) {
-    fail_socket(socket);
-    return false;
-  }
-  return true;
+  if (release_held(*e)) return true;
+  fail_socket(socket);
+  return false;
 }
 
 bool SocketManager::send_status(Socket socket, const std::vector<uint8_t>& packet) {
@@ -630,6 +757,7 @@ void SocketManager::handle_keep_alive(Socket socket, const Fragment& message) {
   if (n >= e->m_next_send) return;
   for (auto it = e->m_kept.lower_bound(n); it != e->m_kept.end() && it->first < e->m_next_send; ++it) {
     if (!it->second) continue;
+    detach_gathered(*it->second);
     it->second->set_resend_flag();
     log("%u : Socket  %d Resend %c\n", tick_count(), socket, it->second->type());
     if (!write_fragment(*e, *it->second)) fail_socket(socket);
@@ -646,6 +774,7 @@ void SocketManager::handle_resend_request(Socket socket, const Fragment& message
   if (s < e->m_oldest_unacknowledged || s >= e->m_next_send) return;
   const auto it = e->m_kept.find(s);
   if (it == e->m_kept.end() || !it->second) return;
+  detach_gathered(*it->second);
   it->second->set_resend_flag();
   log("%u : Socket  %d proc resend %c\n", tick_count(), socket, it->second->type());
   if (!write_fragment(*e, *it->second)) fail_socket(socket);
@@ -670,6 +799,7 @@ bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
   const auto acked = e.m_kept.find(q);
   if (acked != e.m_kept.end()) {
     e.m_outstanding -= static_cast<int32_t>(acked->second->size());
+    detach_gathered(*acked->second);
     keep_room(std::move(acked->second));
     e.m_kept.erase(acked);
   }
@@ -678,6 +808,10 @@ bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
     if (e.m_kept.contains(e.m_oldest_unacknowledged)) break;
     ++e.m_oldest_unacknowledged;
   }
+  return release_held(e);
+}
+
+bool SocketManager::release_held(SocketEntry& e) {
   // The fragments released leave in one write.
   const bool gather = m_gathering == INVALID_SOCKET;
   if (gather) m_gathering = e.m_socket;
@@ -689,10 +823,7 @@ bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
     log("%u : Socket  %d proc resp %c\n", tick_count(), e.m_socket, fragment->type());
     enter_sent(e, std::move(fragment));
   }
-  if (gather) {
-    m_gathering = INVALID_SOCKET;
-    ok = ok && flush_unsent(e);
-  }
+  if (gather) ok = finish_gathering(&e, ok);
   return ok;
 }
 
@@ -805,9 +936,7 @@ void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
   // connection meanwhile, go out in a few writes, in the order they were made.
   m_gathering = socket;
   take_fragments(socket, tick);
-  m_gathering = INVALID_SOCKET;
-  SocketEntry* e = find(socket);
-  if (e && !flush_unsent(*e)) fail_socket(socket);
+  if (!finish_gathering(find(socket), true)) fail_socket(socket);
 }
 
 void SocketManager::take_fragments(Socket socket, uint32_t tick) {
@@ -879,7 +1008,7 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
       if (!send_ack(socket, h.m_sequence, h.m_sender_socket)) return;  // the connection is gone
       if (find(socket) != e) return;
       e->m_activity = tick;
-      if (++acks % kAcksPerWrite == 0 && !flush_unsent(*e)) {
+      if (++acks % kAcksPerWrite == 0 && !flush_gathered(*e)) {
         fail_socket(socket);
         return;
       }
@@ -897,6 +1026,44 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
 }
 
 // ---------------------------------------------------------------------------
+
+namespace {
+
+// The most a long message's copy is sized for at its first fragment; past it,
+// the copy grows as the data comes.
+constexpr std::size_t kAssemblyReserve = 4u << 20;
+
+uint16_t stored_crc(const Fragment& f) { return static_cast<uint16_t>(f.bytes()[4] << 8 | f.bytes()[5]); }
+
+void forget_assembly(SocketEntry& c) {
+  std::vector<uint8_t>().swap(c.m_assembly);
+  c.m_assembly_parts.clear();
+  c.m_assembly_first = 0;
+}
+
+// Copies the fragments of the message at start that arrived in order since the last call.
+void assemble_arrived(SocketEntry& c, const FragmentStore& store, const Fragment& start) {
+  const uint32_t first = start.first();
+  const uint32_t last = start.last();
+  if (c.m_assembly_first != first || c.m_assembly_parts.empty() || c.m_assembly_parts.front().first != &start) {
+    c.m_assembly.clear();
+    c.m_assembly_parts.clear();
+    c.m_assembly_first = first;
+    const std::size_t expected = std::size_t{last - first + 1} * FRAGMENT_MAX_DATA;
+    c.m_assembly.reserve(FRAGMENT_HEADER_SIZE + std::min(expected, kAssemblyReserve));
+    c.m_assembly.resize(FRAGMENT_HEADER_SIZE);  // written when the message is taken out
+  }
+  for (uint32_t n = first + static_cast<uint32_t>(c.m_assembly_parts.size()); n <= last; ++n) {
+    const auto part = store.find(n);
+    if (part == store.end() || !part->second) return;
+    const Fragment& f = *part->second;
+    if (f.first() != first || f.last() != last || f.type() != start.type()) return;
+    c.m_assembly.insert(c.m_assembly.end(), f.data(), f.data() + f.length());
+    c.m_assembly_parts.emplace_back(&f, stored_crc(f));
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEntry& connection, FragmentStore& store,
                                                uint32_t* missing, Socket resend_socket) {
@@ -919,6 +1086,7 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
     ++connection.m_next_expected;
     return message;
   }
+  assemble_arrived(connection, store, start);
   // Fragments arrive in order, so until the last one is in (or something later
   // shows a gap) there is nothing to look for: no walk on every arrival.
   if (store.find(last) == store.end() && store.rbegin()->first <= last) return nullptr;
@@ -946,12 +1114,24 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
     parts.push_back(part);
     if (n == last) break;
   }
+  // The copy made on arrival stands only if every fragment in the store is still the one copied.
+  bool assembled = connection.m_assembly_first == first && connection.m_assembly_parts.size() == parts.size();
+  for (std::size_t i = 0; assembled && i < parts.size(); ++i) {
+    const Fragment* f = parts[i]->second.get();
+    assembled = connection.m_assembly_parts[i].first == f && connection.m_assembly_parts[i].second == stored_crc(*f);
+  }
   std::vector<uint8_t> bytes;
-  bytes.reserve(FRAGMENT_HEADER_SIZE + total);
-  bytes.insert(bytes.end(), start.bytes().begin(), start.bytes().begin() + FRAGMENT_HEADER_SIZE);
+  if (assembled) {
+    bytes = std::move(connection.m_assembly);
+    std::copy_n(start.bytes().begin(), FRAGMENT_HEADER_SIZE, bytes.begin());
+  } else {
+    bytes.reserve(FRAGMENT_HEADER_SIZE + total);
+    bytes.insert(bytes.end(), start.bytes().begin(), start.bytes().begin() + FRAGMENT_HEADER_SIZE);
+    for (const auto& part : parts)
+      bytes.insert(bytes.end(), part->second->bytes().begin() + FRAGMENT_HEADER_SIZE, part->second->bytes().end());
+  }
+  forget_assembly(connection);
   put_be32(bytes.data() + 28, static_cast<uint32_t>(total));
-  for (const auto& part : parts)
-    bytes.insert(bytes.end(), part->second->bytes().begin() + FRAGMENT_HEADER_SIZE, part->second->bytes().end());
   for (const auto& part : parts) {
     manager.keep_room(std::move(part->second));
     store.erase(part);
@@ -965,6 +1145,9 @@ void close_socket_entry(SocketEntry& entry) {
   entry.m_socket = INVALID_SOCKET;
   entry.m_kept.clear();
   entry.m_held.clear();
+  entry.m_behind.clear();
+  entry.m_building = false;
+  forget_assembly(entry);
   entry.m_outstanding = 0;
   entry.m_unsent.clear();
   entry.m_unsent_done = 0;

@@ -163,10 +163,20 @@ struct SocketEntry {
   // Sent and not yet acknowledged, by number; acks and keep-alives are never kept.
   std::map<uint32_t, std::unique_ptr<Fragment>> m_kept;
   std::deque<std::unique_ptr<Fragment>> m_held;  // built, waiting for the flow limit
+  // While a message's later fragments are built outside the lock, the fragments
+  // of messages sent meanwhile wait here, behind it.
+  bool m_building = false;
+  std::deque<std::unique_ptr<Fragment>> m_behind;
   int32_t m_outstanding = 0;                     // bytes of the kept fragments
   uint32_t m_next_expected = 1;                  // next number to take out of the store
   uint32_t m_activity = 0;                       // tick of the peer's last sign of life
   uint32_t m_resend_asked = 0;                   // the last missing number a resend was asked for
+  // A long message's data, copied as its fragments come in so that taking it
+  // out costs little more than its last fragment, and the fragments copied
+  // (with their CRCs), checked against the store when it is taken out.
+  std::vector<uint8_t> m_assembly;
+  uint32_t m_assembly_first = 0;
+  std::vector<std::pair<const Fragment*, uint16_t>> m_assembly_parts;
 
   // The transport's own: received bytes not yet a whole fragment, bytes the
   // socket would not take yet, and a fault found while taking messages out,
@@ -250,9 +260,21 @@ class SocketManager {
   // Frees the acknowledged fragment and sends what the flow limit now lets out;
   // false when a write failed.
   bool act_on_ack(SocketEntry& entry, uint32_t sequence);
+  // Writes the held fragments the flow limit lets out; false when a write failed.
+  bool release_held(SocketEntry& entry);
   // Writes the fragment or queues what the socket will not take yet.
   bool write_fragment(SocketEntry& entry, const Fragment& fragment);
   bool write_bytes(SocketEntry& entry, const uint8_t* bytes, std::size_t size);
+  // Ends a gathering: what was queued earlier, then the gathered pieces, in one
+  // gathered write; what the socket will not take is copied to the unsent bytes.
+  bool flush_gathered(SocketEntry& entry);
+  // Ends the gathering the caller began: flushes it when the writes so far went
+  // well and the connection is still registered, else drops its pieces.
+  bool finish_gathering(SocketEntry* entry, bool ok);
+  void drop_gathered();
+  // Before a kept fragment is freed or marked as a copy sent again, any piece of
+  // the gathering that still refers to it takes a copy of its bytes.
+  void detach_gathered(const Fragment& fragment);
   // An ack or keep-alive: one fragment of at most 8 bytes, never kept.
   bool send_unkept(Socket socket, char type, const uint8_t* body, std::size_t length);
   bool flush_unsent(SocketEntry& entry);
@@ -278,6 +300,16 @@ class SocketManager {
   std::string m_log_path;
   ErrorFunction m_error;
   Socket m_gathering = INVALID_SOCKET;  // the connection whose writes wait for the end of its parse
+  // The gathering's writes: kept fragments are referred to in place (they stay
+  // kept until acknowledged), acks and other short-lived bytes are copied.
+  struct GatheredPiece {
+    const Fragment* fragment;  // null: bytes of m_gathered_bytes
+    std::size_t offset;
+    std::size_t size;
+  };
+  std::vector<GatheredPiece> m_gathered;
+  std::vector<uint8_t> m_gathered_bytes;
+  std::vector<iovec> m_iov;
 };
 
 // The next complete message of the connection, or null. A missing fragment at the

@@ -593,6 +593,34 @@ TEST_F(Reassembly, MessageIsTakenOutOnceItsLastFragmentIsInWhateverTheOrder) {
   EXPECT_EQ(entry.m_next_expected, 10u);
 }
 
+TEST_F(Reassembly, AFragmentReplacedAfterItWasCopiedIsTakenAsTheStoreNowHoldsIt) {
+  // A long message's data is copied as its fragments come in; a copy sent again
+  // (here with other data) that replaces one already copied is what counts.
+  for (uint32_t replaced : {0u, 1u, 2u}) {
+    SCOPED_TRACE(replaced);
+    const uint32_t first = entry.m_next_expected;
+    const uint32_t last = first + 3;
+    for (uint32_t n = first; n < last; ++n) {
+      put(n, first, last, {static_cast<uint8_t>(n), 0x55});
+      EXPECT_EQ(next(), nullptr) << n;
+    }
+    auto copy = fragment_bytes(first + replaced, 'M', {0xEE, 0xEF, 0xF0}, 7, first, last);
+    copy[6] = 1;  // marked as sent again, outside the CRC
+    store_fragment(store, std::make_unique<Fragment>(copy));
+    put(last, first, last, {static_cast<uint8_t>(last)});
+    std::vector<uint8_t> expected;
+    for (const auto& [n, f] : store) expected.insert(expected.end(), f->data(), f->data() + f->length());
+    const bool head_marked = store.begin()->second->resend_flag();
+    auto message = next();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(message->data(), message->data() + message->length()), expected);
+    EXPECT_EQ(message->size(), FRAGMENT_HEADER_SIZE + expected.size());
+    EXPECT_EQ(message->resend_flag(), head_marked);
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(entry.m_next_expected, last + 1);
+  }
+}
+
 TEST_F(Reassembly, MissingHeadIsReported) {
   uint32_t missing = 0;
   EXPECT_EQ(next(&missing), nullptr);
@@ -618,34 +646,117 @@ TEST_F(Reassembly, InconsistentFragmentsFaultTheConnection) {
 
 namespace {
 
-TEST_F(Transport, PartialWritesAreFinishedLaterWithoutBlocking) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
-  const int small = 4096;
-  ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  RawPeer far(pair[0]);
-  Owner owner;
-  owner.add(pair[1]);
-  const auto big = pattern(60000);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(owner.manager.send_message(pair[1], 'S', big.data(), big.size()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // it did not wait for the peer
-  owner.with_lock([&] {
-    const SocketEntry& e = owner.connections.at(pair[1])->entry;
-    EXPECT_GT(e.m_unsent.size(), e.m_unsent_done);  // the socket took only part
-  });
-  owner.manager.start_receiving();
-  std::vector<uint8_t> data;
-  for (uint32_t n = 1; n <= 15; ++n) {
-    auto f = far.read_type('S');
+// A raw peer on a local socket pair whose owner's end has a send buffer of 4096
+// bytes, so that a write of a few fragments is cut short.
+struct ShortWriteLink {
+  ShortWriteLink() {
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+    const int small = 4096;
+    ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    far = std::make_unique<RawPeer>(pair[0]);
+    owner.add(pair[1]);
+  }
+  // Reads the next 'S' fragment, checks it, and keeps its data unless it is a copy sent again.
+  void read_s(uint32_t n, bool resent = false) {
+    auto f = far->read_type('S');
     ASSERT_NE(f, nullptr) << n;
     FragmentHeader h;
     std::size_t size = 0;
-    ASSERT_EQ(check_fragment(f->bytes().data(), f->size(), h, size), FragmentCheck::ok);
+    ASSERT_EQ(check_fragment(f->bytes().data(), f->size(), h, size), FragmentCheck::ok) << n;
     EXPECT_EQ(h.m_sequence, n);
-    data.insert(data.end(), f->data(), f->data() + f->length());
+    EXPECT_EQ(f->resend_flag(), resent) << n;
+    if (!resent) data.insert(data.end(), f->data(), f->data() + f->length());
   }
-  EXPECT_EQ(data, big);
+  int pair[2] = {INVALID_SOCKET, INVALID_SOCKET};
+  std::unique_ptr<RawPeer> far;  // closed after the owner's end
+  Owner owner;
+  std::vector<uint8_t> data;  // of the fragments read
+};
+
+TEST_F(Transport, PartialWritesAreFinishedLaterWithoutBlocking) {
+  ShortWriteLink link;
+  const auto big = pattern(60000);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(link.owner.manager.send_message(link.pair[1], 'S', big.data(), big.size()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // it did not wait for the peer
+  link.owner.with_lock([&] {
+    const SocketEntry& e = link.owner.connections.at(link.pair[1])->entry;
+    EXPECT_GT(e.m_unsent.size(), e.m_unsent_done);  // the socket took only part
+  });
+  link.owner.manager.start_receiving();
+  for (uint32_t n = 1; n <= 15; ++n) link.read_s(n);
+  EXPECT_EQ(link.data, big);
+}
+
+TEST_F(Transport, FragmentsReleasedInOnePassLeaveInOrderThroughAShortWriteAndACopySentAgainIsMarkedOnlyItself) {
+  ShortWriteLink link;
+  const Socket s = link.pair[1];
+  link.owner.manager.start_receiving();
+  const auto big = pattern(40 * 4096);
+  ASSERT_TRUE(link.owner.manager.send_message(s, 'S', big.data(), big.size()));
+  for (uint32_t n = 1; n <= 25; ++n) link.read_s(n);
+  // One write: the 25 acks release the 15 held fragments in one pass, and the
+  // keep-alive behind them asks for 26 again while its first copy still waits
+  // for the socket, which takes only part of them.
+  std::vector<uint8_t> burst;
+  for (uint32_t n = 1; n <= 25; ++n) {
+    const auto ack = fragment_bytes(n, NET_ACK, be32x2(n, s));
+    burst.insert(burst.end(), ack.begin(), ack.end());
+  }
+  const auto keep_alive = fragment_bytes(26, NET_KEEP_ALIVE, be32(26));
+  burst.insert(burst.end(), keep_alive.begin(), keep_alive.end());
+  ASSERT_TRUE(link.far->write(burst));
+  for (uint32_t n = 26; n <= 40; ++n) link.read_s(n);
+  link.read_s(26, true);
+  EXPECT_EQ(link.data, big);
+  EXPECT_EQ(link.owner.failures(s), 0u);
+}
+
+TEST_F(Transport, LongMessagesSentFromSeveralThreadsAtOnceArriveWholeAndEachThreadsInOrder) {
+  // Each message is longer than the flow limit lets out at once, so its later
+  // fragments are made while other threads' messages come in.
+  Link link;
+  constexpr int kThreads = 3;
+  constexpr int kMessages = 6;
+  const auto payload = [](int thread, int index) {
+    auto bytes = pattern(150000 + 997 * static_cast<std::size_t>(index));
+    bytes[0] = static_cast<uint8_t>(thread);
+    bytes[1] = static_cast<uint8_t>(index);
+    return bytes;
+  };
+  std::vector<std::thread> senders;
+  std::atomic<int> refused{0};
+  for (int t = 0; t < kThreads; ++t)
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kMessages; ++i) {
+        const auto bytes = payload(t, i);
+        if (!link.a.manager.send_message(link.sa, 'S', bytes.data(), bytes.size())) ++refused;
+      }
+    });
+  for (auto& sender : senders) sender.join();
+  EXPECT_EQ(refused.load(), 0);
+  ASSERT_TRUE(wait_until([&] { return link.b.count_taken(link.sb, 'S') == kThreads * kMessages; }, 20000));
+  link.b.with_lock([&] {
+    std::vector<int> next(kThreads, 0);
+    for (const Taken& m : link.b.connections.at(link.sb)->taken) {
+      if (m.type != 'S') continue;
+      ASSERT_GE(m.data.size(), 2u);
+      const int t = m.data[0], i = m.data[1];
+      ASSERT_LT(t, kThreads);
+      EXPECT_EQ(i, next[t]) << t;
+      next[t] = i + 1;
+      EXPECT_TRUE(m.data == payload(t, i)) << t << " " << i;
+    }
+    // On the wire too: no fragment overtook one numbered before it.
+    uint32_t last = 0;
+    for (const FragmentHeader& h : link.b.connections.at(link.sb)->fragments) {
+      if (h.m_type != 'S') continue;
+      EXPECT_GT(h.m_sequence, last);
+      last = h.m_sequence;
+    }
+  });
+  EXPECT_EQ(link.a.failures(link.sa), 0u);
+  EXPECT_EQ(link.b.failures(link.sb), 0u);
 }
 
 TEST_F(Transport, StoppingWhileHoldingTheLockDoesNotDeadlock) {
