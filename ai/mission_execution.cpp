@@ -145,7 +145,10 @@ StageResult PluginAIPlayer::advance_to_staging(CaptureMission& m) {
     const StageResult result = walk_units(list, [&](int32_t id) {
       AIUnit* unit = own_unit(id);
       if (!unit || !holds(list, unit) || unit->m_loc == m.m_staging_area || unit->m_moves <= 0) return Step::kGoOn;
-      return common_move(*this, m, id, m.m_staging_area);
+      const Step step = common_move(*this, m, id, m.m_staging_area);
+      if (step == Step::kRestartList)
+        if (const AIUnit* failed = own_unit(id)) note_staging_dead_end(*failed, m.m_staging_area);
+      return step;
     });
     if (result != STAGE_DONE) return result;
   }

@@ -89,13 +89,15 @@ bool fuel_enough(PluginAIPlayer& ai, AIUnit& unit, MapLoc square) {
   return static_cast<int64_t>(unit.m_fuel) * type->speed + unit.m_moves >= cost;
 }
 
-// A free unit of the types in the region that passes the fuel check to the square.
+// A free unit of the types in the region that passes the fuel check to the
+// square; with a staging area, not of a kind that lately found no way there.
 AIUnit* find_fueled(PluginAIPlayer& ai, const std::vector<BasicId>& types, bool is_land, int32_t region,
-                    MapLoc near, MapLoc square, std::set<int32_t>& skip) {
+                    MapLoc near, MapLoc square, std::set<int32_t>& skip, MapLoc staging = MapLoc()) {
   // Every failed check adds to the skip set, so this ends within the unit count.
   for (std::size_t i = 0, n = ai.m_units.size() + 1; i < n; ++i) {
     AIUnit* unit = find_of_types(ai, types, is_land, region, true, near, skip);
-    if (!unit || fuel_enough(ai, *unit, square)) return unit;
+    if (!unit) return nullptr;
+    if ((staging.is_none() || !ai.staging_dead_end(*unit, staging)) && fuel_enough(ai, *unit, square)) return unit;
     skip.insert(unit->m_unit_id);
   }
   return nullptr;
@@ -292,7 +294,8 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
          count < times(per_transport, m.transport_count()) && round < rounds; ++round) {
       AIUnit* unit = find_idle_cargo(m, types);
       const bool aboard = unit != nullptr;
-      if (!unit) unit = find_fueled(*this, types, true, region, m.m_staging_tr_square, m.m_staging_tr_square, skip);
+      if (!unit) unit = find_fueled(*this, types, true, region, m.m_staging_tr_square, m.m_staging_tr_square, skip,
+                                     m.m_staging_area);
       if (!unit) {
         const int32_t wanted = times(per_transport, m.transport_count());
         if (!attacker_budget.count(region)) {
@@ -349,7 +352,8 @@ void PluginAIPlayer::recruit_attackers_for_transport(CaptureMission& m, int32_t 
   for (std::size_t round = 0, rounds = m_units.size() + 1; taken < wanted && round < rounds; ++round) {
     AIUnit* unit = find_idle_cargo(m, types);
     const bool aboard = unit != nullptr;
-    if (!unit) unit = find_fueled(*this, types, true, region, m.m_staging_tr_square, m.m_staging_tr_square, skip);
+    if (!unit) unit = find_fueled(*this, types, true, region, m.m_staging_tr_square, m.m_staging_tr_square, skip,
+                                     m.m_staging_area);
     if (!unit) return;
     const int32_t id = unit->m_unit_id;
     if (aboard) {
@@ -377,7 +381,8 @@ void PluginAIPlayer::recruit_land_support_for_transport(CaptureMission& m, int32
   for (std::size_t round = 0, rounds = m_units.size() + 1; count < n && round < rounds; ++round) {
     AIUnit* unit = find_idle_cargo(m, types);
     const bool aboard = unit != nullptr;
-    if (!unit) unit = find_fueled(*this, types, true, region, m.m_staging_tr_square, m.m_staging_tr_square, skip);
+    if (!unit) unit = find_fueled(*this, types, true, region, m.m_staging_tr_square, m.m_staging_tr_square, skip,
+                                     m.m_staging_area);
     if (!unit) return;
     const int32_t id = unit->m_unit_id;
     if (aboard) {

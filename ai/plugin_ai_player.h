@@ -407,6 +407,14 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   // the unit itself: a like unit on the same square finds none either.
   using PathKind = std::tuple<const UnitType*, int32_t, const UnitType*, bool, int32_t, int32_t, int32_t, bool>;
   std::set<PathKind> m_planned_dead_ends;
+  // Moves to a staging area that failed, by kind of unit and squares, with the
+  // turn: like units there are not sent again for a while, since each try
+  // costs a full search that fails the same way.
+  std::map<PathKind, int32_t> m_staging_dead_ends;
+  static constexpr int32_t kStagingDeadEndTurns = 10;
+  PathKind path_kind(const GameUnit& unit, MapLoc from, MapLoc to, bool may_attack) const;
+  bool staging_dead_end(const GameUnit& unit, MapLoc staging) const;
+  void note_staging_dead_end(const GameUnit& unit, MapLoc staging);
   bool m_keep_planned_paths = false;
   AIUnitMap m_threatened_units;
   AIUnitMap m_engineers;

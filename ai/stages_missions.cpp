@@ -36,9 +36,7 @@ bool PluginAIPlayer::path_cost(const GameUnit& unit, MapLoc from, MapLoc to, std
   if (it == m_planned_paths.end()) {
     // Idle units stand in piles in the cities: one search tells them all that
     // a target cannot be reached from there.
-    const PathUnit p = make_path_unit(unit);
-    const PathKind kind{p.type, p.level, p.carrier_type, p.carrier_landed, p.cargo_size, from.key(), to.key(),
-                        may_attack};
+    const PathKind kind = path_kind(unit, from, to, may_attack);
     PlannedPath answer;
     if (m_planned_dead_ends.count(kind)) {
       answer.cost = IMPOSSIBLE_COST;
@@ -51,6 +49,22 @@ bool PluginAIPlayer::path_cost(const GameUnit& unit, MapLoc from, MapLoc to, std
   path.insert(path.end(), it->second.path.begin(), it->second.path.end());
   cost = it->second.cost;
   return it->second.found;
+}
+
+PluginAIPlayer::PathKind PluginAIPlayer::path_kind(const GameUnit& unit, MapLoc from, MapLoc to,
+                                                   bool may_attack) const {
+  const PathUnit p = make_path_unit(unit);
+  return {p.type, p.level, p.carrier_type, p.carrier_landed, p.cargo_size, from.key(), to.key(), may_attack};
+}
+
+bool PluginAIPlayer::staging_dead_end(const GameUnit& unit, MapLoc staging) const {
+  auto it = m_staging_dead_ends.find(path_kind(unit, unit.m_loc, staging, true));
+  return it != m_staging_dead_ends.end() && m_turn - it->second < kStagingDeadEndTurns;
+}
+
+void PluginAIPlayer::note_staging_dead_end(const GameUnit& unit, MapLoc staging) {
+  std::erase_if(m_staging_dead_ends, [this](const auto& entry) { return m_turn - entry.second >= kStagingDeadEndTurns; });
+  m_staging_dead_ends[path_kind(unit, unit.m_loc, staging, true)] = m_turn;
 }
 
 void PluginAIPlayer::plan_capture_missions() {

@@ -262,6 +262,41 @@ TEST_F(Execution, AnEngineAnswerTakesAUnitOutOrStopsThePhase) {
   }
 }
 
+// A move to the staging area that the engine refuses frees the unit; like
+// units on its square are then passed over when attackers are recruited for
+// the staging area until the refusal is some turns old, while a unit
+// elsewhere is still taken.
+TEST_F(Execution, AUnitWithNoWayToTheStagingAreaIsNotRecruitedAgainForAWhile) {
+  struct Case {
+    const char* name;
+    int32_t turns_later;
+    std::vector<int32_t> recruited;  // in recruiting order
+  };
+  for (const Case& c : {Case{"next turn", 1, {29}},
+                        Case{"just before it is forgotten", PluginAIPlayer::kStagingDeadEndTurns - 1, {29}},
+                        Case{"once it is forgotten", PluginAIPlayer::kStagingDeadEndTurns, {21, 28}}}) {
+    SCOPED_TRACE(c.name);
+    auto ai = mission_world();
+    CaptureMission& m = enemy(*ai);
+    ai->add_unit(aicore::own_unit(28, "IN", 1, MapLoc(5, 2)));  // beside the refused one
+    ai->add_unit(aicore::own_unit(29, "IN", 1, MapLoc(4, 1)));  // farther from the staging area
+    set_list(*ai, TL_ENEMY_CAP_ATT4TR, {"IN"});
+    airest::answers() = {RESULT_NOT_POSSIBLE};
+    EXPECT_EQ(ai->advance_to_staging(m), STAGE_DONE);
+    EXPECT_TRUE(m.m_attackers_for_stg.empty());
+    EXPECT_EQ(ai->own_unit(21)->m_task, 0);
+
+    ai->m_turn += c.turns_later;
+    recorded().clear();
+    ai->recruit_attackers_for_transport(m, static_cast<int32_t>(c.recruited.size()), 20, TL_ENEMY_CAP_ATT4TR);
+    AIUnitList expected;
+    for (int32_t id : c.recruited) expected.push_back(ai->own_unit(id));
+    EXPECT_EQ(m.m_attackers_for_stg, expected);
+    EXPECT_EQ(ai->own_unit(21)->m_task, c.recruited.front() == 21 ? 20 : 0);
+    EXPECT_EQ(ai->own_unit(28)->m_task, c.recruited.front() == 21 ? 20 : 0);
+  }
+}
+
 TEST_F(Execution, AnEscortForNoUnitIsNeverSent) {
   auto ai = mission_world();
   CaptureMission& m = enemy(*ai);
