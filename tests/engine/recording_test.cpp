@@ -233,6 +233,37 @@ TEST_F(RecordingTest, WithoutASpillFileTheQueuedRecordsStillReachTheSection) {
   EXPECT_EQ(m_engine->read_record_batch(), 0);
 }
 
+// The section appended to a stream is the copied section behind what the stream
+// held, with the spill file, with records over the limit, and without a file.
+TEST_F(RecordingTest, TheSectionAppendedToAStreamIsTheCopiedSection) {
+  struct Case {
+    const char* name;
+    bool spill_folder_blocked;
+    int records;
+  };
+  for (const Case& c : {Case{"below the limit", false, 3}, Case{"past the limit", false, 640},
+                        Case{"without a spill file", true, 3}}) {
+    SCOPED_TRACE(c.name);
+    make_engine({{SEAT_LOCAL_HUMAN, "Ann"}, {SEAT_LOCAL_HUMAN, "Bo"}});
+    m_engine->m_turn = 1;
+    if (c.spill_folder_blocked) testsupport::write_file(m_state_home, "not a folder");
+    record(0, c.records);
+    std::vector<uint8_t> stream = {9, 8, 7};
+    ASSERT_TRUE(m_engine->append_record_file(stream));
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(m_engine->copy_record_file(out));
+    std::vector<uint8_t> copied(static_cast<std::size_t>(std::ftell(out)));
+    std::rewind(out);
+    ASSERT_EQ(std::fread(copied.data(), 1, copied.size(), out), copied.size());
+    std::fclose(out);
+    ASSERT_EQ(stream.size(), 3 + copied.size());
+    EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 3, stream.end()), copied);
+    EXPECT_EQ(stream[0], 9);
+    if (!c.spill_folder_blocked) EXPECT_EQ(read_back(), counting(c.records));
+  }
+}
+
 TEST_F(RecordingTest, AnotherFileVersionYieldsNoReplay) {
   record(0, 501);
   const std::string path = spill_path();
