@@ -206,13 +206,14 @@ bool GE::spill_records() {
 
 bool GE::append_record_file(std::vector<uint8_t>& out) {
   // Records the spill could not take are logged there; the section still holds
-  // every record the file has.
-  spill_records();
+  // every record the file has. With nothing recorded yet no file is made: the
+  // section is the header such a file would begin with.
+  if (!m_records.empty() || m_record_file.is_open()) spill_records();
   // Records still queued (the spill file could not be made or written) go into
   // the section after the file's own, so a save never loses the recording.
   char* tail = nullptr;
   std::size_t tail_size = 0;
-  if (!m_records.empty()) {
+  if (!m_records.empty() || !m_record_file.is_open()) {
     std::FILE* mem = ::open_memstream(&tail, &tail_size);
     bool written = mem != nullptr;
     if (written && !m_record_file.is_open()) written = write_archive_record(mem, record_file_header());

@@ -209,7 +209,16 @@ TEST_F(RecordingTest, AnEmptyRecordingIsSavedAsTheHeaderAlone) {
   ASSERT_TRUE(out);
   ASSERT_TRUE(m_engine->copy_record_file(out));
   EXPECT_EQ(std::ftell(out), 4 + 9);
+  std::rewind(out);
+  unsigned char section[13] = {};
+  ASSERT_EQ(std::fread(section, 1, 13, out), 13u);
   std::fclose(out);
+  EXPECT_EQ(std::vector<unsigned char>(section, section + 13),
+            (std::vector<unsigned char>{0, 0, 0, 9, 39, 0, 0, 0, 4, 0, 0, 0, 100}));
+  // Saving made no spill file; the records that follow still all come back.
+  EXPECT_FALSE(m_engine->m_record_file.is_open());
+  record(0, 3);
+  EXPECT_EQ(read_back(), counting(3));
 }
 
 // A spill file that cannot be made must not cost the saved game its recording:
