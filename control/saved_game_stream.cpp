@@ -275,7 +275,8 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   out.u32(static_cast<int64_t>(e.m_unit_db.icon_sets.size()));
   for (const auto& [key, set] : e.m_unit_db.icon_sets) out.block(encode_icon_set(*set));
   out.u32(static_cast<int64_t>(e.m_unit_db.types.size()));
-  for (const UnitType* type : e.m_unit_db.types) out.block(encode_unit_type(*type));
+  for (const UnitType* type : e.m_unit_db.types)
+    if (!append_unit_type(*type, out.bytes())) out.fail();
   out.block(encode_terrain_db_header(e.m_terr_db));
   out.u32(static_cast<int64_t>(e.m_terr_db.categories.size()));
   for (const TerrainCategory* c : e.m_terr_db.categories) out.block(encode_terrain_category(*c));
@@ -487,18 +488,8 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
     out.u8(vote);
   }
 
-  // 51: the game record, copied by the engine into memory.
-  {
-    char* bytes = nullptr;
-    std::size_t length = 0;
-    std::FILE* scratch = ::open_memstream(&bytes, &length);
-    if (!scratch) return false;
-    const bool copied = e.copy_record_file(scratch);
-    const bool closed = std::fclose(scratch) == 0;  // the buffer and its length are final now
-    if (copied && closed) out.raw(reinterpret_cast<const uint8_t*>(bytes), length);
-    std::free(bytes);
-    if (!copied || !closed) return false;
-  }
+  // 51: the game record, copied by the engine into the stream.
+  if (!e.append_record_file(out.bytes())) return false;
 
   // 52: each seat's AI data, taken from seats that have begun a turn.
   RRobinPlayerManager* manager = controller.m_player_manager.get();

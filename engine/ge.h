@@ -819,6 +819,8 @@ class GE {
   // of the whole spill file (0 and nothing without one). False on a write or
   // read error.
   bool copy_record_file(std::FILE* out);
+  // The same section appended to out; out is left as it was on an error.
+  bool append_record_file(std::vector<uint8_t>& out);
   // The replay starts again from the first record.
   void rewind_records();
   // The next records of the spill file into the queue, at most the limit; how

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int32_t kDefaultRecordLimit = 500;
 constexpr int32_t kRecordFileVersion = 100;
-constexpr std::size_t kCopyChunk = 10240;
 
 void log_recording(const char* what, const std::string& path, int error) {
   std::fprintf(stderr, "quorvale: game recording: %s %s: %s\n", what, path.c_str(),
@@ -205,15 +204,16 @@ bool GE::spill_records() {
   return true;
 }
 
-bool GE::copy_record_file(std::FILE* out) {
+bool GE::append_record_file(std::vector<uint8_t>& out) {
   // Records the spill could not take are logged there; the section still holds
-  // every record the file has.
-  spill_records();
+  // every record the file has. With nothing recorded yet no file is made: the
+  // section is the header such a file would begin with.
+  if (!m_records.empty() || m_record_file.is_open()) spill_records();
   // Records still queued (the spill file could not be made or written) go into
   // the section after the file's own, so a save never loses the recording.
   char* tail = nullptr;
   std::size_t tail_size = 0;
-  if (!m_records.empty()) {
+  if (!m_records.empty() || !m_record_file.is_open()) {
     std::FILE* mem = ::open_memstream(&tail, &tail_size);
     bool written = mem != nullptr;
     if (written && !m_record_file.is_open()) written = write_archive_record(mem, record_file_header());
@@ -236,37 +236,44 @@ bool GE::copy_record_file(std::FILE* out) {
       return false;
     }
   }
-  if (length + static_cast<int64_t>(tail_size) > INT64_C(0xFFFFFFFF)) {
+  const int64_t total = length + static_cast<int64_t>(tail_size);
+  if (total > INT64_C(0xFFFFFFFF)) {
     log_recording("too long", m_record_file.path(), 0);
     free_tail();
     return false;
   }
-  if (!file_write_u32(static_cast<int>(static_cast<uint32_t>(length + static_cast<int64_t>(tail_size))), out)) {
-    free_tail();
-    return false;
-  }
+  // The file is read straight into the section behind its length.
+  const std::size_t at = out.size();
+  const auto n = static_cast<uint32_t>(total);
+  const uint8_t count[4] = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                            static_cast<uint8_t>(n)};
+  out.insert(out.end(), count, count + 4);
   bool ok = true;
-  if (f) {
-    ok = ::fseeko(f, 0, SEEK_SET) == 0;
-    std::vector<uint8_t> chunk(kCopyChunk);
-    int64_t left = length;
-    while (ok && left > 0) {
-      const std::size_t n = left < static_cast<int64_t>(kCopyChunk) ? static_cast<std::size_t>(left) : kCopyChunk;
-      ok = std::fread(chunk.data(), 1, n, f) == n && std::fwrite(chunk.data(), 1, n, out) == n;
-      left -= static_cast<int64_t>(n);
-    }
+  if (f && length > 0) {
+    const auto file_bytes = static_cast<std::size_t>(length);
+    out.resize(at + 4 + file_bytes);
+    ok = ::fseeko(f, 0, SEEK_SET) == 0 && std::fread(out.data() + at + 4, 1, file_bytes, f) == file_bytes;
   }
-  if (ok && tail_size) ok = std::fwrite(tail, 1, tail_size, out) == tail_size;
+  if (ok && tail_size) out.insert(out.end(), tail, tail + tail_size);
   free_tail();
-  if (!f) {
-    if (!ok) log_recording("cannot copy", m_record_file.path(), errno);
-    return ok;
+  if (!ok) {
+    out.resize(at);
+    log_recording("cannot copy", m_record_file.path(), errno);
   }
-  if (!ok) log_recording("cannot copy", m_record_file.path(), errno);
-  std::clearerr(f);
-  // Later spills append; the stream is left at the end as well.
-  ::fseeko(f, 0, SEEK_END);
+  if (f) {
+    std::clearerr(f);
+    // Later spills append; the stream is left at the end as well.
+    ::fseeko(f, 0, SEEK_END);
+  }
   return ok;
+}
+
+bool GE::copy_record_file(std::FILE* out) {
+  std::vector<uint8_t> section;
+  if (!append_record_file(section)) return false;
+  if (std::fwrite(section.data(), 1, section.size(), out) == section.size()) return true;
+  log_recording("cannot copy", m_record_file.path(), errno);
+  return false;
 }
 
 void GE::rewind_records() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "packets/wire.h"
 #include "platform/core/files.h"
@@ -72,57 +74,76 @@ void transfer_icon_set(Io& io, int32_t& number, OwnedString (&images)[2], std::v
 
 // ---- unit type ----
 
-// The 19 texts in body order: how each is made from the type and put back.
+// A list's text appended to out; false when the list is empty and so has none.
+template <class List>
+bool list_text(void (*write)(std::string&, const List&), const List& list, std::string& out) {
+  write(out, list);
+  return !out.empty();
+}
+
+// A string field appended to out; false when it is null.
+bool field_text(const char* field, std::string& out) {
+  if (!field) return false;
+  out += field;
+  return true;
+}
+
+// The 19 texts in body order: how each is written from the type into an empty
+// buffer (false: the type has none) and put back.
 struct UnitTypeText {
-  char* (*make)(const UnitType&);
+  bool (*write)(const UnitType&, std::string&);
   void (*apply)(const char*, UnitType&);
 };
 
 constexpr UnitTypeText kUnitTypeTexts[UNIT_TYPE_TEXT_COUNT] = {
-    {[](const UnitType& t) { return format_production_list(t.production); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_production_list, t.production, out); },
      [](const char* s, UnitType& t) { parse_production_list(s, t.production); }},
-    {[](const UnitType& t) { return format_type_value_list(t.construction); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_type_value_list, t.construction, out); },
      [](const char* s, UnitType& t) { parse_type_value_list(s, t.construction); }},
-    {[](const UnitType& t) { return format_type_value_list(t.repair); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_type_value_list, t.repair, out); },
      [](const char* s, UnitType& t) { parse_type_value_list(s, t.repair); }},
-    {[](const UnitType& t) { return dup_string(t.long_name); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.long_name, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.long_name, s); }},
-    {[](const UnitType& t) { return dup_string(t.short_name); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.short_name, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.short_name, s); }},
-    {[](const UnitType& t) { return dup_string(t.abbreviation); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.abbreviation, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.abbreviation, s); }},
-    {[](const UnitType& t) { return dup_string(t.description); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.description, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.description, s); }},
-    {[](const UnitType& t) { return dup_string(t.move_sound); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.move_sound, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.move_sound, s); }},
-    {[](const UnitType& t) { return dup_string(t.fire_sound); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.fire_sound, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.fire_sound, s); }},
-    {[](const UnitType& t) { return dup_string(t.death_sound); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.death_sound, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.death_sound, s); }},
-    {[](const UnitType& t) { return format_terrain_cost_list(t.move_costs); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_terrain_cost_list, t.move_costs, out); },
      [](const char* s, UnitType& t) { parse_terrain_cost_list(s, t.move_costs); }},
-    {[](const UnitType& t) { return format_scan_range_list(t.scan_ranges); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_scan_range_list, t.scan_ranges, out); },
      [](const char* s, UnitType& t) { parse_scan_range_list(s, t.scan_ranges); }},
-    {[](const UnitType& t) { return format_terrain_list(t.land_terrain); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_terrain_list, t.land_terrain, out); },
      [](const char* s, UnitType& t) { parse_terrain_list(s, t.land_terrain); }},
-    {[](const UnitType& t) { return format_carry_list(t.can_carry); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_carry_list, t.can_carry, out); },
      [](const char* s, UnitType& t) { parse_carry_list(s, t.can_carry); }},
-    {[](const UnitType& t) { return format_type_value_list(t.siege_defenders); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_type_value_list, t.siege_defenders, out); },
      [](const char* s, UnitType& t) { parse_siege_defender_list(s, t.siege_defenders); }},
-    {[](const UnitType& t) { return format_attack_list(t.move_attacks); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_attack_list, t.move_attacks, out); },
      [](const char* s, UnitType& t) { parse_attack_list(s, t.move_attacks); }},
-    {[](const UnitType& t) { return format_attack_list(t.range_attacks); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_attack_list, t.range_attacks, out); },
      [](const char* s, UnitType& t) { parse_attack_list(s, t.range_attacks); }},
-    {[](const UnitType& t) { return dup_string(t.morph_language); },
+    {[](const UnitType& t, std::string& out) { return field_text(t.morph_language, out); },
      [](const char* s, UnitType& t) { UnitType::set_string(t.morph_language, s); }},
-    {[](const UnitType& t) { return format_terrain_time_list(t.road_times); },
+    {[](const UnitType& t, std::string& out) { return list_text(write_terrain_time_list, t.road_times, out); },
      [](const char* s, UnitType& t) { parse_terrain_time_list(s, t.road_times); }},
 };
 // Indexes of the sound names, which the receiver asks for as files.
 constexpr int kSoundTexts[] = {7, 8, 9};
 
+// The texts' lengths close the fixed part.
+constexpr std::size_t kUnitTypeLengthsAt = UNIT_TYPE_FIXED_SIZE - 4 * UNIT_TYPE_TEXT_COUNT;
+
+// The fixed part up to the texts' lengths.
 template <class Io>
-void transfer_unit_type(Io& io, UnitType& t, OwnedString (&texts)[UNIT_TYPE_TEXT_COUNT]) {
+void transfer_unit_type_fields(Io& io, UnitType& t) {
   const std::size_t base = io.position();
   int32_t class_info = t.class_info;
   io.i32(class_info);
@@ -214,7 +235,13 @@ void transfer_unit_type(Io& io, UnitType& t, OwnedString (&texts)[UNIT_TYPE_TEXT
   pad_to(io, base, 204);
   io.i32(t.mine_disable_time);
   io.i32(t.buy_points);
-  pad_to(io, base, 212);
+  pad_to(io, base, kUnitTypeLengthsAt);
+}
+
+template <class Io>
+void transfer_unit_type(Io& io, UnitType& t, OwnedString (&texts)[UNIT_TYPE_TEXT_COUNT]) {
+  const std::size_t base = io.position();
+  transfer_unit_type_fields(io, t);
   uint32_t lengths[UNIT_TYPE_TEXT_COUNT];
   for (int i = 0; i < UNIT_TYPE_TEXT_COUNT; ++i) lengths[i] = io.str_len(texts[i]);
   pad_to(io, base, UNIT_TYPE_FIXED_SIZE);
@@ -268,6 +295,39 @@ void transfer_login(Io& io, LoginRequest& l) {
   io.str_bytes(l.m_seat_name, name_len);
   io.bytes(l.m_scrambled_password, scrambled);
   io.str_bytes(l.m_game_password, password_len);
+}
+
+// The body appended to out with each text written in place behind the fixed
+// part; false (out unchanged) when a text is too long to travel.
+bool append_unit_type_body(const UnitType& type, std::vector<uint8_t>& out) {
+  const std::size_t base = out.size();
+  out.resize(base + UNIT_TYPE_FIXED_SIZE);
+  WireWriter fields(out.data() + base, kUnitTypeLengthsAt);
+  transfer_unit_type_fields(fields, const_cast<UnitType&>(type));
+  const bool fixed = fields.ok() && fields.position() == kUnitTypeLengthsAt;
+  QASSERT(fixed);
+  if (!fixed) {
+    out.resize(base);
+    return false;
+  }
+  uint32_t lengths[UNIT_TYPE_TEXT_COUNT] = {};
+  std::string text;
+  text.reserve(256);
+  for (int i = 0; i < UNIT_TYPE_TEXT_COUNT; ++i) {
+    text.clear();
+    if (!kUnitTypeTexts[i].write(type, text)) continue;
+    // Up to a NUL inside the text, as its C string would end there.
+    const std::size_t n = std::strlen(text.c_str());
+    if (n + 1 > WIRE_MAX_STRING) {
+      out.resize(base);
+      return false;
+    }
+    out.insert(out.end(), text.data(), text.data() + n + 1);
+    lengths[i] = static_cast<uint32_t>(n + 1);
+  }
+  WireWriter ends(out.data() + base + kUnitTypeLengthsAt, 4 * UNIT_TYPE_TEXT_COUNT);
+  for (uint32_t length : lengths) ends.count(length);
+  return true;
 }
 
 std::string folder_path(const char* folder, const char* name) {
@@ -328,9 +388,21 @@ LobbyDecode decode_icon_set(const uint8_t* data, std::size_t len, std::unique_pt
 }
 
 std::vector<uint8_t> encode_unit_type(const UnitType& type) {
-  OwnedString texts[UNIT_TYPE_TEXT_COUNT];
-  for (int i = 0; i < UNIT_TYPE_TEXT_COUNT; ++i) texts[i].adopt(kUnitTypeTexts[i].make(type));
-  return encode_form([&](auto& io) { transfer_unit_type(io, const_cast<UnitType&>(type), texts); });
+  std::vector<uint8_t> body;
+  if (!append_unit_type_body(type, body)) return {};
+  return body;
+}
+
+bool append_unit_type(const UnitType& type, std::vector<uint8_t>& out) {
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  if (!append_unit_type_body(type, out)) {
+    out.resize(at);
+    return false;
+  }
+  WireWriter length(out.data() + at, 4);
+  length.count(out.size() - at - 4);
+  return true;
 }
 
 LobbyDecode decode_unit_type(const uint8_t* data, std::size_t len, std::unique_ptr<UnitType>& out) {

@@ -49,6 +49,9 @@ LobbyDecode decode_icon_set(const uint8_t* data, std::size_t len, std::unique_pt
 // The fixed part of 288 bytes, then the 19 texts (the lists as their one-line
 // texts; an empty list or a null string has no text).
 std::vector<uint8_t> encode_unit_type(const UnitType& type);
+// The same body appended to out behind its u32 length, the texts written in
+// place; false (out unchanged) when it has no form.
+bool append_unit_type(const UnitType& type, std::vector<uint8_t>& out);
 // A new type with the defaults for every text that is absent. The three sound
 // names must be plain names.
 LobbyDecode decode_unit_type(const uint8_t* data, std::size_t len, std::unique_ptr<UnitType>& out);

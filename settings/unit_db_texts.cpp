@@ -1,5 +1,6 @@
 #include "settings/unit_db_texts.h"
 
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -15,7 +16,11 @@ void append_id(std::string& out, BasicId id) {
   out += static_cast<char>(id.SecondChar());
 }
 
-void append_number(std::string& out, int32_t n) { out += std::to_string(n); }
+void append_number(std::string& out, int32_t n) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
 
 void append_terrain(std::string& out, int32_t terrain) {
   uint16_t id = static_cast<uint16_t>(terrain);
@@ -29,9 +34,8 @@ void append_flag(std::string& out, bool flag) { out += flag ? 'T' : 'F'; }
 
 char* finish(const std::string& text) { return text.empty() ? nullptr : dup_string(text.c_str()); }
 
-std::string terrain_bonus_text(const std::vector<TerrainValue>& list) {
-  std::string out;
-  if (list.empty()) return out;
+void append_terrain_bonus(std::string& out, const std::vector<TerrainValue>& list) {
+  if (list.empty()) return;
   out += '{';
   for (const TerrainValue& e : list) {
     append_terrain(out, e.terrain);
@@ -40,7 +44,14 @@ std::string terrain_bonus_text(const std::vector<TerrainValue>& list) {
     out += '|';
   }
   out += '}';
-  return out;
+}
+
+// The text a writer gives, as a new[] string.
+template <class List>
+char* format_with(void (*write)(std::string&, const List&), const List& list) {
+  std::string out;
+  write(out, list);
+  return finish(out);
 }
 
 // ---- reading ----
@@ -103,8 +114,7 @@ void parse_terrain_values(const char* text, std::vector<TerrainValue>& list, int
   }
 }
 
-std::string terrain_values_text(const std::vector<TerrainValue>& list, bool infinite_as_i) {
-  std::string out;
+void append_terrain_values(std::string& out, const std::vector<TerrainValue>& list, bool infinite_as_i) {
   for (const TerrainValue& e : list) {
     append_terrain(out, e.terrain);
     out += '[';
@@ -114,7 +124,6 @@ std::string terrain_values_text(const std::vector<TerrainValue>& list, bool infi
       append_number(out, e.value);
     out += ']';
   }
-  return out;
 }
 
 void parse_type_values(const char* text, std::vector<TypeValue>& list) {
@@ -210,8 +219,7 @@ uint16_t parse_terrain_id(const char* text) {
 
 // ---- formatters ----
 
-char* format_production_list(const std::vector<TypeValuePair>& list) {
-  std::string out;
+void write_production_list(std::string& out, const std::vector<TypeValuePair>& list) {
   for (const TypeValuePair& e : list) {
     append_id(out, e.type);
     out += '[';
@@ -220,40 +228,34 @@ char* format_production_list(const std::vector<TypeValuePair>& list) {
     append_number(out, e.value2);
     out += ']';
   }
-  return finish(out);
 }
 
-char* format_type_value_list(const std::vector<TypeValue>& list) {
-  std::string out;
+void write_type_value_list(std::string& out, const std::vector<TypeValue>& list) {
   for (const TypeValue& e : list) {
     append_id(out, e.type);
     out += '[';
     append_number(out, e.value);
     out += ']';
   }
-  return finish(out);
 }
 
-char* format_terrain_cost_list(const std::vector<TerrainValue>& list) {
-  return finish(terrain_values_text(list, true));
+void write_terrain_cost_list(std::string& out, const std::vector<TerrainValue>& list) {
+  append_terrain_values(out, list, true);
 }
 
-char* format_terrain_time_list(const std::vector<TerrainValue>& list) {
-  return finish(terrain_values_text(list, false));
+void write_terrain_time_list(std::string& out, const std::vector<TerrainValue>& list) {
+  append_terrain_values(out, list, false);
 }
 
-char* format_terrain_list(const std::vector<uint16_t>& list) {
-  std::string out;
+void write_terrain_list(std::string& out, const std::vector<uint16_t>& list) {
   for (uint16_t id : list) {
     out += '[';
     append_terrain(out, id);
     out += ']';
   }
-  return finish(out);
 }
 
-char* format_carry_list(const std::vector<TransportEntry>& list) {
-  std::string out;
+void write_carry_list(std::string& out, const std::vector<TransportEntry>& list) {
   for (const TransportEntry& e : list) {
     out += '[';
     append_id(out, e.type);
@@ -267,11 +269,9 @@ char* format_carry_list(const std::vector<TransportEntry>& list) {
     append_number(out, e.repair);
     out += ']';
   }
-  return finish(out);
 }
 
-char* format_scan_range_list(const std::vector<TypeValuePair>& list) {
-  std::string out;
+void write_scan_range_list(std::string& out, const std::vector<TypeValuePair>& list) {
   for (const TypeValuePair& e : list) {
     out += '[';
     append_id(out, e.type);
@@ -281,11 +281,9 @@ char* format_scan_range_list(const std::vector<TypeValuePair>& list) {
     append_number(out, e.value);
     out += ']';
   }
-  return finish(out);
 }
 
-char* format_attack_list(const std::vector<UnitAttack>& list) {
-  std::string out;
+void write_attack_list(std::string& out, const std::vector<UnitAttack>& list) {
   for (const UnitAttack& a : list) {
     const char letter = a.attack_type;
     if (letter == ATT_CANT) {
@@ -315,14 +313,32 @@ char* format_attack_list(const std::vector<UnitAttack>& list) {
       append_number(out, a.damage);
       out += ')';
     }
-    out += terrain_bonus_text(a.terrain_bonus);
+    append_terrain_bonus(out, a.terrain_bonus);
     out += ']';
   }
-  return finish(out);
 }
 
+char* format_production_list(const std::vector<TypeValuePair>& list) {
+  return format_with(write_production_list, list);
+}
+char* format_type_value_list(const std::vector<TypeValue>& list) { return format_with(write_type_value_list, list); }
+char* format_terrain_cost_list(const std::vector<TerrainValue>& list) {
+  return format_with(write_terrain_cost_list, list);
+}
+char* format_terrain_time_list(const std::vector<TerrainValue>& list) {
+  return format_with(write_terrain_time_list, list);
+}
+char* format_terrain_list(const std::vector<uint16_t>& list) { return format_with(write_terrain_list, list); }
+char* format_carry_list(const std::vector<TransportEntry>& list) { return format_with(write_carry_list, list); }
+char* format_scan_range_list(const std::vector<TypeValuePair>& list) {
+  return format_with(write_scan_range_list, list);
+}
+char* format_attack_list(const std::vector<UnitAttack>& list) { return format_with(write_attack_list, list); }
+
 char* format_terrain_bonus_list(const std::vector<TerrainValue>& list) {
-  return dup_string(terrain_bonus_text(list).c_str());
+  std::string out;
+  append_terrain_bonus(out, list);
+  return dup_string(out.c_str());
 }
 
 // ---- parsers ----

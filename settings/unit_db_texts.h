@@ -2,6 +2,7 @@
 // packets carry them.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "settings/unit_type.h"
@@ -18,6 +19,17 @@ char* format_carry_list(const std::vector<TransportEntry>& list);
 char* format_scan_range_list(const std::vector<TypeValuePair>& list);
 char* format_attack_list(const std::vector<UnitAttack>& list);
 char* format_terrain_bonus_list(const std::vector<TerrainValue>& list);
+
+// Writers: the same texts appended to out (nothing for an empty list), so that
+// one buffer serves many lists.
+void write_production_list(std::string& out, const std::vector<TypeValuePair>& list);
+void write_type_value_list(std::string& out, const std::vector<TypeValue>& list);
+void write_terrain_cost_list(std::string& out, const std::vector<TerrainValue>& list);
+void write_terrain_time_list(std::string& out, const std::vector<TerrainValue>& list);
+void write_terrain_list(std::string& out, const std::vector<uint16_t>& list);
+void write_carry_list(std::string& out, const std::vector<TransportEntry>& list);
+void write_scan_range_list(std::string& out, const std::vector<TypeValuePair>& list);
+void write_attack_list(std::string& out, const std::vector<UnitAttack>& list);
 
 // Parsers: append the entries of text (null and "NULL" are no entries) in text
 // order. A text that ends inside an entry ends the list there. An entry whose

@@ -209,7 +209,16 @@ TEST_F(RecordingTest, AnEmptyRecordingIsSavedAsTheHeaderAlone) {
   ASSERT_TRUE(out);
   ASSERT_TRUE(m_engine->copy_record_file(out));
   EXPECT_EQ(std::ftell(out), 4 + 9);
+  std::rewind(out);
+  unsigned char section[13] = {};
+  ASSERT_EQ(std::fread(section, 1, 13, out), 13u);
   std::fclose(out);
+  EXPECT_EQ(std::vector<unsigned char>(section, section + 13),
+            (std::vector<unsigned char>{0, 0, 0, 9, 39, 0, 0, 0, 4, 0, 0, 0, 100}));
+  // Saving made no spill file; the records that follow still all come back.
+  EXPECT_FALSE(m_engine->m_record_file.is_open());
+  record(0, 3);
+  EXPECT_EQ(read_back(), counting(3));
 }
 
 // A spill file that cannot be made must not cost the saved game its recording:
@@ -231,6 +240,37 @@ TEST_F(RecordingTest, WithoutASpillFileTheQueuedRecordsStillReachTheSection) {
   EXPECT_EQ(section[4 + 9], REC_SUPPLY_BONUS);
   EXPECT_EQ(m_engine->m_records.size(), 3u);  // still queued for a later spill
   EXPECT_EQ(m_engine->read_record_batch(), 0);
+}
+
+// The section appended to a stream is the copied section behind what the stream
+// held, with the spill file, with records over the limit, and without a file.
+TEST_F(RecordingTest, TheSectionAppendedToAStreamIsTheCopiedSection) {
+  struct Case {
+    const char* name;
+    bool spill_folder_blocked;
+    int records;
+  };
+  for (const Case& c : {Case{"below the limit", false, 3}, Case{"past the limit", false, 640},
+                        Case{"without a spill file", true, 3}}) {
+    SCOPED_TRACE(c.name);
+    make_engine({{SEAT_LOCAL_HUMAN, "Ann"}, {SEAT_LOCAL_HUMAN, "Bo"}});
+    m_engine->m_turn = 1;
+    if (c.spill_folder_blocked) testsupport::write_file(m_state_home, "not a folder");
+    record(0, c.records);
+    std::vector<uint8_t> stream = {9, 8, 7};
+    ASSERT_TRUE(m_engine->append_record_file(stream));
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(m_engine->copy_record_file(out));
+    std::vector<uint8_t> copied(static_cast<std::size_t>(std::ftell(out)));
+    std::rewind(out);
+    ASSERT_EQ(std::fread(copied.data(), 1, copied.size(), out), copied.size());
+    std::fclose(out);
+    ASSERT_EQ(stream.size(), 3 + copied.size());
+    EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 3, stream.end()), copied);
+    EXPECT_EQ(stream[0], 9);
+    if (!c.spill_folder_blocked) EXPECT_EQ(read_back(), counting(c.records));
+  }
 }
 
 TEST_F(RecordingTest, AnotherFileVersionYieldsNoReplay) {

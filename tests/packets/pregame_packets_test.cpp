@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "packets/password_scrambler.h"
 #include "packets/pregame_packets.h"
 #include "packets/wire.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_file.h"
+#include "settings/unit_db_texts.h"
 #include "tests/packets/samples.h"
 #include "tests/support/temp_install.h"
 
@@ -142,6 +146,76 @@ TEST(PregamePackets, UnitTypeTextsRoundTrip) {
   ASSERT_EQ(back->move_attacks.size(), 1u);
   EXPECT_EQ(back->move_attacks[0].change_type, BasicId("CI"));
   EXPECT_EQ(back->dive_type, BasicId("SB"));
+}
+
+// The 19 texts of a type as the line forms give them, in body order; null
+// where the type has none.
+std::vector<std::unique_ptr<char[]>> line_forms(const UnitType& t) {
+  std::vector<std::unique_ptr<char[]>> texts;
+  for (char* text : {format_production_list(t.production), format_type_value_list(t.construction),
+                     format_type_value_list(t.repair), dup_string(t.long_name), dup_string(t.short_name),
+                     dup_string(t.abbreviation), dup_string(t.description), dup_string(t.move_sound),
+                     dup_string(t.fire_sound), dup_string(t.death_sound), format_terrain_cost_list(t.move_costs),
+                     format_scan_range_list(t.scan_ranges), format_terrain_list(t.land_terrain),
+                     format_carry_list(t.can_carry), format_type_value_list(t.siege_defenders),
+                     format_attack_list(t.move_attacks), format_attack_list(t.range_attacks),
+                     dup_string(t.morph_language), format_terrain_time_list(t.road_times)})
+    texts.emplace_back(text);
+  return texts;
+}
+
+// Each text stands behind the fixed part as its line form with its NUL, its
+// length among the fixed part's last 76 bytes; the appended form is the body
+// behind its length, after what the buffer held.
+TEST(PregamePackets, UnitTypeTextsAreTheirLineFormsBehindTheFixedPart) {
+  UnitDB units;
+  ASSERT_EQ(load_unit_db(testbed("Unit/Testbed/UnitDB.ini").c_str(), units), UnitDbLoad::complete);
+  UnitType rich;
+  enrich(rich);
+  UnitType cut;  // a terrain id whose text is a NUL ends its list's text there
+  cut.move_costs = {{'G', 2}, {0, 5}, {'W', 1}};
+  cut.land_terrain = {0, 'G'};
+  std::vector<const UnitType*> types(units.types.begin(), units.types.end());
+  types.push_back(&rich);
+  types.push_back(&cut);
+  for (const UnitType* type : types) {
+    SCOPED_TRACE(type->basic_id.Value());
+    const std::vector<uint8_t> body = encode_unit_type(*type);
+    ASSERT_GE(body.size(), UNIT_TYPE_FIXED_SIZE);
+    const auto texts = line_forms(*type);
+    std::size_t at = UNIT_TYPE_FIXED_SIZE;
+    for (int i = 0; i < UNIT_TYPE_TEXT_COUNT; ++i) {
+      const char* text = texts[static_cast<std::size_t>(i)].get();
+      const std::size_t length = text ? std::strlen(text) + 1 : 0;
+      WireReader lengths(body.data() + 212 + 4 * i, 4);
+      int32_t stored = -1;
+      lengths.i32(stored);
+      ASSERT_EQ(static_cast<std::size_t>(stored), length) << "text " << i;
+      ASSERT_LE(at + length, body.size());
+      if (text) EXPECT_EQ(std::memcmp(body.data() + at, text, length), 0) << "text " << i;
+      at += length;
+    }
+    EXPECT_EQ(at, body.size());
+
+    std::vector<uint8_t> appended = {7, 8};
+    ASSERT_TRUE(append_unit_type(*type, appended));
+    std::vector<uint8_t> expected = {7, 8};
+    const auto n = static_cast<uint32_t>(body.size());
+    expected.insert(expected.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                                     static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
+    expected.insert(expected.end(), body.begin(), body.end());
+    EXPECT_EQ(appended, expected);
+  }
+  EXPECT_STREQ(reinterpret_cast<const char*>(encode_unit_type(cut).data() + UNIT_TYPE_FIXED_SIZE), "G[2]");
+
+  // A text longer than any reader takes leaves the type without a form.
+  UnitType too_long;
+  const std::string description(WIRE_MAX_STRING, 'x');
+  UnitType::set_string(too_long.description, description.c_str());
+  EXPECT_TRUE(encode_unit_type(too_long).empty());
+  std::vector<uint8_t> kept = {1, 2, 3};
+  EXPECT_FALSE(append_unit_type(too_long, kept));
+  EXPECT_EQ(kept, (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST(PregamePackets, TerrainBodies) {
