@@ -83,8 +83,15 @@ TEST(Journeys, AWorldIsMadeInTheEditorAndAGameIsPlayedOnIt) {
   j.step("map_made", ready_to_edit, [&] {
     click_tab(0);
     MapEditorDocument& doc = editor()->document();
-    // Two strips of four squares, three rows apart, in the part of the map shown.
-    auto shown = [](int x, int y) { return square_point(MapLoc(x, y)).x >= 0 && square_point(MapLoc(x + 3, y)).x >= 0; };
+    // Two strips of four squares, three rows apart, in the part of the map shown
+    // and clear of the world builder's units: a player's unit is not put on a
+    // neutral city.
+    auto shown = [&](int x, int y) {
+      for (int dx = 0; dx <= 3; ++dx)
+        for (const auto& level : doc.m_units_by_level)
+          if (level.count(MapLoc(x + dx, y).key())) return false;
+      return square_point(MapLoc(x, y)).x >= 0 && square_point(MapLoc(x + 3, y)).x >= 0;
+    };
     for (int y = 1; y + 3 < doc.m_map_height - 1 && home.is_none(); ++y)
       for (int x = 1; x + 3 < doc.m_map_width - 1; ++x)
         if (shown(x, y) && shown(x, y + 3)) {
