@@ -64,10 +64,3 @@ bool step_loc(MapLoc& loc, int dx, int dy, int width, int height, bool wrap_x, b
   return true;
 }
 
-namespace {
-constexpr int kXDir[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
-constexpr int kYDir[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
-}  // namespace
-
-int XDir(int direction) { return direction >= 0 && direction <= 8 ? kXDir[direction] : 0; }
-int YDir(int direction) { return direction >= 0 && direction <= 8 ? kYDir[direction] : 0; }

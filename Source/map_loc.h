@@ -43,10 +43,14 @@ inline const MapLoc kNoLoc{};
 // non-wrapping edge.
 bool step_loc(MapLoc& loc, int dx, int dy, int width, int height, bool wrap_x, bool wrap_y);
 
+namespace map_dirs {
+inline constexpr int kX[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+inline constexpr int kY[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
+}  // namespace map_dirs
 // Column and row step of direction 0..7 (clockwise from north) and 8 (same square);
-// 0 for anything else.
-int XDir(int direction);
-int YDir(int direction);
+// 0 for anything else. Inline, as the path search asks for every step it tries.
+constexpr int XDir(int direction) { return direction >= 0 && direction <= 8 ? map_dirs::kX[direction] : 0; }
+constexpr int YDir(int direction) { return direction >= 0 && direction <= 8 ? map_dirs::kY[direction] : 0; }
 
 // Map levels of a square.
 enum MapLevel : int32_t {

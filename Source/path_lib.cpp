@@ -93,6 +93,59 @@ StepMemo& step_memo() {
   return *memo;
 }
 
+// Inner step costs by target square over one search. Nothing moves during a
+// search and its inner steps share one flag word, so an inner step's cost
+// depends on where it starts only through the road rule: each square is priced
+// once for each way of standing next to it (off a road, on a road over
+// crossable terrain, on a road over terrain the unit cannot cross).
+struct TargetCosts {
+  static constexpr int32_t kSide = 64;  // a power of two; direct-mapped as StepMemo
+  static constexpr int kVariants = 3;
+  struct Square {
+    int32_t loc = -1;
+    uint32_t stamp = 0;
+    uint32_t have = 0;  // a bit per variant
+    int32_t cost[kVariants] = {};
+  };
+  Square squares[kSide * kSide];
+  uint32_t current = 0;
+
+  void begin() {
+    if (++current == 0) {
+      for (Square& q : squares) q.stamp = 0;
+      current = 1;
+    }
+  }
+  Square& square(MapLoc loc) { return squares[(loc.x & (kSide - 1)) | ((loc.y & (kSide - 1)) * kSide)]; }
+  bool find(MapLoc loc, int variant, int32_t& out) {
+    const Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key() || !((q.have >> variant) & 1u)) return false;
+    out = q.cost[variant];
+    return true;
+  }
+  void keep(MapLoc loc, int variant, int32_t c) {
+    Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key()) {
+      q.stamp = current;
+      q.loc = loc.key();
+      q.have = 0;
+    }
+    q.cost[variant] = c;
+    q.have |= 1u << variant;
+  }
+};
+
+TargetCosts& target_costs() {
+  static thread_local std::unique_ptr<TargetCosts> costs = std::make_unique<TargetCosts>();
+  return *costs;
+}
+
+// Which branch of the move check's road rule a step from the origin takes.
+int road_variant(const UnitType& type, const StepOrigin& origin) {
+  if (!origin.road || !type.uses_roads || !type.is_ground_level()) return 0;
+  return type.move_cost_of(origin.category) == IMPOSSIBLE_COST ? 2 : 1;
+}
+
 struct Search {
   const PathUnit& unit;
   uint16_t flags;
@@ -105,6 +158,7 @@ struct Search {
   int32_t count = 0;
   int32_t found = -1;
   StepMemo* memo = nullptr;  // set when the search belongs to the memo's query
+  TargetCosts* targets = nullptr;
 
   void move_slot(int32_t from, int32_t to) {
     leave_level(from);
@@ -208,13 +262,15 @@ struct Search {
       origin.category = path_category_id_at(cb, L);
     }
     const uint16_t base = static_cast<uint16_t>(flags | (L == start ? PATH_STEP_FIRST : 0));
+    const uint16_t inner_flags = static_cast<uint16_t>(flags | PATH_STEP_INNER);
+    const int variant = road_variant(*unit.type, origin);
     const int m0 = straightness(L, goal);
     const int32_t max_nodes = node_capacity(cb);
     const int32_t k_here = k;
 
     int r = std::rand() % 8;
     for (int n = 0; n < 8; ++n) {
-      r = (r + 1) % 8;
+      r = (r + 1) & 7;  // r is never negative
       if (r == back) continue;  // never straight back to the parent
       MapLoc N = L;
       if (!cb.step(N, XDir(r), YDir(r), ctx)) continue;
@@ -222,14 +278,17 @@ struct Search {
       // cheaply (or as cheaply, where a tie would not change its parent)
       // cannot change: its step cost is not worth asking.
       const int32_t seen = lookup(N);
-      if (seen >= 0 && (cb.node_cost[seen] < g || (cb.node_cost[seen] == g && r % 2 != 0))) continue;
+      if (seen >= 0 && (cb.node_cost[seen] < g || (cb.node_cost[seen] == g && (r & 1) != 0))) continue;
       const uint16_t step_flags =
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
       int32_t c = 0;
-      if (memo && step_flags == (flags | PATH_STEP_INNER)) {
-        if (!memo->find(L, r, c)) {
-          c = step_edge_cost(unit, step_flags, origin, N, cb);
-          memo->keep(L, r, c);
+      if (step_flags == inner_flags) {
+        if (!targets->find(N, variant, c)) {
+          if (!memo || !memo->find(L, r, c)) {
+            c = step_edge_cost(unit, step_flags, origin, N, cb);
+            if (memo) memo->keep(L, r, c);
+          }
+          targets->keep(N, variant, c);
         }
       } else {
         c = step_edge_cost(unit, step_flags, origin, N, cb);
@@ -238,7 +297,7 @@ struct Search {
       const int64_t G64 = static_cast<int64_t>(g) + c;
       if (G64 > limit) continue;
       const int32_t G = static_cast<int32_t>(G64);
-      const int32_t dir = (r + 4) % 8;
+      const int32_t dir = (r + 4) & 7;
 
       const int32_t i = seen;
       if (i >= 0) {
@@ -250,7 +309,7 @@ struct Search {
           if (h == 0) limit = G;
           // Expand the improved node again in this level.
           if (G + h == level && i < k) k = i - 1;
-        } else if (G == cb.node_cost[i] && r % 2 == 0) {
+        } else if (G == cb.node_cost[i] && (r & 1) == 0) {
           cb.node_dir[i] = dir;  // ties go to the straight parent
         }
         continue;
@@ -336,6 +395,8 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
 
   Search s{unit, flags, start, goal, tolerance, cb};
   if (StepMemo& memo = step_memo(); memo.serves(unit, cb, flags, start)) s.memo = &memo;
+  s.targets = &target_costs();
+  s.targets->begin();
   s.level = std::min(d, kLevelCap);
   s.limit = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));

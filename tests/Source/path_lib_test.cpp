@@ -520,14 +520,17 @@ TEST(FindPath, TiesGoToTheStraightParentOnAMixedMap) {
 TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
   // Patchy maps large enough to fill the node table, with roads, unknown
   // squares, weather and foreign units; every answer of the indexed search,
-  // which skips the steps into squares it already reached no dearer, must be
-  // the table walk's, which prices every step: found or not, cost, path, the
-  // nodes it left and the random numbers it drew.
+  // which skips the steps into squares it already reached no dearer and prices
+  // an inner step into a square once per road case, must be the table walk's,
+  // which prices every step: found or not, cost, path, the nodes it left and
+  // the random numbers it drew. The last maps are long strips, so that one
+  // search reaches squares 64 apart, which share a slot of the price memory.
   std::mt19937 rng(20261227);
   int compared = 0, full = 0, found = 0;
-  for (int map = 0; map < 24; ++map) {
+  for (int map = 0; map < 28; ++map) {
     const bool wrap = map % 4 == 0;
-    World w(48, 40, wrap, wrap && map % 8 == 0);
+    const bool strip = map >= 24;
+    World w(strip ? 170 : 48, strip ? 7 : 40, wrap, wrap && map % 8 == 0);
     for (int y = 0; y < w.height; y += 3)
       for (int x = 0; x < w.width; x += 3) {
         const int r = static_cast<int>(rng() % 100);
@@ -536,7 +539,7 @@ TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
           for (int dx = 0; dx < 3 && x + dx < w.width; ++dx) w.set(MapLoc(x + dx, y + dy), rng() % 6 ? t : uint16_t{T_GRASS});
       }
     for (int i = 0; i < w.width; ++i)
-      if (map % 2) w.roads.insert(MapLoc(i, 20).key());
+      if (map % 2) w.roads.insert(MapLoc(i, strip ? 3 : 20).key());
     for (int i = 0; i < 60; ++i) {
       const MapLoc loc(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
       if (map % 3 == 0) w.unknown.insert(loc.key());
@@ -577,7 +580,7 @@ TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
       found += indexed.ok;
     }
   }
-  EXPECT_EQ(compared, 600);
+  EXPECT_EQ(compared, 700);
   // Both ends of the node range and both outcomes were exercised.
   EXPECT_GT(full, 3);
   EXPECT_GT(found, 200);
