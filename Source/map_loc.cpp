@@ -23,18 +23,6 @@ int axis_delta(int a, int b, bool wrap, int size) {
   return d > 0 ? d - size : d + size;
 }
 
-// The coordinate after a step, or false off a non-wrapping edge.
-bool axis_step(int pos, int step, int size, bool wrap, int& out) {
-  long long n = static_cast<long long>(pos) + step;
-  if (n < 0 || n >= size) {
-    if (!wrap || size < 1) return false;
-    n %= size;
-    if (n < 0) n += size;
-  }
-  out = static_cast<int>(n);
-  return true;
-}
-
 }  // namespace
 
 int MapLoc::distance(const MapLoc& other, bool wrap_x, bool wrap_y, int width, int height) const {
@@ -52,15 +40,5 @@ void MapLoc::delta(const MapLoc& other, int& dx, int& dy, bool wrap_x, bool wrap
   }
   dx = axis_delta(x, other.x, wrap_x, width);
   dy = axis_delta(y, other.y, wrap_y, height);
-}
-
-bool step_loc(MapLoc& loc, int dx, int dy, int width, int height, bool wrap_x, bool wrap_y) {
-  int nx = 0;
-  int ny = 0;
-  if (!axis_step(loc.x, dx, width, wrap_x, nx)) return false;
-  if (!axis_step(loc.y, dy, height, wrap_y, ny)) return false;
-  loc.x = static_cast<uint16_t>(nx);
-  loc.y = static_cast<uint16_t>(ny);
-  return true;
 }
 

@@ -39,9 +39,31 @@ struct MapLoc {
 inline constexpr int32_t NOLOC = -1;
 inline const MapLoc kNoLoc{};
 
+namespace map_dirs {
+// The coordinate after a step, or false off a non-wrapping edge.
+inline bool axis_step(int pos, int step, int size, bool wrap, int& out) {
+  long long n = static_cast<long long>(pos) + step;
+  if (n < 0 || n >= size) {
+    if (!wrap || size < 1) return false;
+    n %= size;
+    if (n < 0) n += size;
+  }
+  out = static_cast<int>(n);
+  return true;
+}
+}  // namespace map_dirs
+
 // Moves loc by (dx, dy); false, with loc unchanged, when it would leave a
-// non-wrapping edge.
-bool step_loc(MapLoc& loc, int dx, int dy, int width, int height, bool wrap_x, bool wrap_y);
+// non-wrapping edge. Inline, as the path search steps through it all the time.
+inline bool step_loc(MapLoc& loc, int dx, int dy, int width, int height, bool wrap_x, bool wrap_y) {
+  int nx = 0;
+  int ny = 0;
+  if (!map_dirs::axis_step(loc.x, dx, width, wrap_x, nx)) return false;
+  if (!map_dirs::axis_step(loc.y, dy, height, wrap_y, ny)) return false;
+  loc.x = static_cast<uint16_t>(nx);
+  loc.y = static_cast<uint16_t>(ny);
+  return true;
+}
 
 namespace map_dirs {
 inline constexpr int kX[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
