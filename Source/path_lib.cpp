@@ -33,21 +33,52 @@ int32_t path_capacity(const PathCallbacks& cb) {
   return std::clamp(cb.max_path_length, 0, PATH_MAX_LENGTH);
 }
 
-// Inner step costs remembered over the searches of one base query: they all
-// ask for one unit from one square with one flag word while nothing moves, so
-// a step that is neither the first nor the last costs what it cost before.
-struct StepMemo {
-  // Direct-mapped by square, so that a search's neighbouring squares stay near
-  // each other in memory; a square that takes another's entry starts it afresh.
+// Step costs remembered by square, a few per square. Direct-mapped, so that a
+// search's neighbouring squares stay near each other in memory; a square that
+// takes another's entry starts it afresh. begin() forgets everything.
+template <int kPerSquare>
+struct SquareCosts {
   static constexpr int32_t kSide = 64;  // a power of two
   struct Square {
     int32_t loc = -1;
     uint32_t stamp = 0;
-    uint32_t have = 0;  // a bit per direction
-    int32_t cost[8] = {};
+    uint32_t have = 0;  // a bit per cost
+    int32_t cost[kPerSquare] = {};
   };
   Square squares[kSide * kSide];
   uint32_t current = 0;
+
+  void begin() {
+    if (++current == 0) {
+      for (Square& q : squares) q.stamp = 0;
+      current = 1;
+    }
+  }
+  Square& square(MapLoc loc) { return squares[(loc.x & (kSide - 1)) | ((loc.y & (kSide - 1)) * kSide)]; }
+  // The remembered cost n of the square, or false.
+  bool find(MapLoc loc, int n, int32_t& out) {
+    const Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key() || !((q.have >> n) & 1u)) return false;
+    out = q.cost[n];
+    return true;
+  }
+  void keep(MapLoc loc, int n, int32_t c) {
+    Square& q = square(loc);
+    if (q.stamp != current || q.loc != loc.key()) {
+      q.stamp = current;
+      q.loc = loc.key();
+      q.have = 0;
+    }
+    q.cost[n] = c;
+    q.have |= 1u << n;
+  }
+};
+
+// Inner step costs remembered over the searches of one base query, by origin
+// square and direction: they all ask for one unit from one square with one flag
+// word while nothing moves, so a step that is neither the first nor the last
+// costs what it cost before.
+struct StepMemo : SquareCosts<8> {
   // The query the memo serves; a search of any other asks the step itself.
   const PathUnit* unit = nullptr;
   const PathCallbacks* cb = nullptr;
@@ -55,10 +86,7 @@ struct StepMemo {
   MapLoc start;
 
   void begin(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) {
-    if (++current == 0) {
-      for (Square& q : squares) q.stamp = 0;
-      current = 1;
-    }
+    SquareCosts::begin();
     unit = &u;
     cb = &c;
     flags = f;
@@ -67,24 +95,6 @@ struct StepMemo {
   void end() { unit = nullptr; cb = nullptr; }
   bool serves(const PathUnit& u, const PathCallbacks& c, uint16_t f, MapLoc s) const {
     return unit == &u && cb == &c && flags == f && start == s;
-  }
-  Square& square(MapLoc loc) { return squares[(loc.x & (kSide - 1)) | ((loc.y & (kSide - 1)) * kSide)]; }
-  // The remembered cost of the step from loc in direction dir, or false.
-  bool find(MapLoc loc, int dir, int32_t& out) {
-    const Square& q = square(loc);
-    if (q.stamp != current || q.loc != loc.key() || !((q.have >> dir) & 1u)) return false;
-    out = q.cost[dir];
-    return true;
-  }
-  void keep(MapLoc loc, int dir, int32_t c) {
-    Square& q = square(loc);
-    if (q.stamp != current || q.loc != loc.key()) {
-      q.stamp = current;
-      q.loc = loc.key();
-      q.have = 0;
-    }
-    q.cost[dir] = c;
-    q.have |= 1u << dir;
   }
 };
 
@@ -98,42 +108,7 @@ StepMemo& step_memo() {
 // depends on where it starts only through the road rule: each square is priced
 // once for each way of standing next to it (off a road, on a road over
 // crossable terrain, on a road over terrain the unit cannot cross).
-struct TargetCosts {
-  static constexpr int32_t kSide = 64;  // a power of two; direct-mapped as StepMemo
-  static constexpr int kVariants = 3;
-  struct Square {
-    int32_t loc = -1;
-    uint32_t stamp = 0;
-    uint32_t have = 0;  // a bit per variant
-    int32_t cost[kVariants] = {};
-  };
-  Square squares[kSide * kSide];
-  uint32_t current = 0;
-
-  void begin() {
-    if (++current == 0) {
-      for (Square& q : squares) q.stamp = 0;
-      current = 1;
-    }
-  }
-  Square& square(MapLoc loc) { return squares[(loc.x & (kSide - 1)) | ((loc.y & (kSide - 1)) * kSide)]; }
-  bool find(MapLoc loc, int variant, int32_t& out) {
-    const Square& q = square(loc);
-    if (q.stamp != current || q.loc != loc.key() || !((q.have >> variant) & 1u)) return false;
-    out = q.cost[variant];
-    return true;
-  }
-  void keep(MapLoc loc, int variant, int32_t c) {
-    Square& q = square(loc);
-    if (q.stamp != current || q.loc != loc.key()) {
-      q.stamp = current;
-      q.loc = loc.key();
-      q.have = 0;
-    }
-    q.cost[variant] = c;
-    q.have |= 1u << variant;
-  }
-};
+using TargetCosts = SquareCosts<3>;
 
 TargetCosts& target_costs() {
   static thread_local std::unique_ptr<TargetCosts> costs = std::make_unique<TargetCosts>();
