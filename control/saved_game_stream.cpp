@@ -142,6 +142,11 @@ class StreamIn {
 // units ahead of their use.
 constexpr std::size_t kFetchAhead = 16;
 
+// The unit records' room: most fit in kRecordRoom bytes; the stream grows
+// kStreamStretch bytes at a time while they are written.
+constexpr std::size_t kRecordRoom = 1024;
+constexpr std::size_t kStreamStretch = 16 * 1024;
+
 void fetch_unit(const EngineUnit* unit) {
   // The saved fields end before the move-to memory.
   const auto* bytes = reinterpret_cast<const char*>(unit);
@@ -302,14 +307,28 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   // unit as often as it stands in the table.
   std::array<std::vector<int32_t>, GE::kLocationTables> table_ids;
   for (std::size_t t = 0; t < GE::kLocationTables; ++t) table_ids[t].reserve(tables[t]->size());
+  // The records are written straight into the stream, grown a zero-filled
+  // stretch at a time; a record longer than the room left takes the
+  // appending way.
+  std::vector<uint8_t>& bytes = out.bytes();
+  std::size_t end = bytes.size();
   for (std::size_t i = 0; i < units.size(); ++i) {
     if (i + kFetchAhead < units.size()) fetch_unit(units[i + kFetchAhead]);
     if (i + kFetchAhead / 2 < units.size()) __builtin_prefetch(units[i + kFetchAhead / 2]->m_name.get());
     const EngineUnit& unit = *units[i];
-    if (!append_unit_record(unit, out.bytes())) out.fail();
+    if (bytes.size() - end < kRecordRoom) bytes.resize(end + kStreamStretch);
+    const std::size_t written = write_unit_record(unit, bytes.data() + end, bytes.size() - end);
+    if (written != 0) {
+      end += written;
+    } else {
+      bytes.resize(end);
+      if (!append_unit_record(unit, bytes)) out.fail();
+      end = bytes.size();
+    }
     for (std::size_t t = 0; t < GE::kLocationTables; ++t)
       for (uint8_t n = unit.m_table_entries[t]; n > 0; --n) table_ids[t].push_back(unit.id());
   }
+  bytes.resize(end);
 
   // 12: every player's hard spots, the four maps one after the other.
   out.u32(players);
