@@ -269,10 +269,14 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   const auto P = [](int32_t p) { return static_cast<std::size_t>(p); };
   StreamOut out;
   // Room for the whole stream at once: mostly unit records, their ids in the
-  // location index, and the squares of the map and the explored grids.
+  // location index, and the squares of the map and the explored grids; or, when
+  // more, the last stream's size and a little over, which also counts the game
+  // record and the AI data.
   const std::size_t squares = e.m_map ? static_cast<std::size_t>(e.m_map->width()) * e.m_map->height() : 0;
-  out.bytes().reserve((std::size_t{1} << 16) + e.m_units.size() * (4 + UNIT_RECORD_FIXED_SIZE + 32 + 8) +
-                      squares * (3 + e.m_view_grids.size()));
+  const std::size_t estimate = (std::size_t{1} << 16) + e.m_units.size() * (4 + UNIT_RECORD_FIXED_SIZE + 32 + 8) +
+                               squares * (3 + e.m_view_grids.size());
+  const std::size_t last = controller.m_saved_stream_size.load(std::memory_order_relaxed);
+  out.bytes().reserve(std::max(estimate, last + last / 8));
 
   // 1 to 6: the version and the databases.
   out.u32(get_int_property(PROP_332) != 0 ? get_int_property(PROP_332) : kSavedGameVersion);
@@ -533,6 +537,7 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   }
 
   if (!out.ok()) return false;
+  controller.m_saved_stream_size.store(out.bytes().size(), std::memory_order_relaxed);
   result = std::move(out.bytes());
   return true;
 }

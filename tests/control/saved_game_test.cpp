@@ -433,6 +433,24 @@ TEST_F(SavedGameTest, UnitRecordsOfEveryLengthFollowEachOtherWholeInTheStream) {
   EXPECT_EQ(w.u32(), static_cast<uint32_t>(e.m_total_players));  // the hard spots follow
 }
 
+// The room reserved from the last stream's size changes no byte, whether that
+// size is none, far too small or far too big.
+TEST_F(SavedGameTest, TheRoomTakenFromTheLastStreamsSizeChangesNoByte) {
+  GE& e = *m_controller.m_engine;
+  for (int i = 0; i < 300; ++i) {
+    auto unit = std::make_unique<EngineUnit>(e.m_unit_db, BasicId("IN"), i % 2, "Infantry");
+    if (i % 50 == 7) unit->m_name = std::string(5000, 'n').c_str();
+    e.register_unit(std::move(unit));
+  }
+  const Bytes first = stream();
+  EXPECT_EQ(m_controller.m_saved_stream_size.load(), first.size());
+  for (const std::size_t last : {std::size_t{0}, std::size_t{1}, first.size() / 3, first.size(), std::size_t{64} << 20}) {
+    SCOPED_TRACE(last);
+    m_controller.m_saved_stream_size = last;
+    EXPECT_EQ(stream(), first);
+  }
+}
+
 TEST_F(SavedGameTest, LoadedGameFightsTheSameFight) {
   int32_t attacker_id = -1, defender_id = -1;
   place_fighters(attacker_id, defender_id);
