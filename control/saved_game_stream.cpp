@@ -329,8 +329,16 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
       if (!append_unit_record(unit, bytes)) out.fail();
       end = bytes.size();
     }
-    for (std::size_t t = 0; t < GE::kLocationTables; ++t)
-      for (uint8_t n = unit.m_table_entries[t]; n > 0; --n) table_ids[t].push_back(unit.id());
+    // Most units stand in one table: only the tables with entries are visited,
+    // byte t of the word holding table t's count.
+    static_assert(sizeof unit.m_table_entries <= sizeof(uint64_t));
+    uint64_t entries = 0;
+    for (std::size_t t = 0; t < GE::kLocationTables; ++t) entries |= uint64_t{unit.m_table_entries[t]} << (8 * t);
+    while (entries != 0) {
+      const auto t = static_cast<std::size_t>(__builtin_ctzll(entries) / 8);
+      table_ids[t].insert(table_ids[t].end(), static_cast<uint8_t>(entries >> (8 * t)), unit.id());
+      entries &= ~(uint64_t{0xFF} << (8 * t));
+    }
   }
   bytes.resize(end);
 
