@@ -730,15 +730,15 @@ template <class Io, class Cargo, class CargoId>
     transfer_unit_head(io, u, host_id, cargo.size(), name_len, cargo_count);
   }
   io.str_bytes(u.m_name, name_len);
-  transfer_list(io, cargo, cargo_count, 4, cargo_id);
   if constexpr (!Io::kReading) {
-    // Many units have no orders: their two fields need no call.
-    if (u.m_orders.m_list.empty()) {
+    // Most units carry nothing and many have no orders: those parts need no calls.
+    if (cargo.empty() && u.m_orders.m_list.empty()) {
       io.i32(u.m_orders.m_cursor);
       io.count(0);
       return;
     }
   }
+  transfer_list(io, cargo, cargo_count, 4, cargo_id);
   transfer_order_queue(io, u.m_orders);
 }
 
