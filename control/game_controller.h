@@ -360,6 +360,9 @@ class GameController : public PbemHost {
   std::deque<ErrorCode> m_errors;
   std::deque<std::string> m_error_details;  // one per error, mostly empty
   bool m_ok = true;
+  // The size of the last saved-game stream: the next one reserves room from it,
+  // so that a long game record does not move the stream while it grows.
+  std::atomic<std::size_t> m_saved_stream_size{0};
   std::unique_ptr<SocketManager> m_socket_manager;
   // Hosting.
   NamedMutex m_accept_lock;

@@ -1,8 +1,10 @@
 #include "control/saved_game_sections.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "engine/game_config.h"
@@ -352,9 +354,6 @@ auto with_map_form(const GameMap& source, bool global_weather, F&& f) {
   // square; the flags are kept in the saved order already (row by row).
   GameMap& squares = const_cast<GameMap&>(source);  // the writing passes leave it as it is
   const std::size_t count = static_cast<std::size_t>(map->width()) * static_cast<std::size_t>(map->height());
-  std::vector<uint8_t> no_flags;
-  if (!map->has_flags()) no_flags.assign(count, 0);
-  auto& flags = map->has_flags() ? squares.flag_bytes() : no_flags;
   return f([&](auto& io) {
     int32_t w = map->width(), h = map->height();
     bool y_wrap = map->y_wrap(), x_wrap = map->x_wrap(), global = global_weather;
@@ -381,8 +380,22 @@ auto with_map_form(const GameMap& source, bool global_weather, F&& f) {
       io.i32(strength);
       io.loc(loc);
     }
-    for (int32_t x = 0; x < w && h > 0; ++x) io.u16_array(&squares.terrain_at_xy(x, 0), static_cast<std::size_t>(h));
-    io.bytes(flags, static_cast<uint32_t>(flags.size()));
+    // Each column is a block of its own: the next ones are asked for while
+    // one is written.
+    constexpr int32_t kAhead = 2;
+    const auto column_bytes = 2 * static_cast<std::size_t>(h);
+    for (int32_t x = 0; x < w && h > 0; ++x) {
+      if (std::is_same_v<std::decay_t<decltype(io)>, WireWriter> && x + kAhead < w) {
+        const auto* next = reinterpret_cast<const char*>(&squares.terrain_at_xy(x + kAhead, 0));
+        for (std::size_t at = 0; at < column_bytes; at += 64) __builtin_prefetch(next + at);
+      }
+      io.u16_array(&squares.terrain_at_xy(x, 0), static_cast<std::size_t>(h));
+    }
+    // A map with no flags set keeps none: its flags are zeros.
+    if (map->has_flags())
+      io.bytes(squares.flag_bytes(), static_cast<uint32_t>(squares.flag_bytes().size()));
+    else
+      io.filler(count);
   });
 }
 
@@ -611,10 +624,59 @@ void transfer_order_queue(Io& io, OrderQueue& queue) {
   }
 }
 
-// Inlined into its callers, so that the writer's fields can stay in registers.
+// The writer of a fixed part of N bytes, its room checked once by the caller
+// that hands it the bytes. Its position counts from the part's start, so that
+// over an inlined fixed layout every offset and room check folds to a
+// constant: the fields become plain stores.
+template <std::size_t N>
+class FixedPartWriter {
+ public:
+  static constexpr bool kReading = false;
+  explicit FixedPartWriter(uint8_t* at) : m_at(at) {}
+  std::size_t position() const { return m_pos; }
+  bool ok() const { return m_ok; }
+  void fail() { m_ok = false; }
+  void flag(bool& v) {
+    if (room(1)) m_at[m_pos++] = v ? 1 : 0;
+  }
+  void i32(int32_t& v) { put32(static_cast<uint32_t>(v)); }
+  void type_id32(BasicId& id) { put32(static_cast<uint32_t>(id.Value())); }
+  void loc(MapLoc& l) { put32((static_cast<uint32_t>(l.x) << 16) | l.y); }
+  void filler(std::size_t n) {
+    if (!room(n)) return;
+    std::memset(m_at + m_pos, 0, n);
+    m_pos += n;
+  }
+  uint32_t count(std::size_t n) {
+    put32(static_cast<uint32_t>(n));
+    return static_cast<uint32_t>(n);
+  }
+  uint32_t str_len(const OwnedString& s) { return count(s.wire_size()); }
+
+ private:
+  bool room(std::size_t n) {
+    if (m_ok && m_pos + n <= N) return true;
+    m_ok = false;
+    return false;
+  }
+  void put32(uint32_t v) {
+    if (!room(4)) return;
+    const uint32_t be = std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+    std::memcpy(m_at + m_pos, &be, 4);
+    m_pos += 4;
+  }
+
+  uint8_t* m_at;
+  std::size_t m_pos = 0;
+  bool m_ok = true;
+};
+
+// A unit record's fixed part, up to the name: the lengths of the name and of
+// the cargo list are handed back. Inlined into its callers, so that the fields
+// of a writer of its own stay in registers and the offsets fold to constants.
 template <class Io>
-[[gnu::always_inline]] inline void transfer_unit_fields(Io& io, EngineUnit& u, int32_t& host_id,
-                                                        std::vector<int32_t>& cargo) {
+[[gnu::always_inline]] inline void transfer_unit_head(Io& io, EngineUnit& u, int32_t& host_id, std::size_t cargo_size,
+                                                      uint32_t& name_len, uint32_t& cargo_count) {
   const std::size_t base = io.position();
   int32_t id = u.id();
   io.i32(id);
@@ -647,10 +709,36 @@ template <class Io>
   io.i32(host_id);
   io.flag(u.m_spotted);
   pad_to(io, base, 92);
-  const uint32_t name_len = io.str_len(u.m_name);
-  const uint32_t k = io.count(cargo.size());
+  name_len = io.str_len(u.m_name);
+  cargo_count = io.count(cargo_size);
+}
+
+// The whole record. The cargo is a list of ids when read and the unit's own
+// list of units when written, each element handed to cargo_id. A writer's
+// fixed part is written by a writer of its own over its bytes.
+template <class Io, class Cargo, class CargoId>
+[[gnu::always_inline]] inline void transfer_unit_fields(Io& io, EngineUnit& u, int32_t& host_id, Cargo& cargo,
+                                                        CargoId&& cargo_id) {
+  uint32_t name_len = 0, cargo_count = 0;
+  if constexpr (std::is_same_v<Io, WireWriter>) {
+    uint8_t* head = io.span(UNIT_RECORD_FIXED_SIZE);
+    if (!head) return;
+    FixedPartWriter<UNIT_RECORD_FIXED_SIZE> part(head);
+    transfer_unit_head(part, u, host_id, cargo.size(), name_len, cargo_count);
+    if (!part.ok() || part.position() != UNIT_RECORD_FIXED_SIZE) return io.fail();
+  } else {
+    transfer_unit_head(io, u, host_id, cargo.size(), name_len, cargo_count);
+  }
   io.str_bytes(u.m_name, name_len);
-  transfer_list(io, cargo, k, 4, [&](int32_t& v) { io.i32(v); });
+  if constexpr (!Io::kReading) {
+    // Most units carry nothing and many have no orders: those parts need no calls.
+    if (cargo.empty() && u.m_orders.m_list.empty()) {
+      io.i32(u.m_orders.m_cursor);
+      io.count(0);
+      return;
+    }
+  }
+  transfer_list(io, cargo, cargo_count, 4, cargo_id);
   transfer_order_queue(io, u.m_orders);
 }
 
@@ -691,38 +779,48 @@ std::size_t size_engine_order(const EngineOrder& order) {
 
 namespace {
 
-// The unit's links as ids, and its transfer for the writing passes.
-template <class F>
-auto with_unit_links(const EngineUnit& unit, F&& f) {
+// The unit written with its links as ids.
+template <class Io>
+[[gnu::always_inline]] inline void write_unit_fields(Io& io, const EngineUnit& unit) {
   QASSERT(!unit.m_name.is_null());
   int32_t host_id = unit.m_my_host ? unit.m_my_host->id() : -1;
-  std::vector<int32_t> cargo;
-  cargo.reserve(unit.m_cargo.size());
-  for (const EngineUnit* c : unit.m_cargo) cargo.push_back(c ? c->id() : -1);
-  return f([&](auto& io) { transfer_unit_fields(io, const_cast<EngineUnit&>(unit), host_id, cargo); });
+  auto& u = const_cast<EngineUnit&>(unit);  // the writing passes leave it as it is
+  transfer_unit_fields(io, u, host_id, u.m_cargo, [&](const EngineUnit* c) {
+    int32_t id = c ? c->id() : -1;
+    io.i32(id);
+  });
 }
 
 }  // namespace
 
 std::vector<uint8_t> encode_unit_record(const EngineUnit& unit) {
-  return with_unit_links(unit, [](auto&& transfer) { return encode_form(transfer); });
+  return encode_form([&](auto& io) { write_unit_fields(io, unit); });
+}
+
+std::size_t write_unit_record(const EngineUnit& unit, uint8_t* at, std::size_t room) {
+  // The writer does not check the readers' cap on texts: in a room below it no
+  // text over the cap can fit, so such a record is refused here and has the
+  // sized way find that it has no form.
+  room = std::min<std::size_t>(room, WIRE_MAX_STRING);
+  if (room < 4) return 0;
+  WireWriter writer(at + 4, room - 4);
+  write_unit_fields(writer, unit);
+  if (!writer.ok()) return 0;
+  uint32_t length = static_cast<uint32_t>(writer.position());
+  WireWriter head(at, 4);
+  head.count(length);
+  return 4 + length;
 }
 
 bool append_unit_record(const EngineUnit& unit, std::vector<uint8_t>& out) {
-  return with_unit_links(unit, [&](auto&& transfer) {
-    // Most records are short: written once into a scratch block, with no sizing
-    // pass first. One that does not fit or fails takes the sized way, which
-    // gives the same bytes or the same failure.
-    uint8_t scratch[1024];
-    WireWriter writer(scratch + 4, sizeof scratch - 4);
-    transfer(writer);
-    if (!writer.ok()) return append_form(out, transfer);
-    uint32_t length = static_cast<uint32_t>(writer.position());
-    WireWriter head(scratch, 4);
-    head.count(length);
-    out.insert(out.end(), scratch, scratch + 4 + length);
-    return true;
-  });
+  // Most records are short: written once into a scratch block, with no sizing
+  // pass first. One that does not fit or fails takes the sized way, which
+  // gives the same bytes or the same failure.
+  uint8_t scratch[1024];
+  const std::size_t written = write_unit_record(unit, scratch, sizeof scratch);
+  if (written == 0) return append_form(out, [&](auto& io) { write_unit_fields(io, unit); });
+  out.insert(out.end(), scratch, scratch + written);
+  return true;
 }
 
 bool decode_unit_record(const uint8_t* data, std::size_t len, const UnitDB& db, DecodedUnit& out) {
@@ -732,7 +830,7 @@ bool decode_unit_record(const uint8_t* data, std::size_t len, const UnitDB& db, 
   if (id > static_cast<uint32_t>(INT32_MAX)) return false;
   auto unit = std::make_unique<EngineUnit>(db, BasicId(), -1, id);
   const bool ok = decode_whole(data, len, [&](WireReader& io) {
-    transfer_unit_fields(io, *unit, out.host_id, out.cargo_ids);
+    transfer_unit_fields(io, *unit, out.host_id, out.cargo_ids, [&](int32_t& v) { io.i32(v); });
   });
   if (!ok) return false;
   unit->m_type_info = db.find_type(unit->m_type);

@@ -55,6 +55,10 @@ std::vector<uint8_t> encode_unit_record(const EngineUnit& unit);
 // The same body appended to out behind its u32 length, written in place; false
 // (out unchanged) when it has no form.
 bool append_unit_record(const EngineUnit& unit, std::vector<uint8_t>& out);
+// The same length and body written at `at` into at most `room` bytes: the bytes
+// written, or 0 when they do not fit or there is no form (what is there is then
+// undefined).
+std::size_t write_unit_record(const EngineUnit& unit, uint8_t* at, std::size_t room);
 struct DecodedUnit {
   std::unique_ptr<EngineUnit> unit;
   int32_t host_id = -1;

@@ -142,6 +142,11 @@ class StreamIn {
 // units ahead of their use.
 constexpr std::size_t kFetchAhead = 16;
 
+// The unit records' room: most fit in kRecordRoom bytes; the stream grows
+// kStreamStretch bytes at a time while they are written.
+constexpr std::size_t kRecordRoom = 1024;
+constexpr std::size_t kStreamStretch = 16 * 1024;
+
 void fetch_unit(const EngineUnit* unit) {
   // The saved fields end before the move-to memory.
   const auto* bytes = reinterpret_cast<const char*>(unit);
@@ -264,10 +269,14 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   const auto P = [](int32_t p) { return static_cast<std::size_t>(p); };
   StreamOut out;
   // Room for the whole stream at once: mostly unit records, their ids in the
-  // location index, and the squares of the map and the explored grids.
+  // location index, and the squares of the map and the explored grids; or, when
+  // more, the last stream's size and a little over, which also counts the game
+  // record and the AI data.
   const std::size_t squares = e.m_map ? static_cast<std::size_t>(e.m_map->width()) * e.m_map->height() : 0;
-  out.bytes().reserve((std::size_t{1} << 16) + e.m_units.size() * (4 + UNIT_RECORD_FIXED_SIZE + 32 + 8) +
-                      squares * (3 + e.m_view_grids.size()));
+  const std::size_t estimate = (std::size_t{1} << 16) + e.m_units.size() * (4 + UNIT_RECORD_FIXED_SIZE + 32 + 8) +
+                               squares * (3 + e.m_view_grids.size());
+  const std::size_t last = controller.m_saved_stream_size.load(std::memory_order_relaxed);
+  out.bytes().reserve(std::max(estimate, last + last / 8));
 
   // 1 to 6: the version and the databases.
   out.u32(get_int_property(PROP_332) != 0 ? get_int_property(PROP_332) : kSavedGameVersion);
@@ -302,14 +311,36 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   // unit as often as it stands in the table.
   std::array<std::vector<int32_t>, GE::kLocationTables> table_ids;
   for (std::size_t t = 0; t < GE::kLocationTables; ++t) table_ids[t].reserve(tables[t]->size());
+  // The records are written straight into the stream, grown a zero-filled
+  // stretch at a time; a record longer than the room left takes the
+  // appending way.
+  std::vector<uint8_t>& bytes = out.bytes();
+  std::size_t end = bytes.size();
   for (std::size_t i = 0; i < units.size(); ++i) {
     if (i + kFetchAhead < units.size()) fetch_unit(units[i + kFetchAhead]);
     if (i + kFetchAhead / 2 < units.size()) __builtin_prefetch(units[i + kFetchAhead / 2]->m_name.get());
     const EngineUnit& unit = *units[i];
-    if (!append_unit_record(unit, out.bytes())) out.fail();
-    for (std::size_t t = 0; t < GE::kLocationTables; ++t)
-      for (uint8_t n = unit.m_table_entries[t]; n > 0; --n) table_ids[t].push_back(unit.id());
+    if (bytes.size() - end < kRecordRoom) bytes.resize(end + kStreamStretch);
+    const std::size_t written = write_unit_record(unit, bytes.data() + end, bytes.size() - end);
+    if (written != 0) {
+      end += written;
+    } else {
+      bytes.resize(end);
+      if (!append_unit_record(unit, bytes)) out.fail();
+      end = bytes.size();
+    }
+    // Most units stand in one table: only the tables with entries are visited,
+    // byte t of the word holding table t's count.
+    static_assert(sizeof unit.m_table_entries <= sizeof(uint64_t));
+    uint64_t entries = 0;
+    for (std::size_t t = 0; t < GE::kLocationTables; ++t) entries |= uint64_t{unit.m_table_entries[t]} << (8 * t);
+    while (entries != 0) {
+      const auto t = static_cast<std::size_t>(__builtin_ctzll(entries) / 8);
+      table_ids[t].insert(table_ids[t].end(), static_cast<uint8_t>(entries >> (8 * t)), unit.id());
+      entries &= ~(uint64_t{0xFF} << (8 * t));
+    }
   }
+  bytes.resize(end);
 
   // 12: every player's hard spots, the four maps one after the other.
   out.u32(players);
@@ -514,6 +545,7 @@ bool encode_saved_game_stream(GameController& controller, std::vector<uint8_t>& 
   }
 
   if (!out.ok()) return false;
+  controller.m_saved_stream_size.store(out.bytes().size(), std::memory_order_relaxed);
   result = std::move(out.bytes());
   return true;
 }

@@ -113,7 +113,18 @@ class WireWriter {
   void u16_array(uint16_t* v, std::size_t n) {
     if (!room(2 * n)) return;
     uint8_t* p = m_pos;  // a local, not reloaded after every byte stored
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Four values a step, each one's two bytes swapped within the word.
+      constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+      for (; i + 4 <= n; i += 4) {
+        uint64_t word;
+        std::memcpy(&word, v + i, 8);
+        word = ((word & kLow) << 8) | ((word >> 8) & kLow);
+        std::memcpy(p + 2 * i, &word, 8);
+      }
+    }
+    for (; i < n; ++i) {
       p[2 * i] = static_cast<uint8_t>(v[i] >> 8);
       p[2 * i + 1] = static_cast<uint8_t>(v[i]);
     }

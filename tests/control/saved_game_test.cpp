@@ -101,6 +101,22 @@ struct StreamWalk {
     at += 4;
     return be32(s, at - 4);
   }
+  void blocks(uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) block();
+  }
+  // From the stream's start to the unit count: the databases, the set-up, the
+  // map, the grids and the id counter passed over.
+  void skip_to_units() {
+    u32();
+    block();
+    blocks(u32());
+    blocks(u32());
+    block();
+    blocks(u32());
+    blocks(2);
+    blocks(u32());
+    u32();
+  }
 };
 
 using testsupport::StateHome;
@@ -394,6 +410,45 @@ TEST_F(SavedGameTest, TheUnitListAndTableCountsWriteWhatTheTreeAndTablesHold) {
   EXPECT_EQ(stream(), fast);
   e.m_unit_order.put(a, e.find_unit(a));
   EXPECT_EQ(stream(), fast);
+}
+
+// The records go straight into the stream, which grows a stretch at a time:
+// hundreds of short ones with long ones among them (some longer than any
+// stretch's room, some meeting its end) follow each other whole, in id order.
+TEST_F(SavedGameTest, UnitRecordsOfEveryLengthFollowEachOtherWholeInTheStream) {
+  GE& e = *m_controller.m_engine;
+  for (int i = 0; i < 900; ++i) {
+    auto unit = std::make_unique<EngineUnit>(e.m_unit_db, BasicId("IN"), i % 2, "Infantry");
+    if (i % 37 == 3) unit->m_name = std::string(static_cast<std::size_t>(600 + (i * 131) % 2500), 'n').c_str();
+    e.register_unit(std::move(unit));
+  }
+  const Bytes s = stream();
+  StreamWalk w{s};
+  w.skip_to_units();
+  ASSERT_EQ(w.u32(), e.m_units.size());
+  for (const auto& [id, unit] : e.m_units) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(w.block(), encode_unit_record(*unit));
+  }
+  EXPECT_EQ(w.u32(), static_cast<uint32_t>(e.m_total_players));  // the hard spots follow
+}
+
+// The room reserved from the last stream's size changes no byte, whether that
+// size is none, far too small or far too big.
+TEST_F(SavedGameTest, TheRoomTakenFromTheLastStreamsSizeChangesNoByte) {
+  GE& e = *m_controller.m_engine;
+  for (int i = 0; i < 300; ++i) {
+    auto unit = std::make_unique<EngineUnit>(e.m_unit_db, BasicId("IN"), i % 2, "Infantry");
+    if (i % 50 == 7) unit->m_name = std::string(5000, 'n').c_str();
+    e.register_unit(std::move(unit));
+  }
+  const Bytes first = stream();
+  EXPECT_EQ(m_controller.m_saved_stream_size.load(), first.size());
+  for (const std::size_t last : {std::size_t{0}, std::size_t{1}, first.size() / 3, first.size(), std::size_t{64} << 20}) {
+    SCOPED_TRACE(last);
+    m_controller.m_saved_stream_size = last;
+    EXPECT_EQ(stream(), first);
+  }
 }
 
 TEST_F(SavedGameTest, LoadedGameFightsTheSameFight) {
@@ -887,6 +942,11 @@ TEST(SavedGameSections, UnitRecordsAppendedInPlaceAreTheirSizedForm) {
     ASSERT_TRUE(append_unit_record(*u, out));
     EXPECT_EQ(be32(out, at), body.size());
     EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(at + 4), out.end()), body);
+    // Written in place: the same bytes in just their room, nothing in a byte less.
+    Bytes room(4 + body.size());
+    ASSERT_EQ(write_unit_record(*u, room.data(), room.size()), room.size());
+    EXPECT_EQ(room, Bytes(out.begin() + static_cast<std::ptrdiff_t>(at), out.end()));
+    EXPECT_EQ(write_unit_record(*u, room.data(), room.size() - 1), 0u);
   }
   EXPECT_EQ(out[0], 9);
 
@@ -897,6 +957,63 @@ TEST(SavedGameSections, UnitRecordsAppendedInPlaceAreTheirSizedForm) {
   EXPECT_TRUE(encode_unit_record(odd).empty());
   EXPECT_FALSE(append_unit_record(odd, out));
   EXPECT_EQ(out, before);
+  Bytes room(1 << 21);
+  EXPECT_EQ(write_unit_record(odd, room.data(), room.size()), 0u);
+}
+
+// The fixed part field by field, every field a value of its own.
+TEST(SavedGameSections, AUnitRecordsFixedPartByHand) {
+  UnitDB db;
+  EngineUnit host(db, BasicId("TR"), 1, 0x0A0B0C0Du);
+  EngineUnit u(db, BasicId("IN"), 2, 0x01020304u);
+  EngineUnit cargo(db, BasicId("IN"), 2, 0x11121314u);
+  u.m_name = "Ab";
+  u.m_landed = true;
+  u.m_moves = 0x05060708;
+  u.m_fuel = -2;
+  u.m_stop_next_step = true;
+  u.m_acted = true;
+  u.m_hits = 0x090A0B0C;
+  u.m_dug_in = true;
+  u.m_loc = MapLoc(0x1234, 0x0056);
+  u.m_level = 3;
+  u.m_owner = 2;
+  u.m_capital = true;
+  u.m_important = true;
+  u.m_capital_of = 0x21222324;
+  u.m_prod_eff = 0x25262728;
+  u.m_start_prod_eff = 0x292A2B2C;
+  u.m_specialty = BasicId("AR");
+  u.m_start_specialty = BasicId("AT");
+  u.m_idle_turns = 0x31323334;
+  u.m_experience_level = 0x35363738;
+  u.m_experience = 0x393A3B3C;
+  u.m_readiness = 0x41424344;
+  u.m_spotted = true;
+  u.m_my_host = &host;
+  u.m_cargo = {&cargo};
+  u.m_orders.m_cursor = -1;
+
+  Bytes want(UNIT_RECORD_FIXED_SIZE + 3 + 4 + 8, 0);
+  const auto put = [&](std::size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) want[at + static_cast<std::size_t>(k)] = static_cast<uint8_t>(v >> (24 - 8 * k));
+  };
+  const std::pair<std::size_t, uint32_t> words[] = {
+      {0, 0x01020304},   {8, 0x05060708},   {12, 0xFFFFFFFE}, {20, 0x090A0B0C},
+      {28, static_cast<uint32_t>(BasicId("IN").Value())},    {32, 0x12340056},
+      {36, 3},           {40, 2},           {48, 0x21222324}, {52, 0x25262728},
+      {56, 0x292A2B2C},  {60, static_cast<uint32_t>(BasicId("AR").Value())},
+      {64, static_cast<uint32_t>(BasicId("AT").Value())},     {68, 0x31323334},
+      {72, 0x35363738},  {76, 0x393A3B3C},  {80, 0x41424344}, {84, 0x0A0B0C0D},
+      {92, 3},           {96, 1},           {103, 0x11121314}, {107, 0xFFFFFFFF}, {111, 0}};
+  for (const auto& [at, v] : words) put(at, v);
+  for (std::size_t at : {4u, 16u, 17u, 24u, 44u, 45u, 88u}) want[at] = 1;
+  want[100] = 'A';
+  want[101] = 'b';
+  EXPECT_EQ(encode_unit_record(u), want);
+  Bytes out;
+  ASSERT_TRUE(append_unit_record(u, out));
+  EXPECT_EQ(Bytes(out.begin() + 4, out.end()), want);
 }
 
 // The location index's ids go ascending with every duplicate kept, for short

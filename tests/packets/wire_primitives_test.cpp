@@ -51,6 +51,35 @@ TEST(CursorPrimitives, ScalarsAreBigEndianAndReportTheirSize) {
   EXPECT_TRUE(id.IsNone());
 }
 
+// A run of u16 values is each value's two bytes big-endian at every length
+// (four a step, then one by one), behind an odd offset; a run that does not fit
+// writes nothing and fails the writer.
+TEST(CursorPrimitives, U16RunsAreEachValueBigEndian) {
+  for (std::size_t n = 0; n <= 11; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<uint16_t> values(n);
+    for (std::size_t i = 0; i < n; ++i) values[i] = static_cast<uint16_t>(0x8001 + 0x0203 * i);
+    const auto buf = written(1 + 2 * n, [&](WireWriter& w) {
+      uint8_t lead = 0xAA;
+      w.byte(lead);
+      w.u16_array(values.data(), n);
+    });
+    std::vector<uint8_t> want{0xAA};
+    for (uint16_t v : values) {
+      want.push_back(static_cast<uint8_t>(v >> 8));
+      want.push_back(static_cast<uint8_t>(v));
+    }
+    EXPECT_EQ(buf, want);
+  }
+  std::vector<uint16_t> four{1, 2, 3, 4};
+  std::vector<uint8_t> small(7, 0x55);
+  WireWriter w(small.data(), small.size());
+  w.u16_array(four.data(), four.size());
+  EXPECT_FALSE(w.ok());
+  EXPECT_EQ(w.position(), 0u);
+  EXPECT_EQ(small, std::vector<uint8_t>(7, 0x55));
+}
+
 TEST(CursorPrimitives, NullAndEmptyStringsDiffer) {
   struct Case {
     const char* text;
