@@ -528,8 +528,9 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   j.step("first_turn", my_quiet_turn, [] { journeys::choose_menu_item(2270); }, 120000);
   play_by_hand(j, p, 1, 30);
   // Whether the two sides meet by then depends on the computer's moves, which
-  // shift with the machine's pace: a few more turns while no fight has come.
-  play_by_hand(j, p, 31, 15, [&p] { return p.fought == 0; });
+  // shift with the machine's pace: more turns while no fight has come (on a
+  // loaded machine one run in a few met none within 45 turns).
+  play_by_hand(j, p, 31, 35, [&p] { return p.fought == 0; });
   j.step("save", my_quiet_turn, [] { journeys::choose_menu_item(154); });
   j.step("saved", [&] { return fs::exists(saved) && my_quiet_turn(); }, nullptr);
   ASSERT_TRUE(j.run()) << j.failure();
