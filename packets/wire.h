@@ -237,10 +237,18 @@ class WireReader {
   }
   void u16_array(uint16_t* v, std::size_t n) {
     if (!room(2 * n)) return;
-    // Locals that do not overlap, so that the loop is vectorised.
-    const uint8_t* __restrict p = m_pos;
-    uint16_t* __restrict out = v;
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]);
+    const uint8_t* p = m_pos;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Four values at a time: the bytes of each 16-bit lane swapped in place.
+      for (; i + 4 <= n; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, p + 2 * i, 8);
+        w = ((w >> 8) & 0x00FF00FF00FF00FFull) | ((w & 0x00FF00FF00FF00FFull) << 8);
+        std::memcpy(v + i, &w, 8);
+      }
+    }
+    for (; i < n; ++i) v[i] = static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]);
     m_pos += 2 * n;
   }
 
