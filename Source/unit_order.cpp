@@ -20,37 +20,6 @@ constexpr int kNoOrdersText = 375;
 
 }  // namespace
 
-OrderClass order_class_of_kind(int kind) {
-  if (kind < 0 || kind >= ORDER_KIND_COUNT) return OrderClass::NONE;
-  if (kind <= ORDER_SUPPLY_DRAIN) return OrderClass::PLAIN;
-  switch (kind) {
-    case ORDER_PRODUCING:
-    case ORDER_BUILDING:
-      return OrderClass::PRODUCTION;
-    case ORDER_PATROL_PATH:
-      return OrderClass::TARGET_PATH;
-    case ORDER_LOAD:
-    case ORDER_UNLOAD:
-      return OrderClass::CARGO;
-    case ORDER_MOVE_TO_UNIT:
-    case ORDER_ESCORT:
-      return OrderClass::TARGET_UNIT;
-    case ORDER_MAINTAIN_POS:
-      return OrderClass::OFFSET_TARGET;
-    case ORDER_MOVE:
-      return OrderClass::MOVE;
-    case ORDER_PROD_EFF_TO:
-    case ORDER_SKIP_TO_TURN:
-    case ORDER_SKIP_TURNS:
-    case ORDER_BUILD_ROAD:
-    case ORDER_MINE:
-    case ORDER_ALERT:
-      return OrderClass::VALUE;
-    default:  // 31, 32, 34..37
-      return OrderClass::PATH;
-  }
-}
-
 std::unique_ptr<UnitOrder> make_order_of_kind(int kind) {
   switch (order_class_of_kind(kind)) {
     case OrderClass::NONE: return nullptr;

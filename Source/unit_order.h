@@ -1,6 +1,7 @@
 // One entry of a unit's order queue, an order point's commands, a set-orders
 // command or a unit-orders event. Every hand-over between owners clones.
 #pragma once
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
+#include "Source/inline_list.h"
 #include "Source/map_loc.h"
 #include "settings/basic_id.h"
 
@@ -80,7 +84,48 @@ enum class OrderClass {
   PATH,           // PathOrder
   PRODUCTION,     // ProductionOrder
 };
-OrderClass order_class_of_kind(int kind);
+namespace order_detail {
+constexpr OrderClass class_by_kind(int kind) {
+  if (kind <= ORDER_SUPPLY_DRAIN) return OrderClass::PLAIN;
+  switch (kind) {
+    case ORDER_PRODUCING:
+    case ORDER_BUILDING:
+      return OrderClass::PRODUCTION;
+    case ORDER_PATROL_PATH:
+      return OrderClass::TARGET_PATH;
+    case ORDER_LOAD:
+    case ORDER_UNLOAD:
+      return OrderClass::CARGO;
+    case ORDER_MOVE_TO_UNIT:
+    case ORDER_ESCORT:
+      return OrderClass::TARGET_UNIT;
+    case ORDER_MAINTAIN_POS:
+      return OrderClass::OFFSET_TARGET;
+    case ORDER_MOVE:
+      return OrderClass::MOVE;
+    case ORDER_PROD_EFF_TO:
+    case ORDER_SKIP_TO_TURN:
+    case ORDER_SKIP_TURNS:
+    case ORDER_BUILD_ROAD:
+    case ORDER_MINE:
+    case ORDER_ALERT:
+      return OrderClass::VALUE;
+    default:  // 31, 32, 34..37
+      return OrderClass::PATH;
+  }
+}
+// Looked up for every order a packet carries, so a table.
+inline constexpr auto kClassOfKind = [] {
+  std::array<OrderClass, ORDER_KIND_COUNT> table{};
+  for (int kind = 0; kind < ORDER_KIND_COUNT; ++kind) table[kind] = class_by_kind(kind);
+  return table;
+}();
+}  // namespace order_detail
+
+inline OrderClass order_class_of_kind(int kind) {
+  if (kind < 0 || kind >= ORDER_KIND_COUNT) return OrderClass::NONE;
+  return order_detail::kClassOfKind[kind];
+}
 
 class UnitOrder {
  public:
@@ -98,7 +143,22 @@ class UnitOrder {
   UnitOrder& operator=(const UnitOrder&) = default;
 };
 
-using OrderList = std::vector<std::unique_ptr<UnitOrder>>;
+// Most queues hold one or two orders, so those are kept inside the list itself:
+// a snapshot of thousands of units then needs no heap block for their queues.
+// Moves never throw (so lists of records holding one are moved, not copied,
+// when they grow) and copies are made only by clone_orders.
+class OrderList : public boost::container::small_vector<std::unique_ptr<UnitOrder>, 2> {
+  using Base = boost::container::small_vector<std::unique_ptr<UnitOrder>, 2>;
+
+ public:
+  using Base::Base;
+  OrderList() = default;
+  OrderList(OrderList&&) noexcept = default;
+  OrderList& operator=(OrderList&&) noexcept = default;
+  OrderList(const OrderList&) = delete;
+  OrderList& operator=(const OrderList&) = delete;
+  ~OrderList() = default;
+};
 
 class ValueOrder : public UnitOrder {
  public:
@@ -182,6 +242,9 @@ class CargoOrder : public UnitOrder {
   int32_t m_wait_turns;                // INT_MAX unlimited
 };
 
+// A path order's squares; the next few steps of a short move fit inside the order.
+using PathSquares = InlineList<MapLoc, 4>;
+
 class PathOrder : public UnitOrder {
  public:
   explicit PathOrder(int32_t kind) : UnitOrder(kind), m_path_index(0) {}
@@ -191,7 +254,7 @@ class PathOrder : public UnitOrder {
   bool has_members_of(OrderClass c) const override {
     return c == OrderClass::PATH || UnitOrder::has_members_of(c);
   }
-  std::vector<MapLoc> m_path;
+  PathSquares m_path;
   int32_t m_path_index;
 };
 

@@ -248,8 +248,18 @@ class WireReader {
   }
   void u16_array(uint16_t* v, std::size_t n) {
     if (!room(2 * n)) return;
-    for (std::size_t i = 0; i < n; ++i)
-      v[i] = static_cast<uint16_t>((m_pos[2 * i] << 8) | m_pos[2 * i + 1]);
+    const uint8_t* p = m_pos;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Four values at a time: the bytes of each 16-bit lane swapped in place.
+      for (; i + 4 <= n; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, p + 2 * i, 8);
+        w = ((w >> 8) & 0x00FF00FF00FF00FFull) | ((w & 0x00FF00FF00FF00FFull) << 8);
+        std::memcpy(v + i, &w, 8);
+      }
+    }
+    for (; i < n; ++i) v[i] = static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]);
     m_pos += 2 * n;
   }
 
@@ -337,20 +347,25 @@ template <class Io>
 }
 
 // A list of n elements of at least elem_min bytes each, transferred one by one:
-// the reader sizes the list to n once fits() allowed it.
+// the reader makes room for n once fits() allowed it and reads each element
+// into place as it appends it (no blank list filled first and then overwritten).
 template <class Io, class List, class F>
 void transfer_list(Io& io, List& list, uint32_t n, std::size_t elem_min, F&& each) {
   if constexpr (Io::kReading) {
     list.clear();
     if (!io.fits(n, elem_min)) return;
-    list.resize(n);
+    if constexpr (requires { list.reserve(n); }) list.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      list.emplace_back();
+      each(list.back());
+    }
   } else {
     if (n != list.size()) {
       io.fail();
       return;
     }
+    for (auto& e : list) each(e);
   }
-  for (auto& e : list) each(e);
 }
 
 // The same for elements without a default constructor: the reader appends

@@ -212,6 +212,35 @@ TEST(CursorPrimitives, ContainersRoundTripWithTheirSizes) {
   EXPECT_EQ(pairs2, pairs);
 }
 
+// Runs of u16 values (map columns) of every length around the four read at a
+// time, each behind an odd offset: big-endian, and a run longer than the bytes
+// left is refused without touching the target.
+TEST(CursorPrimitives, U16RunsReadBackBigEndianAtEveryLength) {
+  for (std::size_t n = 0; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<uint8_t> bytes{0xAA};
+    for (std::size_t i = 0; i < n; ++i) {
+      bytes.push_back(static_cast<uint8_t>(0x80 + i));
+      bytes.push_back(static_cast<uint8_t>(0x01 + 2 * i));
+    }
+    WireReader r(bytes.data(), bytes.size());
+    uint8_t lead = 0;
+    r.byte(lead);
+    std::vector<uint16_t> values(n + 1, 0x5555);
+    r.u16_array(values.data(), n);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.position(), bytes.size());
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(values[i], ((0x80 + i) << 8) | (0x01 + 2 * i));
+    EXPECT_EQ(values[n], 0x5555);  // nothing written past the run
+
+    WireReader short_by_one(bytes.data() + 1, bytes.size() - 1);
+    std::vector<uint16_t> untouched(n + 1, 0x5555);
+    short_by_one.u16_array(untouched.data(), n + 1);
+    EXPECT_FALSE(short_by_one.ok());
+    EXPECT_EQ(untouched, std::vector<uint16_t>(n + 1, 0x5555));
+  }
+}
+
 TEST(CursorPrimitives, ShortMapReadsBackWithoutSign) {
   IntMap scores{{0, 100000}, {1, -5}};
   auto buf = written(12, [&](WireWriter& w) { rec_write_short_map(scores, w); });
