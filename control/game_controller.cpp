@@ -22,6 +22,9 @@ namespace {
 std::atomic<GameController*> g_controller{nullptr};
 // True while the user-interface thread holds the game through lock_game.
 std::atomic<bool> g_lock_held{false};
+// Counts the pauses begun: a pause still waiting for the game, whose pump ran a
+// resume (and perhaps a new pause), sees that it is no longer the current one.
+std::atomic<uint64_t> g_lock_generation{0};
 
 constexpr const char* kFirstCredentials = "Enter Player Name And Password";
 constexpr const char* kMissingCredentials = "Please Enter User Name And Password";
@@ -287,12 +290,16 @@ void GameController::shut_down_game(bool discard_seats) {
 void GameController::lock_game() {
   if (g_lock_held.load() || !m_player_manager) return;
   g_lock_held.store(true);
+  const uint64_t generation = ++g_lock_generation;
   m_holds_controller_lock = m_player_manager->controller_lock().wait(INFINITE) == WAIT_OBJECT_0;
   // The windows stay responsive while a command or a dispatch finishes.
   NamedMutex& game = m_player_manager->game_mutex();
   uint32_t result = game.wait(1);
   while (result == WAIT_TIMEOUT) {
     if (m_pump) m_pump();
+    // The pump may have run a resume: taking the game now would hold it with
+    // nobody left to let it go.
+    if (!g_lock_held.load() || g_lock_generation.load() != generation) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     result = game.wait(1);
   }

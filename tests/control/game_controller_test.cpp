@@ -365,6 +365,55 @@ TEST_F(GameControllerTest, LockingPumpsMessagesWhileTheGameIsBusy) {
   m_controller.unlock_game();
 }
 
+// A resume chosen while the pause still waits for a busy game (the wait pumps
+// the windows' messages, so a person's click can run it) ends that pause: the
+// game is not taken afterwards with nobody left to let it go. A second pause
+// chosen in the same pump is the one that holds.
+TEST_F(GameControllerTest, AResumeWhileThePauseStillWaitsLeavesTheGameFree) {
+  ASSERT_EQ(m_controller.start_game(), 0);
+  NamedMutex& game = m_controller.m_player_manager->game_mutex();
+  NamedMutex& controller = m_controller.m_player_manager->controller_lock();
+  auto free_elsewhere = [](NamedMutex& mutex) {
+    bool free = false;
+    std::thread([&] {
+      free = mutex.wait(0) == WAIT_OBJECT_0;
+      if (free) mutex.release();
+    }).join();
+    return free;
+  };
+  for (const bool pause_again : {false, true}) {
+    SCOPED_TRACE(pause_again ? "resume, then pause again" : "resume");
+    std::atomic<bool> holding{false}, resumed{false};
+    std::thread busy([&] {
+      ASSERT_EQ(game.wait(INFINITE), WAIT_OBJECT_0);
+      holding = true;
+      while (!resumed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      game.release();
+    });
+    while (!holding.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool in_pump = false;
+    m_controller.set_message_pump([&] {
+      if (resumed.load() || in_pump) return;
+      in_pump = true;
+      m_controller.unlock_game();
+      resumed = true;
+      if (pause_again) m_controller.lock_game();  // waits here until the busy thread lets go
+      in_pump = false;
+    });
+    m_controller.lock_game();
+    busy.join();
+    m_controller.set_message_pump(nullptr);
+    EXPECT_EQ(m_controller.game_locked(), pause_again);
+    if (pause_again) {
+      EXPECT_FALSE(free_elsewhere(game));
+      m_controller.unlock_game();
+    }
+    EXPECT_TRUE(free_elsewhere(game));
+    EXPECT_TRUE(free_elsewhere(controller));
+  }
+}
+
 TEST_F(GameControllerTest, ACommandFromAnotherThreadWaitsWhileTheGameIsLocked) {
   start_and_play();
   m_controller.lock_game();
