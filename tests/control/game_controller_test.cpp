@@ -311,6 +311,16 @@ TEST_F(GameControllerTest, HumanInPlayNeedsAHumanSeatStillInPlay) {
 
 // ---- pausing
 
+// True when another thread can take the mutex at once (it lets it go again).
+bool free_elsewhere(NamedMutex& mutex) {
+  bool free = false;
+  std::thread([&] {
+    free = mutex.wait(0) == WAIT_OBJECT_0;
+    if (free) mutex.release();
+  }).join();
+  return free;
+}
+
 TEST_F(GameControllerTest, LockingTwiceTakesTheLocksOnceAndUnlockingWithoutALockDoesNothing) {
   m_controller.unlock_game();  // no game, nothing held: nothing happens
   m_controller.lock_game();    // no game: nothing to hold
@@ -318,14 +328,6 @@ TEST_F(GameControllerTest, LockingTwiceTakesTheLocksOnceAndUnlockingWithoutALock
   ASSERT_EQ(m_controller.start_game(), 0);
   NamedMutex& game = m_controller.m_player_manager->game_mutex();
   NamedMutex& controller = m_controller.m_player_manager->controller_lock();
-  auto free_elsewhere = [](NamedMutex& mutex) {
-    bool free = false;
-    std::thread([&] {
-      free = mutex.wait(0) == WAIT_OBJECT_0;
-      if (free) mutex.release();
-    }).join();
-    return free;
-  };
 
   m_controller.lock_game();
   m_controller.lock_game();
@@ -373,14 +375,6 @@ TEST_F(GameControllerTest, AResumeWhileThePauseStillWaitsLeavesTheGameFree) {
   ASSERT_EQ(m_controller.start_game(), 0);
   NamedMutex& game = m_controller.m_player_manager->game_mutex();
   NamedMutex& controller = m_controller.m_player_manager->controller_lock();
-  auto free_elsewhere = [](NamedMutex& mutex) {
-    bool free = false;
-    std::thread([&] {
-      free = mutex.wait(0) == WAIT_OBJECT_0;
-      if (free) mutex.release();
-    }).join();
-    return free;
-  };
   for (const bool pause_again : {false, true}) {
     SCOPED_TRACE(pause_again ? "resume, then pause again" : "resume");
     std::atomic<bool> holding{false}, resumed{false};
