@@ -247,5 +247,6 @@ bool gpi_known_square_callback(int32_t player, MapLoc loc, void* context);
 bool gpi_mine_callback(const UnitType* type, int32_t player, MapLoc loc, void* context);
 bool gpi_wasteland_callback(MapLoc loc, void* context);
 bool gpi_allied_callback(int32_t a, int32_t b, void* context);
+bool gpi_map_shape_callback(PathMapShape& shape, void* context);
 // Fills the block with the model's callbacks and the standard limits.
 void install_gpi_callbacks(PathCallbacks& cb, GamePlayInterface* model);

@@ -65,6 +65,13 @@ bool gpi_wasteland_callback(MapLoc loc, void* context) { return model(context).i
 
 bool gpi_allied_callback(int32_t a, int32_t b, void* context) { return model(context).allied(a, b); }
 
+// valid_loc and distance are the plain rules on the model's map.
+bool gpi_map_shape_callback(PathMapShape& shape, void* context) {
+  const GamePlayInterface& m = model(context);
+  shape = PathMapShape{m.m_width, m.m_height, m.m_wrap_x, m.m_wrap_y};
+  return true;
+}
+
 void install_gpi_callbacks(PathCallbacks& cb, GamePlayInterface* m) {
   cb.distance = gpi_distance_callback;
   cb.terrain_at = gpi_terrain_callback;
@@ -77,6 +84,7 @@ void install_gpi_callbacks(PathCallbacks& cb, GamePlayInterface* m) {
   cb.known_mine = gpi_mine_callback;
   cb.is_wasteland = gpi_wasteland_callback;
   cb.allied = gpi_allied_callback;
+  cb.map_shape = gpi_map_shape_callback;
   cb.max_path_length = PATH_MAX_LENGTH;
   cb.max_nodes = PATH_MAX_NODES;
   cb.terr_db = nullptr;

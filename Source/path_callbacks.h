@@ -40,14 +40,37 @@ enum PathFlags : uint16_t {
 // level's scan walks every node. Entries of an earlier search are told apart by
 // their stamp, so nothing is cleared between searches.
 struct PathNodeIndex {
-  static constexpr int32_t kSquareSlots = 2048;  // a power of two, over twice the nodes
-  static constexpr int32_t kLevels = 254;        // the levels a search can reach
+  // Squares go first to a direct-mapped table of 64 x 64 (a search's squares lie
+  // close together, so they rarely share an entry and stay near in memory); a
+  // square whose entry another holds goes to the hash table behind it.
+  static constexpr int32_t kSide = 64;            // a power of two
+  static constexpr int32_t kSquareSlots = 2048;   // a power of two, over twice the nodes
+  static constexpr int32_t kLevels = 254;         // the levels a search can reach
   static constexpr int32_t kWords = (PATH_MAX_NODES + 63) / 64;
+  // A square's entry holds its node's cost as well (costs stay below 255), so
+  // that a step into a square reached more cheaply is told in one load.
+  struct Direct {
+    int32_t key = 0;
+    uint8_t stamp = 0;
+    uint8_t cost = 0;
+    int16_t node = 0;
+  };
+  static_assert(PATH_MAX_NODES <= INT16_MAX);
+  Direct direct[kSide * kSide] = {};
+  uint8_t direct_stamp = 0;
   int32_t square_key[kSquareSlots] = {};
   int32_t square_node[kSquareSlots] = {};
   uint32_t square_stamp[kSquareSlots] = {};
   uint32_t stamp = 0;
   uint64_t level_nodes[kLevels][kWords] = {};  // kept empty between searches
+};
+
+// A map's size and wrap rules.
+struct PathMapShape {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool wrap_x = false;
+  bool wrap_y = false;
 };
 
 struct PathCallbacks {
@@ -66,6 +89,11 @@ struct PathCallbacks {
   bool (*known_mine)(const UnitType* type, int32_t player, MapLoc loc, void* context) = nullptr;
   bool (*is_wasteland)(MapLoc loc, void* context) = nullptr;
   bool (*allied)(int32_t a, int32_t b, void* context) = nullptr;
+  // The map's shape, when step and distance are the plain rules on it (step_loc
+  // and MapLoc::distance): a search then steps and measures by itself, as it does
+  // for every neighbour it tries. Null, or false, when there is no map or other
+  // rules hold; a search then asks step and distance.
+  bool (*map_shape)(PathMapShape& shape, void* context) = nullptr;
 
   int32_t max_path_length = PATH_MAX_LENGTH;
   int32_t max_nodes = PATH_MAX_NODES;

@@ -115,6 +115,26 @@ TargetCosts& target_costs() {
   return *costs;
 }
 
+// The directions a node tries, by the number drawn (0 to 7) and the way back
+// to its parent (8 for none): from the drawn one plus one on, round the
+// compass, leaving out the way back.
+struct DirOrders {
+  uint8_t order[8][9][8] = {};
+};
+constexpr DirOrders make_dir_orders() {
+  DirOrders o;
+  for (int drawn = 0; drawn < 8; ++drawn)
+    for (int back = 0; back <= 8; ++back) {
+      int m = 0;
+      for (int n = 1; n <= 8; ++n) {
+        const int r = (drawn + n) & 7;
+        if (r != back) o.order[drawn][back][m++] = static_cast<uint8_t>(r);
+      }
+    }
+  return o;
+}
+constexpr DirOrders kDirOrders = make_dir_orders();
+
 // Which branch of the move check's road rule a step from the origin takes.
 int road_variant(const UnitType& type, const StepOrigin& origin) {
   if (!origin.road || !type.uses_roads || !type.is_ground_level()) return 0;
@@ -134,6 +154,17 @@ struct Search {
   int32_t found = -1;
   StepMemo* memo = nullptr;  // set when the search belongs to the memo's query
   TargetCosts* targets = nullptr;
+  bool plain = false;  // shape holds the map's rules: no call per step
+  PathMapShape shape{};
+
+  bool step_to(MapLoc& loc, int dir) const {
+    if (plain) return step_loc(loc, XDir(dir), YDir(dir), shape.width, shape.height, shape.wrap_x, shape.wrap_y);
+    return cb.step(loc, XDir(dir), YDir(dir), cb.context);
+  }
+  int32_t distance_to_goal(MapLoc loc) const {
+    if (plain) return goal.distance(loc, shape.wrap_x, shape.wrap_y, shape.width, shape.height);
+    return cb.distance(goal, loc, cb.context);
+  }
 
   void move_slot(int32_t from, int32_t to) {
     leave_level(from);
@@ -153,10 +184,47 @@ struct Search {
     return (static_cast<uint32_t>(key) * 0x9E3779B1u) >> 21;  // 11 bits: kSquareSlots
   }
 
-  // The node of the square, or -1.
-  int32_t lookup(MapLoc loc) const {
-    const PathNodeIndex& x = index();
+  static PathNodeIndex::Direct& direct_entry(PathNodeIndex& x, MapLoc loc) {
+    constexpr int32_t side = PathNodeIndex::kSide;
+    return x.direct[(loc.x & (side - 1)) | ((loc.y & (side - 1)) * side)];
+  }
+
+  // A direct entry's node field: the node, and a mark that a square sharing
+  // the entry went to the hash table behind it.
+  static constexpr int16_t kNodeBits = 0x3FFF;
+  static constexpr int16_t kBehind = 0x4000;
+  static_assert(PATH_MAX_NODES <= kNodeBits);
+
+  // The node of the square, or -1, and its cost (kUnreached for none). Without
+  // a branch on the answer, which a search cannot foretell; only a search whose
+  // squares share an entry looks behind it.
+  static constexpr int32_t kUnreached = 255;  // above every cost
+  static_assert(kLevelCap < kUnreached);
+  int32_t lookup(MapLoc loc, int32_t& cost) const {
+    PathNodeIndex& x = index();
     const int32_t key = loc.key();
+    const PathNodeIndex::Direct& d = direct_entry(x, loc);
+    const int live = d.stamp == x.direct_stamp;
+    const int mine = live & (d.key == key);
+    if ((live & ~mine & (d.node >> 14)) != 0) [[unlikely]] {
+      const int32_t node = lookup_behind(key);
+      cost = node >= 0 ? cb.node_cost[node] : kUnreached;
+      return node;
+    }
+    cost = d.cost | ((mine - 1) & kUnreached);  // kUnreached unless mine
+    return (d.node & kNodeBits) | (mine - 1);  // all ones unless mine
+  }
+  int32_t lookup(MapLoc loc) const {
+    int32_t cost = 0;
+    return lookup(loc, cost);
+  }
+  // The square's node got cheaper.
+  void note_cost(MapLoc loc, int32_t cost) {
+    PathNodeIndex::Direct& d = direct_entry(index(), loc);
+    if (d.key == loc.key()) d.cost = static_cast<uint8_t>(cost);
+  }
+  int32_t lookup_behind(int32_t key) const {
+    const PathNodeIndex& x = index();
     for (uint32_t h = square_hash(key);; h = (h + 1) & (PathNodeIndex::kSquareSlots - 1)) {
       if (x.square_stamp[h] != x.stamp) return -1;
       if (x.square_key[h] == key) return x.square_node[h];
@@ -167,6 +235,20 @@ struct Search {
   void index_square(MapLoc loc, int32_t slot) {
     PathNodeIndex& x = index();
     const int32_t key = loc.key();
+    PathNodeIndex::Direct& d = direct_entry(x, loc);
+    if (d.stamp != x.direct_stamp) {
+      d.stamp = x.direct_stamp;
+      d.key = key;
+      d.cost = static_cast<uint8_t>(cb.node_cost[slot]);
+      d.node = static_cast<int16_t>(slot);
+      return;
+    }
+    if (d.key == key) {
+      d.cost = static_cast<uint8_t>(cb.node_cost[slot]);
+      d.node = static_cast<int16_t>((d.node & kBehind) | slot);
+      return;
+    }
+    d.node = static_cast<int16_t>(d.node | kBehind);
     for (uint32_t h = square_hash(key);; h = (h + 1) & (PathNodeIndex::kSquareSlots - 1)) {
       if (x.square_stamp[h] != x.stamp) {
         x.square_stamp[h] = x.stamp;
@@ -218,6 +300,10 @@ struct Search {
       std::fill(std::begin(x.square_stamp), std::end(x.square_stamp), 0u);
       x.stamp = 1;
     }
+    if (++x.direct_stamp == 0) {
+      for (PathNodeIndex::Direct& d : x.direct) d.stamp = 0;
+      x.direct_stamp = 1;
+    }
   }
   // Leaves the level sets empty for the next search.
   void end() {
@@ -230,12 +316,21 @@ struct Search {
     const MapLoc L = cb.node_loc[k];
     const int32_t g = cb.node_cost[k];
     const int32_t back = cb.node_dir[k];
+    // The origin's terrain is asked only when a step is priced or its road
+    // counts: most steps of a node go to squares already reached or priced.
     StepOrigin origin;
     origin.loc = L;
-    if (cb.is_known(unit.owner, L, ctx)) {
-      origin.road = cb.has_road(L, ctx);
-      origin.category = path_category_id_at(cb, L);
-    }
+    const bool known = cb.is_known(unit.owner, L, ctx);
+    bool have_category = !known;  // an unknown square has none
+    if (known) origin.road = cb.has_road(L, ctx);
+    auto full_origin = [&]() -> const StepOrigin& {
+      if (!have_category) {
+        origin.category = path_category_id_at(cb, L);
+        have_category = true;
+      }
+      return origin;
+    };
+    if (origin.road) full_origin();
     const uint16_t base = static_cast<uint16_t>(flags | (L == start ? PATH_STEP_FIRST : 0));
     const uint16_t inner_flags = static_cast<uint16_t>(flags | PATH_STEP_INNER);
     const int variant = road_variant(*unit.type, origin);
@@ -243,30 +338,34 @@ struct Search {
     const int32_t max_nodes = node_capacity(cb);
     const int32_t k_here = k;
 
-    int r = std::rand() % 8;
-    for (int n = 0; n < 8; ++n) {
-      r = (r + 1) & 7;  // r is never negative
-      if (r == back) continue;  // never straight back to the parent
+    // The directions from the one after the drawn one on, never straight back
+    // to the parent (the start has none).
+    const uint8_t* dirs = kDirOrders.order[std::rand() % 8][back];
+    const int dir_count = back < 8 ? 7 : 8;
+    for (int j = 0; j < dir_count; ++j) {
+      const int r = dirs[j];
       MapLoc N = L;
-      if (!cb.step(N, XDir(r), YDir(r), ctx)) continue;
+      if (!step_to(N, r)) continue;
       // A step costs at least nothing, so a square already reached more
       // cheaply (or as cheaply, where a tie would not change its parent)
-      // cannot change: its step cost is not worth asking.
-      const int32_t seen = lookup(N);
-      if (seen >= 0 && (cb.node_cost[seen] < g || (cb.node_cost[seen] == g && (r & 1) != 0))) continue;
+      // cannot change: its step cost is not worth asking. One branch for the
+      // test: an unreached square reads as dearer than any.
+      int32_t seen_cost = 0;
+      const int32_t seen = lookup(N, seen_cost);
+      if (seen_cost < g + (r & 1)) continue;  // cheaper, or as cheap and r not straight
       const uint16_t step_flags =
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
       int32_t c = 0;
       if (step_flags == inner_flags) {
         if (!targets->find(N, variant, c)) {
           if (!memo || !memo->find(L, r, c)) {
-            c = step_edge_cost(unit, step_flags, origin, N, cb);
+            c = step_edge_cost(unit, step_flags, full_origin(), N, cb);
             if (memo) memo->keep(L, r, c);
           }
           targets->keep(N, variant, c);
         }
       } else {
-        c = step_edge_cost(unit, step_flags, origin, N, cb);
+        c = step_edge_cost(unit, step_flags, full_origin(), N, cb);
       }
       if (c < 0 || c == IMPOSSIBLE_COST) continue;
       const int64_t G64 = static_cast<int64_t>(g) + c;
@@ -279,18 +378,22 @@ struct Search {
         if (G < cb.node_cost[i]) {
           const int32_t h = cb.node_estimate[i] - cb.node_cost[i];
           cb.node_cost[i] = G;
+          note_cost(N, G);
           set_estimate(i, G + h);
           cb.node_dir[i] = dir;
           if (h == 0) limit = G;
           // Expand the improved node again in this level.
           if (G + h == level && i < k) k = i - 1;
-        } else if (G == cb.node_cost[i] && (r & 1) == 0) {
-          cb.node_dir[i] = dir;  // ties go to the straight parent
+        } else {
+          // Ties go to the straight parent; stored either way, as which it is
+          // cannot be foretold.
+          const int32_t keep = static_cast<int32_t>((G == cb.node_cost[i]) & ((r & 1) == 0)) - 1;
+          cb.node_dir[i] = dir ^ ((dir ^ cb.node_dir[i]) & keep);
         }
         continue;
       }
 
-      const int32_t d = cb.distance(goal, N, ctx);
+      const int32_t d = distance_to_goal(N);
       const int64_t h = d;
       if (count >= max_nodes - 1) return;  // the node table is full
       int32_t slot = count++;
@@ -370,6 +473,7 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
 
   Search s{unit, flags, start, goal, tolerance, cb};
   if (StepMemo& memo = step_memo(); memo.serves(unit, cb, flags, start)) s.memo = &memo;
+  s.plain = cb.map_shape && cb.map_shape(s.shape, ctx);
   s.targets = &target_costs();
   s.targets->begin();
   s.level = std::min(d, kLevelCap);

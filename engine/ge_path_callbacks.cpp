@@ -101,6 +101,14 @@ bool ge_stack_callback(int32_t a, int32_t b, void* context) {
   return ge.m_relations && ge.m_relations->may_stack(a, b);
 }
 
+// step_location and distance are the plain rules on the engine's map.
+bool ge_map_shape_callback(PathMapShape& shape, void* context) {
+  const GE& ge = engine(context);
+  if (!ge.m_map) return false;
+  shape = PathMapShape{ge.m_map->width(), ge.m_map->height(), ge.m_map->x_wrap(), ge.m_map->y_wrap()};
+  return true;
+}
+
 }  // namespace
 
 void GE::install_path_callbacks() {
@@ -116,6 +124,7 @@ void GE::install_path_callbacks() {
   cb.known_mine = ge_known_mine_callback;
   cb.is_wasteland = ge_wasteland_callback;
   cb.allied = ge_stack_callback;
+  cb.map_shape = ge_map_shape_callback;
   cb.max_path_length = PATH_MAX_LENGTH;
   cb.max_nodes = PATH_MAX_NODES;
   cb.terr_db = &m_terr_db;

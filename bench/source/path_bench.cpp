@@ -1,7 +1,11 @@
 // find_path over a player's model of a 200 x 200 map of mixed terrain with
-// roads and scattered foreign units, for short, medium and long trips.
+// roads and scattered foreign units, for short, medium and long trips, and the
+// cost per node of the long trips against that of the short ones.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <random>
@@ -80,6 +84,7 @@ struct Fixture {
 
 // Steps tried by the searches: the neighbours of every expanded node, so that
 // the time per node can be told apart from how often a search expands a node.
+// Counted in an untimed pass, so that the count's wrapper is not in the time.
 int64_t g_steps = 0;
 bool (*g_model_step)(MapLoc&, int, int, void*) = nullptr;
 bool counted_step(MapLoc& loc, int dx, int dy, void* context) {
@@ -89,10 +94,7 @@ bool counted_step(MapLoc& loc, int dx, int dy, void* context) {
 
 Fixture& fixture() {
   static Fixture f;
-  if (!g_model_step) {
-    g_model_step = f.model.m_path_callbacks.step;
-    f.model.m_path_callbacks.step = counted_step;
-  }
+  if (!g_model_step) g_model_step = f.model.m_path_callbacks.step;
   return f;
 }
 
@@ -112,36 +114,105 @@ std::vector<std::pair<MapLoc, MapLoc>> trips(int distance) {
   return out;
 }
 
+// One search of each trip; the number found, and nodes added to `nodes`.
+// Not inlined, so that an instruction count can be taken of it alone.
+[[gnu::noinline]] int64_t search_trips(const GameUnit& unit, const std::vector<std::pair<MapLoc, MapLoc>>& list,
+                                       std::vector<MapLoc>& path, int64_t& nodes) {
+  Fixture& f = fixture();
+  int64_t found = 0;
+  for (const auto& [from, to] : list) {
+    path.clear();
+    int32_t cost = 0;
+    found += f.model.path_cost(unit, from, to, path, cost, false) ? 1 : 0;
+    nodes += f.model.m_path_callbacks.node_count;
+  }
+  return found;
+}
+
 void run(benchmark::State& state, const GameUnit& unit) {
   Fixture& f = fixture();
   const auto list = trips(static_cast<int>(state.range(0)));
   int64_t found = 0, searches = 0, nodes = 0;
   std::vector<MapLoc> path;
+  // The steps per node of these trips; every pass over them is the same. The
+  // search steps through the callback only without the map's shape.
+  int64_t counted_nodes = 0;
   g_steps = 0;
+  const auto map_shape = f.model.m_path_callbacks.map_shape;
+  f.model.m_path_callbacks.map_shape = nullptr;
+  f.model.m_path_callbacks.step = counted_step;
+  for (const auto& [from, to] : list) {
+    path.clear();
+    int32_t cost = 0;
+    f.model.path_cost(unit, from, to, path, cost, false);
+    counted_nodes += f.model.m_path_callbacks.node_count;
+  }
+  f.model.m_path_callbacks.step = g_model_step;
+  f.model.m_path_callbacks.map_shape = map_shape;
+  const double steps_per_node = counted_nodes ? static_cast<double>(g_steps) / counted_nodes : 0.0;
   for (auto _ : state) {
-    for (const auto& [from, to] : list) {
-      path.clear();
-      int32_t cost = 0;
-      found += f.model.path_cost(unit, from, to, path, cost, false) ? 1 : 0;
-      nodes += f.model.m_path_callbacks.node_count;
-      ++searches;
-    }
+    found += search_trips(unit, list, path, nodes);
+    searches += static_cast<int64_t>(list.size());
   }
   state.SetItemsProcessed(searches);
   state.counters["found"] = benchmark::Counter(static_cast<double>(found) / searches);
   state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes) / searches);
-  state.counters["steps_per_node"] = benchmark::Counter(static_cast<double>(g_steps) / nodes);
+  state.counters["steps_per_node"] = benchmark::Counter(steps_per_node);
   // Per node and per step tried, in nanoseconds of CPU.
   state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(nodes) * 1e-9, benchmark::Counter::kIsRate |
                                                      benchmark::Counter::kInvert);
-  state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(g_steps) * 1e-9, benchmark::Counter::kIsRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(nodes) * steps_per_node * 1e-9,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FindPathInfantry(benchmark::State& state) { run(state, *fixture().infantry); }
 void BM_FindPathArmour(benchmark::State& state) { run(state, *fixture().armour); }
 
+double thread_cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The cost per node of long trips, whose searches fill the node table, against
+// that of short ones of about 50 nodes (the floor), for the infantry (0) or the
+// armour (1). Each iteration times half the short passes, a long pass and the
+// other half in turn, so that a noisy machine's drift falls on both figures;
+// the ratio reported is the median over iterations.
+void BM_FindPathNodeCostRatio(benchmark::State& state) {
+  const GameUnit& unit = state.range(0) == 0 ? *fixture().infantry : *fixture().armour;
+  const auto short_trips = trips(8);
+  const auto long_trips = trips(150);
+  constexpr int kShortPasses = 16;  // about as long as one long pass
+  std::vector<MapLoc> path;
+  std::vector<double> ratios, short_ns, long_ns;
+  for (auto _ : state) {
+    int64_t short_nodes = 0, long_nodes = 0;
+    const double t0 = thread_cpu_ns();
+    for (int i = 0; i < kShortPasses / 2; ++i) search_trips(unit, short_trips, path, short_nodes);
+    const double t1 = thread_cpu_ns();
+    search_trips(unit, long_trips, path, long_nodes);
+    const double t2 = thread_cpu_ns();
+    for (int i = 0; i < kShortPasses / 2; ++i) search_trips(unit, short_trips, path, short_nodes);
+    const double t3 = thread_cpu_ns();
+    const double per_short = ((t1 - t0) + (t3 - t2)) / static_cast<double>(short_nodes);
+    const double per_long = (t2 - t1) / static_cast<double>(long_nodes);
+    short_ns.push_back(per_short);
+    long_ns.push_back(per_long);
+    ratios.push_back(per_long / per_short);
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["ratio"] = benchmark::Counter(median(ratios));
+  state.counters["short_ns_per_node"] = benchmark::Counter(median(short_ns));
+  state.counters["long_ns_per_node"] = benchmark::Counter(median(long_ns));
+}
+
 }  // namespace
 
 BENCHMARK(BM_FindPathInfantry)->Arg(8)->Arg(40)->Arg(150)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathArmour)->Arg(8)->Arg(40)->Arg(150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindPathNodeCostRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

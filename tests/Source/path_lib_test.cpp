@@ -524,7 +524,9 @@ TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
   // an inner step into a square once per road case, must be the table walk's,
   // which prices every step: found or not, cost, path, the nodes it left and
   // the random numbers it drew. The last maps are long strips, so that one
-  // search reaches squares 64 apart, which share a slot of the price memory.
+  // search reaches squares 64 apart, which share a slot of the price memory and
+  // of the node index. Every other search steps through the owner's step and
+  // distance instead of the map's shape.
   std::mt19937 rng(20261227);
   int compared = 0, full = 0, found = 0;
   for (int map = 0; map < 28; ++map) {
@@ -548,7 +550,9 @@ TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
     }
     const PathUnit u = w.mover(map % 3 == 1 ? "AR" : "IN");
     const uint16_t flags = map % 3 == 0 ? kPlanFlags : (kPlanFlags & ~PATH_UNKNOWN_COSTS_ONE);
+    const auto map_shape = w.cb->map_shape;
     for (int q = 0; q < 25; ++q) {
+      w.cb->map_shape = q % 2 ? nullptr : map_shape;
       const MapLoc start(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
       const MapLoc goal(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
       const unsigned seed = static_cast<unsigned>(rng());

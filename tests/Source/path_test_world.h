@@ -171,6 +171,11 @@ class World {
     cb->allied = [](int32_t a, int32_t b, void* c) {
       return a == b || self(c).allies.count({a, b}) > 0 || self(c).allies.count({b, a}) > 0;
     };
+    cb->map_shape = [](PathMapShape& shape, void* c) {
+      const World& w = self(c);
+      shape = PathMapShape{w.width, w.height, w.wrap_x, w.wrap_y};
+      return true;
+    };
     cb->terr_db = &terr_db;
     cb->unit_db = &unit_db;
     cb->context = this;

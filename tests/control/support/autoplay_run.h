@@ -32,7 +32,20 @@ inline ToolRun run_autoplay(const testsupport::TempDir& dir, const std::string& 
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
   const int status = pclose(pipe);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.err = testsupport::read_file(err_file);
+  // The world builder's progress lines fill hundreds of lines; left out, a
+  // failure shows what the tool said of it, which comes at the end.
+  const std::string err = testsupport::read_file(err_file);
+  std::size_t start = 0, progress = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(start, 20, "quorvale: progress: ") == 0)
+      ++progress;
+    else
+      result.err.append(err, start, end - start);
+    start = end;
+  }
+  if (progress) result.err += "(" + std::to_string(progress) + " progress lines left out)\n";
   return result;
 }
 
