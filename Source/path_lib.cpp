@@ -35,18 +35,22 @@ int32_t path_capacity(const PathCallbacks& cb) {
 
 // Step costs remembered by square, a few per square. Direct-mapped, so that a
 // search's neighbouring squares stay near each other in memory; a square that
-// takes another's entry starts it afresh. begin() forgets everything.
+// takes another's entry starts it afresh. begin() forgets everything. A cost
+// is kept in a byte: no search affords more than its highest limit, so every
+// cost above that (or below nothing) is kept as one that cannot be taken.
 template <int kPerSquare>
 struct SquareCosts {
   static constexpr int32_t kSide = 64;  // a power of two
+  static constexpr uint8_t kUntakable = 255;
+  static_assert(kLevelCap < kUntakable && kPerSquare <= 8);
   struct Square {
     int32_t loc = -1;
-    uint32_t stamp = 0;
-    uint32_t have = 0;  // a bit per cost
-    int32_t cost[kPerSquare] = {};
+    uint8_t stamp = 0;
+    uint8_t have = 0;  // a bit per cost
+    uint8_t cost[kPerSquare] = {};
   };
   Square squares[kSide * kSide];
-  uint32_t current = 0;
+  uint8_t current = 0;
 
   void begin() {
     if (++current == 0) {
@@ -59,7 +63,7 @@ struct SquareCosts {
   bool find(MapLoc loc, int n, int32_t& out) {
     const Square& q = square(loc);
     if (q.stamp != current || q.loc != loc.key() || !((q.have >> n) & 1u)) return false;
-    out = q.cost[n];
+    out = q.cost[n] == kUntakable ? IMPOSSIBLE_COST : q.cost[n];
     return true;
   }
   void keep(MapLoc loc, int n, int32_t c) {
@@ -69,8 +73,8 @@ struct SquareCosts {
       q.loc = loc.key();
       q.have = 0;
     }
-    q.cost[n] = c;
-    q.have |= 1u << n;
+    q.cost[n] = c >= 0 && c < kUntakable ? static_cast<uint8_t>(c) : kUntakable;
+    q.have = static_cast<uint8_t>(q.have | (1u << n));
   }
 };
 
@@ -342,10 +346,17 @@ struct Search {
     // to the parent (the start has none).
     const uint8_t* dirs = kDirOrders.order[std::rand() % 8][back];
     const int dir_count = back < 8 ? 7 : 8;
+    // Away from the map's edges a step needs no wrap or edge test.
+    const bool inland = plain && L.x >= 1 && L.x + 1 < shape.width && L.y >= 1 && L.y + 1 < shape.height;
     for (int j = 0; j < dir_count; ++j) {
-      const int r = dirs[j];
+      const int r = dirs[j];  // 0 to 7
       MapLoc N = L;
-      if (!step_to(N, r)) continue;
+      if (inland) {
+        N.x = static_cast<uint16_t>(L.x + map_dirs::kX[r]);
+        N.y = static_cast<uint16_t>(L.y + map_dirs::kY[r]);
+      } else if (!step_to(N, r)) {
+        continue;
+      }
       // A step costs at least nothing, so a square already reached more
       // cheaply (or as cheaply, where a tie would not change its parent)
       // cannot change: its step cost is not worth asking. One branch for the
