@@ -63,6 +63,7 @@ struct PathNodeIndex {
   uint32_t square_stamp[kSquareSlots] = {};
   uint32_t stamp = 0;
   uint64_t level_nodes[kLevels][kWords] = {};  // kept empty between searches
+  uint16_t level_size[kLevels] = {};           // so that an empty level is passed at once
 };
 
 // A map's size and wrap rules.

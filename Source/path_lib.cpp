@@ -271,11 +271,17 @@ struct Search {
 
   void enter_level(int32_t slot) {
     const int32_t e = cb.node_estimate[slot];
-    if (indexed_level(e)) index().level_nodes[e][slot >> 6] |= uint64_t{1} << (slot & 63);
+    if (indexed_level(e)) {
+      index().level_nodes[e][slot >> 6] |= uint64_t{1} << (slot & 63);
+      ++index().level_size[e];
+    }
   }
   void leave_level(int32_t slot) {
     const int32_t e = cb.node_estimate[slot];
-    if (indexed_level(e)) index().level_nodes[e][slot >> 6] &= ~(uint64_t{1} << (slot & 63));
+    if (indexed_level(e)) {
+      index().level_nodes[e][slot >> 6] &= ~(uint64_t{1} << (slot & 63));
+      --index().level_size[e];
+    }
   }
   void set_estimate(int32_t slot, int32_t estimate) {
     leave_level(slot);
@@ -502,6 +508,7 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   // Each level expands its nodes in slot order, new ones and improved earlier
   // ones (expand moves k back) included.
   for (; s.level < s.limit; ++s.level) {
+    if (cb.node_index.level_size[s.level] == 0) continue;
     for (int32_t k = s.next_at_level(0); k < s.count; k = s.next_at_level(k + 1)) {
       s.expand(k);
       if (s.found >= 0) break;
