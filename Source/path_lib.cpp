@@ -47,6 +47,7 @@ struct SquareCosts {
     int32_t loc = -1;
     uint8_t stamp = 0;
     uint8_t have = 0;  // a bit per cost
+    uint8_t known = 0;  // whether the owner knows the square: 0 not asked, 1 no, 2 yes
     uint8_t cost[kPerSquare] = {};
   };
   Square squares[kSide * kSide];
@@ -66,13 +67,19 @@ struct SquareCosts {
     out = q.cost[n] == kUntakable ? IMPOSSIBLE_COST : q.cost[n];
     return true;
   }
-  void keep(MapLoc loc, int n, int32_t c) {
+  // The square's entry, started afresh unless it is the square's already.
+  Square& claim(MapLoc loc) {
     Square& q = square(loc);
     if (q.stamp != current || q.loc != loc.key()) {
       q.stamp = current;
       q.loc = loc.key();
       q.have = 0;
+      q.known = 0;
     }
+    return q;
+  }
+  void keep(MapLoc loc, int n, int32_t c) {
+    Square& q = claim(loc);
     q.cost[n] = c >= 0 && c < kUntakable ? static_cast<uint8_t>(c) : kUntakable;
     q.have = static_cast<uint8_t>(q.have | (1u << n));
   }
@@ -145,6 +152,9 @@ int road_variant(const UnitType& type, const StepOrigin& origin) {
   return type.move_cost_of(origin.category) == IMPOSSIBLE_COST ? 2 : 1;
 }
 
+int32_t priced_step(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target, bool known,
+                    const PathCallbacks& cb);
+
 struct Search {
   const PathUnit& unit;
   uint16_t flags;
@@ -164,6 +174,13 @@ struct Search {
   bool step_to(MapLoc& loc, int dir) const {
     if (plain) return step_loc(loc, XDir(dir), YDir(dir), shape.width, shape.height, shape.wrap_x, shape.wrap_y);
     return cb.step(loc, XDir(dir), YDir(dir), cb.context);
+  }
+  // Whether the owner knows the square, asked once a search: a node's square
+  // is asked when a step into it is priced and again when it is expanded.
+  bool known_at(MapLoc loc) {
+    TargetCosts::Square& q = targets->claim(loc);
+    if (q.known == 0) q.known = cb.is_known(unit.owner, loc, cb.context) ? 2 : 1;
+    return q.known == 2;
   }
   int32_t distance_to_goal(MapLoc loc) const {
     if (plain) return goal.distance(loc, shape.wrap_x, shape.wrap_y, shape.width, shape.height);
@@ -330,7 +347,7 @@ struct Search {
     // counts: most steps of a node go to squares already reached or priced.
     StepOrigin origin;
     origin.loc = L;
-    const bool known = cb.is_known(unit.owner, L, ctx);
+    const bool known = known_at(L);
     bool have_category = !known;  // an unknown square has none
     if (known) origin.road = cb.has_road(L, ctx);
     auto full_origin = [&]() -> const StepOrigin& {
@@ -376,13 +393,13 @@ struct Search {
       if (step_flags == inner_flags) {
         if (!targets->find(N, variant, c)) {
           if (!memo || !memo->find(L, r, c)) {
-            c = step_edge_cost(unit, step_flags, full_origin(), N, cb);
+            c = priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
             if (memo) memo->keep(L, r, c);
           }
           targets->keep(N, variant, c);
         }
       } else {
-        c = step_edge_cost(unit, step_flags, full_origin(), N, cb);
+        c = priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
       }
       if (c < 0 || c == IMPOSSIBLE_COST) continue;
       const int64_t G64 = static_cast<int64_t>(g) + c;
@@ -437,14 +454,16 @@ struct Search {
 
 }  // namespace
 
-int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target,
-                       const PathCallbacks& cb) {
+namespace {
+
+// step_edge_cost with whether the owner knows the target already asked.
+int32_t priced_step(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target, bool known,
+                    const PathCallbacks& cb) {
   void* ctx = cb.context;
   if (unit.avoid && unit.avoid->count(target.key())) return IMPOSSIBLE_COST;
   if ((unit.type->is_ground_level() || unit.type->is_sub_level()) && cb.is_wasteland(target, ctx))
     return IMPOSSIBLE_COST;
-  if (!cb.is_known(unit.owner, target, ctx))
-    return (flags & PATH_UNKNOWN_COSTS_ONE) ? 1 : IMPOSSIBLE_COST;
+  if (!known) return (flags & PATH_UNKNOWN_COSTS_ONE) ? 1 : IMPOSSIBLE_COST;
   if (cb.known_mine(unit.type, unit.owner, target, ctx)) return IMPOSSIBLE_COST;
   int32_t cost = IMPOSSIBLE_COST;
   bool can_enter = false, at_overflight = false, air_transfer = false, boards = false;
@@ -452,6 +471,13 @@ int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& o
   ErrorCode rc = check_move(unit, origin, target, flags, cb, cost, can_enter, at_overflight, false,
                             air_transfer, boards, transfer, joins_air_stack, road_pass);
   return rc == MOVE_OK ? cost : IMPOSSIBLE_COST;
+}
+
+}  // namespace
+
+int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target,
+                       const PathCallbacks& cb) {
+  return priced_step(unit, flags, origin, target, cb.is_known(unit.owner, target, cb.context), cb);
 }
 
 bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
