@@ -427,9 +427,8 @@ struct Search {
         continue;
       }
 
-      const int32_t d = distance_to_goal(N);
-      const int64_t h = d;
       if (count >= max_nodes - 1) return;  // the node table is full
+      const int64_t h = distance_to_goal(N);
       int32_t slot = count++;
       if (k_here + 1 < slot && G + h == cb.node_estimate[k_here]) {
         const int m = straightness(N, goal);
