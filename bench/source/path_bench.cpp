@@ -115,9 +115,8 @@ std::vector<std::pair<MapLoc, MapLoc>> trips(int distance) {
 }
 
 // One search of each trip; the number found, and nodes added to `nodes`.
-// Not inlined, so that an instruction count can be taken of it alone.
-[[gnu::noinline]] int64_t search_trips(const GameUnit& unit, const std::vector<std::pair<MapLoc, MapLoc>>& list,
-                                       std::vector<MapLoc>& path, int64_t& nodes) {
+int64_t search_trips(const GameUnit& unit, const std::vector<std::pair<MapLoc, MapLoc>>& list,
+                     std::vector<MapLoc>& path, int64_t& nodes) {
   Fixture& f = fixture();
   int64_t found = 0;
   for (const auto& [from, to] : list) {
@@ -141,12 +140,7 @@ void run(benchmark::State& state, const GameUnit& unit) {
   const auto map_shape = f.model.m_path_callbacks.map_shape;
   f.model.m_path_callbacks.map_shape = nullptr;
   f.model.m_path_callbacks.step = counted_step;
-  for (const auto& [from, to] : list) {
-    path.clear();
-    int32_t cost = 0;
-    f.model.path_cost(unit, from, to, path, cost, false);
-    counted_nodes += f.model.m_path_callbacks.node_count;
-  }
+  search_trips(unit, list, path, counted_nodes);
   f.model.m_path_callbacks.step = g_model_step;
   f.model.m_path_callbacks.map_shape = map_shape;
   const double steps_per_node = counted_nodes ? static_cast<double>(g_steps) / counted_nodes : 0.0;
