@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "Source/map_loc.h"
 
@@ -64,6 +65,24 @@ struct PathNodeIndex {
   uint32_t stamp = 0;
   uint64_t level_nodes[kLevels][kWords] = {};  // kept empty between searches
   uint16_t level_size[kLevels] = {};           // so that an empty level is passed at once
+  // When the search knows the map's shape, every square has an entry of its own
+  // in row-major order instead, holding all a search keeps of the square: its
+  // node and the node's cost, what stepping into it costs and whether its owner
+  // knows it. A neighbour is then told in one load, with no test of whose entry
+  // it is. Sized to the map at its first search; a search puts back the entries
+  // it wrote. Larger maps keep the tables above.
+  struct MapSquare {
+    uint8_t cost = 255;     // the node's cost; 255 when the square has no node
+    uint8_t have = 0;       // a bit for each price kept, and from bit 3 on whether
+                            // the owner knows the square: 0 not asked, 1 no, 2 yes
+    uint8_t touched = 0;    // written by the running search
+    uint8_t price[3] = {};  // step costs into the square, 255 for one that cannot be taken
+    int16_t node = -1;
+  };
+  static_assert(sizeof(MapSquare) == 8);
+  static constexpr int32_t kMaxSquares = 512 * 512;
+  std::vector<MapSquare> map_squares;
+  std::vector<int32_t> map_touched;  // the entries the running search wrote
 };
 
 // A map's size and wrap rules.

@@ -170,6 +170,11 @@ struct Search {
   TargetCosts* targets = nullptr;
   bool plain = false;  // shape holds the map's rules: no call per step
   PathMapShape shape{};
+  // The entries by square, when the map's shape is known (null if not), and
+  // how far a step in each direction moves in them.
+  PathNodeIndex::MapSquare* map = nullptr;
+  int32_t row = 0;
+  int32_t step_offset[8] = {};
 
   bool step_to(MapLoc& loc, int dir) const {
     if (plain) return step_loc(loc, XDir(dir), YDir(dir), shape.width, shape.height, shape.wrap_x, shape.wrap_y);
@@ -178,6 +183,11 @@ struct Search {
   // Whether the owner knows the square, asked once a search: a node's square
   // is asked when a step into it is priced and again when it is expanded.
   bool known_at(MapLoc loc) {
+    if (map) {
+      PathNodeIndex::MapSquare& e = entry(square_at(loc));
+      if ((e.have >> 3) == 0) e.have = static_cast<uint8_t>(e.have | (cb.is_known(unit.owner, loc, cb.context) ? 2 : 1) << 3);
+      return (e.have >> 3) == 2;
+    }
     TargetCosts::Square& q = targets->claim(loc);
     if (q.known == 0) q.known = cb.is_known(unit.owner, loc, cb.context) ? 2 : 1;
     return q.known == 2;
@@ -222,6 +232,7 @@ struct Search {
   static constexpr int32_t kUnreached = 255;  // above every cost
   static_assert(kLevelCap < kUnreached);
   int32_t lookup(MapLoc loc, int32_t& cost) const {
+    if (map) return node_at(square_at(loc), cost);
     PathNodeIndex& x = index();
     const int32_t key = loc.key();
     const PathNodeIndex::Direct& d = direct_entry(x, loc);
@@ -241,6 +252,10 @@ struct Search {
   }
   // The square's node got cheaper.
   void note_cost(MapLoc loc, int32_t cost) {
+    if (map) {
+      map[square_at(loc)].cost = static_cast<uint8_t>(cost);
+      return;
+    }
     PathNodeIndex::Direct& d = direct_entry(index(), loc);
     if (d.key == loc.key()) d.cost = static_cast<uint8_t>(cost);
   }
@@ -254,6 +269,12 @@ struct Search {
 
   // Enters the square's node, or moves it to another slot.
   void index_square(MapLoc loc, int32_t slot) {
+    if (map) {
+      PathNodeIndex::MapSquare& e = entry(square_at(loc));
+      e.cost = static_cast<uint8_t>(cb.node_cost[slot]);
+      e.node = static_cast<int16_t>(slot);
+      return;
+    }
     PathNodeIndex& x = index();
     const int32_t key = loc.key();
     PathNodeIndex::Direct& d = direct_entry(x, loc);
@@ -320,9 +341,52 @@ struct Search {
     }
   }
 
+  int32_t square_at(MapLoc loc) const { return loc.y * row + loc.x; }
+  // The square's entry, noted for the search's end when first written.
+  PathNodeIndex::MapSquare& entry(int32_t at) {
+    PathNodeIndex::MapSquare& e = map[at];
+    if (!e.touched) {
+      e.touched = 1;
+      index().map_touched.push_back(at);
+    }
+    return e;
+  }
+  int32_t node_at(int32_t at, int32_t& cost) const {
+    const PathNodeIndex::MapSquare& e = map[at];
+    cost = e.cost;
+    return e.node;
+  }
+  // The kept price of stepping into the square from the given side of the road
+  // rule, or false.
+  bool find_price(MapLoc loc, int32_t at, int variant, int32_t& c) {
+    if (!map) return targets->find(loc, variant, c);
+    const PathNodeIndex::MapSquare& e = map[at];
+    if (!((e.have >> variant) & 1)) return false;
+    c = e.price[variant] == TargetCosts::kUntakable ? IMPOSSIBLE_COST : e.price[variant];
+    return true;
+  }
+  void keep_price(MapLoc loc, int32_t at, int variant, int32_t c) {
+    if (!map) return targets->keep(loc, variant, c);
+    PathNodeIndex::MapSquare& e = entry(at);
+    e.price[variant] = c >= 0 && c < TargetCosts::kUntakable ? static_cast<uint8_t>(c) : TargetCosts::kUntakable;
+    e.have = static_cast<uint8_t>(e.have | (1u << variant));
+  }
+
   // A new search's empty indexes.
   void begin() {
     PathNodeIndex& x = index();
+    const int64_t squares = static_cast<int64_t>(shape.width) * shape.height;
+    if (plain && squares > 0 && squares <= PathNodeIndex::kMaxSquares && start.x < shape.width &&
+        start.y < shape.height) {
+      if (x.map_squares.size() != static_cast<std::size_t>(squares)) {
+        x.map_squares.assign(static_cast<std::size_t>(squares), PathNodeIndex::MapSquare{});
+        x.map_touched.reserve(4 * PATH_MAX_NODES);
+      }
+      map = x.map_squares.data();
+      row = shape.width;
+      for (int r = 0; r < 8; ++r) step_offset[r] = map_dirs::kY[r] * row + map_dirs::kX[r];
+      return;
+    }
     if (++x.stamp == 0) {
       std::fill(std::begin(x.square_stamp), std::end(x.square_stamp), 0u);
       x.stamp = 1;
@@ -335,6 +399,13 @@ struct Search {
   // Leaves the level sets empty for the next search.
   void end() {
     for (int32_t i = 0; i < count; ++i) leave_level(i);
+  }
+  // Puts back the square entries the search wrote.
+  void forget_squares() {
+    if (!map) return;
+    std::vector<int32_t>& touched = index().map_touched;
+    for (const int32_t at : touched) map[at] = PathNodeIndex::MapSquare{};
+    touched.clear();
   }
 
   // Expands node k; may move the scan back to an improved earlier node.
@@ -371,32 +442,37 @@ struct Search {
     const int dir_count = back < 8 ? 7 : 8;
     // Away from the map's edges a step needs no wrap or edge test.
     const bool inland = plain && L.x >= 1 && L.x + 1 < shape.width && L.y >= 1 && L.y + 1 < shape.height;
+    const int32_t here = map ? square_at(L) : 0;
     for (int j = 0; j < dir_count; ++j) {
       const int r = dirs[j];  // 0 to 7
       MapLoc N = L;
+      int32_t at = 0;  // N's entry, when the search has them by square
       if (inland) {
         N.x = static_cast<uint16_t>(L.x + map_dirs::kX[r]);
         N.y = static_cast<uint16_t>(L.y + map_dirs::kY[r]);
+        at = here + step_offset[r];
       } else if (!step_to(N, r)) {
         continue;
+      } else if (map) {
+        at = square_at(N);
       }
       // A step costs at least nothing, so a square already reached more
       // cheaply (or as cheaply, where a tie would not change its parent)
       // cannot change: its step cost is not worth asking. One branch for the
       // test: an unreached square reads as dearer than any.
       int32_t seen_cost = 0;
-      const int32_t seen = lookup(N, seen_cost);
+      const int32_t seen = map ? node_at(at, seen_cost) : lookup(N, seen_cost);
       if (seen_cost < g + (r & 1)) continue;  // cheaper, or as cheap and r not straight
       const uint16_t step_flags =
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
       int32_t c = 0;
       if (step_flags == inner_flags) {
-        if (!targets->find(N, variant, c)) {
+        if (!find_price(N, at, variant, c)) {
           if (!memo || !memo->find(L, r, c)) {
             c = priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
             if (memo) memo->keep(L, r, c);
           }
-          targets->keep(N, variant, c);
+          keep_price(N, at, variant, c);
         }
       } else {
         c = priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
@@ -518,6 +594,11 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   s.plain = cb.map_shape && cb.map_shape(s.shape, ctx);
   s.targets = &target_costs();
   s.targets->begin();
+  // The rebuild below still looks squares up; the entries go back on every way out.
+  struct Forget {
+    Search& s;
+    ~Forget() { s.forget_squares(); }
+  } forget{s};
   s.level = std::min(d, kLevelCap);
   s.limit = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));
