@@ -442,27 +442,49 @@ struct Search {
     const int dir_count = back < 8 ? 7 : 8;
     // Away from the map's edges a step needs no wrap or edge test.
     const bool inland = plain && L.x >= 1 && L.x + 1 < shape.width && L.y >= 1 && L.y + 1 < shape.height;
+    // There the square entries of the eight neighbours are at fixed offsets
+    // from the node's. The eight are eight squares and a step changes only its
+    // own square's entry, so the directions to squares already reached more
+    // cheaply are left out first, without a branch a search cannot foretell.
+    const bool fast = inland && map;
     const int32_t here = map ? square_at(L) : 0;
-    for (int j = 0; j < dir_count; ++j) {
+    uint8_t open_dirs[8];
+    int open_count = dir_count;
+    if (fast) {
+      open_count = 0;
+      for (int j = 0; j < dir_count; ++j) {
+        const int r = dirs[j];
+        open_dirs[open_count] = static_cast<uint8_t>(r);
+        open_count += map[here + step_offset[r]].cost >= g + (r & 1);
+      }
+      dirs = open_dirs;
+    }
+    for (int j = 0; j < open_count; ++j) {
       const int r = dirs[j];  // 0 to 7
       MapLoc N = L;
       int32_t at = 0;  // N's entry, when the search has them by square
-      if (inland) {
+      int32_t seen = -1;
+      if (fast) {
+        at = here + step_offset[r];
+        seen = map[at].node;
         N.x = static_cast<uint16_t>(L.x + map_dirs::kX[r]);
         N.y = static_cast<uint16_t>(L.y + map_dirs::kY[r]);
-        at = here + step_offset[r];
-      } else if (!step_to(N, r)) {
-        continue;
-      } else if (map) {
-        at = square_at(N);
+      } else {
+        if (inland) {
+          N.x = static_cast<uint16_t>(L.x + map_dirs::kX[r]);
+          N.y = static_cast<uint16_t>(L.y + map_dirs::kY[r]);
+        } else if (!step_to(N, r)) {
+          continue;
+        }
+        if (map) at = square_at(N);
+        // A step costs at least nothing, so a square already reached more
+        // cheaply (or as cheaply, where a tie would not change its parent)
+        // cannot change: its step cost is not worth asking. One branch for the
+        // test: an unreached square reads as dearer than any.
+        int32_t seen_cost = 0;
+        seen = map ? node_at(at, seen_cost) : lookup(N, seen_cost);
+        if (seen_cost < g + (r & 1)) continue;  // cheaper, or as cheap and r not straight
       }
-      // A step costs at least nothing, so a square already reached more
-      // cheaply (or as cheaply, where a tie would not change its parent)
-      // cannot change: its step cost is not worth asking. One branch for the
-      // test: an unreached square reads as dearer than any.
-      int32_t seen_cost = 0;
-      const int32_t seen = map ? node_at(at, seen_cost) : lookup(N, seen_cost);
-      if (seen_cost < g + (r & 1)) continue;  // cheaper, or as cheap and r not straight
       const uint16_t step_flags =
           static_cast<uint16_t>(base | (N == goal ? PATH_STEP_LAST : PATH_STEP_INNER));
       int32_t c = 0;
