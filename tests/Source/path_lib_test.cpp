@@ -517,6 +517,41 @@ TEST(FindPath, TiesGoToTheStraightParentOnAMixedMap) {
     }
 }
 
+// One search against the table walk, which prices every step, from the same
+// random numbers: found or not, cost, path, the nodes it left and the numbers
+// it drew must all be the same.
+struct Compared {
+  bool found = false;
+  int32_t nodes = 0;
+};
+Compared compare_with_table_walk(World& w, const PathUnit& u, MapLoc start, MapLoc goal, uint16_t flags,
+                                 unsigned seed) {
+  std::srand(seed);
+  Found indexed = search(w, u, start, goal, flags);
+  const int draw_after = std::rand();
+  const int32_t nodes = w.cb->node_count;
+  const std::vector<MapLoc> locs(w.cb->node_loc, w.cb->node_loc + nodes);
+  const std::vector<int32_t> costs(w.cb->node_cost, w.cb->node_cost + nodes);
+  const std::vector<int32_t> estimates(w.cb->node_estimate, w.cb->node_estimate + nodes);
+  const std::vector<int32_t> dirs(w.cb->node_dir, w.cb->node_dir + nodes);
+
+  std::srand(seed);
+  Found walked{false, 0, {}};
+  walked.ok = path_reference::find_path(u, flags, start, goal, walked.path, walked.cost, 0, *w.cb);
+  EXPECT_EQ(std::rand(), draw_after);
+  EXPECT_EQ(indexed.ok, walked.ok);
+  EXPECT_EQ(indexed.cost, walked.cost);
+  EXPECT_EQ(indexed.path, walked.path);
+  EXPECT_EQ(nodes, w.cb->node_count);
+  if (nodes == w.cb->node_count) {
+    EXPECT_EQ(locs, std::vector<MapLoc>(w.cb->node_loc, w.cb->node_loc + nodes));
+    EXPECT_EQ(costs, std::vector<int32_t>(w.cb->node_cost, w.cb->node_cost + nodes));
+    EXPECT_EQ(estimates, std::vector<int32_t>(w.cb->node_estimate, w.cb->node_estimate + nodes));
+    EXPECT_EQ(dirs, std::vector<int32_t>(w.cb->node_dir, w.cb->node_dir + nodes));
+  }
+  return {indexed.ok, nodes};
+}
+
 TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
   // Patchy maps large enough to fill the node table, with roads, unknown
   // squares, weather and foreign units; every answer of the indexed search,
@@ -525,8 +560,8 @@ TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
   // which prices every step: found or not, cost, path, the nodes it left and
   // the random numbers it drew. The last maps are long strips, so that one
   // search reaches squares 64 apart, which share a slot of the price memory and
-  // of the node index. Every other search steps through the owner's step and
-  // distance instead of the map's shape.
+  // of the node index of a search without the map's shape. Every other search
+  // steps through the owner's step and distance instead of the map's shape.
   std::mt19937 rng(20261227);
   int compared = 0, full = 0, found = 0;
   for (int map = 0; map < 28; ++map) {
@@ -558,36 +593,63 @@ TEST(FindPath, IndexedSearchMatchesTheTableWalk) {
       const unsigned seed = static_cast<unsigned>(rng());
       SCOPED_TRACE(testing::Message() << "map " << map << " from " << start.x << "," << start.y << " to " << goal.x
                                       << "," << goal.y);
-      std::srand(seed);
-      Found indexed = search(w, u, start, goal, flags);
-      const int draw_after = std::rand();
-      const int32_t nodes = w.cb->node_count;
-      const std::vector<MapLoc> locs(w.cb->node_loc, w.cb->node_loc + nodes);
-      const std::vector<int32_t> costs(w.cb->node_cost, w.cb->node_cost + nodes);
-      const std::vector<int32_t> estimates(w.cb->node_estimate, w.cb->node_estimate + nodes);
-      const std::vector<int32_t> dirs(w.cb->node_dir, w.cb->node_dir + nodes);
-
-      std::srand(seed);
-      Found walked{false, 0, {}};
-      walked.ok = path_reference::find_path(u, flags, start, goal, walked.path, walked.cost, 0, *w.cb);
-      EXPECT_EQ(std::rand(), draw_after);
-      ASSERT_EQ(indexed.ok, walked.ok);
-      EXPECT_EQ(indexed.cost, walked.cost);
-      EXPECT_EQ(indexed.path, walked.path);
-      ASSERT_EQ(nodes, w.cb->node_count);
-      EXPECT_EQ(locs, std::vector<MapLoc>(w.cb->node_loc, w.cb->node_loc + nodes));
-      EXPECT_EQ(costs, std::vector<int32_t>(w.cb->node_cost, w.cb->node_cost + nodes));
-      EXPECT_EQ(estimates, std::vector<int32_t>(w.cb->node_estimate, w.cb->node_estimate + nodes));
-      EXPECT_EQ(dirs, std::vector<int32_t>(w.cb->node_dir, w.cb->node_dir + nodes));
+      const Compared c = compare_with_table_walk(w, u, start, goal, flags, seed);
       ++compared;
-      full += nodes == PATH_MAX_NODES - 1;
-      found += indexed.ok;
+      full += c.nodes == PATH_MAX_NODES - 1;
+      found += c.found;
     }
   }
   EXPECT_EQ(compared, 700);
   // Both ends of the node range and both outcomes were exercised.
   EXPECT_GT(full, 3);
   EXPECT_GT(found, 200);
+}
+
+// One block serves the searches of maps that change size under it, as the
+// engine's does from game to game, and of a map too large to have an entry per
+// square, whose searches step by its shape but index their nodes by table.
+TEST(FindPath, OneBlockServesMapsOfEverySize) {
+  std::mt19937 rng(20261228);
+  World w(48, 40);
+  const PathUnit u = w.mover("IN");
+  int full = 0, found = 0;
+  for (const auto& [width, height] : {std::pair{48, 40}, {30, 90}, {600, 440}, {48, 40}, {513, 512}, {20, 20}}) {
+    w.width = width;
+    w.height = height;
+    w.terrain.assign(static_cast<std::size_t>(width) * height, T_GRASS);
+    w.roads.clear();
+    for (int y = 0; y < height; y += 4)
+      for (int x = 0; x < width; x += 4) {
+        const int r = static_cast<int>(rng() % 100);
+        const uint16_t t = r < 55 ? T_GRASS : r < 75 ? T_FOREST : r < 88 ? T_MOUNTAIN : T_WATER;
+        for (int dy = 0; dy < 4 && y + dy < height; ++dy)
+          for (int dx = 0; dx < 4 && x + dx < width; ++dx) w.set(MapLoc(x + dx, y + dy), t);
+      }
+    for (int i = 0; i < width; ++i) w.roads.insert(MapLoc(i, height / 2).key());
+    for (int q = 0; q < 8; ++q) {
+      const MapLoc start(static_cast<int>(rng() % width), static_cast<int>(rng() % height));
+      // Half the trips go to a square ringed by water, which the search
+      // cannot reach: it fills the node table where the map has room.
+      const bool ringed = q % 2 == 0;
+      const MapLoc goal = ringed ? MapLoc((start.x + width / 2) % width, (start.y + height / 2) % height)
+                                 : MapLoc(std::min(width - 1, start.x + static_cast<int>(rng() % 6)),
+                                          std::min(height - 1, start.y + static_cast<int>(rng() % 6)));
+      if (ringed) {
+        w.set(goal, T_GRASS);
+        for (int dir = 0; dir < 8; ++dir) {
+          MapLoc n = goal;
+          if (w.cb->step(n, XDir(dir), YDir(dir), w.cb->context) && n != start) w.set(n, T_WATER);
+        }
+      }
+      SCOPED_TRACE(testing::Message() << width << " x " << height << " from " << start.x << "," << start.y
+                                      << " to " << goal.x << "," << goal.y);
+      const Compared c = compare_with_table_walk(w, u, start, goal, kPlanFlags, static_cast<unsigned>(rng()));
+      full += c.nodes == PATH_MAX_NODES - 1;
+      found += c.found;
+    }
+  }
+  EXPECT_GT(full, 3);
+  EXPECT_GT(found, 10);
 }
 
 // Many own cities around a ground unit: the base query, whose searches share
