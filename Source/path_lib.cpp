@@ -170,6 +170,8 @@ struct Search {
   TargetCosts* targets = nullptr;
   bool plain = false;  // shape holds the map's rules: no call per step
   PathMapShape shape{};
+  uint32_t inland_width = 0;  // a square x with x - 1 below this lies away from both side edges
+  uint32_t inland_height = 0;
   // The entries by square, when the map's shape is known (null if not), and
   // how far a step in each direction moves in them.
   PathNodeIndex::MapSquare* map = nullptr;
@@ -182,6 +184,12 @@ struct Search {
   }
   // Whether the owner knows the square, asked once a search: a node's square
   // is asked when a step into it is priced and again when it is expanded.
+  // known_at for a square whose entry the search has written already.
+  bool known_here(MapLoc loc, int32_t at) {
+    PathNodeIndex::MapSquare& e = map[at];
+    if ((e.have >> 3) == 0) e.have = static_cast<uint8_t>(e.have | (cb.is_known(unit.owner, loc, cb.context) ? 2 : 1) << 3);
+    return (e.have >> 3) == 2;
+  }
   bool known_at(MapLoc loc) {
     if (map) {
       PathNodeIndex::MapSquare& e = entry(square_at(loc));
@@ -418,7 +426,8 @@ struct Search {
     // counts: most steps of a node go to squares already reached or priced.
     StepOrigin origin;
     origin.loc = L;
-    const bool known = known_at(L);
+    const int32_t here = map ? square_at(L) : 0;
+    const bool known = map ? known_here(L, here) : known_at(L);
     bool have_category = !known;  // an unknown square has none
     if (known) origin.road = cb.has_road(L, ctx);
     auto full_origin = [&]() -> const StepOrigin& {
@@ -441,13 +450,13 @@ struct Search {
     const uint8_t* dirs = kDirOrders.order[std::rand() % 8][back];
     const int dir_count = back < 8 ? 7 : 8;
     // Away from the map's edges a step needs no wrap or edge test.
-    const bool inland = plain && L.x >= 1 && L.x + 1 < shape.width && L.y >= 1 && L.y + 1 < shape.height;
+    const bool inland = plain && static_cast<uint32_t>(L.x - 1) < inland_width &&
+                        static_cast<uint32_t>(L.y - 1) < inland_height;
     // There the square entries of the eight neighbours are at fixed offsets
     // from the node's. The eight are eight squares and a step changes only its
     // own square's entry, so the directions to squares already reached more
     // cheaply are left out first, without a branch a search cannot foretell.
     const bool fast = inland && map;
-    const int32_t here = map ? square_at(L) : 0;
     uint8_t open_dirs[8];
     int open_count = dir_count;
     if (fast) {
@@ -614,6 +623,8 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   Search s{unit, flags, start, goal, tolerance, cb};
   if (StepMemo& memo = step_memo(); memo.serves(unit, cb, flags, start)) s.memo = &memo;
   s.plain = cb.map_shape && cb.map_shape(s.shape, ctx);
+  s.inland_width = static_cast<uint32_t>(std::max(s.shape.width - 2, 0));
+  s.inland_height = static_cast<uint32_t>(std::max(s.shape.height - 2, 0));
   s.targets = &target_costs();
   s.targets->begin();
   // The rebuild below still looks squares up; the entries go back on every way out.
