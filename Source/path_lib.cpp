@@ -454,8 +454,13 @@ struct Search {
                         static_cast<uint32_t>(L.y - 1) < inland_height;
     // There the square entries of the eight neighbours are at fixed offsets
     // from the node's. The eight are eight squares and a step changes only its
-    // own square's entry, so the directions to squares already reached more
-    // cheaply are left out first, without a branch a search cannot foretell.
+    // own square's entry (the limit only falls), so the directions that could
+    // change nothing are left out first, without a branch a search cannot
+    // foretell: to a square already reached more cheaply and, where the
+    // step's price is kept, to one it would not reach more cheaply or within
+    // the limit, or cannot enter. Only inner steps keep their prices, and
+    // those are the only ones found kept: the start is expanded once, first,
+    // and no step into the goal is an inner one.
     const bool fast = inland && map;
     uint8_t open_dirs[8];
     int open_count = dir_count;
@@ -463,8 +468,13 @@ struct Search {
       open_count = 0;
       for (int j = 0; j < dir_count; ++j) {
         const int r = dirs[j];
+        const int32_t at = here + step_offset[r];
+        const PathNodeIndex::MapSquare& e = map[at];
+        const int32_t price = e.price[variant];
+        const int kept = (e.have >> variant) & 1;
+        const int32_t least = g + (price & -kept);  // the step's cost where it is kept
         open_dirs[open_count] = static_cast<uint8_t>(r);
-        open_count += map[here + step_offset[r]].cost >= g + (r & 1);
+        open_count += (e.cost >= least + (r & 1)) & !(kept & (least > limit));
       }
       dirs = open_dirs;
     }
