@@ -184,17 +184,11 @@ struct Search {
   }
   // Whether the owner knows the square, asked once a search: a node's square
   // is asked when a step into it is priced and again when it is expanded.
-  // known_at for a square whose entry the search has written already.
-  bool known_here(MapLoc loc, int32_t at) {
-    PathNodeIndex::MapSquare& e = map[at];
-    if ((e.have >> 3) == 0) e.have = static_cast<uint8_t>(e.have | (cb.is_known(unit.owner, loc, cb.context) ? 2 : 1) << 3);
-    return (e.have >> 3) == 2;
-  }
   bool known_at(MapLoc loc) {
     if (map) {
-      PathNodeIndex::MapSquare& e = entry(square_at(loc));
-      if ((e.have >> 3) == 0) e.have = static_cast<uint8_t>(e.have | (cb.is_known(unit.owner, loc, cb.context) ? 2 : 1) << 3);
-      return (e.have >> 3) == 2;
+      const int32_t at = square_at(loc);
+      entry(at);
+      return known_here(loc, at);
     }
     TargetCosts::Square& q = targets->claim(loc);
     if (q.known == 0) q.known = cb.is_known(unit.owner, loc, cb.context) ? 2 : 1;
@@ -358,6 +352,12 @@ struct Search {
       index().map_touched.push_back(at);
     }
     return e;
+  }
+  // known_at for a square whose entry the search has written already.
+  bool known_here(MapLoc loc, int32_t at) {
+    PathNodeIndex::MapSquare& e = map[at];
+    if ((e.have >> 3) == 0) e.have = static_cast<uint8_t>(e.have | (cb.is_known(unit.owner, loc, cb.context) ? 2 : 1) << 3);
+    return (e.have >> 3) == 2;
   }
   int32_t node_at(int32_t at, int32_t& cost) const {
     const PathNodeIndex::MapSquare& e = map[at];
