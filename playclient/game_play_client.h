@@ -430,6 +430,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void allocate_overlay();
   bool continue_processing() const { return m_continue_processing; }
   bool turn_locked() const { return m_turn_lock; }
+  // A pass of standing orders is asked for and has not run yet.
+  bool processing_pending() const { return m_process_sent_lock; }
 
   // The one play client of the program, or null.
   static GamePlayClient* instance();
@@ -482,6 +484,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool m_continue_processing = true;
   bool m_pause_when_done = false;
   bool m_unit_event_stop = false;
+  // The turn brought a production report or reports the player asked to see.
+  bool m_turn_news = false;
   bool m_cmd_from_processing = false;
   bool m_unit_lost = false;
   bool m_saw_enemy_copy = false;

@@ -90,6 +90,7 @@ void GamePlayClient::toggle_queue_rule(int command) {
   const bool on = !m_rules_on[row->rule];
   m_rules_on.set(row->rule, on);
   set_bool_property(row->property, on);
+  save_bool_property(row->property);
   if (m_menu) check_menu_item(m_menu, static_cast<unsigned>(command), MF_BYCOMMAND | (on ? MF_CHECKED : 0));
   if (on && my_turn()) queue_rule_units(row->rule);
 }
@@ -102,6 +103,7 @@ void GamePlayClient::sort_queue_command(int command) {
   if (const int mode = default_sort_mode_of_command(command); mode >= 0) {
     m_queue_default_sort = mode;
     set_int_property(PROP_Q_DEF_SORT, mode);
+    save_int_property(PROP_Q_DEF_SORT);
     update_menu_checks();
   }
 }
@@ -181,6 +183,8 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     if (row.id == id) {
       this->*row.flag = !(this->*row.flag);
       set_bool_property(row.property, this->*row.flag);
+      // The player's switch outlives the game and the program.
+      save_bool_property(row.property);
       if (m_menu) check_menu_item(m_menu, static_cast<unsigned>(id), MF_BYCOMMAND | (this->*row.flag ? MF_CHECKED : 0));
       return 0;
     }

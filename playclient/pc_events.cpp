@@ -116,6 +116,8 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
           default: std::snprintf(text, sizeof text, "New unit: %s", unit_name(*unit)); break;
         }
         if (text[0]) show_status(text, true);
+        // A unit that appears while orders are carried out stops them: the player sees it.
+        if (unit->m_owner == m_player_position) m_unit_event_stop = true;
         if (unit->m_owner == m_player_position && unit->m_type_rec && unit->m_type_rec->is_producer) {
           m_pause_when_done = false;
           ask_production(*unit);

@@ -128,7 +128,10 @@ void RRGamePlayClient::process_units() {
       m_panels->unit_shown(*this, m_cur_active_unit, same ? 70 : 80);
     }
     if ((!m_cur_active_unit || m_cur_active_unit->m_moves == 0) && m_unit_queue.empty()) {
-      m_continue_processing = true;
+      // Nothing left that wants the player. The turn ends by itself only when
+      // the player has switched the end warning off and the turn brought
+      // nothing to look at; otherwise the player is asked.
+      m_continue_processing = !m_end_turn_warning && !m_turn_news;
       m_cur_active_unit = nullptr;
       if (g_main_window) post_message(g_main_window, UM_END_TURN_PROMPT, 0, 0);
       return;
@@ -200,7 +203,14 @@ void RRGamePlayClient::process_units() {
       } else if (kind >= ORDER_KIND_COUNT) {
         step = Step::stop;
       } else if (kind == ORDER_ALERT) {
+        // A producer whose run is done is asked what to make next.
         step = Step::stop;
+        if (unit->m_type_rec && unit->m_type_rec->is_producer) {
+          m_pause_when_done = false;
+          ask_production(*unit);
+          step = m_pause_when_done ? Step::stop : Step::next;
+          if (find_unit(unit_id) != unit || m_cur_active_unit != unit) continue;
+        }
       } else if (const SpecialKind* row = special_kind(kind)) {
         const int32_t value = kind == ORDER_DIG_IN ? (unit->m_dug_in ? 0 : 1) : row->value;
         last_result = execute_unit_order(*unit, kind, value);

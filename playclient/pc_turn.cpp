@@ -55,6 +55,9 @@ void GamePlayClient::turn_start_processing(std::unique_ptr<TurnReportEvent> repo
   } else {
     set_active_self();
   }
+  // What this turn brought that the player would look at before it ends.
+  m_turn_news = has_reports || (!m_sighting_reports.empty() && m_prompt_recon_report) ||
+                (!m_combat_reports.empty() && m_prompt_combat_report);
   m_continue_processing = false;
   m_cur_active_unit = nullptr;
   if (m_turn <= 1) {

@@ -6,11 +6,16 @@
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/gdi.h"
 #include "platform/gui/window.h"
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
+#include "shell/player_record.h"
+#include "shell/player_stats.h"
 #include "shell/program.h"
+#include "shell/sound.h"
+#include "settings/mt_random.h"
 
 using namespace plat;
 
@@ -57,10 +62,47 @@ std::string seat_name(const GamePlayClient& client) {
   return name ? name : "";
 }
 
+// "Rank Name": the long title of the player's rank from the player's record.
+std::string titled_name(const GamePlayClient& client) {
+  const std::string name = seat_name(client);
+  const PlayerRecord record(name.c_str());
+  const char* title = rank_name(record[PlayerRecord::RANK_POINTS], record[PlayerRecord::SERVICE_BRANCH] == 1, false);
+  return title && *title ? std::string(title) + " " + name : name;
+}
+
+ColorRef seat_secondary_colour(const GamePlayClient& client) {
+  const SeatColor c = client.secondary_colour(client.player());
+  return rgb(c.red, c.green, c.blue);
+}
+
+// The prompts are painted in the seat's colour; the brushes live as long as the dialog.
+// A control's text background is its whole background here, so the report box
+// is the dark grey its red text stands on.
+struct PromptLook {
+  ColorRef secondary = 0;
+  Hgdi report_brush = nullptr, secondary_brush = nullptr, white_brush = nullptr;
+  void make(const GamePlayClient& client, bool with_report) {
+    secondary = seat_secondary_colour(client);
+    if (with_report) report_brush = create_solid_brush(kReportBackground);
+    secondary_brush = create_solid_brush(secondary);
+    white_brush = create_solid_brush(rgb(255, 255, 255));
+  }
+  static constexpr ColorRef kReportBackground = rgb(0x40, 0x40, 0x40);
+  void release() {
+    for (Hgdi* b : {&report_brush, &secondary_brush, &white_brush})
+      if (*b) {
+        delete_object(*b);
+        *b = nullptr;
+      }
+  }
+};
+
 struct StartTurnRequest {
   GamePlayClient* client;
   TurnReports reports;
   bool dont_prompt = false;
+  int sound = 0;
+  PromptLook look;
 };
 
 LResult owner_buttons(Hwnd d, unsigned msg, LParam lp) {
@@ -69,14 +111,47 @@ LResult owner_buttons(Hwnd d, unsigned msg, LParam lp) {
   return owner_button_answer(d, msg, lp) ? 1 : 0;
 }
 
+// A greeting: one of the event sounds 2 to 13.
+int greeting_sound() {
+  int id = 2 + static_cast<int>(mt_random(10));
+  if (id == 11) id += static_cast<int>(mt_random(3));
+  return id;
+}
+
+LResult start_turn_colours(const StartTurnRequest& r, unsigned msg, WParam wp, LParam lp) {
+  const Hdc dc = reinterpret_cast<Hdc>(wp);
+  const Hwnd control = reinterpret_cast<Hwnd>(lp);
+  switch (msg) {
+    case WM_CTLCOLORSTATIC:
+      if (control && control_id(control) == IDC_TURN_REPORTS && r.look.report_brush) {
+        set_text_color(dc, rgb(255, 0, 0));
+        set_bk_color(dc, PromptLook::kReportBackground);
+        return reinterpret_cast<LResult>(r.look.report_brush);
+      }
+      set_text_color(dc, contrast_text_color(r.look.secondary));
+      set_bk_mode(dc, TRANSPARENT);
+      return reinterpret_cast<LResult>(r.look.secondary_brush);
+    case WM_CTLCOLOREDIT: return reinterpret_cast<LResult>(r.look.white_brush);
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORBTN: return reinterpret_cast<LResult>(r.look.secondary_brush);
+  }
+  return 0;
+}
+
 LResult start_turn_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  auto* request = reinterpret_cast<StartTurnRequest*>(window_user_data(d));
+  if (request && request->look.secondary_brush)
+    if (LResult brush = start_turn_colours(*request, msg, wp, lp)) return brush;
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   if (owner_buttons(d, msg, lp)) return 1;
-  static StartTurnRequest* request = nullptr;
   switch (msg) {
     case WM_INITDIALOG: {
       request = reinterpret_cast<StartTurnRequest*>(lp);
-      set_dialog_item_text(d, IDC_TURN_GREETING, seat_name(*request->client) + ",\r\nAre you ready to play?");
+      set_window_user_data(d, lp);
+      request->sound = greeting_sound();
+      play_sound(request->sound);
+      request->look.make(*request->client, true);
+      set_dialog_item_text(d, IDC_TURN_GREETING, titled_name(*request->client) + ",\r\nAre you ready to play?");
       const char* lines[3] = {" ", " ", " "};
       int n = 0;
       if (request->reports.production) lines[n++] = "Production Report Available";
@@ -94,23 +169,44 @@ LResult start_turn_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     }
     case WM_COMMAND: {
       const int id = static_cast<int>(low_word(wp));
-      if (id != IDC_PROCESS_UNITS && id != IDOK && id != IDCANCEL) return 0;
+      if (!request || (id != IDC_PROCESS_UNITS && id != IDOK && id != IDCANCEL)) return 0;
       request->dont_prompt = dialog_button_checked(d, IDC_NO_REPORT_PROMPTS) == BST_CHECKED;
       end_dialog(d, id == IDCANCEL ? 0 : 1);
       return 1;
     }
+    case WM_DESTROY:
+      if (request) {
+        request->look.release();
+        stop_sound_if_current(request->sound);
+        set_window_user_data(d, 0);
+      }
+      return 0;
   }
   return 0;
 }
 
+struct EndTurnRequest {
+  GamePlayClient* client;
+  PromptLook look;
+};
+
 LResult end_turn_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  auto* request = reinterpret_cast<EndTurnRequest*>(window_user_data(d));
+  if (request && request->look.secondary_brush &&
+      (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN || msg == WM_CTLCOLORDLG)) {
+    set_text_color(reinterpret_cast<Hdc>(wp), contrast_text_color(request->look.secondary));
+    set_bk_mode(reinterpret_cast<Hdc>(wp), TRANSPARENT);
+    return reinterpret_cast<LResult>(request->look.secondary_brush);
+  }
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   if (owner_buttons(d, msg, lp)) return 1;
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* client = reinterpret_cast<GamePlayClient*>(lp);
-      set_dialog_item_text(d, IDC_TURN_GREETING, seat_name(*client));
-      client->show_status("", false);
+      request = reinterpret_cast<EndTurnRequest*>(lp);
+      set_window_user_data(d, lp);
+      request->look.make(*request->client, false);
+      set_dialog_item_text(d, IDC_TURN_GREETING, titled_name(*request->client));
+      request->client->show_status("", false);
       set_focus(dialog_item(d, IDOK));
       return 0;
     }
@@ -118,6 +214,12 @@ LResult end_turn_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       if (low_word(wp) == IDOK || low_word(wp) == IDCANCEL) {
         end_dialog(d, low_word(wp) == IDOK ? 1 : 0);
         return 1;
+      }
+      return 0;
+    case WM_DESTROY:
+      if (request) {
+        request->look.release();
+        set_window_user_data(d, 0);
       }
       return 0;
   }
@@ -166,7 +268,8 @@ bool run_start_turn_dialog(GamePlayClient& client, const TurnReports& reports, b
 
 bool run_end_turn_prompt(GamePlayClient& client) {
   register_turn_dialog_templates();
-  return show_modal_dialog(IDD_END_TURN_PROMPT, g_main_window, end_turn_proc, reinterpret_cast<LParam>(&client)) == 1;
+  EndTurnRequest request{&client};
+  return show_modal_dialog(IDD_END_TURN_PROMPT, g_main_window, end_turn_proc, reinterpret_cast<LParam>(&request)) == 1;
 }
 
 int run_crash_check_dialog(const std::vector<std::string>& names) {

@@ -207,6 +207,14 @@ void unregister_widget(QWidget* w) { widget_map().erase(w); }
 bool window_alive(Hwnd h) { return h && live_windows().count(h) && h->alive; }
 bool is_window(Hwnd w) { return window_alive(w); }
 
+std::vector<Hwnd> visible_top_level_windows() {
+  std::vector<Hwnd> out;
+  for (Hwnd h : live_windows())
+    if (h->alive && !h->is_control && !h->parent && h->frame && h->frame->isWindow() && h->frame->isVisible())
+      out.push_back(h);
+  return out;
+}
+
 int dispatch_depth() { return g_depth; }
 
 LResult call_proc(Hwnd h, unsigned msg, WParam wp, LParam lp) {

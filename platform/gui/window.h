@@ -110,6 +110,9 @@ void set_window_font(Hwnd w, Hgdi font, bool redraw);
 // The handle last given to set_window_font, or null.
 Hgdi window_font(Hwnd w);
 Hwnd active_window();
+// The windows without a parent that are on screen now (main window, dialogs, boxes
+// made through this layer), in no particular order.
+std::vector<Hwnd> visible_top_level_windows();
 
 Hwnd set_capture(Hwnd w);  // returns the previous capture
 void release_capture();

@@ -49,7 +49,7 @@ bool setup_screen_idle() { return setup_dialog() && !active_dialog_of_template(I
 
 bool my_quiet_turn() {
   GamePlayClient* c = play_client();
-  return c && c->my_turn() && !c->turn_locked() && !c->busy() && main_window_active();
+  return c && c->my_turn() && !c->turn_locked() && !c->processing_pending() && !c->busy() && main_window_active();
 }
 
 GamePlayClient* play_client() {

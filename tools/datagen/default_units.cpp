@@ -222,7 +222,9 @@ void fill_city(UnitType& t, const UnitRecipe& s) {
   t.supply_cost = 0;
   t.idle_value = 2;
   t.producing_value = 4;
-  t.sentry_loaded = true;
+  // A city does not sentry what it makes or shelters: a new unit is offered to
+  // its player at the turn it appears. Transports keep the flag.
+  t.sentry_loaded = false;
   if (std::string(s.id) == "CI")
     set_production(t, {"IN", "AR", "LA", "HA", "AA", "EN", "PR", "SU", "TR", "DD", "CR", "BB", "PB", "CV", "SB", "FI", "BO", "AT"});
   else
