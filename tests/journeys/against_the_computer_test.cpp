@@ -524,7 +524,7 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
   journeys::edit_seat(j, "computer_player", 1, "Brannock");
   j.step("begin_play", [] { return GameSetupClient::instance() && !journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
          [] { simulate_click(dialog_item(GameSetupClient::instance()->dialog(), 1212)); });
-  // Units the cities made wait sentried; the player has them offered.
+  // Sentried units are offered too.
   j.step("first_turn", my_quiet_turn, [] { journeys::choose_menu_item(2270); }, 120000);
   play_by_hand(j, p, 1, 30);
   // Whether the two sides meet by then depends on the computer's moves, which

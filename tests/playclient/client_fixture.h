@@ -134,7 +134,7 @@ class ClientFixture : public ::testing::Test {
     ASSERT_EQ(load_properties(), PROPERTIES_LOADED);
     load_texts();
     // The prompts stay off unless a test turns them on.
-    for (PropertyId id : {PROP_ETURN_ALWAYS, PROP_STURN_ALWAYS, PROP_STURN_RECON, PROP_STURN_COMBAT, PROP_STOP_PROD,
+    for (PropertyId id : {PROP_ETURN_ALWAYS, PROP_STOP_ETURN, PROP_STURN_ALWAYS, PROP_STURN_RECON, PROP_STURN_COMBAT, PROP_STOP_PROD,
                           PROP_PAUSE_PROCESS, PROP_PAUSE_ENEMY_SIGHTINGS})
       set_bool_property(id, false);
     const std::string data = std::string(QUORVALE_SOURCE_DIR) + "/Data/DB/";

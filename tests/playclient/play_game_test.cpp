@@ -237,6 +237,26 @@ class PlayGameTest : public ::testing::Test, protected testsupport::StagedGameEn
     for (const auto& [id, unit] : c->m_units)
       if (unit && unit->m_owner == c->player() && unit->m_capital) capital = unit.get();
     ASSERT_NE(capital, nullptr);
+    // Turns ended by End Turn until the capital has made two units, which
+    // wait in it.
+    const int32_t capital_id = capital->m_unit_id;
+    while (capital->m_cargo.size() < 2 && c->m_turn < 16) {
+      const int32_t turn = c->m_turn;
+      plat::trigger_menu_item(c->menu(), 2237);
+      ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
+      capital = c->find_unit(capital_id);
+      ASSERT_NE(capital, nullptr);
+    }
+    // The units offered are put on sentry, as a player leaves them to guard
+    // the capital, so that the capital is what its square shows.
+    for (int k = 0; k < 8; ++k) {
+      GameUnit* u = c->current_unit();
+      if (!u || u->m_host_id != capital_id) break;
+      const int32_t id = u->m_unit_id;
+      plat::post_message(g_main_window, plat::WM_COMMAND, 2028, 0);
+      ASSERT_TRUE(pump_until([&] { return c->current_unit() == nullptr || c->current_unit()->m_unit_id != id; }, 5000));
+      ASSERT_TRUE(wait_for_my_turn(c->m_turn, 5000));
+    }
   }
 
   testsupport::TempDir m_saves;
@@ -279,12 +299,8 @@ TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnF
   ASSERT_TRUE(wait_for_my_turn(2, 90000)) << "the computer's turn did not come back";
   EXPECT_EQ(c->m_turn, 2);
 
-  // Units the cities make wait sentried inside them; with "Ignore Sentry
-  // Units" switched off the queue offers them to the player.
-  EXPECT_TRUE(c->queue_rules()[1]);
-  plat::trigger_menu_item(c->menu(), 2270);
-  pump_until([&] { return !c->queue_rules()[1]; }, 3000);
-  ASSERT_FALSE(c->queue_rules()[1]);
+  // Units the cities make wait inside them without orders, and the queue
+  // offers each to the player at the turn it comes.
   auto mover = [&]() -> GameUnit* {
     GameUnit* u = c->current_unit();
     return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
@@ -298,7 +314,7 @@ TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnF
   ASSERT_NE(walker, nullptr) << "no unit that can move by turn " << c->m_turn;
   // Standing orders ran until a unit needs the player: it is current, shown
   // and under the cursor.
-  EXPECT_EQ(current_order_kind(*walker), ORDER_SENTRY);
+  EXPECT_EQ(current_order_kind(*walker), -1);
   EXPECT_EQ(c->shown_unit(), walker);
   EXPECT_GT(panels->queued_units, 0);
   EXPECT_EQ(panels->queue_mismatches, 0);

@@ -124,8 +124,11 @@ class Driver {
 
 // A started game asks at each turn start and for each idle city: answered as
 // a person would, by processing the units and choosing the first type offered.
+// When the units are done the game asks whether the turn is over: not yet, the
+// tests end their turns by End Turn.
 inline void answer_turn_questions(Driver& driver) {
   driver.always(IDD_START_TURN, [](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, IDC_PROCESS_UNITS)); });
+  driver.always(IDD_END_TURN_PROMPT, [](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, plat::IDCANCEL)); });
   driver.always(IDD_PRODUCTION, [](plat::Hwnd d) {
     plat::simulate_click(plat::dialog_item(d, IDC_PROD_ROW0));
     plat::simulate_click(plat::dialog_item(d, IDC_PROD_SET_SINGLE));
