@@ -201,7 +201,6 @@ void Journey::give_up(const std::string& why) {
 
 void Journey::tick() {
   const long long t = now_ms();
-  if (m_hold) return;
   if (m_giving_up) {
     // Close whatever is open, down to the main window, and leave the loop.
     for (int answer : {plat::IDCANCEL, plat::IDOK, plat::IDNO})
@@ -229,6 +228,9 @@ void Journey::tick() {
         act(a);
         return;
       }
+  // While an act settles its input only the standing answers act: a question
+  // that its input raised is answered as a person would, the next step waits.
+  if (m_hold) return;
   if (m_next >= m_steps.size()) {
     // Every step acted: close the program as a person would, from its window,
     // and say yes to leaving.
