@@ -296,8 +296,8 @@ LResult MapEditor::tool_panel_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       if (pictures) tab_set_image_list(tabs, m_tab_images);
       static const char* const kLetters[4] = {"T", "P", "A", "U"};
       for (int i = 0; i < 4; ++i) tab_insert_item(tabs, i, pictures ? "" : kLetters[i], pictures ? i : -1);
-      // Room for the upright pictures inside the folded panel's 28 pixels.
-      tab_set_item_size(tabs, 52, 26);  // along the strip, across it
+      // Picture tabs take their pictures' size; letters get room inside the folded panel's 28 pixels.
+      if (!pictures) tab_set_item_size(tabs, 26, 24);
       tab_set_cur_sel(tabs, g_current_tab);
       set_tool_panel_texts();
       enable_window(dialog_item(d, IDC_TB_PASTE), false);
