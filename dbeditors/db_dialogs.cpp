@@ -218,5 +218,15 @@ void report_missing_pictures(const std::vector<std::string>& missing) {
 }
 
 std::string database_folder(const std::string& base_folder, const char* icon_name) {
-  return base_folder + "\\" + (icon_name ? icon_name : "");
+  // The folder name comes from the database file: anything but a plain name
+  // would lead saving and deleting into another folder.
+  const std::string name = icon_name ? icon_name : "";
+  if (name.empty() || name == "." || !is_plain_file_name(name.c_str())) {
+    editor_message("The database's folder name" + (name.empty() ? std::string() : " \"" + name + "\"") +
+                       " is missing or not a plain folder name (it may not hold \\, /, :, .. or control "
+                       "characters). The database was not loaded.",
+                   "Database Refused", MB_OK);
+    return "";
+  }
+  return base_folder + "\\" + name;
 }

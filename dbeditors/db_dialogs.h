@@ -35,5 +35,6 @@ bool import_database_file(const char* directory, const char* filter, const char*
 std::string choose_database_file(const std::string& folder, const char* filter, const char* title);
 // The one message listing the pictures a database lacks; nothing when none is missing.
 void report_missing_pictures(const std::vector<std::string>& missing);
-// A loaded database's folder: the database folder and its folder name.
+// A loaded database's folder: the database folder and its folder name; "" after
+// a message when the folder name is not a plain name.
 std::string database_folder(const std::string& base_folder, const char* icon_name);

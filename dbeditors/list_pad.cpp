@@ -1,6 +1,8 @@
 #include "dbeditors/list_pad.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/message_box.h"
@@ -46,6 +48,93 @@ void move_chooser_row(Hwnd d, int delta) {
   list_view_ensure_visible(list, at);
 }
 
+// A heading dragged to another place of the chooser's list.
+struct ChooserDrag {
+  WndProc list_proc = nullptr;
+  int pressed = -1;  // the row under the press, until the pointer moves far enough
+  Point press;
+  bool dragging = false;
+  int item = -1;
+  Himagelist image = nullptr;
+  Rect area;
+};
+ChooserDrag g_drag;
+
+Point point_of(LParam lp) {
+  return {static_cast<int16_t>(low_word(static_cast<std::uintptr_t>(lp))),
+          static_cast<int16_t>(high_word(static_cast<std::uintptr_t>(lp)))};
+}
+
+void end_chooser_drag() {
+  if (!g_drag.dragging) return;
+  image_list_drag_leave();
+  image_list_end_drag();
+  if (g_drag.image) image_list_destroy(g_drag.image);
+  g_drag.image = nullptr;
+  g_drag.dragging = false;
+  release_capture();
+}
+
+void begin_chooser_drag(Hwnd list, Point at) {
+  g_drag.item = g_drag.pressed;
+  g_drag.pressed = -1;
+  g_drag.image = list_view_create_drag_image(list, g_drag.item);
+  image_list_begin_drag(g_drag.image, 0, Point{at.x - g_drag.press.x + 8, 8});
+  image_list_drag_enter(list, at);
+  g_drag.area = client_rect(list);
+  set_capture(list);
+  set_focus(list);
+  g_drag.dragging = true;
+}
+
+// Drops the dragged row before the row under the point, or at the end when no row is there.
+void drop_chooser_row(Hwnd list, Point at) {
+  const int from = g_drag.item;
+  end_chooser_drag();
+  const int to = list_view_hit_test(list, at);
+  if (from < 0 || to == from) return;
+  std::string text = list_view_item_text(list, from, 0);
+  if (text.size() > 200) text.resize(200);
+  const LParam data = list_view_item_data(list, from);
+  list_view_delete_item(list, from);
+  const int placed = list_view_insert_item(list, to < 0 ? list_view_count(list) : to, text, data);
+  for (int i = 0; i < list_view_count(list); ++i) list_view_set_selected(list, i, i == placed);
+  list_view_ensure_visible(list, placed);
+}
+
+LResult chooser_list_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  const Point at = point_of(lp);
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      g_drag.pressed = list_view_hit_test(w, at);
+      g_drag.press = at;
+      break;
+    case WM_MOUSEMOVE:
+      if (g_drag.dragging) {
+        const Rect& r = g_drag.area;
+        if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) image_list_drag_move(at);
+        else end_chooser_drag();
+        return 0;
+      }
+      if (g_drag.pressed >= 0 && (wp & MK_LBUTTON) &&
+          std::abs(at.x - g_drag.press.x) + std::abs(at.y - g_drag.press.y) > 4) {
+        begin_chooser_drag(w, at);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      g_drag.pressed = -1;
+      if (g_drag.dragging) {
+        // The list sees its release too, so that its own press ends.
+        const LResult r = call_window_proc(g_drag.list_proc, w, msg, wp, lp);
+        drop_chooser_row(w, at);
+        return r;
+      }
+      break;
+  }
+  return call_window_proc(g_drag.list_proc, w, msg, wp, lp);
+}
+
 LResult column_names_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult r = dbeditor_dialog_prelude(d, msg, wp, lp)) return r;
   ListColumn* columns = reinterpret_cast<ListColumn*>(window_user_data(d));
@@ -61,8 +150,17 @@ LResult column_names_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
         list_view_insert_item(list, i, heading ? heading : "", i);
       }
       if (list_view_count(list) > 0) list_view_set_selected(list, 0, true);
+      g_drag = ChooserDrag{};
+      g_drag.list_proc = set_window_proc(list, chooser_list_proc);
       return 1;
     }
+    case WM_MOUSEMOVE:
+      end_chooser_drag();  // the pointer left the list
+      return 0;
+    case WM_DESTROY:
+      end_chooser_drag();
+      g_drag = ChooserDrag{};
+      return 0;
     case WM_COMMAND:
       switch (low_word(wp)) {
         case IDC_COLUMN_UP: move_chooser_row(d, -1); return 1;
@@ -73,10 +171,14 @@ LResult column_names_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
           for (int i = 0; columns[i].kind != COL_END; ++i) copy.push_back(columns[i]);
           for (int i = 0; i < list_view_count(list) && i < static_cast<int>(copy.size()); ++i)
             columns[i] = copy[static_cast<std::size_t>(list_view_item_data(list, i))];
+          end_chooser_drag();
           end_dialog(d, IDOK);
           return 1;
         }
-        case IDCANCEL: end_dialog(d, 0); return 1;
+        case IDCANCEL:
+          end_chooser_drag();
+          end_dialog(d, 0);
+          return 1;
       }
       break;
   }

@@ -292,9 +292,11 @@ void TerrainDBEditor::load_database() {
     return;
   const std::string path = choose_database_file();
   if (path.empty()) return;
-  m_db = std::make_unique<TerrDB>();
-  load_terr_db(path.c_str(), *m_db);
-  const std::string directory = database_folder(terrain_folder(), m_db->icon_name);
+  auto db = std::make_unique<TerrDB>();
+  load_terr_db(path.c_str(), *db);
+  const std::string directory = database_folder(terrain_folder(), db->icon_name);
+  if (directory.empty()) return;  // the open database stays
+  m_db = std::move(db);
   replace_string(m_db->directory, directory.c_str());
   report_missing_pictures(*m_db);
   refresh();
@@ -303,6 +305,11 @@ void TerrainDBEditor::load_database() {
 void TerrainDBEditor::save_database() {
   if (!m_db) {
     editor_message("No Database To Save!", "", MB_OK);
+    return;
+  }
+  // Without a folder of its own the database would be written into the start folder.
+  if (!m_db->icon_name || !*m_db->icon_name) {
+    save_database_as();
     return;
   }
   const std::string directory = m_db->directory ? m_db->directory : "";
@@ -341,6 +348,7 @@ void TerrainDBEditor::merge_database() {
   TerrDB other;
   load_terr_db(path.c_str(), other);
   const std::string directory = database_folder(terrain_folder(), other.icon_name);
+  if (directory.empty()) return;
   replace_string(other.directory, directory.c_str());
   report_missing_pictures(other);
   merge_terrain_db(*m_db, other);
@@ -355,7 +363,11 @@ void TerrainDBEditor::delete_database() {
                      "**** WARNING *****", MB_YESNO) != IDYES)
     return;
   const std::string directory = m_db->directory ? m_db->directory : "";
-  if (!remove_database_folder(directory, "TerrDB.ini")) editor_message("Was unable to remove the directory.", directory, MB_OK);
+  // A new database whose folder was never made still points at the start
+  // folder, whose pictures are the defaults of every new database.
+  const bool own_folder = m_db->icon_name && *m_db->icon_name;
+  if (!own_folder || !remove_database_folder(directory, "TerrDB.ini"))
+    editor_message("Was unable to remove the directory.", directory, MB_OK);
   m_db.reset();
   refresh();
 }

@@ -400,9 +400,15 @@ void UnitDBEditor::load_database() {
     return;
   const std::string path = choose_database_file("Select The Database File To Load");
   if (path.empty()) return;
+  std::string directory;
+  {
+    UnitDB probe;
+    load_unit_db(path.c_str(), probe);
+    directory = database_folder(unit_folder(), probe.icon_name);
+  }
+  if (directory.empty()) return;  // the open database stays
   m_unit_db.clear();
   load_unit_db(path.c_str(), m_unit_db);
-  const std::string directory = database_folder(unit_folder(), m_unit_db.icon_name);
   replace_string(m_unit_db.directory, directory.c_str());
   report_missing_pictures(m_unit_db);
   refresh();
@@ -446,6 +452,7 @@ void UnitDBEditor::merge_database() {
   UnitDB other;
   load_unit_db(path.c_str(), other);
   const std::string directory = database_folder(unit_folder(), other.icon_name);
+  if (directory.empty()) return;
   replace_string(other.directory, directory.c_str());
   report_missing_pictures(other);
   merge_unit_db(m_unit_db, other);
@@ -476,6 +483,10 @@ void UnitDBEditor::battle_odds() {
     m_terr_db.clear();
     load_terr_db(path.c_str(), m_terr_db);
     const std::string directory = database_folder(terrain_folder(), m_terr_db.icon_name);
+    if (directory.empty()) {
+      m_terr_db.clear();
+      return;
+    }
     replace_string(m_terr_db.directory, directory.c_str());
     m_battle_calculator = std::make_unique<BattleOddsCalculator>(&m_unit_db, &m_terr_db);
   }

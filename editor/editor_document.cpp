@@ -1198,7 +1198,8 @@ void MapEditorDocument::copy_unit_area() {
 
 void MapEditorDocument::paste_unit_area() {
   const MapLoc ul = m_unit_area_upper_left, lr = m_unit_area_lower_right;
-  if (!has_document() || !area_is_valid(ul, lr)) return;
+  // An empty clipboard pastes nothing, so it clears nothing either.
+  if (!has_document() || !area_is_valid(ul, lr) || m_unit_clipboard.empty()) return;
   delete_units_in_area();
   auto record = std::make_unique<UnitPlacementRecord>();
   for (int id : m_unit_clipboard) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "platform/core/files.h"
 #include "platform/gui/gdi.h"
@@ -15,6 +17,7 @@
 #include "platform/gui/window.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "settings/unit_names.h"
 #include "settings/util.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
@@ -152,6 +155,8 @@ MapEditor::MapEditor() {
 MapEditor::~MapEditor() {
   m_doc.clear_undo_stacks();
   deactivate();
+  // Names given out here do not carry into the next session.
+  free_unit_names();
   if (m_popup_menus) plat::destroy_menu(m_popup_menus);
   if (g_current_map_view == this) g_current_map_view = nullptr;
   if (g_map_editor == this) g_map_editor = nullptr;
@@ -200,6 +205,7 @@ void MapEditor::show_start_panel() {
   // Nothing copied survives the document.
   if (m_tool_panel) plat::enable_window(plat::dialog_item(m_tool_panel, IDC_TB_PASTE), false);
   update_unit_paste();
+  show_status_panes(false);
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_GRAYED);
   on_resize();
   if (m_start_panel) {
@@ -207,11 +213,32 @@ void MapEditor::show_start_panel() {
     plat::show_window(m_start_panel, plat::SW_SHOW);
   }
   show_status("Please load a map or scenario, or make a new one!", false);
+  // The focus goes to the panel unless a dialog over the main window holds it.
+  const plat::Hwnd active = plat::active_window();
+  if (m_start_panel && (!active || active == g_main_window)) plat::set_focus(m_start_panel);
   stop_cursor_blink();
+}
+
+void MapEditor::show_status_panes(bool shown) {
+  if (!status_bar()) return;
+  for (int id : {IDC_WHEEL_AXIS, IDC_TURN_PANE, IDC_PICTURE_PANE})
+    plat::show_window(plat::dialog_item(status_bar(), id), shown ? plat::SW_SHOW : plat::SW_HIDE);
+}
+
+void MapEditor::free_database_pictures() {
+  for (auto& strips : m_category_strips) delete_bitmap_map(strips);
+  free_unit_pictures();
+}
+
+void MapEditor::free_unit_pictures() {
+  for (plat::Hgdi& master : m_unit_master) delete_object_and_clear(master);
+  delete_icon_set_index(m_icon_sets);
 }
 
 void MapEditor::show_document() {
   refresh_columns();
+  // The pictures are made anew: this document's databases may not be the last one's.
+  free_database_pictures();
   std::string path;
   load_zoom_graphics(*m_doc.m_terr_db, path);
   build_unit_images();
@@ -219,6 +246,7 @@ void MapEditor::show_document() {
   set_cursor_square(MapLoc(0, 0));
   if (m_menu) plat::enable_menu_item(m_menu, 2633, plat::MF_ENABLED);
   if (m_start_panel) plat::show_window(m_start_panel, plat::SW_HIDE);
+  show_status_panes(true);
   fold_tool_panel_for_document();
   update_tab_access();
   refresh_terrain_palette();
@@ -264,6 +292,7 @@ bool MapEditor::load_document(const std::string& path, bool scenario) {
   if (!result.ok()) {
     report(result);
     show_start_panel();
+    collapse_tool_panel();
     return false;
   }
   show_document();
@@ -272,7 +301,10 @@ bool MapEditor::load_document(const std::string& path, bool scenario) {
 
 bool MapEditor::save_document(const std::string& folder, const std::string& name, bool scenario) {
   const EditorFileResult result = scenario ? m_doc.save_scenario(folder, name) : m_doc.save_map(folder, name);
+  // Saving empties the units clipboard.
+  update_unit_paste();
   report(result);
+  if (result.ok()) show_status(scenario ? "Scenario Successfully Saved" : "Map Successfully Saved", true);
   return result.ok();
 }
 
@@ -291,7 +323,7 @@ void MapEditor::file_command(int id) {
   std::string folder = folder_setting(scenario ? PROP_QSN_FILE_PATH : PROP_QMP_FILE_PATH,
                                       scenario ? "maps_scns/qsn" : "maps_scns/qmp");
   std::string file;
-  const char* filter = scenario ? "Quorvale Scenario(*.qsn)|*.qsn" : "Quorvale Map(*.qmp)|*.qmp";
+  const char* filter = scenario ? "Quorvale Scenario(*.qsn)" : "Quorvale Map(*.qmp)";
   if (!choose_file_dialog(g_main_window, save, folder, file, filter, scenario ? "qsn" : "qmp",
                           scenario ? "Enter Scenario File Name" : "Enter Map File Name"))
     return;
@@ -328,7 +360,7 @@ void MapEditor::old_file_command(int id) {
                                       scenario ? "maps_scns/qsn" : "maps_scns/qmp");
   std::string file;
   if (!choose_file_dialog(g_main_window, false, folder, file,
-                          scenario ? "QRIX Scneario File (*.scn)|*.scn" : "QRIX Map File (*.map)|*.map",
+                          scenario ? "QRIX Scneario File (*.scn)" : "QRIX Map File (*.map)",
                           scenario ? "scn" : "map", scenario ? "Enter QRIX Scn File Name" : "Enter QRIX Map File Name"))
     return;
   import_old_document(plat::join_path(folder, file), scenario);
@@ -343,6 +375,7 @@ void MapEditor::zoom(int index) {
   m_square_size = size;
   if (m_menu) plat::check_menu_item(m_menu, static_cast<unsigned>(2560 + index), plat::MF_CHECKED);
   set_int_property(PROP_LAST_ZOOM, index);
+  save_int_property(PROP_LAST_ZOOM);
   update_scroll_bars();
   rebuild_map();
 }
@@ -528,11 +561,24 @@ void MapEditor::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc window_d
   if (copy_area_to_screen(from, to, memory_dc, window_dc, info, dirty)) return;
   int x = 0, y = 0, cols = 0, rows = 0, aw = 0, ah = 0;
   map_area_metrics(from, to, x, y, cols, rows, aw, ah, info, dirty);
-  const int s = info.square_size;
+  if (!info.terrain || !m_doc.m_terr_db) return;
+  const int s = info.square_size, base = std::max(1, info.base_square_size);
+  // The strips of this zoom level hold cells of the square size itself.
   const CategoryStrips& strips = m_category_strips[zoom_index(s)];
+  const bool flat = s <= info.pixel_limit;
+  struct Spot {
+    MapLoc square;
+    int x, y;
+  };
+  // One pass per terrain number, in the order the column walk meets them, so
+  // that each strip or brush is selected once.
+  std::vector<uint16_t> numbers;
+  std::vector<std::vector<Spot>> passes;
+  std::map<uint16_t, std::size_t> pass_of;
   for (int c = 0; c < cols; ++c)
     for (int r = 0; r < rows; ++r) {
-      if (x + c * s >= aw || y + r * s >= ah) continue;
+      const int px = x + c * s, py = y + r * s;
+      if (px >= aw || py >= ah) continue;
       int sx = from.x + c, sy = from.y + r;
       if (sx >= info.width) {
         if (!info.h_wrap) continue;
@@ -542,21 +588,59 @@ void MapEditor::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc window_d
         if (!info.v_wrap) continue;
         sy %= info.height;
       }
-      const MapLoc square(sx, sy);
-      const int px = x + c * s, py = y + r * s;
-      TerrainSquare sq;
-      sq.square = square;
-      sq.x = px;
-      sq.y = py;
-      sq.reference = memory_dc;
-      sq.target = memory_dc;
-      sq.scale = false;
-      sq.terrain = info.terrain;
-      sq.strips = &strips;
-      draw_terrain_square(sq, info);
-      draw_square_layers(square, px, py, memory_dc, memory_dc, true, info);
-      if (m_doc.square_flag(square) & 0x80) draw_top_unit(square, px, py, memory_dc, memory_dc, info);
+      const uint16_t t = info.terrain[sx][sy];
+      auto [it, added] = pass_of.try_emplace(t, passes.size());
+      if (added) {
+        numbers.push_back(t);
+        passes.emplace_back();
+      }
+      passes[it->second].push_back({MapLoc(sx, sy), px, py});
     }
+  Hdc source = plat::create_compatible_dc(memory_dc);
+  plat::Hgdi old_source = nullptr;
+  for (std::size_t p = 0; p < numbers.size(); ++p) {
+    const uint16_t t = numbers[p];
+    const TerrainCategory* c = m_doc.m_terr_db->category_of_terrain(t);
+    plat::Hgdi brush = nullptr, strip = nullptr;
+    int offset = -1, cell = s;
+    if (flat && c) {
+      brush = plat::create_solid_brush(plat::rgb(c->red, c->green, c->blue));
+    } else {
+      if (c) {
+        offset = c->id == CAT_BLANK ? 0 : (static_cast<int>(t) - c->icon_base) * s;
+        auto found = strips.find(c->id);
+        if (found != strips.end()) strip = found->second;
+      }
+      if (offset < 0 || !plat::is_bitmap(strip)) {
+        // The blank picture is kept at the base size.
+        strip = info.blank_terrain_image;
+        offset = 0;
+        cell = base;
+      }
+      if (plat::is_bitmap(strip)) {
+        plat::Hgdi previous = plat::select_object(source, strip);
+        if (!old_source) old_source = previous;
+      } else {
+        strip = nullptr;
+      }
+    }
+    for (const Spot& spot : passes[p]) {
+      if (brush) {
+        plat::fill_rect(memory_dc, plat::Rect{spot.x, spot.y, spot.x + s, spot.y + s}, brush);
+      } else if (strip && cell == s) {
+        plat::bit_blt(memory_dc, spot.x, spot.y, s, s, source, offset, 0, plat::SRCCOPY);
+      } else if (strip) {
+        const int mode = plat::set_stretch_blt_mode(memory_dc, plat::COLORONCOLOR);
+        plat::stretch_blt(memory_dc, spot.x, spot.y, s, s, source, offset, 0, cell, cell, plat::SRCCOPY);
+        plat::set_stretch_blt_mode(memory_dc, mode);
+      }
+      draw_square_layers(spot.square, spot.x, spot.y, memory_dc, memory_dc, true, info);
+      if (m_doc.square_flag(spot.square) & 0x80) draw_top_unit(spot.square, spot.x, spot.y, memory_dc, memory_dc, info);
+    }
+    if (brush) plat::delete_object(brush);
+  }
+  if (old_source) plat::select_object(source, old_source);
+  plat::delete_dc(source);
 }
 
 void MapEditor::draw_square_layers(MapLoc square, int x, int y, Hdc reference, Hdc target, bool scale,
@@ -625,6 +709,16 @@ void MapEditor::draw_turn_pane(const plat::DrawItemStruct* item) {
   plat::Hgdi white = plat::create_solid_brush(plat::rgb(255, 255, 255));
   plat::fill_rect(item->hdc, r, white);
   plat::delete_object(white);
+  // A 2-pixel frame: dark top and left, darker bottom and right.
+  auto band = [&](plat::Rect edge, plat::ColorRef colour) {
+    plat::Hgdi brush = plat::create_solid_brush(colour);
+    plat::fill_rect(item->hdc, edge, brush);
+    plat::delete_object(brush);
+  };
+  band({r.left, r.top, r.right, r.top + 2}, plat::rgb(12, 12, 12));
+  band({r.left, r.top, r.left + 2, r.bottom}, plat::rgb(12, 12, 12));
+  band({r.left, r.bottom - 2, r.right, r.bottom}, plat::rgb(4, 4, 4));
+  band({r.right - 2, r.top, r.right, r.bottom}, plat::rgb(4, 4, 4));
   char text[32];
   std::snprintf(text, sizeof text, "%d x %d", m_doc.m_brush_size, m_doc.m_brush_size);
   plat::set_bk_color(item->hdc, plat::rgb(255, 255, 255));
@@ -635,7 +729,9 @@ void MapEditor::draw_turn_pane(const plat::DrawItemStruct* item) {
 void MapEditor::draw_picture_pane(const plat::DrawItemStruct* item) {
   const int player_entry = m_doc.m_selected_player_unit, neutral_entry = m_doc.m_selected_neutral_unit;
   const auto& t = m_doc.m_layer_tools;
-  if (player_entry >= 0 || neutral_entry >= 0)
+  if (!m_doc.m_unit_db)
+    draw_tool_picture(item, PICTURE_NONE, -1, -1, false);  // plain grey without a unit database
+  else if (player_entry >= 0 || neutral_entry >= 0)
     draw_tool_picture(item, PICTURE_UNIT, player_entry >= 0 ? player_entry : neutral_entry,
                       player_entry >= 0 ? m_doc.m_current_player : -1, true);
   else if (m_doc.m_selected_terrain >= 0)

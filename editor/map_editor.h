@@ -169,6 +169,11 @@ class MapEditor : public ClientBase, public MapView {
   void zoom(int index);
   void refresh_columns();
   void build_unit_images();
+  // Empties the zoom strips, the unit master bitmaps and the icon-set index.
+  void free_database_pictures();
+  void free_unit_pictures();
+  // The status bar's wheel, turn and picture panes, shown only with a document.
+  void show_status_panes(bool shown);
 
   MapEditorDocument m_doc;
   std::string m_terr_root, m_unit_root;

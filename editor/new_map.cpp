@@ -1,6 +1,9 @@
 #include "editor/new_map.h"
 
+#include <strings.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "control/named_mutex.h"
@@ -355,10 +358,22 @@ const SliderRow* slider_row_of(int id) {
 std::string chosen_builder(Hwnd d) {
   std::string folder = get_string_property(PROP_1) ? get_string_property(PROP_1) : ".";
   std::string file;
-  if (!choose_file_dialog(d, false, folder, file, "Quorvale World Build DLL(*.dll)|*.dll", "dll",
+  if (!choose_file_dialog(d, false, folder, file, "Quorvale World Build Plug-in(*.so)", "so",
                           "Select The World Build To Load"))
     return "";
-  return file.size() > 4 ? file.substr(0, file.size() - 4) : "";
+  return world_builder_name(file);
+}
+
+std::string world_builder_name(const std::string& file) {
+  // The configuration keeps the plug-in's name; the loader finds its file by it.
+  for (const char* ending : {".so", ".dll"}) {
+    const std::size_t n = std::strlen(ending);
+    if (file.size() > n && strcasecmp(file.c_str() + file.size() - n, ending) == 0) {
+      const std::string name = file.substr(0, file.size() - n);
+      return is_plain_file_name(name.c_str()) ? name : "";
+    }
+  }
+  return "";
 }
 
 void press_run_button(Hwnd d, const std::function<bool()>& run) {
@@ -387,7 +402,7 @@ namespace {
 void settings_menu(Hwnd d, int command) {
   std::string folder = get_string_property(PROP_QMD_FILE_PATH) ? get_string_property(PROP_QMD_FILE_PATH) : "maps_scns";
   std::string file;
-  const char* filter = "Quorvale Map Editor File (*.qme)|*.qme";
+  const char* filter = "Quorvale Map Editor File (*.qme)";
   const bool save = command == IDM_NM_SAVE;
   if (!choose_file_dialog(d, save, folder, file, filter, "qme",
                           save ? "Enter Map Editor Data File To Save" : "Select Map Editor Data File To Load"))
@@ -667,13 +682,13 @@ void MapEditor::new_map(bool use_defaults) {
       }
   } else {
     std::string folder = terr_folder, file = "TerrDB.ini";
-    if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Terrain Database File(TerrDB.ini)|TerrDB.ini",
+    if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Terrain Database File(TerrDB.ini)",
                             "ini", "Select The Database File To Load"))
       return;
     terr_path = join_path(folder, file);
     folder = unit_folder;
     file = "UnitDB.ini";
-    if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Unit Database File(UnitDB.ini)|UnitDB.ini",
+    if (!choose_file_dialog(g_main_window, false, folder, file, "Quorvale Unit Database File(UnitDB.ini)",
                             "ini", "Select The Database File To Load"))
       return;
     unit_path = join_path(folder, file);

@@ -82,8 +82,10 @@ struct SliderRow {
 extern const SliderRow kSliderRows[6];
 
 void register_new_map_template();
-// "Find" of a builder library: the chosen file's base name, or empty.
+// "Find" of a builder plug-in: the chosen file's name as the configuration
+// keeps it (without ".so" or ".dll"), or empty.
 std::string chosen_builder(plat::Hwnd d);
+std::string world_builder_name(const std::string& file);
 // "Make It" and "Add Units": both buttons off while the run lasts; the dialog
 // ends with 0 when it succeeded, else the buttons come back.
 void press_run_button(plat::Hwnd d, const std::function<bool()>& run);

@@ -261,9 +261,11 @@ void MapEditor::replace_unit_database() {
     m_doc.m_unit_clipboard.clear();
     m_doc.m_units.clear();
     m_doc.m_unit_db.reset();
+    free_unit_pictures();
+    update_unit_paste();
   }
   std::string folder = unit_root(), file;
-  if (choose_file_dialog(g_main_window, false, folder, file, "Quorvale Unit Database File(UnitDB.ini)|UnitDB.ini",
+  if (choose_file_dialog(g_main_window, false, folder, file, "Quorvale Unit Database File(UnitDB.ini)",
                          "ini", "Select The Database File To Load")) {
     m_doc.m_unit_db = std::make_unique<UnitDB>();
     load_unit_db(join_path(folder, file).c_str(), *m_doc.m_unit_db);

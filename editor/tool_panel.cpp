@@ -10,7 +10,10 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/gdi_helpers.h"
 #include "shell/layout_manager.h"
 #include "shell/map_view.h"
 #include "shell/program.h"
@@ -158,24 +161,13 @@ std::vector<int> layout_ids() {
   return ids;
 }
 
-// The tab strip's four pictures: a small glyph per page.
+// The tab strip's pictures, 12 by 48 pixels each, from the tab bitmap file;
+// without the file the list stays empty.
 Himagelist make_tab_images() {
-  Himagelist list = image_list_create(16, 16);
-  const char* glyphs[4] = {"T", "P", "A", "U"};
-  for (const char* glyph : glyphs) {
-    Hgdi bitmap = create_bitmap(16, 16);
-    Hdc dc = create_compatible_dc();
-    Hgdi old = select_object(dc, bitmap);
-    Hgdi back = create_solid_brush(rgb(220, 220, 220));
-    fill_rect(dc, {0, 0, 16, 16}, back);
-    delete_object(back);
-    set_bk_color(dc, rgb(220, 220, 220));
-    Rect r{0, 0, 16, 16};
-    draw_text(dc, glyph, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    select_object(dc, old);
-    delete_dc(dc);
-    image_list_add(list, bitmap);
-    delete_object(bitmap);
+  Himagelist list = image_list_create(12, 48);
+  if (Hgdi strip = load_bitmap_file(get_string_property(PROP_EDITTAB_BMP))) {
+    image_list_add(list, strip);
+    delete_object(strip);
   }
   return list;
 }
@@ -257,6 +249,7 @@ void MapEditor::show_tab_controls() {
 void MapEditor::collapse_tool_panel() {
   g_map_bands.right_panel_width = kToolPanelFolded;
   show_tab_controls();
+  if (m_tool_panel) show_window(m_tool_panel, SW_SHOW);
   on_resize();
 }
 
@@ -299,10 +292,12 @@ LResult MapEditor::tool_panel_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       select_tool_tab(g_current_tab);
       Hwnd tabs = dialog_item(d, IDC_TP_TABS);
       if (!m_tab_images) m_tab_images = make_tab_images();
-      tab_set_image_list(tabs, m_tab_images);
-      for (int i = 0; i < 4; ++i) tab_insert_item(tabs, i, "", i);
-      // Room for the 16-pixel pictures inside the folded panel's 28 pixels.
-      tab_set_item_size(tabs, 26, 24);
+      const bool pictures = image_list_count(m_tab_images) >= 4;
+      if (pictures) tab_set_image_list(tabs, m_tab_images);
+      static const char* const kLetters[4] = {"T", "P", "A", "U"};
+      for (int i = 0; i < 4; ++i) tab_insert_item(tabs, i, pictures ? "" : kLetters[i], pictures ? i : -1);
+      // Picture tabs take their pictures' size; letters get room inside the folded panel's 28 pixels.
+      if (!pictures) tab_set_item_size(tabs, 26, 24);
       tab_set_cur_sel(tabs, g_current_tab);
       set_tool_panel_texts();
       enable_window(dialog_item(d, IDC_TB_PASTE), false);

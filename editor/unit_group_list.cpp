@@ -19,6 +19,7 @@
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/layout_manager.h"
+#include "shell/list_utils.h"
 #include "shell/program.h"
 
 using namespace plat;
@@ -426,6 +427,8 @@ LResult MapEditor::group_list_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NotifyHeader*>(lp);
+      if (header && static_cast<int>(header->id) == IDC_UG_LIST && header->code == NM_CUSTOMDRAW)
+        return draw_list_stripes(lp);
       if (header && static_cast<int>(header->id) == IDC_UG_LIST && header->code == LVN_COLUMNCLICK) {
         const int column = reinterpret_cast<const NotifyListView*>(lp)->subitem;
         if (column < 0 || column >= 10) return 0;

@@ -92,6 +92,10 @@ void list_view_set_selected(Hwnd v, int item, bool on);
 int list_view_next_selected(Hwnd v, int after = -1);  // -1 when none
 int list_view_find_data(Hwnd v, LParam data);
 void list_view_ensure_visible(Hwnd v, int item);
+// The row under a point of the list's client area (headings included), -1 for none.
+int list_view_hit_test(Hwnd v, Point client);
+// The picture of a row for dragging: an image list of one image.
+Himagelist list_view_create_drag_image(Hwnd v, int item);
 // Shows an image of the list before the item's first cell (rows grow to the image height).
 void list_view_set_item_image(Hwnd v, int item, Himagelist list, int index);
 // Sorts rows by a compare function of two rows' item data (negative, 0, positive).

@@ -558,6 +558,27 @@ void list_view_ensure_visible(Hwnd h, int item) {
   auto* t = widget_as<QTreeWidget>(h);
   if (t && item >= 0 && item < t->topLevelItemCount()) t->scrollToItem(t->topLevelItem(item));
 }
+int list_view_hit_test(Hwnd h, Point p) {
+  auto* t = widget_as<QTreeWidget>(h);
+  if (!t) return -1;
+  const QPoint vp = t->viewport()->mapFrom(t, QPoint(p.x, p.y));
+  if (!t->viewport()->rect().contains(vp)) return -1;
+  return row_of(t, t->itemAt(vp));
+}
+Himagelist list_view_create_drag_image(Hwnd h, int item) {
+  auto* t = widget_as<QTreeWidget>(h);
+  if (!t || item < 0 || item >= t->topLevelItemCount()) return nullptr;
+  QRect r = t->visualItemRect(t->topLevelItem(item));
+  if (r.isEmpty()) r = QRect(0, 0, 100, t->fontMetrics().height() + 2);
+  r.setLeft(0);
+  r.setRight(std::max(r.right(), t->viewport()->width() - 1));
+  const QPixmap pm = t->viewport()->grab(r);
+  auto* list = new ImageListObject;
+  list->cx = pm.width();
+  list->cy = pm.height();
+  list->images.push_back(pm.toImage().convertToFormat(QImage::Format_ARGB32));
+  return list;
+}
 void list_view_sort(Hwnd h, ListCompare compare, LParam param) {
   auto* t = widget_as<QTreeWidget>(h);
   if (!t || !compare) return;

@@ -3,8 +3,11 @@
 // categories, locked and saved, the battle odds window answers the controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dbeditors/ai_registry_pad.h"
 #include "dbeditors/battle_odds.h"
+#include "dbeditors/db_texts.h"
 #include "dbeditors/templates.h"
 #include "dbeditors/terrain_db_editor.h"
 #include "dbeditors/unit_db_editor.h"
@@ -12,6 +15,7 @@
 #include "platform/gui/messages.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_file.h"
+#include "settings/texts.h"
 #include "shell/main_menu.h"
 #include "tests/dbeditors/dbeditor_test_util.h"
 
@@ -240,6 +244,79 @@ TEST_F(DbScreens, TheColumnChooserReordersHeadingsAndCells) {
   pump([&] { return steps.finished() && !dialog_open(IDD_COLUMN_NAMES); });
   EXPECT_EQ(terrain_columns()[0].heading, 599);
   std::swap(terrain_columns()[0], terrain_columns()[1]);  // the table lasts for the run
+}
+
+// The chooser's rows are moved by dragging: onto another row, below the last
+// row to the end; dropping on itself or leaving the list changes nothing.
+TEST_F(DbScreens, DraggingAHeadingInTheChooserMovesItBeforeTheRowItIsDroppedOn) {
+  auto* editor = new TerrainDBEditor;
+  start(editor);
+  answer_file("Data/DB/Terr/Veldmark/TerrDB.ini");
+  command(201);
+  std::vector<ListColumn> kept;
+  for (int i = 0; terrain_columns()[i].kind != COL_END; ++i) kept.push_back(terrain_columns()[i]);
+  ASSERT_GE(kept.size(), 4u);
+  std::vector<std::string> order;
+  // A point in the middle of a row, found by the list's own hit test.
+  auto row_point = [](Hwnd list, int row) {
+    const Rect r = client_rect(list);
+    for (int y = 0; y < r.height(); ++y)
+      if (list_view_hit_test(list, Point{30, y}) == row) return Point{30, y + 4};
+    return Point{-1, -1};
+  };
+  auto drag = [&](Point from, Point to) {
+    simulate_drag(dialog_item(dialog(IDD_COLUMN_NAMES), 1638), from, to);
+    pump_pending();
+  };
+  auto rows = [&] {
+    Hwnd list = dialog_item(dialog(IDD_COLUMN_NAMES), 1638);
+    order.clear();
+    for (int i = 0; i < list_view_count(list); ++i) order.push_back(list_view_item_text(list, i, 0));
+    return true;
+  };
+  std::vector<std::string> before, after_first, after_end, after_self, after_leaving;
+  dbtest::Steps steps;
+  steps.start({[] { return dialog_open(IDD_COLUMN_NAMES); },
+               [&] { return rows() && (before = order, true); },
+               [&] {
+                 Hwnd list = dialog_item(dialog(IDD_COLUMN_NAMES), 1638);
+                 drag(row_point(list, 0), row_point(list, 2));
+                 return rows() && (after_first = order, true);
+               },
+               [&] {
+                 Hwnd list = dialog_item(dialog(IDD_COLUMN_NAMES), 1638);
+                 const Rect r = client_rect(list);
+                 drag(row_point(list, 0), Point{30, r.bottom - 3});
+                 return rows() && (after_end = order, true);
+               },
+               [&] {
+                 Hwnd list = dialog_item(dialog(IDD_COLUMN_NAMES), 1638);
+                 drag(row_point(list, 1), Point{row_point(list, 1).x + 10, row_point(list, 1).y});
+                 return rows() && (after_self = order, true);
+               },
+               [&] {
+                 Hwnd list = dialog_item(dialog(IDD_COLUMN_NAMES), 1638);
+                 const Rect r = client_rect(list);
+                 drag(row_point(list, 0), Point{r.right + 40, r.bottom + 40});
+                 return rows() && (after_leaving = order, true);
+               },
+               click_step(IDD_COLUMN_NAMES, IDOK)});
+  simulate_click(dialog_item(editor->pad_window(), IDC_PAD_COLUMNS));
+  pump([&] { return steps.finished() && !dialog_open(IDD_COLUMN_NAMES); });
+  ASSERT_GE(before.size(), 4u);
+  std::vector<std::string> expected = before;
+  // Row 0 dropped on row 2: taken out, then put in at index 2.
+  expected.erase(expected.begin());
+  expected.insert(expected.begin() + 2, before[0]);
+  EXPECT_EQ(after_first, expected);
+  // Below the last row: to the end.
+  std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+  EXPECT_EQ(after_end, expected);
+  EXPECT_EQ(after_self, expected);
+  EXPECT_EQ(after_leaving, expected);
+  // Ok puts the table in the order shown.
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_STREQ(get_text(terrain_columns()[i].heading), expected[i].c_str());
+  for (std::size_t i = 0; i < kept.size(); ++i) terrain_columns()[i] = kept[i];  // the table lasts for the run
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the editor's screen tests share: steps run from a timer while a modal
 // dialog's own loop runs, and the dialog that is open.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "editor/map_editor.h"
 #include "editor/new_map.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "shell/map_draw.h"
 #include "shell/progress_window.h"
 
 namespace editortest {
@@ -82,6 +85,43 @@ class Driver {
   std::size_t m_next = 0;
   bool m_running = false;
 };
+
+// The pixels of one square (rows top to bottom) as the editor's square pass
+// draws the whole map, from the map's origin, into a bitmap of the map area.
+inline std::vector<plat::ColorRef> drawn_square(MapEditor& editor, MapLoc square) {
+  MapViewInfo info;
+  editor.describe_map(info);
+  info.scroll_x = info.scroll_y = 0;
+  int aw = 0, ah = 0;
+  map_area_size(info, aw, ah);
+  plat::Hdc dc = plat::create_compatible_dc();
+  plat::Hgdi bitmap = plat::create_bitmap(std::max(aw, 1), std::max(ah, 1));
+  plat::Hgdi old = plat::select_object(dc, bitmap);
+  plat::Rect dirty{-1, -1, -1, -1};
+  editor.draw_squares(MapLoc(0, 0), MapLoc(info.width - 1, info.height - 1), dc, dc, info, dirty);
+  int x = 0, y = 0, columns = 0, rows = 0, w = 0, h = 0;
+  plat::Rect unused{-1, -1, -1, -1};
+  map_area_metrics(square, square, x, y, columns, rows, w, h, info, unused);
+  std::vector<plat::ColorRef> pixels;
+  for (int j = 0; j < info.square_size; ++j)
+    for (int i = 0; i < info.square_size; ++i) pixels.push_back(plat::get_pixel(dc, x + i, y + j));
+  plat::select_object(dc, old);
+  plat::delete_dc(dc);
+  plat::delete_object(bitmap);
+  return pixels;
+}
+
+// The pixels of a size x size cell of a bitmap whose left edge is at x.
+inline std::vector<plat::ColorRef> bitmap_cell(plat::Hgdi bitmap, int x, int size) {
+  plat::Hdc dc = plat::create_compatible_dc();
+  plat::Hgdi old = plat::select_object(dc, bitmap);
+  std::vector<plat::ColorRef> pixels;
+  for (int j = 0; j < size; ++j)
+    for (int i = 0; i < size; ++i) pixels.push_back(plat::get_pixel(dc, x + i, j));
+  plat::select_object(dc, old);
+  plat::delete_dc(dc);
+  return pixels;
+}
 
 plat::Hwnd open_dialog(int id);
 inline plat::Hwnd open_dialog(int id) {

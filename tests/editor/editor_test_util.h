@@ -67,9 +67,10 @@ inline MapCity stored(int32_t id, int x, int y, const char* type, int32_t owner,
 // 20 x 16, wrapping left to right: sea on row 0, plains elsewhere; two players
 // with capitals, a transport of player 0 carrying two infantry, a neutral city,
 // one treaty, a label and every layer.
-inline void write_fixture(const std::string& folder, const std::string& name, const TerrDB& terr) {
+inline void write_fixture(const std::string& folder, const std::string& name, const TerrDB& terr,
+                          const char* unit_db = "Veldmark") {
   MapBody body;
-  body.unit_db_name = "Veldmark";
+  body.unit_db_name = unit_db;
   body.width = 20;
   body.height = 16;
   body.wrap_x = true;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "editor/map_editor.h"
+#include "editor/tool_panel.h"
+#include "platform/core/profile.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -17,13 +21,16 @@
 #include "settings/property_store.h"
 #include "settings/settings_loader.h"
 #include "settings/texts.h"
+#include "settings/unit_names.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/gdi_helpers.h"
 #include "shell/hot_keys.h"
 #include "shell/colour_organizer.h"
 #include "shell/main_menu.h"
 #include "shell/map_draw.h"
 #include "shell/program.h"
 #include "shell/tutorials.h"
+#include "tests/editor/editor_gui_util.h"
 #include "tests/editor/editor_test_util.h"
 #include "tests/editor/old_map_encoder.h"
 #include "tests/shell/shell_test_util.h"
@@ -371,6 +378,234 @@ TEST_F(EditorScreen, ConvertingAnOlderMapOpensItAndABrokenScenarioSaysWhy) {
   ASSERT_FALSE(editor->shown_errors().empty());
   EXPECT_EQ(editor->shown_errors().back(), "While Loading A Map");
   plat::set_file_dialog_hook(old);
+}
+
+// Every zoom level: each square shows its own picture's cell at the zoom size,
+// as the pictures load at that size; at or below the pixel limit the square is
+// its category's plain colour.
+TEST_F(EditorScreen, EveryZoomLevelDrawsEachSquaresOwnPictureAtItsSize) {
+  const TerrainCategory* plains = doc().m_terr_db->find_category('C');
+  ASSERT_NE(plains, nullptr);
+  ASSERT_GE(plains->icon_count, 3);
+  // Row 1 shows the first three pictures of plains; row 0 is sea.
+  for (int k = 0; k < 3; ++k) doc().m_terrain[static_cast<std::size_t>(k)][1] = static_cast<uint16_t>(plains->icon_base + k);
+  int checked = 0;
+  for (int level = 0; level < 6; ++level) {
+    editor->on_command(g_main_window, static_cast<plat::WParam>(2560 + level), 0);
+    const int s = editor->zoom_size(level);
+    ASSERT_EQ(editor->square_size(), s);
+    CategoryStrips reference;
+    std::string path;
+    load_category_strips(*doc().m_terr_db, reference, path, s);
+    for (int k = 0; k < 3; ++k) {
+      const std::vector<plat::ColorRef> drawn = drawn_square(*editor, MapLoc(k, 1));
+      if (s <= editor->pixel_limit()) {
+        EXPECT_EQ(drawn, std::vector<plat::ColorRef>(drawn.size(), plat::rgb(plains->red, plains->green, plains->blue)))
+            << "size " << s;
+      } else {
+        EXPECT_EQ(drawn, bitmap_cell(reference[plains->id], k * s, s)) << "size " << s << " picture " << k;
+        ++checked;
+      }
+    }
+    // The pictures differ, so a wrong cell shows.
+    if (level == 0) {
+      EXPECT_NE(bitmap_cell(reference[plains->id], 0, s), bitmap_cell(reference[plains->id], s, s));
+    }
+    delete_bitmap_map(reference);
+  }
+  EXPECT_EQ(checked, 12);
+}
+
+// A second document with other databases shows its own terrain and unit
+// pictures, also after "(set unit database)" put in other units.
+TEST_F(EditorScreen, ASecondDocumentShowsThePicturesOfItsOwnDatabases) {
+  // "Altmark": the shipped databases with other pictures.
+  const fs::path terr = fs::path(dir.path()) / "Terr", unit = fs::path(dir.path()) / "Unit";
+  fs::create_directories(terr);
+  fs::create_directories(unit);
+  fs::copy(terr_root(), terr, fs::copy_options::recursive);
+  fs::copy(unit_root(), unit, fs::copy_options::recursive);
+  fs::copy(terr / "Veldmark", terr / "Altmark", fs::copy_options::recursive);
+  fs::copy(unit / "Veldmark", unit / "Altmark", fs::copy_options::recursive);
+  auto rename_database = [](const fs::path& ini) {
+    std::ifstream in(ini, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t at = text.find("Veldmark"); at != std::string::npos; at = text.find("Veldmark", at))
+      text.replace(at, 8, "Altmark");
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+  };
+  rename_database(terr / "Altmark" / "TerrDB.ini");
+  rename_database(unit / "Altmark" / "UnitDB.ini");
+  fs::copy_file(terr / "Altmark" / "forest.bmp", terr / "Altmark" / "plains.bmp", fs::copy_options::overwrite_existing);
+  for (const auto& entry : fs::directory_iterator(unit / "Altmark"))
+    if (entry.path().extension() == ".bmp" && entry.path().filename() != "IN.bmp")
+      fs::copy_file(unit / "Altmark" / "IN.bmp", entry.path(), fs::copy_options::overwrite_existing);
+  editor->set_database_folders(terr.string(), unit.string());
+  TerrDB altmark;
+  load_terr_db((terr / "Altmark" / "TerrDB.ini").string().c_str(), altmark);
+  replace_string(altmark.directory, (terr / "Altmark").string().c_str());
+  ASSERT_STREQ(altmark.icon_name, "Altmark");
+  write_fixture(dir.path(), "altmark.qsn", altmark, "Altmark");
+
+  const MapLoc plain(1, 1), city(15, 3);
+  // Loading gives each square one of its category's pictures at random: the
+  // squares compared show the first.
+  auto load = [&](const std::string& name) {
+    if (!editor->load_document(dir.path() + "/" + name, true)) return false;
+    for (MapLoc square : {plain, city})
+      doc().m_terrain[static_cast<std::size_t>(square.x)][static_cast<std::size_t>(square.y)] =
+          static_cast<uint16_t>(doc().m_terr_db->find_category('C')->icon_base);
+    return true;
+  };
+  ASSERT_TRUE(load("fixture.qsn"));
+  const auto veldmark_plain = drawn_square(*editor, plain), veldmark_city = drawn_square(*editor, city);
+  ASSERT_TRUE(load("altmark.qsn"));
+  ASSERT_STREQ(doc().m_terr_db->icon_name, "Altmark");
+  const int s = editor->square_size();
+  CategoryStrips reference;
+  std::string path;
+  load_category_strips(altmark, reference, path, s);
+  EXPECT_EQ(drawn_square(*editor, plain), bitmap_cell(reference[static_cast<uint16_t>('C')], 0, s));
+  EXPECT_NE(drawn_square(*editor, plain), veldmark_plain);
+  EXPECT_NE(drawn_square(*editor, city), veldmark_city);
+  delete_bitmap_map(reference);
+  // Back to the first document: its own pictures again.
+  ASSERT_TRUE(load("fixture.qsn"));
+  EXPECT_EQ(drawn_square(*editor, plain), veldmark_plain);
+  EXPECT_EQ(drawn_square(*editor, city), veldmark_city);
+
+  // "(set unit database)" on the tool panel: Yes to losing the units, then the
+  // Altmark unit file. A neutral city placed again shows the Altmark picture.
+  const MapLoc empty(17, 12);
+  doc().disarm_tools();
+  doc().m_selected_neutral_unit = type_index(*doc().m_unit_db, "CI");
+  click(empty);
+  ASSERT_NE(doc().find_square_unit(empty, LEVEL_GROUND), nullptr);
+  const auto veldmark_placed = drawn_square(*editor, empty);
+  std::vector<plat::FileDialogRequest> seen;
+  auto old = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+    seen.push_back(r);
+    return (unit / "Altmark" / "UnitDB.ini").string();
+  });
+  editor->answer = plat::IDYES;
+  plat::Hwnd button = plat::dialog_item(editor->tool_panel(), IDC_TP_SET_UNIT_DB);
+  ASSERT_NE(button, nullptr);
+  plat::send_message(editor->tool_panel(), plat::WM_COMMAND, IDC_TP_SET_UNIT_DB, reinterpret_cast<plat::LParam>(button));
+  pump_for(20);
+  plat::set_file_dialog_hook(old);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Select The Database File To Load");
+  EXPECT_EQ(editor->boxes.back(),
+            "Are You Sure?: Loading a new Unit Database will remove all units currently on the map. Do you wish to "
+            "continue?");
+  ASSERT_TRUE(doc().m_unit_db);
+  EXPECT_STREQ(doc().m_unit_db->icon_name, "Altmark");
+  EXPECT_TRUE(doc().m_units.empty());
+  EXPECT_EQ(drawn_square(*editor, plain), veldmark_plain);  // the terrain stays
+  doc().disarm_tools();
+  doc().m_selected_neutral_unit = type_index(*doc().m_unit_db, "CI");
+  click(empty);
+  ASSERT_NE(doc().find_square_unit(empty, LEVEL_GROUND), nullptr);
+  EXPECT_NE(drawn_square(*editor, empty), veldmark_placed);
+  screenshot("editor_set_unit_database.png");
+}
+
+// The two screen states: the status bar's panes only with a document, the
+// start panel with the keyboard focus without one; a failed load leaves the
+// tool panel folded to its tab strip.
+TEST_F(EditorScreen, TheStatusPanesFollowTheDocumentAndAFailedLoadFoldsThePanel) {
+  auto pane_shown = [&](int id) { return plat::is_visible(plat::dialog_item(editor->status_bar(), id)); };
+  for (int id : {IDC_WHEEL_AXIS, IDC_TURN_PANE, IDC_PICTURE_PANE}) EXPECT_TRUE(pane_shown(id)) << id;
+  screenshot("editor_status_panes.png");
+  editor->answer = plat::IDYES;
+  editor->on_command(g_main_window, 2497, 0);
+  ASSERT_FALSE(doc().has_document());
+  for (int id : {IDC_WHEEL_AXIS, IDC_TURN_PANE, IDC_PICTURE_PANE}) EXPECT_FALSE(pane_shown(id)) << id;
+  plat::Hwnd focus = plat::focus_window();
+  EXPECT_TRUE(focus == editor->start_panel() || plat::parent_window(focus) == editor->start_panel());
+  EXPECT_FALSE(plat::is_visible(editor->tool_panel()));
+  // A file that is no scenario: the load fails, the panel shows its tab strip.
+  const std::string broken = dir.path() + "/broken.qsn";
+  std::ofstream(broken, std::ios::binary) << "not a scenario";
+  plat::set_timer(g_main_window, AnsweringEditor::kCloseDialog, 20);  // closes the error list
+  EXPECT_FALSE(editor->load_document(broken, true));
+  plat::kill_timer(g_main_window, AnsweringEditor::kCloseDialog);
+  EXPECT_FALSE(editor->dialogs.empty());
+  EXPECT_FALSE(doc().has_document());
+  EXPECT_TRUE(plat::is_visible(editor->tool_panel()));
+  EXPECT_EQ(tool_panel_width(), kToolPanelFolded);
+  for (int id : {IDC_WHEEL_AXIS, IDC_TURN_PANE, IDC_PICTURE_PANE}) EXPECT_FALSE(pane_shown(id)) << id;
+  ASSERT_TRUE(editor->load_document(dir.path() + "/fixture.qsn", true));
+  for (int id : {IDC_WHEEL_AXIS, IDC_TURN_PANE, IDC_PICTURE_PANE}) EXPECT_TRUE(pane_shown(id)) << id;
+}
+
+// Name lists read in one editor session are forgotten when the editor goes,
+// so that the next session reads its database's lists afresh.
+TEST_F(EditorScreen, UnitNameListsDoNotOutliveTheEditor) {
+  const fs::path unit = fs::path(dir.path()) / "Unit";
+  fs::create_directories(unit);
+  fs::copy(fs::path(unit_root()) / "Veldmark", unit / "Veldmark", fs::copy_options::recursive);
+  std::ofstream(unit / "Veldmark" / "_IN_.nam", std::ios::binary) << "Brave One\r\n";
+  editor->set_database_folders(terr_root(), unit.string());
+  ASSERT_TRUE(editor->load_document(dir.path() + "/fixture.qsn", true));
+  doc().disarm_tools();
+  doc().m_selected_neutral_unit = type_index(*doc().m_unit_db, "IN");
+  click(MapLoc(17, 12));
+  const EditorUnit* placed = doc().find_square_unit(MapLoc(17, 12), LEVEL_GROUND);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->m_name, "Brave One");
+  const UnitType* infantry = doc().m_unit_db->find_type(BasicId("IN"));
+  EXPECT_TRUE(has_unit_names(infantry));
+  UnitDB kept;
+  kept.copy_from(*doc().m_unit_db);
+  main.reset();
+  editor = nullptr;
+  EXPECT_FALSE(has_unit_names(kept.find_type(BasicId("IN"))));
+}
+
+// The zoom chosen is kept in the settings file for the next start.
+TEST_F(EditorScreen, TheZoomChosenIsSavedToTheSettingsFile) {
+  editor->on_command(g_main_window, 2563, 0);
+  EXPECT_EQ(get_int_property(PROP_LAST_ZOOM), 3);
+  EXPECT_EQ(plat::get_profile_int("DISPLAY", "PROP_LAST_ZOOM", -1, settings_file_path()), 3);
+}
+
+// The turn pane's frame and the grey picture pane of a map without units.
+TEST_F(EditorScreen, TheTurnPaneIsFramedAndThePicturePaneIsGreyWithoutUnits) {
+  auto pane = [&](int id, plat::Rect& r) {
+    plat::Hwnd w = plat::dialog_item(editor->status_bar(), id);
+    r = plat::client_rect(w);
+    plat::Hgdi bitmap = plat::create_bitmap(r.width(), r.height());
+    plat::Hdc dc = plat::create_compatible_dc();
+    plat::Hgdi old = plat::select_object(dc, bitmap);
+    plat::DrawItemStruct item;
+    item.ctl_id = static_cast<unsigned>(id);
+    item.hwnd_item = w;
+    item.hdc = dc;
+    item.rc_item = r;
+    if (id == IDC_TURN_PANE) editor->draw_turn_pane(&item);
+    else editor->draw_picture_pane(&item);
+    return std::make_tuple(dc, bitmap, old);
+  };
+  plat::Rect r;
+  auto [dc, bitmap, old] = pane(IDC_TURN_PANE, r);
+  EXPECT_EQ(plat::get_pixel(dc, r.width() / 2, 0), plat::rgb(12, 12, 12));
+  EXPECT_EQ(plat::get_pixel(dc, 1, r.height() / 2), plat::rgb(12, 12, 12));
+  EXPECT_EQ(plat::get_pixel(dc, r.width() / 2, r.height() - 1), plat::rgb(4, 4, 4));
+  EXPECT_EQ(plat::get_pixel(dc, r.width() - 2, r.height() / 2), plat::rgb(4, 4, 4));
+  EXPECT_EQ(plat::get_pixel(dc, 3, 3), plat::rgb(255, 255, 255));
+  plat::select_object(dc, old);
+  plat::delete_dc(dc);
+  plat::delete_object(bitmap);
+  // A map without a unit database: grey even with a terrain tool armed.
+  doc().m_unit_db.reset();
+  doc().m_selected_terrain = category_index(doc(), 'f');
+  auto [pdc, pbitmap, pold] = pane(IDC_PICTURE_PANE, r);
+  for (plat::Point p : {plat::Point{0, 0}, plat::Point{r.width() / 2, r.height() / 2}, plat::Point{r.width() - 1, r.height() - 1}})
+    EXPECT_EQ(plat::get_pixel(pdc, p.x, p.y), plat::rgb(128, 128, 128));
+  plat::select_object(pdc, pold);
+  plat::delete_dc(pdc);
+  plat::delete_object(pbitmap);
 }
 
 TEST(EditorEntry, TheMainMenuCommandIsRegisteredForTheEditor) {

@@ -18,6 +18,7 @@
 #include "editor/scenario_dialogs.h"
 #include "editor/start_panel.h"
 #include "platform/core/profile.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_loop.h"
@@ -435,6 +436,48 @@ TEST_F(NewUser, CancellingTheDialogLeavesNoDocumentAndAMissingDatabaseIsNamed) {
   ASSERT_FALSE(editor->boxes.empty());
   EXPECT_EQ(editor->boxes.back().rfind(": Database unavailable ", 0), 0u) << editor->boxes.back();
   EXPECT_FALSE(editor->document().has_document());
+}
+
+TEST(WorldBuilderFind, TheNameKeptIsThePlugInsNameWithoutItsEnding) {
+  const struct {
+    const char* file;
+    const char* name;
+  } cases[] = {{"Terravane.so", "Terravane"}, {"Terravane.DLL", "Terravane"}, {"my.builder.so", "my.builder"},
+               {"Terravane", ""},           {".so", ""},                  {"notes.txt", ""}};
+  for (const auto& c : cases) EXPECT_EQ(world_builder_name(c.file), c.name) << c.file;
+}
+
+// "Find" offers this platform's plug-in files and keeps the plug-in's name.
+TEST_F(NewUser, FindOffersThePlugInFilesAndKeepsThePlugInsName) {
+  std::ofstream(dir.path() + "/Terravane.so") << "";
+  std::vector<plat::FileDialogRequest> seen;
+  auto old = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+    seen.push_back(r);
+    return dir.path() + "/Terravane.so";
+  });
+  std::string terrain_name, unit_name;
+  Driver driver;
+  driver.then([&] {
+    plat::Hwnd d = open_dialog(IDD_NEW_MAP);
+    if (!d) return false;
+    click_control(d, IDC_NM_TERRAIN_FIND);
+    click_control(d, IDC_NM_UNIT_FIND);
+    terrain_name = plat::dialog_item_text(d, IDC_NM_TERRAIN_NAME);
+    unit_name = plat::dialog_item_text(d, IDC_NM_UNIT_NAME);
+    click_control(d, plat::IDCANCEL);
+    return true;
+  });
+  click_control(editor->start_panel(), IDC_SP_NEW_DEFAULT);
+  ASSERT_TRUE(pump_until([&] { return driver.done(); }, 10000));
+  pump_until([] { return false; }, 30);
+  plat::set_file_dialog_hook(old);
+  ASSERT_EQ(seen.size(), 2u);
+  const std::vector<plat::FileFilter> types = plat::parse_file_filter(seen[0].filter);
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(types[0].pattern, "*.so");
+  EXPECT_EQ(seen[0].title, "Select The World Build To Load");
+  EXPECT_EQ(terrain_name, "Terravane");
+  EXPECT_EQ(unit_name, "Terravane");
 }
 
 TEST_F(NewUser, TheZoomEditsChangeTheViewAtOnceAndSaveStoresThem) {

@@ -12,6 +12,7 @@
 #include "editor/terrain_page.h"
 #include "editor/tool_panel.h"
 #include "editor/unit_group_list.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
@@ -323,6 +324,40 @@ TEST_F(ToolPanel, TheAreaBoxesPickCornersAndRefuseInvalidAreas) {
   EXPECT_EQ(doc().find_unit(1000), nullptr);
 }
 
+// Saving empties the units clipboard: Paste goes grey with it, and a paste of
+// an empty clipboard leaves every unit where it is.
+TEST_F(ToolPanel, SavingEmptiesTheUnitsClipboardAndPasteFollowsIt) {
+  click_tab(3);
+  click(panel, IDC_UB_WHOLE);
+  click(panel, IDC_UB_COPY);
+  ASSERT_TRUE(plat::is_enabled(item(IDC_UB_PASTE)));
+  std::vector<plat::FileDialogRequest> seen;
+  auto old = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+    seen.push_back(r);
+    return dir.path() + "/saved.qsn";
+  });
+  plat::send_message(g_main_window, plat::WM_COMMAND, 176, 0);
+  plat::pump_pending();
+  plat::set_file_dialog_hook(old);
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_TRUE(fs::exists(dir.path() + "/saved.qsn"));
+  // The file-type box shows one type, and the status line says the save worked.
+  const std::vector<plat::FileFilter> types = plat::parse_file_filter(seen[0].filter);
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(types[0].description, "Quorvale Scenario(*.qsn)");
+  EXPECT_EQ(types[0].pattern, "*.qsn");
+  ASSERT_FALSE(g_status_history.empty());
+  EXPECT_EQ(g_status_history.back(), "Scenario Successfully Saved");
+  EXPECT_TRUE(doc().m_unit_clipboard.empty());
+  EXPECT_FALSE(plat::is_enabled(item(IDC_UB_PASTE)));
+  const std::size_t units = doc().m_units.size(), steps = doc().m_undo.size();
+  plat::send_message(panel, plat::WM_COMMAND, IDC_UB_PASTE, reinterpret_cast<plat::LParam>(item(IDC_UB_PASTE)));
+  plat::pump_pending();
+  EXPECT_EQ(doc().m_units.size(), units);
+  EXPECT_NE(doc().find_unit(1000), nullptr);
+  EXPECT_EQ(doc().m_undo.size(), steps);
+}
+
 TEST_F(ToolPanel, SquareDialogsEditResourcesLabelsAndUnits) {
   MapViewInfo info;
   editor->describe_map(info);
@@ -415,6 +450,20 @@ TEST_F(ToolPanel, TheUnitGroupListEditsTheSelectedUnitsTogether) {
                 EXPECT_EQ(plat::list_view_count(list), static_cast<int>(doc().m_units.size()));
                 EXPECT_EQ(plat::window_text(d), "Units Within [0, 1] and [19, 14]");
                 screenshot(d, "editor_unit_group_list.png");
+                // The rows are striped: the list's custom draw is answered.
+                plat::NotifyListViewCustomDraw cd;
+                cd.hdr = {list, IDC_UG_LIST, plat::NM_CUSTOMDRAW};
+                cd.draw_stage = plat::CDDS_PREPAINT;
+                EXPECT_EQ(plat::send_message(d, plat::WM_NOTIFY, IDC_UG_LIST, reinterpret_cast<plat::LParam>(&cd)),
+                          plat::CDRF_NOTIFYITEMDRAW);
+                plat::ColorRef backs[2] = {};
+                for (int item = 0; item < 2; ++item) {
+                  cd.draw_stage = plat::CDDS_ITEMPREPAINT;
+                  cd.item = item;
+                  plat::send_message(d, plat::WM_NOTIFY, IDC_UG_LIST, reinterpret_cast<plat::LParam>(&cd));
+                  backs[item] = cd.back_color;
+                }
+                EXPECT_NE(backs[0], backs[1]);
                 // Select the carried infantry and hand it to player 2: its transport follows.
                 const int row = plat::list_view_find_data(list, 1003);
                 plat::list_view_set_selected(list, row, true);
