@@ -34,7 +34,9 @@ double transport_seconds(Owner& sender, Owner& receiver, Socket to, Socket at, c
   const std::size_t before = taken.load();
   const auto start = Clock::now();
   sender.manager.send_message(to, 'S', bytes.data(), bytes.size());
-  while (taken.load() == before) std::this_thread::yield();
+  // Waited for without spinning, which would take the processor from the
+  // transport's own threads.
+  for (std::size_t now = taken.load(); now == before; now = taken.load()) taken.wait(now);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   receiver.with_lock([&] {
     receiver.connections.at(at)->taken.clear();
@@ -55,6 +57,8 @@ class TcpFloor {
   }
   ~TcpFloor() {
     m_stop.store(true);
+    m_rounds.fetch_add(1);
+    m_rounds.notify_one();
     m_writer.join();
     socket_close(m_to);
     socket_close(m_at);
@@ -62,10 +66,12 @@ class TcpFloor {
   TcpFloor(const TcpFloor&) = delete;
   TcpFloor& operator=(const TcpFloor&) = delete;
 
+  // From the writer's first write to the reader's last byte: the writer's
+  // wake-up is left out, as the transport's caller is running when it sends.
   double seconds() {
     std::size_t got = 0;
-    const auto start = Clock::now();
     m_rounds.fetch_add(1);
+    m_rounds.notify_one();
     while (got < m_bytes.size()) {
       const int n = static_cast<int>(::recv(m_at, m_in.data(), m_in.size(), 0));
       if (n > 0)
@@ -73,20 +79,21 @@ class TcpFloor {
       else
         socket_wait(m_at, POLLIN, 1000);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto end = Clock::now();
     // The writer is back at its wait before the next round is timed.
-    while (m_written.load() != m_rounds.load()) std::this_thread::yield();
-    return seconds;
+    for (int now = m_written.load(); now != m_rounds.load(); now = m_written.load()) m_written.wait(now);
+    return std::chrono::duration<double>(end - m_start.load()).count();
   }
 
  private:
   void write_rounds() {
     int done_rounds = 0;
-    while (!m_stop.load()) {
-      if (m_rounds.load() == done_rounds) {
-        std::this_thread::yield();
-        continue;
-      }
+    for (;;) {
+      // Asleep between rounds, so that it takes nothing from the transport's threads.
+      m_rounds.wait(done_rounds);
+      if (m_stop.load()) return;
+      if (m_rounds.load() == done_rounds) continue;
+      m_start.store(Clock::now());
       std::size_t done = 0;
       while (done < m_bytes.size()) {
         const int n = socket_send(m_to, m_bytes.data() + done, static_cast<int>(m_bytes.size() - done));
@@ -96,6 +103,7 @@ class TcpFloor {
           socket_wait(m_to, POLLOUT, 1000);
       }
       m_written.store(++done_rounds);
+      m_written.notify_one();
     }
   }
 
@@ -103,6 +111,7 @@ class TcpFloor {
   Socket m_to = INVALID_SOCKET, m_at = INVALID_SOCKET;
   std::vector<uint8_t> m_in = std::vector<uint8_t>(65536);
   std::atomic<int> m_rounds{0}, m_written{0};
+  std::atomic<Clock::time_point> m_start{};
   std::atomic<bool> m_stop{false};
   std::thread m_writer;
 };

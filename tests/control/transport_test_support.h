@@ -207,6 +207,7 @@ class Owner {
     while (auto m = next_received_packet(manager, c.entry, c.store, nullptr, s)) {
       c.taken.push_back({m->type(), m->first(), m->last(), std::vector<uint8_t>(m->data(), m->data() + m->length())});
       c.taken_count.store(c.taken.size());
+      c.taken_count.notify_all();
       if (m->type() == NET_ACK) manager.handle_ack(s, *m);
       if (m->type() == NET_KEEP_ALIVE) manager.handle_keep_alive(s, *m);
       if (m->type() == NET_RESEND_REQUEST) manager.handle_resend_request(s, *m);
