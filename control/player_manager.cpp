@@ -10,6 +10,7 @@
 #include "Source/command.h"
 #include "Source/game_snapshot.h"
 #include "Source/player_events.h"
+#include "Source/turn_report_event.h"
 #include "control/ai_host.h"
 #include "control/player_interface.h"
 #include "engine/game_config.h"
@@ -258,9 +259,26 @@ bool RRobinPlayerManager::dispatch_events(EventQueue& queue) {
   }
   if (!chosen) return false;
   // A halted game asks no seat to act again; only the final save still runs.
-  if (halted() && chosen->m_event_type != EVENT_GAME_ENDED_BY_AGREEMENT) return false;
+  if (halted() && chosen->m_event_type != EVENT_GAME_ENDED_BY_AGREEMENT) {
+    deliver_report_contents(std::move(chosen));
+    return false;
+  }
   act_on(std::move(chosen));
   return true;
+}
+
+void RRobinPlayerManager::deliver_report_contents(std::unique_ptr<GameEvent> event) {
+  // The engine made the units and refreshed the views of the turn start
+  // already: a seat whose turn will not begin still takes them into its model,
+  // or a game saved now would keep a view of the seat that misses its own units.
+  auto* report = dynamic_cast<TurnReportEvent*>(event.get());
+  if (!report || event->m_event_type != EVENT_TURN_REPORT) return;
+  PlayerInterface* object = player(event->m_player);
+  if (!object) return;
+  g_dispatch_depth.fetch_add(1);
+  for (EventQueue* part : {&report->m_new_units, &report->m_updates})
+    while (std::unique_ptr<GameEvent> e = part->pop()) object->on_game_event(std::move(e));
+  g_dispatch_depth.fetch_sub(1);
 }
 
 void RRobinPlayerManager::act_on(std::unique_ptr<GameEvent> event) {

@@ -101,6 +101,8 @@ class RRobinPlayerManager : public PlayerManager {
  private:
   void run_initialization(const std::atomic<bool>& stop);
   // Acts on the turn-control event that a dispatch kept.
+  // What a turn report that is not acted on carries for the seat's model.
+  void deliver_report_contents(std::unique_ptr<GameEvent> event);
   void act_on(std::unique_ptr<GameEvent> event);
 
   std::atomic<bool> m_init_done{true};

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "Source/commands.h"
+#include "Source/game_unit.h"
 #include "Source/game_snapshot.h"
 #include "Source/map_events.h"
 #include "Source/player_events.h"
 #include "Source/turn_report_event.h"
+#include "Source/unit_events.h"
 #include "control/player_interface.h"
 #include "tests/control/support/scripted_player.h"
 #include "tests/engine/support/engine_fixture.h"
@@ -204,6 +206,24 @@ TEST_F(PlayerManagerTest, OnlyOneTurnControlEventOfABatchIsActedOn) {
   EXPECT_EQ(m_engine->m_turn_started.count(1), 0u);
   // The request that reached nobody is in the log.
   EXPECT_NE(log.find("event type 23 for player 1 dropped"), std::string::npos) << log;
+}
+
+// Once halted, a seat's turn does not begin, but the units and views its turn
+// start already made reach its model, as they would have with the turn.
+TEST_F(PlayerManagerTest, AHaltedGamesTurnReportStillBringsItsNewUnitsAndUpdates) {
+  make_game({SEAT_LOCAL_HUMAN, SEAT_LOCAL_HUMAN});
+  manager->halt();
+  EventQueue batch;
+  auto report = std::make_unique<TurnReportEvent>(1, 3);
+  report->m_new_units.push(std::make_unique<NewUnitEvent>(1, std::make_unique<GameUnit>(GameUnit::ToBeRead{}), NEW_UNIT_PRODUCED, 7, -1));
+  report->m_updates.push(std::make_unique<LocationUpdateEvent>(1));
+  batch.push(std::move(report));
+  EXPECT_FALSE(manager->dispatch_events(batch));
+  EXPECT_EQ(seat(1).count("start_turn"), 0);
+  EXPECT_EQ(seat(1).count("event", EVENT_NEW_UNIT), 1);
+  EXPECT_EQ(seat(1).count("event", EVENT_LOCATION_UPDATE), 1);
+  EXPECT_EQ(seat(0).count("event", EVENT_NEW_UNIT), 0);
+  EXPECT_EQ(m_engine->m_turn_started.count(1), 0u);
 }
 
 TEST_F(PlayerManagerTest, TurnControlEventsAreActedOnInTheirOrder) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -170,6 +171,7 @@ class Owner {
     FragmentStore store;
     std::vector<FragmentHeader> fragments;  // every fragment received, in order
     std::vector<Taken> taken;               // every message taken out, transport ones too
+    std::atomic<std::size_t> taken_count{0};  // taken's size, readable without the lock
   };
 
   explicit Owner(bool pump_on_receive = true) : m_pump_on_receive(pump_on_receive) {
@@ -204,6 +206,8 @@ class Owner {
     Connection& c = *connections.at(s);
     while (auto m = next_received_packet(manager, c.entry, c.store, nullptr, s)) {
       c.taken.push_back({m->type(), m->first(), m->last(), std::vector<uint8_t>(m->data(), m->data() + m->length())});
+      c.taken_count.store(c.taken.size());
+      c.taken_count.notify_all();
       if (m->type() == NET_ACK) manager.handle_ack(s, *m);
       if (m->type() == NET_KEEP_ALIVE) manager.handle_keep_alive(s, *m);
       if (m->type() == NET_RESEND_REQUEST) manager.handle_resend_request(s, *m);
