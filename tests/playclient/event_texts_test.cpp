@@ -12,6 +12,8 @@
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/synthetic_input.h"
 #include "shell/sound.h"
 #include "shell/status_log.h"
 #include "tests/playclient/client_fixture.h"
@@ -102,6 +104,26 @@ TEST_F(ClientFixture, ACityArrivingWhileThePlacementDialogWaitsIsAskedAboutOnlyW
     ASSERT_NE(c.find_unit(700), nullptr);
     EXPECT_EQ(counting->asked, placing ? 0 : 1);
   }
+}
+
+TEST_F(ClientFixture, RangeWarningFromTheMenuDecidesWhetherAStrandingMoveIsAskedAbout) {
+  TestClient& c = make_client();
+  c.m_active_player = 0;
+  GameUnit* fighter = add_unit("IN", MapLoc(2, 2), 3);
+  c.set_current_unit(fighter);
+  g_answer = 62;  // the move would leave the unit without the range to come home
+  c.box_answer = plat::IDYES;
+  ASSERT_TRUE(c.stop_on_range());
+  c.drag_route(fighter, {MapLoc(2, 2), MapLoc(3, 2), MapLoc(4, 2)}, false);
+  ASSERT_EQ(c.boxes.size(), 1u);
+  EXPECT_EQ(c.boxes[0].caption, "Beware...");
+  plat::trigger_menu_item(c.menu(), 2231);
+  plat::pump_pending();
+  EXPECT_FALSE(c.stop_on_range());
+  EXPECT_FALSE(get_bool_property(PROP_STOP_FUEL));
+  EXPECT_EQ(plat::menu_item_state(c.menu(), 2231) & plat::MF_CHECKED, 0);
+  c.drag_route(fighter, {MapLoc(2, 2), MapLoc(3, 2), MapLoc(4, 2)}, false);
+  EXPECT_EQ(c.boxes.size(), 1u) << "asked although Range Warning is off";
 }
 
 }  // namespace

@@ -329,8 +329,13 @@ TEST_F(PlayMenusTest, ANoteTypedInTheTerrainTabComesBackFromTheGameAtOnce) {
   plat::pump_pending();
   choose_tab(*window, 0);
   EXPECT_EQ(plat::window_text(note), "Hold the ford");
+  // With Location Text on, the map shows the note in a white box at the square.
+  if (!checked(*c, 2952)) plat::trigger_menu_item(c->menu(), 2952);
   c->repaint_map();
   plat::pump_pending();
+  const plat::Point centre = centre_of(square);
+  const int half = c->square_size() / 2;
+  EXPECT_EQ(plat::window_pixel(g_main_window, centre.x - half + 2, centre.y - half + 2), plat::rgb(255, 255, 255));
   EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("play_map_note.png")));
 }
 
