@@ -128,13 +128,13 @@ void GamePlayClient::break_command() {
   if (m_manual_move) {
     m_manual_move = false;
     m_route_points.clear();
-    kill_timer(g_main_window, TIMER_DRAG_TIP);
+    if (g_main_window) kill_timer(g_main_window, TIMER_DRAG_TIP);
     redraw_map();
   }
   if (m_dragging) {
     m_dragging = false;
     m_drag_route.clear();
-    kill_timer(g_main_window, TIMER_DRAG_TIP);
+    if (g_main_window) kill_timer(g_main_window, TIMER_DRAG_TIP);
     redraw_map();
   }
   if (m_group_select) toggle_group_select();
