@@ -29,6 +29,8 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/menus.h"
+#include "shell/player_prefs.h"
+#include "shell/player_record.h"
 #include "shell/program.h"
 #include "shell/sound.h"
 
@@ -137,6 +139,49 @@ void GamePlayClient::reload_settings() {
   m_prompt_start_turn = bool_setting(PROP_STURN_ALWAYS, false);
   m_prompt_recon_report = bool_setting(PROP_STURN_RECON, false);
   m_prompt_combat_report = bool_setting(PROP_STURN_COMBAT, false);
+  m_stop_on_range = bool_setting(PROP_STOP_FUEL, true);
+  read_display_settings();
+  m_switches.weather = get_bool_property(PROP_TOG_WTHR);
+  m_switches.koth = get_bool_property(PROP_TOG_KOTH);
+  m_switches.ctf = get_bool_property(PROP_TOG_CTF);
+  m_switches.order_points = get_bool_property(PROP_TOG_ORDERPOINTS);
+  m_switches.city_names = get_bool_property(PROP_TOG_CITY);
+  m_switches.prod_data = get_bool_property(PROP_TOG_PDATA);
+  m_switches.prod_eff = get_bool_property(PROP_TOG_PEFF);
+  m_switches.map_labels = get_bool_property(PROP_TOG_MLABS);
+  m_switches.location_text = m_location_text;
+  m_switches.cur_unit_orders = get_bool_property(PROP_TOG_UORD);
+  m_switches.all_unit_orders = get_bool_property(PROP_TOG_ALL_UORD);
+  update_menu_checks();
+}
+
+std::string GamePlayClient::seat_name() const {
+  if (m_player_position < 0 || static_cast<size_t>(m_player_position) >= m_players.size()) return {};
+  const char* name = m_players[static_cast<size_t>(m_player_position)].m_name.get();
+  return name ? name : "";
+}
+
+void GamePlayClient::apply_player_prefs() {
+  const std::string name = seat_name();
+  if (name.empty()) return;
+  PlayerPrefs prefs(PREFS_NAMED_PLAYER, name.c_str());
+  if (prefs.load()) prefs.apply();
+}
+
+bool GamePlayClient::save_player_prefs() {
+  const std::string name = seat_name();
+  if (name.empty()) return false;
+  PlayerPrefs prefs(PREFS_NAMED_PLAYER, name.c_str());
+  prefs.capture();
+  return prefs.save();
+}
+
+void GamePlayClient::count_game_started() {
+  const std::string name = seat_name();
+  if (name.empty() || player_file_stem(name.c_str()).empty()) return;
+  PlayerRecord record(name.c_str());
+  ++record[PlayerRecord::GAMES_STARTED];
+  if (!record.save()) show_status(("Your record could not be saved: " + record.error()).c_str(), true);
 }
 
 int GamePlayClient::activate() {
@@ -168,6 +213,24 @@ void GamePlayClient::update_menu_checks() {
   check(2280, m_prompt_recon_report);
   check(2281, m_prompt_combat_report);
   check(2944, m_single_click_move);
+  check(2231, m_stop_on_range);
+  check(2130, m_show_moved);
+  check(2131, m_show_readiness);
+  check(2234, m_show_crippled);
+  check(2132, m_switches.weather);
+  check(2133, m_switches.koth);
+  check(2134, m_switches.ctf);
+  check(2559, m_switches.order_points);
+  check(2135, m_switches.city_names);
+  check(2136, m_switches.prod_data);
+  check(2137, m_switches.prod_eff);
+  check(2138, m_switches.map_labels);
+  check(2529, m_switches.cur_unit_orders);
+  check(2530, m_switches.all_unit_orders);
+  check(2310, get_bool_property(PROP_TOG_PREP));
+  check(2148, m_map_tooltips);
+  check(2952, m_location_text);
+  check(2956, m_blanked);
   for (int i = 0; i < kZoomLevels; ++i) check(static_cast<unsigned>(2560 + i), i == zoom_index(m_square_size));
   check(2390, get_bool_property(PROP_ASAVE_BY_TURN));
   check(2391, get_bool_property(PROP_ASAVE_BY_NUMBER));
@@ -192,6 +255,7 @@ int GamePlayClient::on_screen_switched() {
   load_cursor_image();
   load_active_cursor_image();
   start_cursor_blink();
+  create_status_log();
   m_panels->screen_switched(*this);
   on_resize();
   if (m_message_log_mode == 1) show_message_log(0);

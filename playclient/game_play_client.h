@@ -31,6 +31,7 @@ class CombatEvent;
 class DetonationEvent;
 class EventQueue;
 class GameEvent;
+class MapNote;
 class TurnReportEvent;
 
 // Timers of the main window that the play client runs.
@@ -100,6 +101,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   int on_app_message(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) override;
   int on_mouse_wheel(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) override;
   int on_erase_background(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  // wp: the window that takes the focus (null for none).
+  int on_kill_focus(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
   int on_exit_menu_loop(plat::Hwnd, plat::WParam, plat::LParam) override { return 0; }
   int on_screen_switched() override;
   bool handle_key(unsigned virtual_key, plat::LParam key_data) override;
@@ -187,6 +190,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool map_mode_key(int id);
   struct DisplaySwitches {
     bool weather = true;
+    bool koth = true;
+    bool ctf = true;
     bool order_points = true;
     bool city_names = true;
     bool prod_data = false;
@@ -215,6 +220,11 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
 
   // ---- cursor and unit queue
   void place_cursor(MapLoc square, bool select);
+  // The first producer on the cursor square (orbit down to sub-ground) takes
+  // orders in the player's own turn, else is only shown; its Production tab opens.
+  void select_producer_at_cursor();
+  // The carrier of the shown own unit takes orders (own turn) or is shown.
+  void select_host_of_current_unit();
   void set_current_unit(GameUnit* unit);
   bool dequeue_unit(GameUnit* unit);
   void requeue_unit(GameUnit* unit, bool front);
@@ -396,6 +406,14 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
 
   // ---- saving
   int32_t save_game_to(const char* folder, const char* name);
+  // The seat's player preferences: loaded and applied to the settings, or the
+  // current settings saved as them ("Save User Prefs").
+  void apply_player_prefs();
+  bool save_player_prefs();
+  // The local player's name (empty when the seat has none).
+  std::string seat_name() const;
+  // Range Warning (menu 2231): a move that strands a unit is asked about first.
+  bool stop_on_range() const { return m_stop_on_range; }
 
   // State tests and the panels read.
   int32_t player() const { return m_player_position; }
@@ -462,6 +480,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // none is installed or the game cannot be had, and the client stays.
   bool switch_to_viewer();
   void show_text_message(const char* text);
+  void alert_cargo_of_shown_unit(MapLoc square, int32_t level);
+  void store_map_note(const MapNote& note);
   void leave_game(bool ask);
   // A remote player leaving the game says so to the host.
   void leave_host();
@@ -476,6 +496,10 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void sort_queue_command(int command);
   void zoom_command(int command);
   void update_menu_checks();
+  // Break: processing stops and every map mode ends.
+  void break_command();
+  // A game that starts (turn 0) counts in the player's record.
+  void count_game_started();
 
   GenLock m_gen_lock;
   bool m_processing_halted = false;
@@ -503,6 +527,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   int m_queue_default_sort = 0;
   bool m_single_click_move = true;
   bool m_stop_on_sighting = true;
+  bool m_stop_on_range = true;
   bool m_stop_on_prod_report = false;
   bool m_end_turn_warning = false;
   bool m_prompt_end_turn = false;

@@ -161,6 +161,12 @@ bool InfoWindow::map_pick(GamePlayClient&, int mode, MapLoc square, bool left, b
   }
 }
 
+plat::Hwnd InfoWindow::focus_keeper() const { return m_docked ? plat::dialog_item(m_docked, 1226) : nullptr; }
+
+void InfoWindow::map_note_changed(GamePlayClient&, const char* text) {
+  if (m_initialised) set_info_text(1482, text ? text : "");
+}
+
 bool InfoWindow::choose_tab(GamePlayClient&, int tab) {
   if (!m_initialised || !tab_enabled(tab)) return false;
   if (tab != m_tab) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Source/map_loc.h"
+#include "platform/gui/types.h"
 #include "playclient/turn_dialogs.h"
 #include "settings/basic_id.h"
 
@@ -42,6 +43,10 @@ class InfoPanels {
   // The local player's turn began and its unit queue is built.
   virtual void turn_started(GamePlayClient& client) {}
   virtual void refresh_score(GamePlayClient& client) {}
+  // The control that may take the keyboard from the map without ending survey mode.
+  virtual plat::Hwnd focus_keeper() const { return nullptr; }
+  // The note of the cursor square changed; the Terrain tab shows the text.
+  virtual void map_note_changed(GamePlayClient& client, const char* text) {}
   // The turn's production report; true when one was shown.
   virtual bool show_production_report(GamePlayClient& client) { return false; }
   // The end-of-game result box, shown inside the busy state.

@@ -98,6 +98,8 @@ class InfoWindow : public InfoPanels {
   bool map_pick(GamePlayClient& client, int mode, MapLoc square, bool left, bool select) override;
   bool choose_tab(GamePlayClient& client, int tab) override;
   void order_points_changed(GamePlayClient& client) override;
+  void map_note_changed(GamePlayClient& client, const char* text) override;
+  plat::Hwnd focus_keeper() const override;
   // Unit Info, the Production and Construction figures and the actions of the shown unit again.
   void refresh_unit_details();
 

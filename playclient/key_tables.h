@@ -22,11 +22,14 @@ int game_key_command(const char* name);
 enum class KeyAction {
   none,             // left to the window (direction keys of the report lists, 21000, ...)
   window_command,   // the command dispatcher
-  map_move,         // a move of the shown unit (own units only)
+  map_move,         // a move of the shown unit (own units, or any in a map mode)
   unit_action,      // an action of the shown unit (own units only)
   any_unit_action,  // also without an own unit shown
   rest,             // 20000: rest the shown unit
   scroll,           // keyboard scrolling of the map
   center_queue,     // the queue sorted around the shown unit
+  unit_tree,        // the shown unit's Unit List tab
+  top_producer,     // the producer on the cursor square takes orders
+  pick_host,        // the shown unit's carrier takes orders
 };
 KeyAction game_key_action(int command);

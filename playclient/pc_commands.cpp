@@ -17,6 +17,8 @@
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "shell/app_messages.h"
+#include "shell/colour_organizer.h"
+#include "shell/shared_reports.h"
 #include "shell/mini_map.h"
 #include "shell/program.h"
 #include "shell/sound.h"
@@ -123,6 +125,28 @@ void GamePlayClient::zoom_command(int command) {
   update_menu_checks();
 }
 
+void GamePlayClient::break_command() {
+  m_continue_processing = false;
+  if (m_manual_move) {
+    m_manual_move = false;
+    m_route_points.clear();
+    if (g_main_window) kill_timer(g_main_window, TIMER_DRAG_TIP);
+    redraw_map();
+  }
+  if (m_dragging) {
+    m_dragging = false;
+    m_drag_route.clear();
+    if (g_main_window) kill_timer(g_main_window, TIMER_DRAG_TIP);
+    redraw_map();
+  }
+  if (m_group_select) toggle_group_select();
+  if (m_quick_op) {
+    m_quick_pending = MapLoc();
+    toggle_quick_order_point();
+  }
+  if (m_escort_select_mode) toggle_escort_selection();
+}
+
 int32_t GamePlayClient::save_game_to(const char* folder, const char* name) {
   if (!g_game_controller) return 20;
   PumpingGameLock game(g_game_controller);
@@ -174,6 +198,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
       {2280, &GamePlayClient::m_prompt_recon_report, PROP_STURN_RECON},
       {2281, &GamePlayClient::m_prompt_combat_report, PROP_STURN_COMBAT},
       {2944, &GamePlayClient::m_single_click_move, PROP_SINGLE_CLICK_MOVE},
+      {2231, &GamePlayClient::m_stop_on_range, PROP_STOP_FUEL},
   };
   // An order chosen in a unit report acts on the report's unit, not the shown one.
   if (run_popup_unit_order(*this, id)) return 0;
@@ -244,7 +269,24 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
         request_unit_processing();
       }
       return 0;
-    case 2233: m_continue_processing = false; return 0;
+    case 2233: break_command(); return 0;
+    case 163:
+      if (g_game_controller) g_game_controller->final_save();
+      return 0;
+    case 2338: show_status_log(); return 0;
+    case 2304: open_sighting_age_dialog(); return 0;
+    case 2505: m_chat.focus_line(); return 0;
+    case 2823:
+      apply_player_color_sets(*this);
+      if (m_shown_unit) set_unit_cursor(m_shown_unit, *this);
+      rebuild_map();
+      return 0;
+    case 2370:
+      if (m_unit_db && m_terr_db) call_shared(shared_report_windows().show_battle_odds, *m_unit_db, *m_terr_db);
+      return 0;
+    case 2754:
+      if (!save_player_prefs()) show_status("The preferences could not be saved", false);
+      return 0;
     case 140: center_on_cursor(); return 0;
     case 142: step_status_history(false); return 0;
     case 143: step_status_history(true); return 0;

@@ -223,3 +223,34 @@ void GamePlayClient::unit_key_command(int command) {
     default: return;
   }
 }
+
+// ---- picking a unit on the cursor square
+
+namespace {
+
+// The unit takes orders in the player's own turn; outside it, it is only shown.
+void take_or_show(GamePlayClient& c, GameUnit* unit) {
+  if (c.my_turn())
+    c.set_current_unit(unit);
+  else
+    c.show_unit_info(unit, 80);
+}
+
+}  // namespace
+
+void GamePlayClient::select_producer_at_cursor() {
+  GameUnit* producer = nullptr;
+  for (int level = LEVEL_ORBITAL; level <= LEVEL_SUB_GROUND && !producer; ++level) {
+    GameUnit* unit = find_unit_at(m_cursor, level);
+    if (unit && unit->m_type_rec && unit->m_type_rec->is_producer) producer = unit;
+  }
+  if (!producer || producer->m_owner != m_player_position) return;
+  take_or_show(*this, producer);
+  m_panels->window_command(*this, 2021);
+}
+
+void GamePlayClient::select_host_of_current_unit() {
+  GameUnit* shown = m_shown_unit;
+  if (!shown || shown->m_owner != m_player_position || shown->m_host_id == NO_UNIT_ID) return;
+  if (GameUnit* host = find_unit(shown->m_host_id)) take_or_show(*this, host);
+}

@@ -369,8 +369,8 @@ void GamePlayClient::draw_square_overlays(MapLoc square, int x, int y, Hdc memor
   if (bits & OVERLAY_MINE) draw_masked_icon(m_mine_image, x, y, memory_dc, memory_dc, true, info);
   if (bits & OVERLAY_WASTELAND) draw_masked_icon(m_wasteland_image, x, y, memory_dc, memory_dc, true, info);
   if (bits & OVERLAY_RESOURCE) draw_masked_icon(m_resource_image, x, y, memory_dc, memory_dc, true, info);
-  if ((bits & OVERLAY_KOTH) && m_koth_on) draw_masked_icon(m_koth_image, x, y, memory_dc, memory_dc, true, info);
-  if ((bits & OVERLAY_CTF) && m_ctf_on) draw_masked_icon(m_ctf_image, x, y, memory_dc, memory_dc, true, info);
+  if ((bits & OVERLAY_KOTH) && m_switches.koth) draw_masked_icon(m_koth_image, x, y, memory_dc, memory_dc, true, info);
+  if ((bits & OVERLAY_CTF) && m_switches.ctf) draw_masked_icon(m_ctf_image, x, y, memory_dc, memory_dc, true, info);
 }
 
 // ---- orders pass
@@ -646,6 +646,8 @@ bool GamePlayClient::display_command(int id) {
   bool* flag = nullptr;
   switch (id) {
     case 2132: flag = &m_switches.weather; break;
+    case 2133: flag = &m_switches.koth; break;
+    case 2134: flag = &m_switches.ctf; break;
     case 2559: flag = &m_switches.order_points; break;
     case 2135: flag = &m_switches.city_names; break;
     case 2136: flag = &m_switches.prod_data; break;

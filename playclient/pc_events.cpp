@@ -29,6 +29,8 @@
 #include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+#include "shell/status_log.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -75,6 +77,8 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
         redraw_square(m_cursor);
         redraw_picture_pane();
         repaint_turn_pane();
+        std::snprintf(text, sizeof text, "--------  Turn %d Starts --------", static_cast<int>(m_turn));
+        add_status_log_line(text);
       }
       break;
     case EVENT_OTHER_TURN:
@@ -85,8 +89,12 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       if (auto* e = dynamic_cast<LocationUpdateEvent*>(event.get())) update_squares(*e);
       break;
     case EVENT_SIGHTING:
-      if (auto* e = dynamic_cast<SightingEvent*>(event.get()); e && e->m_unit)
+      if (auto* e = dynamic_cast<SightingEvent*>(event.get()); e && e->m_unit) {
+        const MapLoc square = e->m_unit->m_loc;
+        const int32_t level = e->m_unit->m_level;
         add_sighting(std::make_unique<GameUnit>(*e->m_unit));
+        alert_cargo_of_shown_unit(square, level);
+      }
       break;
     case EVENT_SIGHTING_LOST:
       if (auto* e = dynamic_cast<SightingLostEvent*>(event.get()))
@@ -118,7 +126,9 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
         if (text[0]) show_status(text, true);
         // A unit that appears while orders are carried out stops them: the player sees it.
         if (unit->m_owner == m_player_position) m_unit_event_stop = true;
-        if (unit->m_owner == m_player_position && unit->m_type_rec && unit->m_type_rec->is_producer) {
+        // Cities placed or chosen in the set-up phases are asked about once it ends.
+        if (!m_placement_dialog && !m_selection_dialog && unit->m_owner == m_player_position && unit->m_type_rec &&
+            unit->m_type_rec->is_producer) {
           m_pause_when_done = false;
           ask_production(*unit);
         }
@@ -175,6 +185,10 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
         m_chat_recipients[e->m_entry.m_seat_index] = false;
       }
       break;
+    case EVENT_MAP_NOTE_ADDED:
+    case EVENT_MAP_NOTE_CHANGED:
+      if (auto* e = dynamic_cast<MapNoteEvent*>(event.get()); e && e->m_note) store_map_note(*e->m_note);
+      break;
     case EVENT_CLOCK_TICK:
       if (auto* e = dynamic_cast<ValueEvent*>(event.get())) m_turn_clock = e->m_value;
       repaint_turn_pane();
@@ -189,8 +203,13 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
     case EVENT_SCORE:
       if (auto* e = dynamic_cast<ScoreEvent*>(event.get())) {
         load_scores(*e);
+        const auto total = m_scores.find(e->m_scorer);
+        std::snprintf(text, sizeof text, "%s scored! Now has %d points!", player_name(*this, e->m_scorer).c_str(),
+                      total == m_scores.end() ? 0 : static_cast<int>(total->second));
+        show_status(text, true);
         m_panels->refresh_score(*this);
         refill_teams_and_scores(*this);
+        play_score_sound();
       }
       break;
     case EVENT_TREATY_BROKEN:
@@ -209,6 +228,44 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       break;
     default: break;
   }
+}
+
+// A sighting that threatens the shown transport offers its cargo to the player
+// first, unless "Ignore Next to Enemy" is on.
+void GamePlayClient::alert_cargo_of_shown_unit(MapLoc square, int32_t level) {
+  GameUnit* carrier = m_shown_unit;
+  if (m_rules_on[14] || !carrier || carrier->m_cargo.empty() || !my_turn() || square == carrier->m_loc) return;
+  if (carrier->m_owner != m_player_position) return;
+  const int32_t at = carrier->m_level;
+  bool threat = false;
+  switch (level) {
+    case LEVEL_ORBITAL:
+    case LEVEL_REENTRY: threat = carrier->in_orbit() || carrier->is_reentering(); break;
+    case LEVEL_OVERFLIGHT: threat = at == LEVEL_OVERFLIGHT || at == LEVEL_GROUND; break;
+    case LEVEL_GROUND: threat = at == LEVEL_OVERFLIGHT || at == LEVEL_GROUND || at == LEVEL_SUB_GROUND; break;
+    case LEVEL_SUB_GROUND: threat = at == LEVEL_GROUND || at == LEVEL_SUB_GROUND; break;
+    default: break;
+  }
+  if (!threat) return;
+  for (int32_t id : carrier->m_cargo) {
+    GameUnit* cargo = find_unit(id);
+    if (!cargo || cargo->m_orders.empty()) continue;
+    cargo->m_alerted = true;
+    if (!is_unit_queued(cargo)) requeue_unit(cargo, true);
+  }
+}
+
+// A note typed for a square: the model keeps a copy, and the Terrain tab shows
+// it while the cursor is there.
+void GamePlayClient::store_map_note(const MapNote& note) {
+  const int32_t key = note.m_note_loc.key();
+  auto it = m_map_notes.find(key);
+  if (it != m_map_notes.end() && it->second)
+    it->second->m_text = note.m_text;
+  else
+    m_map_notes[key] = std::make_unique<MapNote>(note);
+  if (note.m_note_loc == m_cursor) m_panels->map_note_changed(*this, note.m_text.get() ? note.m_text.get() : "");
+  if (m_location_text) redraw_map();
 }
 
 // ---- texts and the end of the game
@@ -444,6 +501,8 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
   m_loading_state = true;
   GamePlayInterface::load_game_state(state);
   m_map_labels = state.m_map_labels;
+  apply_player_prefs();
+  if (m_turn == 0) count_game_started();
   reload_settings();
   allocate_overlay();
   for (const auto& [id, unit] : m_units)

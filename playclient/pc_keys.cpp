@@ -65,8 +65,10 @@ int game_key_command(const char* name) {
 
 KeyAction game_key_action(int command) {
   auto in = [command](int low, int high) { return command >= low && command <= high; };
-  static const int kWindow[] = {140, 154, 194, 195, 197, 2217, 2236, 2237, 2338, 2436, 2505, 2529, 2530,
-                                2534, 2538, 2555, 2636, 2902, 2942, 2943, 2952, 2956};
+  // The map modes' own commands run through the dispatcher too.
+  static const int kWindow[] = {140,  154,  194,  195,  197,  2217, 2236, 2237, 2338, 2436, 2505, 2529, 2530,
+                                2534, 2538, 2555, 2636, 2902, 2942, 2943, 2952, 2956, 2444, 2445, 2446, 2447,
+                                2448, 2457, 2552, 2637, 2638, 2756, 2757, 2758, 2770, 2949};
   for (int id : kWindow)
     if (id == command) return KeyAction::window_command;
   if (in(142, 145) || in(217, 220) || in(2006, 2010) || in(2116, 2120) || in(2130, 2148) || in(2231, 2234) ||
@@ -80,6 +82,9 @@ KeyAction game_key_action(int command) {
   if (command == 20000) return KeyAction::rest;
   if (in(2903, 2918)) return KeyAction::scroll;
   if (command == 2504) return KeyAction::center_queue;
+  if (command == 2501) return KeyAction::unit_tree;
+  if (command == 2948) return KeyAction::top_producer;
+  if (command == 2953) return KeyAction::pick_host;
   return KeyAction::none;
 }
 
@@ -127,6 +132,8 @@ bool GamePlayClient::handle_key(unsigned vk, LParam) {
       case KeyAction::none: continue;
       case KeyAction::window_command: on_command(g_main_window, static_cast<WParam>(b.command), 0); return true;
       case KeyAction::map_move:
+        if (own_shown || any_map_mode() || m_survey) unit_key_command(b.command);
+        return true;
       case KeyAction::unit_action:
         if (own_shown) unit_key_command(b.command);
         return true;
@@ -140,6 +147,11 @@ bool GamePlayClient::handle_key(unsigned vk, LParam) {
       case KeyAction::center_queue:
         if (m_shown_unit && my_turn()) sort_queue(m_unit_queue, SORT_CLOSEST, *this, m_shown_unit->m_loc);
         return true;
+      case KeyAction::unit_tree:
+        if (m_shown_unit) m_panels->choose_tab(*this, 2);
+        return true;
+      case KeyAction::top_producer: select_producer_at_cursor(); return true;
+      case KeyAction::pick_host: select_host_of_current_unit(); return true;
     }
   }
   return false;

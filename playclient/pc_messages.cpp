@@ -153,6 +153,8 @@ int GamePlayClient::defer_status_message(const char* text, bool log) {
 // ---- mouse
 
 int GamePlayClient::on_left_down(Hwnd w, WParam wp, LParam lp) {
+  // A click on the map takes the turn back from standing orders.
+  m_continue_processing = false;
   hide_map_tip();
   m_chat.set_line_focused(false);
   if (g_main_window) set_focus(g_main_window);
@@ -164,6 +166,14 @@ int GamePlayClient::on_left_down(Hwnd w, WParam wp, LParam lp) {
   if (square_at_point(point_x(lp), point_y(lp), square) && (set_up_phase_click(square) || escort_click(square)))
     return 0;
   start_hold_timer(point_x(lp), point_y(lp));
+  return 0;
+}
+
+int GamePlayClient::on_kill_focus(Hwnd, WParam wp, LParam) {
+  // Survey mode lives on the map's keys: it ends when another window takes them.
+  const Hwnd to = reinterpret_cast<Hwnd>(wp);
+  if (to && (to == g_main_window || to == m_survey_tip || to == m_panels->focus_keeper())) return 0;
+  leave_survey();
   return 0;
 }
 

@@ -314,7 +314,7 @@ void GamePlayClient::drag_route(GameUnit* unit, const std::vector<MapLoc>& squar
   }
   const int32_t result = order_move_to(*unit, squares, my_turn(), repeat);
   if (result == 62) {
-    if (get_bool_property(PROP_STOP_FUEL)) {
+    if (m_stop_on_range) {
       enter_busy();
       const int answer = message_box(
           "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your "

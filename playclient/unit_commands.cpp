@@ -57,10 +57,7 @@ const char* const kBeware =
 
 // The kinds after which a refused carry-out is only a stop, not a fault.
 // The menu toggle "Processing Pauses: Range Warning".
-bool range_warning_on(const GamePlayClient& c) {
-  const int state = c.menu() ? menu_item_state(c.menu(), 2231) : -1;
-  return state > 0 && (state & MF_CHECKED);
-}
+bool range_warning_on(const GamePlayClient& c) { return c.stop_on_range(); }
 
 bool quiet_stop_kind(int kind) {
   static const int kKinds[] = {14, 17, 18, 20, 21, 24, 25, 31, 32, 33, 34, 35, 36, 40, 41, 42, 48};

@@ -519,6 +519,30 @@ void MapView::draw_cursor_image_at(plat::Hdc dc, const MapViewInfo& info, MapLoc
   stretch_image(dc, m_cursor_phase ? m_active_cursor_image : m_cursor_frame_image, x, y, info.square_size);
 }
 
+// ---- status log and display settings ----
+
+void MapView::create_status_log() {
+  if ((m_status_log && plat::is_window(m_status_log)) || !g_main_window) return;
+  m_status_log = create_status_log_dialog(g_main_window);
+  set_status_log_window(m_status_log);
+}
+
+void MapView::show_status_log() {
+  create_status_log();
+  if (!m_status_log) return;
+  plat::show_window(m_status_log, plat::SW_RESTORE);
+  plat::show_window(m_status_log, plat::SW_SHOW);
+}
+
+void MapView::read_display_settings() {
+  m_show_moved = get_bool_property(PROP_TOG_MOVED);
+  m_show_readiness = get_bool_property(PROP_TOG_READY);
+  m_show_crippled = get_bool_property(PROP_TOG_CRIP);
+  m_map_tooltips = get_bool_property(PROP_TOG_TT_MAP);
+  m_location_text = get_bool_property(PROP_TOG_LOCTEXT);
+  m_sight_hide_age = get_int_property(PROP_SIGHT_HIDE_AGE);
+}
+
 // ---- sighting-age dialog ----
 
 void MapView::open_sighting_age_dialog() {

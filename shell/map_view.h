@@ -237,6 +237,14 @@ class MapView {
   bool sighting_shown(const GameUnit& record, int current_turn) const;
   // Opens the modeless sighting-age dialog 240 (once).
   void open_sighting_age_dialog();
+  // The "Game Status Messages" log: made hidden with the screen, so every
+  // logged text is kept; shown (restored) on demand.
+  void create_status_log();
+  void show_status_log();
+  plat::Hwnd status_log() const { return m_status_log; }
+  // The view's display toggles (moved, readiness, crippled, map tool tips,
+  // location text) and the sighting hide age, from the settings.
+  void read_display_settings();
 
   // State the owners and the drawing helpers read.
   int square_size() const { return m_square_size; }

@@ -60,9 +60,7 @@ GameViewerClient::GameViewerClient(bool replay_mode) : m_replay_mode(replay_mode
     g_viewer = this;
   }
   m_await_snapshot = true;
-  m_show_moved = get_bool_property(PROP_TOG_MOVED);
-  m_show_readiness = get_bool_property(PROP_TOG_READY);
-  m_show_crippled = get_bool_property(PROP_TOG_CRIP);
+  read_display_settings();
   m_tog_weather = get_bool_property(PROP_TOG_WTHR);
   m_tog_koth = get_bool_property(PROP_TOG_KOTH);
   m_tog_ctf = get_bool_property(PROP_TOG_CTF);

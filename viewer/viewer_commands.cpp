@@ -229,12 +229,7 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
       break;
     }
     case 2942: open_mini_map(); break;
-    case 2338:
-      if (m_status_log) {
-        show_window(m_status_log, SW_RESTORE);
-        show_window(m_status_log, SW_SHOW);
-      }
-      break;
+    case 2338: show_status_log(); break;
     case 2823:
       apply_player_color_sets(*this);
       rebuild_map();
@@ -401,10 +396,7 @@ int GameViewerClient::on_screen_switched() {
   load_active_cursor_image();
   start_cursor_blink();
   if (g_main_window && m_menu) set_menu(g_main_window, m_menu);
-  if (!m_status_log && g_main_window) {
-    m_status_log = create_status_log_dialog(g_main_window);
-    set_status_log_window(m_status_log);
-  }
+  create_status_log();
   create_info_windows();
   call_shared(shared_report_windows().register_templates);
   on_resize();

@@ -122,7 +122,10 @@ class ProcWidget : public QWidget {
     call_proc(m_hwnd, WM_MOVE, 0, make_lparam(p.x(), p.y()));
   }
   void focusInEvent(QFocusEvent*) override { call_proc(m_hwnd, WM_SETFOCUS, 0, 0); }
-  void focusOutEvent(QFocusEvent*) override { call_proc(m_hwnd, WM_KILLFOCUS, 0, 0); }
+  // As on the original platform, wparam names the window that takes the focus.
+  void focusOutEvent(QFocusEvent*) override {
+    call_proc(m_hwnd, WM_KILLFOCUS, reinterpret_cast<WParam>(window_of(QApplication::focusWidget())), 0);
+  }
   void mousePressEvent(QMouseEvent* e) override { mouse(e, false); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { mouse(e, true); }
   void mouseReleaseEvent(QMouseEvent* e) override {
