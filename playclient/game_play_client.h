@@ -156,11 +156,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void step_recon_report();
   int recon_walk_index() const { return m_recon_walk_index; }
   const ReconEntry& recon_walk_entry() const { return m_recon_entry; }
-  // A combat or a detonation as it happens: the view stays busy until it has played.
+  // A combat as it happens: the view stays busy until it has played.
   void show_live_combat(const CombatEvent& event);
-  void show_detonation(const DetonationEvent& event);
-  // The unit's picture flashing on its square as it dies.
-  void play_death_animation(const GameUnit& unit);
   // Repaints the whole map from a fresh description.
   void repaint_map();
   // What a square of the map shows: the unit drawn on it (null for none, and
@@ -179,7 +176,6 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
                        plat::ColorRef box, plat::ColorRef text, plat::ColorRef route);
   void set_display_view(int view) { m_display_view = view; }
   int display_view() const { return m_display_view; }
-  MapAnimations& animations() { return m_animations; }
   // The display switches of the map menu, by command id; false for other ids.
   bool display_command(int id);
   // The commands of the map's modes, its popup menu and its display switches;
@@ -570,7 +566,6 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   ReconEntry m_recon_entry;
   std::unique_ptr<CombatEvent> m_combat_entry;
   bool m_walk_area_mode = false;
-  MapAnimations m_animations{*this};
   std::vector<uint8_t> m_region_border;  // x + y * width; filled with the overlay
   // The window beside a square.
   bool m_callout_shown = false;

@@ -19,12 +19,7 @@ using namespace plat;
 void GamePlayClient::setup_drawing() {
   m_animations.set_unit_painter([this](Hdc target, int x, int y, const UnitIconKey& key) {
     ensure_unit_master();
-    if (!m_unit_master[0]) return;
-    MapViewInfo info;
-    describe_map(info);
-    const SeatColor p = primary_colour(key.owner), s = secondary_colour(key.owner);
-    draw_unit_image(key, x, y, target, target, m_unit_master[0], m_square_size, false, rgb(p.red, p.green, p.blue),
-                    rgb(s.red, s.green, s.blue), SCR_VW_GRND, m_icon_sets, info);
+    draw_animation_unit(target, x, y, key, *this);
   });
   m_animations.set_walk_test([this] { return m_combat_walk_index >= 0; });
 }
@@ -88,31 +83,6 @@ void GamePlayClient::step_combat_walk() {
 
 void GamePlayClient::show_live_combat(const CombatEvent& event) {
   m_animations.start_combat_display(event, *this, false, -1, 1);
-}
-
-void GamePlayClient::show_detonation(const DetonationEvent& event) {
-  stop_cursor_blink();
-  show_cursor(false);
-  enter_busy();
-  if (event.m_nuclear) {
-    play_sound(24);
-    m_cursor_phase = false;
-    m_animations.start_nuclear_explosion(event.m_loc);
-  } else {
-    play_sound(25);
-    m_cursor_phase = true;
-    m_animations.start_explosion(event.m_loc);
-  }
-  redraw_map();
-}
-
-void GamePlayClient::play_death_animation(const GameUnit& unit) {
-  UnitIconKey key;
-  make_unit_icon_key(key, unit, m_turn, m_active_player);
-  stop_cursor_blink();
-  show_cursor(false);
-  enter_busy();
-  m_animations.start_unit_animation(unit.m_type, false, unit.m_loc, unit.m_owner, key.flags, key.efficiency);
 }
 
 // ---- recon report walk

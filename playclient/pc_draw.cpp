@@ -24,6 +24,7 @@
 #include "shell/square_marks.h"
 #include "shell/text_box.h"
 #include "shell/unit_icon_key.h"
+#include "shell/unit_order_draw.h"
 
 using namespace plat;
 
@@ -36,6 +37,9 @@ const UnitOrder* current_order(const GameUnit& u) {
     return nullptr;
   return u.m_orders[static_cast<size_t>(u.m_cur_order)].get();
 }
+
+// An order's label on the map: its kind's name.
+std::string kind_label(const GameUnit&, const UnitOrder& order) { return order_kind_name(order.m_kind); }
 
 // A pen selected into a DC for the lifetime of the object.
 class ScopedPen {
@@ -58,14 +62,6 @@ class ScopedPen {
   Hgdi m_old;
   Hgdi m_old_brush;
 };
-
-// Markers on the squares and route lines between them.
-void draw_marked_route(Hdc dc, const std::vector<MapLoc>& squares, const MapViewInfo& info, int x0, int y0) {
-  for (size_t i = 0; i < squares.size(); ++i) {
-    draw_square_marker(dc, squares[i], info, x0, y0);
-    if (i > 0) draw_route_line(dc, squares[i - 1], squares[i], info, x0, y0);
-  }
-}
 
 // The path line: a white dot on the first square, markers and 4-pixel lines in
 // the colour to each following one, then a thin black line to the end square.
@@ -91,10 +87,6 @@ void draw_path_line(Hdc dc, const std::vector<MapLoc>& squares, MapLoc end, Colo
     ScopedPen black(dc, 1, 0);
     draw_route_line(dc, squares.back(), end, info, x0, y0);
   }
-}
-
-bool in_view_rows(MapLoc square, const MapViewInfo& info) {
-  return (info.v_wrap || square.y >= info.scroll_y) && (info.h_wrap || square.x >= info.scroll_x);
 }
 
 }  // namespace
@@ -377,31 +369,7 @@ void GamePlayClient::draw_square_overlays(MapLoc square, int x, int y, Hdc memor
 
 void GamePlayClient::draw_unit_order(Hdc dc, const GameUnit& unit, const MapViewInfo& info, int x0, int y0,
                                      ColorRef box, ColorRef text, ColorRef route) {
-  Point at;
-  if (!square_top_left(unit.m_loc, at, info, x0, y0)) return;
-  const int s = info.square_size;
-  const UnitOrder* order = current_order(unit);
-  auto label = [&](const std::string& words) {
-    // Below the unit on the first visible row, above it elsewhere.
-    const int y = unit.m_loc.y == info.scroll_y ? at.y + s : at.y - s;
-    int width = 0, line = 0;
-    measure_text_box(dc, nullptr, words.c_str(), width, line);
-    draw_text_box(dc, nullptr, words.c_str(), at.x + s / 2 - width / 2, y, box, text);
-  };
-  if (!order) {
-    label("No Orders");
-    return;
-  }
-  if (order->m_kind == ORDER_MOVE_TO && order->has_members_of(OrderClass::PATH)) {
-    const auto* path = static_cast<const PathOrder*>(order);
-    std::vector<MapLoc> squares{unit.m_loc};
-    for (size_t i = static_cast<size_t>(std::max(0, path->m_path_index)); i < path->m_path.size(); ++i)
-      squares.push_back(path->m_path[i]);
-    ScopedPen pen(dc, 2, route);
-    draw_marked_route(dc, squares, info, x0, y0);
-    return;
-  }
-  label(order_kind_name(order->m_kind));
+  ::draw_unit_order(dc, unit, kind_label, info, x0, y0, box, text, route);
 }
 
 void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) {
@@ -439,20 +407,14 @@ void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int 
     draw_path_line(dc, m_drag_route, m_drag_end, selection, info, x0, y0);
   }
   if (m_animations.nuclear_running()) m_animations.draw_nuclear_explosions(dc, info, x0, y0);
-  auto text_at = [&](MapLoc square, const char* text) {
-    Point at;
-    if (text && in_view_rows(square, info) && square_top_left(square, at, info, x0, y0))
-      draw_text_box(dc, nullptr, text, at.x, at.y, rgb(255, 255, 255), 0);
-  };
+  auto text_at = [&](MapLoc square, const char* text) { draw_square_label(dc, square, text, info, x0, y0); };
   if (m_switches.map_labels)
     for (const auto& [key, text] : m_map_labels) text_at(MapLoc::from_key(key), text.get());
   if (m_location_text)
     for (const auto& [key, note] : m_map_notes)
       if (note) text_at(note->m_note_loc, note->m_text.get());
-  if (m_switches.all_unit_orders && m_player_position >= 0)
-    for (const auto& [id, unit] : m_units)
-      if (unit && unit->m_host_id == NO_UNIT_ID && unit->m_owner == m_player_position)
-        draw_unit_order(dc, *unit, info, x0, y0, rgb(255, 255, 255), 0, rgb(0x60, 0x60, 0x60));
+  if (m_switches.all_unit_orders)
+    draw_player_unit_orders(dc, m_units, m_player_position, kind_label, info, x0, y0);
   if (m_switches.cur_unit_orders && m_cur_active_unit && m_cur_active_unit->m_owner == m_player_position)
     draw_unit_order(dc, *m_cur_active_unit, info, x0, y0, rgb(255, 255, 255), rgb(255, 0, 0), rgb(255, 255, 0));
   if (m_switches.order_points) {

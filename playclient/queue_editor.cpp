@@ -16,6 +16,7 @@
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/unit_order_draw.h"
 #include "shell/unit_texts.h"
 
 using namespace plat;
@@ -770,25 +771,7 @@ int QueueEditor::queue_row_height() const {
 }
 
 void QueueEditor::draw_queue_row(const DrawItemStruct& item) const {
-  Hdc dc = item.hdc;
-  if (item.item_id < 0) {
-    Hgdi white = create_solid_brush(rgb(255, 255, 255));
-    fill_rect(dc, item.rc_item, white);
-    delete_object(white);
-    return;
-  }
-  const auto* order = reinterpret_cast<const UnitOrder*>(item.item_data);
-  const bool selected = (item.item_state & (ODS_SELECTED | ODS_DISABLED)) != 0;
-  const bool current = order && order == m_current;
-  const ColorRef back = selected ? rgb(128, 128, 0) : rgb(255, 255, 255);
-  const ColorRef fore = current ? (selected ? rgb(255, 255, 0) : rgb(255, 0, 0)) : (selected ? rgb(255, 255, 255) : rgb(0, 0, 0));
-  Hgdi brush = create_solid_brush(back);
-  fill_rect(dc, item.rc_item, brush);
-  delete_object(brush);
-  if (!order) return;
-  set_bk_mode(dc, TRANSPARENT);
-  set_text_color(dc, fore);
-  Rect r = item.rc_item;
-  r.left += 2;
-  draw_text(dc, queue_row_text(*order, m_model), r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  const auto* order = item.item_id < 0 ? nullptr : reinterpret_cast<const UnitOrder*>(item.item_data);
+  const std::string text = order ? queue_row_text(*order, m_model) : std::string();
+  draw_order_row(item, order ? text.c_str() : nullptr, order && order == m_current);
 }

@@ -21,6 +21,7 @@
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/help.h"
+#include "shell/others_tab.h"
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "shell/unit_texts.h"
@@ -545,54 +546,15 @@ void InfoWindow::construction_command(int id) {
 // ---- Others tab, gifts and treaties
 
 int InfoWindow::fill_player_combo() {
-  for (Hwnd t : {m_docked, m_floating})
-    if (Hwnd box = dialog_item(t, 1339)) {
-      combo_reset(box);
-      const int n = combo_add_string(box, unit_text(309));
-      combo_set_item_data(box, n, -1);
-      for (const PlayerEntry& p : m_client.m_players) {
-        if (p.m_seat_index == m_client.player() || p.m_seat_type == 5) continue;
-        char line[200];
-        std::snprintf(line, sizeof line, "[%d]- %s", p.m_seat_index + 1, p.m_name.get() ? p.m_name.get() : "");
-        const int i = combo_add_string(box, line);
-        combo_set_item_data(box, i, p.m_seat_index);
-      }
-      combo_set_cur_sel(box, 0);
-    }
+  ::fill_player_combo({m_docked, m_floating}, m_client, m_client.player());
   return static_cast<int>(m_client.m_players.size());
 }
 
 void InfoWindow::refresh_relations_tab() {
-  Hwnd box = dialog_item(m_docked, 1339);
-  const int row = combo_cur_sel(box);
-  const int32_t chosen = row < 0 ? -1 : static_cast<int32_t>(combo_item_data(box, row));
-  const int32_t me = m_client.player();
-  auto score_of = [&](int32_t p) {
-    auto it = m_client.m_scores.find(p);
-    return it == m_client.m_scores.end() ? 0 : it->second;
-  };
-  set_info_text(1634, std::to_string(score_of(me)));
-  for (Hwnd t : {m_docked, m_floating}) list_box_reset(dialog_item(t, 1632));
+  const int32_t chosen = chosen_player(m_docked);
+  set_info_text(1634, std::to_string(player_score(m_client, m_client.player())));
   for (int id : {1622, 1623, 1624, 1632}) enable_info_control(id, chosen >= 0);
-  if (chosen < 0) return;
-  for (std::size_t i = 0; i < m_client.m_treaties.size(); ++i) {
-    const TreatyRecord& r = m_client.m_treaties[i];
-    if (r.m_player_a != chosen && r.m_player_b != chosen) continue;
-    std::string text = unit_text(440 + std::clamp(r.m_treaty_kind, 0, 5));
-    if (r.m_treaty_kind == 3)
-      for (const AllySupplyLink* link : m_client.m_drain.m_links)
-        if (link && link->m_player_b == chosen) {
-          const int32_t share = link->m_share_a;
-          text += " ( " + std::string(share >= 0 ? "+" : "-") + " " + std::to_string(share < 0 ? -share : share) + ")";
-          break;
-        }
-    if (r.m_treaty_kind == 5) text += " (" + std::to_string(score_of(chosen)) + ")";
-    for (Hwnd t : {m_docked, m_floating})
-      if (Hwnd list = dialog_item(t, 1632)) {
-        const int n = list_box_add_string(list, text);
-        list_box_set_item_data(list, n, static_cast<LParam>(i));
-      }
-  }
+  fill_relations_list({m_docked, m_floating}, relation_lines(m_client, chosen));
 }
 
 void InfoWindow::show_drain_headroom() {

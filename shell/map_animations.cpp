@@ -4,6 +4,8 @@
 
 #include "Source/combat_event.h"
 #include "Source/game_play_interface.h"
+#include "Source/game_unit.h"
+#include "Source/map_events.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
@@ -15,6 +17,7 @@
 #include "shell/map_view.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+#include "shell/unit_icon_key.h"
 
 using namespace plat;
 
@@ -414,4 +417,45 @@ void MapAnimations::draw_nuclear_explosions(Hdc dc, const MapViewInfo& info, int
       overlay_frame(mem, side, side, m_mushroom, step, kNuclearFrames);
     });
   }
+}
+
+// ---- the map view's animations as events happen
+
+void MapView::show_detonation(const DetonationEvent& event) {
+  stop_cursor_blink();
+  show_cursor(false);
+  enter_busy();
+  if (event.m_nuclear) {
+    play_sound(24);
+    m_cursor_phase = false;
+    m_animations.start_nuclear_explosion(event.m_loc);
+  } else {
+    play_sound(25);
+    m_cursor_phase = true;
+    m_animations.start_explosion(event.m_loc);
+  }
+  redraw_map();
+}
+
+void MapView::play_death_animation(const GameUnit& unit, int32_t turn, int32_t active_player) {
+  UnitIconKey key;
+  make_unit_icon_key(key, unit, turn, active_player);
+  stop_cursor_blink();
+  show_cursor(false);
+  enter_busy();
+  m_animations.start_unit_animation(unit.m_type, false, unit.m_loc, unit.m_owner, key.flags, key.efficiency);
+}
+
+void MapView::draw_animation_unit(Hdc target, int x, int y, const UnitIconKey& key, const GamePlayInterface& colours) {
+  if (!m_unit_master[0]) return;
+  MapViewInfo info;
+  describe_map(info);
+  const SeatColor p = colours.primary_colour(key.owner), s = colours.secondary_colour(key.owner);
+  draw_unit_image(key, x, y, target, target, m_unit_master[0], m_square_size, false, rgb(p.red, p.green, p.blue),
+                  rgb(s.red, s.green, s.blue), SCR_VW_GRND, m_icon_sets, info);
+}
+
+bool MapView::on_animation_timers(unsigned timer_id) {
+  const int id = static_cast<int>(timer_id);
+  return m_animations.on_nuclear_explosion_timer(id) || m_animations.on_animation_timer(id);
 }

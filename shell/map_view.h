@@ -16,11 +16,13 @@
 #include "Source/map_loc.h"
 #include "control/named_mutex.h"
 #include "platform/gui/types.h"
+#include "shell/map_animations.h"
 
 namespace plat {
 struct DrawItemStruct;
 }
 class GamePlayInterface;
+class DetonationEvent;
 class GameUnit;
 class RemoteInterfaceConduit;
 class TerrDB;
@@ -233,6 +235,19 @@ class MapView {
   int message_box(plat::Hwnd owner, const char* text, const char* caption, unsigned type);
   bool busy() const { return m_busy_depth > 0; }
 
+  // Map animations, run for the owner and drawn by its orders pass.
+  MapAnimations& animations() { return m_animations; }
+  // A detonation as it happens, or a unit's picture flashing on its square as
+  // it dies (its key made for the turn and the active player): the view stays
+  // busy until the animation has played.
+  void show_detonation(const DetonationEvent& event);
+  void play_death_animation(const GameUnit& unit, int32_t turn, int32_t active_player);
+  // An animation's unit picture at (x, y) in its owner's colours of the model,
+  // from the master bitmap of the current size (nothing without one).
+  void draw_animation_unit(plat::Hdc target, int x, int y, const UnitIconKey& key, const GamePlayInterface& colours);
+  // The timers of the animations; true when the id was one of theirs.
+  bool on_animation_timers(unsigned timer_id);
+
   plat::Hwnd other_info_window(plat::Hwnd window) const;
   bool sighting_shown(const GameUnit& record, int current_turn) const;
   // Opens the modeless sighting-age dialog 240 (once).
@@ -364,6 +379,7 @@ class MapView {
   plat::Point m_pointer{-1, -1};
 
   RemoteInterfaceConduit* m_interface_con = nullptr;  // not owned
+  MapAnimations m_animations{*this};
 
   // Busy gate.
   std::atomic<int> m_busy_depth{0};  // read by threads that park messages

@@ -20,13 +20,17 @@
 #include "shell/chat_bar.h"
 #include "shell/client_base.h"
 #include "shell/hot_keys.h"
+#include "shell/layout_manager.h"
 #include "shell/list_utils.h"
 #include "shell/map_view.h"
 #include "shell/online_dialog.h"
 #include "shell/shared_reports.h"
 
+class CombatEvent;
 class GameController;
 class GameEvent;
+class NewUnitEvent;
+class UnitOrder;
 class TurnReportEvent;
 
 // Timers of the main window that the viewer runs.
@@ -128,6 +132,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void set_left_margin(int width) override { g_map_bands.vscroll_width = width; }
   void draw_squares(MapLoc from, MapLoc to, plat::Hdc memory_dc, plat::Hdc window_dc, MapViewInfo& info,
                     plat::Rect& dirty) override;
+  void draw_orders(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
   void draw_labels(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
   void draw_cursor_pass(plat::Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) override;
   void clear_owner_key_latch() override { clear_key_latch(); }
@@ -165,6 +170,15 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   // The model of a player, created empty when the viewer has none.
   GamePlayInterface& player_view(int32_t player);
   const std::map<int32_t, std::unique_ptr<GamePlayInterface>>& player_views() const { return m_player_views; }
+
+  // ---- units lost and gained, battles (events 12, 11, 9 and 13)
+  void on_unit_lost(int32_t unit_id, int32_t reason, int32_t actor);
+  void on_enemy_unit_lost(int32_t unit_id, int32_t reason, int32_t actor);
+  void on_unit_added(const NewUnitEvent& event);
+  void show_combat(const CombatEvent& event);
+  // An order's text in its label box on the map.
+  std::string order_label(const GameUnit& unit, const UnitOrder& order) const;
+  const std::map<int32_t, OwnedString>& map_labels() const { return m_map_labels; }
 
   // ---- perspectives
   void set_player_view(int32_t player);
@@ -227,6 +241,11 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   int choose_info_tab(int reason) const;
   void refresh_info_window(int reason);
   void expand_info_window();
+  // "Hide" from a twin (its hot key hides the twin in use).
+  void collapse_info_window(plat::Hwnd from);
+  void set_info_captions();
+  bool info_expand_on_restore() const { return m_info_expand_on_restore; }
+  int info_width() const { return m_info_width; }
   plat::LResult on_info_message(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
   // The text of a control of the docked twin (the floating one holds the same).
   std::string info_text(int id) const;
@@ -284,6 +303,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
 
  protected:
   void apply_snapshot(const GameSnapshot& snapshot);
+  void setup_animations();
   void copy_model(GamePlayInterface& from);
   void set_mark(MapLoc square, uint8_t bit, bool on);
   void recompute_unit_mark(MapLoc square);
@@ -309,7 +329,9 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void free_weather_pictures();
   void load_weather_pictures();
   void show_text_message(const char* text, int32_t player);
-  std::string describe_unit(const GameUnit& unit) const;
+  // The unit part of the map tip: name, efficiency and, for a unit of the
+  // shown player, hits, dug in, readiness and the current order.
+  std::string unit_tip_description(const GameUnit& unit) const;
   void set_info_text(int id, const std::string& text);
   void draw_unit_at(const GameUnit& unit, int x, int y, plat::Hdc dc, const MapViewInfo& info);
   void refresh_terrain_tab();
@@ -336,6 +358,10 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   bool m_expand_guard = false;
   int m_tree_image_count = 0;
   void refresh_others_tab();
+  void refresh_relations_tab();
+  void fill_player_combo();
+  // List 1295: the unit's orders as texts (empty for none).
+  void fill_order_list(const GameUnit* unit);
   // The Production (true) or Construction list of the shown own unit.
   struct TypeList {
     std::vector<BasicId> types;
@@ -386,6 +412,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   bool m_tog_all_uord = false;
 
   std::vector<uint8_t> m_marks;  // y * width + x
+  std::vector<uint8_t> m_region_border;  // x + y * width; 0 once a square has no border
+  std::map<int32_t, OwnedString> m_map_labels;  // square key -> text
   std::vector<const uint16_t*> m_column_pointers;
   std::vector<KeyBinding> m_bindings;
   std::vector<std::pair<int, int32_t>> m_announcements;
@@ -399,6 +427,11 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   plat::Hgdi m_weather_pictures[6] = {};
 
   // Information window state.
+  void show_tab_again();
+  // Floating twin hidden, docked strip collapsed with its tabs, map laid out.
+  void fold_to_strip();
+  std::unique_ptr<LayoutManager> m_info_layout[2];
+  bool m_info_expand_on_restore = true;
   int m_info_width = 300;
   bool m_info_expanded = false;
   bool m_info_docked_mode = true;

@@ -72,6 +72,7 @@ GameViewerClient::GameViewerClient(bool replay_mode) : m_replay_mode(replay_mode
   m_tog_uord = get_bool_property(PROP_TOG_UORD);
   m_tog_all_uord = get_bool_property(PROP_TOG_ALL_UORD);
   load_weather_pictures();
+  setup_animations();
 }
 
 GameViewerClient::~GameViewerClient() {
@@ -101,6 +102,7 @@ void GameViewerClient::deactivate() {
     kill_timer(g_main_window, TIMER_VIEWER_TIP_HIDE);
     kill_timer(g_main_window, TIMER_CURSOR_BLINK);
   }
+  m_animations.clear();
   close_result_boxes();
   const SharedReportWindows& windows = shared_report_windows();
   call_shared(windows.close_report_windows);

@@ -291,7 +291,10 @@ int GameViewerClient::on_size(Hwnd, WParam wp, LParam) {
     m_minimised = true;
     return 0;
   }
-  m_minimised = false;
+  if (m_minimised) {
+    m_minimised = false;
+    if (m_shown_unit && m_shown_unit->m_type_rec) play_unit_sound(m_shown_unit->m_type.Value(), 1);
+  }
   on_resize();
   return 0;
 }
@@ -371,10 +374,12 @@ void GameViewerClient::hide_map_tip() {
 
 int GameViewerClient::on_timer(Hwnd w, WParam wp, LParam) {
   const unsigned id = static_cast<unsigned>(wp);
+  if (on_animation_timers(id)) return 0;
   switch (id) {
     case TIMER_CURSOR_BLINK: toggle_cursor(); break;
     case TIMER_LEFT_HOLD:
       kill_timer(w, id);
+      hide_map_tip();
       on_hold_timer();
       break;
     case TIMER_VIEWER_TIP: show_map_tip(); break;
@@ -436,6 +441,7 @@ void GameViewerClient::add_hot_key(const char* command, const char* key, const c
 }
 
 bool GameViewerClient::handle_key(unsigned vk, LParam) {
+  hide_map_tip();
   if (busy()) return true;
   if (m_key_latch) return true;
   if (vk == 16 || vk == 17 || vk == 18) return true;
@@ -449,7 +455,9 @@ bool GameViewerClient::handle_key(unsigned vk, LParam) {
       if (m_width > 0) scroll_command(c);
     } else if (c == 2505 || c == 2942) {
       on_command(g_main_window, static_cast<WParam>(c), 0);
-    } else if (c != 1226 && menu_allows(c)) {
+    } else if (c == 1226) {
+      collapse_info_window(m_info_docked_mode ? m_info_docked : m_info_floating);
+    } else if (menu_allows(c)) {
       // A command is given only through an enabled item of the current menu.
       on_command(g_main_window, static_cast<WParam>(c), 0);
     }

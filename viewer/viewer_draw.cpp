@@ -17,6 +17,8 @@
 #include "shell/map_draw.h"
 #include "shell/unit_icon_key.h"
 #include "shell/text_box.h"
+#include "shell/unit_order_draw.h"
+#include "shell/unit_texts.h"
 #include "viewer/game_viewer_client.h"
 
 using namespace plat;
@@ -91,7 +93,35 @@ void GameViewerClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc w
             m_weather_pictures[it->second.m_current])
           draw_masked_icon(m_weather_pictures[it->second.m_current], sx, sy, memory_dc, memory_dc, true, info);
       }
+      const size_t cell = static_cast<size_t>(square.x) + static_cast<size_t>(square.y) * static_cast<size_t>(m_width);
+      if (cell < m_region_border.size() && m_region_border[cell] && info.terrain_database) {
+        const TerrainCategory* category = info.terrain_database->category_of_terrain(info.terrain[square.x][square.y]);
+        if (category && category->id != CAT_BLANK)
+          m_region_border[cell] = draw_region_border(square, sx, sy, memory_dc, memory_dc, gpi_step_callback,
+                                                     static_cast<GamePlayInterface*>(this), info.terrain,
+                                                     m_category_strips[0], info)
+                                      ? 1
+                                      : 0;
+      }
     }
+}
+
+std::string GameViewerClient::order_label(const GameUnit& unit, const UnitOrder& order) const {
+  return describe_command(order, unit.m_loc, *this, true);
+}
+
+void GameViewerClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int, int) {
+  if (!info.terrain) return;
+  m_animations.set_images(m_explode_strip, m_firing_strip, m_mushroom_strip);
+  if (m_animations.combat_shown()) m_animations.draw_combat_unit(dc, info, x0, y0);
+  if (m_animations.effects_running()) m_animations.draw_explosions(dc, info, x0, y0);
+  if (m_animations.nuclear_running()) m_animations.draw_nuclear_explosions(dc, info, x0, y0);
+  if (m_tog_mlabs)
+    for (const auto& [key, text] : m_map_labels) draw_square_label(dc, MapLoc::from_key(key), text.get(), info, x0, y0);
+  const auto label = [this](const GameUnit& unit, const UnitOrder& order) { return order_label(unit, order); };
+  if (m_tog_all_uord) draw_player_unit_orders(dc, m_units, m_player_position, label, info, x0, y0);
+  if (m_tog_uord && m_shown_unit && m_shown_unit->m_owner == m_player_position && m_player_position >= 0)
+    draw_unit_order(dc, *m_shown_unit, label, info, x0, y0, rgb(255, 255, 255), rgb(255, 0, 0), rgb(255, 255, 0));
 }
 
 void GameViewerClient::draw_unit_at(const GameUnit& unit, int x, int y, Hdc dc, const MapViewInfo& info) {

@@ -18,6 +18,7 @@
 #include "settings/unit_type.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+#include "shell/unit_texts.h"
 #include "viewer/game_viewer_client.h"
 
 namespace {
@@ -89,6 +90,8 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       set_active_self();
       if (visible && (j == m_player_position || m_use_wv)) {
         show_unit_info(nullptr, 40);
+        on_turn_report(nullptr);
+        refresh_relations_tab();
         redraw_turn_pane();
       }
       player_view(j).set_active_self();
@@ -109,6 +112,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
         // The units the turn made join the shown model too.
         on_turn_report(e);
         m_active_player = j;
+        refresh_relations_tab();
         redraw_turn_pane();
       }
       UnitPairList produced, constructed;
@@ -148,11 +152,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       break;
     case EVENT_NEW_UNIT:
       if (const auto* e = dynamic_cast<const NewUnitEvent*>(&event); e && e->m_unit) {
-        if (shown) {
-          const int32_t id = e->m_unit->m_unit_id;
-          add_unit(std::make_unique<GameUnit>(*e->m_unit));
-          if (GameUnit* u = find_unit(id); u && u->m_loc == m_cursor) show_unit_info(m_shown_unit, 75);
-        }
+        if (shown) on_unit_added(*e);
         player_view(j).add_unit(std::make_unique<GameUnit>(*e->m_unit));
       }
       break;
@@ -164,24 +164,24 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       break;
     case EVENT_SIGHTING_DEATH:
       if (const auto* e = dynamic_cast<const SightingDeathEvent*>(&event)) {
-        if (shown) remove_sighting(e->m_sighting_id, e->m_reason, e->m_actor);
+        if (shown) on_enemy_unit_lost(e->m_sighting_id, e->m_reason, e->m_actor);
         player_view(j).remove_sighting(e->m_sighting_id, e->m_reason, e->m_actor);
       }
       break;
     case EVENT_UNIT_DEATH:
       if (const auto* e = dynamic_cast<const UnitDeathEvent*>(&event)) {
-        if (shown) remove_unit(e->m_unit_id, e->m_reason, e->m_killer_owner);
+        if (shown) on_unit_lost(e->m_unit_id, e->m_reason, e->m_killer_owner);
         player_view(j).remove_unit(e->m_unit_id, e->m_reason, e->m_killer_owner);
       }
       break;
     case EVENT_COMBAT:
       if (const auto* e = dynamic_cast<const CombatEvent*>(&event)) {
-        if (shown) combat_report(*e);
+        if (shown) show_combat(*e);
         player_view(j).combat_report(*e);
       }
       break;
     case EVENT_DETONATION:
-      if (visible) redraw_map();
+      if (const auto* e = dynamic_cast<const DetonationEvent*>(&event); e && visible) show_detonation(*e);
       break;
     case EVENT_SUPPLY_BONUS:
       if (const auto* e = dynamic_cast<const ValueEvent*>(&event)) {
@@ -239,6 +239,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
           std::snprintf(text, sizeof text, "%s scored! Now has %d points!", player_name(e->m_scorer).c_str(),
                         it == m_scores.end() ? 0 : static_cast<int>(it->second));
           show_status(text, true);
+          refresh_relations_tab();
           call_shared(shared_report_windows().fill_teams_and_scores, static_cast<const GamePlayInterface&>(*this), false);
           play_score_sound();
         }
@@ -263,6 +264,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
                           player_name(e->m_actor).c_str(), treaty_name(e->m_treaty_kind));
           }
           show_status(text, true);
+          if (event.m_event_type != EVENT_TREATY_REFUSED) refresh_relations_tab();
           call_shared(shared_report_windows().show_announcement, std::string(text));
         }
         if (event.m_event_type == EVENT_TREATY_BROKEN) player_view(j).remove_treaty(*e);
@@ -367,10 +369,14 @@ std::unique_ptr<GameUnit> GameViewerClient::remove_unit(int32_t unit_id, int32_t
 void GameViewerClient::load_game_state(const GameSnapshot& state) {
   GamePlayInterface::load_game_state(state);
   rebuild_square_marks();
+  m_map_labels = state.m_map_labels;
+  m_region_border.assign(static_cast<std::size_t>(std::max(0, m_width)) * static_cast<std::size_t>(std::max(0, m_height)),
+                         1);
   m_column_pointers.clear();
   const SharedReportWindows& windows = shared_report_windows();
   call_shared(windows.fill_teams_and_scores, static_cast<const GamePlayInterface&>(*this), false);
   call_shared(windows.set_game_summary_text, state.m_summary_text.get(), false);
+  fill_player_combo();
   update_scroll_bars();
   rebuild_map();
   show_unit_info(nullptr, 30);
@@ -400,6 +406,18 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
   if (unit == m_shown_unit && moved) {
     set_cursor_square(unit->m_loc);
     show_unit_info(unit, 90);
+  } else if (unit == m_shown_unit) {
+    // The shown unit's detail and order tabs follow its fields.
+    for (int field : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 19, 20})
+      if (update.changed(field)) {
+        refresh_unit_panel();
+        break;
+      }
+    for (int field : {0, 1, 2, 3, 7, 8, 10, 12, 14, 16, 19, 20})
+      if (update.changed(field)) {
+        update_unit_trees();
+        break;
+      }
   } else if (unit->m_loc == m_cursor || old_square == m_cursor) {
     // Another unit of the cursor square: the trees follow it where they stand.
     if (moved) {
@@ -413,11 +431,20 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
     }
   }
   if (update.changed(13) || update.changed(21)) show_drain_headroom();
+  if (unit == m_shown_unit) show_status(::describe_unit(*unit, *this, at_range_limit(*unit)).c_str(), false);
   report_unit_change(update.m_unit_id, ReportChange::Updated);
 }
 
 void GameViewerClient::update_unit_orders(const UnitOrdersEvent& event) {
   GamePlayInterface::update_unit_orders(event);
+  bool on_cursor = false;
+  for (int32_t id : event.m_unit_ids) {
+    const GameUnit* unit = find_unit(id);
+    if (!unit || !(unit->m_loc == m_cursor)) continue;
+    on_cursor = true;
+    if (unit == m_shown_unit) refresh_unit_panel();
+  }
+  if (on_cursor) update_unit_trees();
   rebuild_map();
 }
 

@@ -8,6 +8,7 @@
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "shell/sound.h"
+#include "shell/unit_texts.h"
 #include "viewer/game_viewer_client.h"
 
 namespace {
@@ -125,21 +126,34 @@ GameUnit* GameViewerClient::report_unit(int32_t unit_id, int kind) const {
   return unit && kind_lists(*unit, kind) ? unit : nullptr;
 }
 
-std::string GameViewerClient::describe_unit(const GameUnit& unit) const {
-  char text[200];
+std::string GameViewerClient::unit_tip_description(const GameUnit& unit) const {
   const char* name = unit.m_name.get();
-  std::snprintf(text, sizeof text, "%s (%s) [%d,%d] %s", name && *name ? name : type_name(unit), type_name(unit),
-                static_cast<int>(unit.m_loc.x), static_cast<int>(unit.m_loc.y), player_name(unit.m_owner).c_str());
-  return text;
+  std::string out = name && *name ? std::string(name) : std::string("Enemy ") + type_name(unit);
+  out += "\r\n";
+  const UnitType* type = unit.m_type_rec;
+  char part[40];
+  if (type && type->is_producer) {
+    std::snprintf(part, sizeof part, "(%d%%)\r\n", static_cast<int>(unit.m_prod_eff));
+    out += part;
+  }
+  if (unit.m_owner != m_player_position) return out;
+  const int32_t most = type ? type->max_strength : 0;
+  out += "Hits: " + format_value_of_max(unit.m_hits, most);
+  if (most >= 2) out += "\r\n";
+  if (unit.m_dug_in) out += "(Dug-In)\r\n";
+  if (m_rules.m_def_combat_ueff) out += describe_unit_readiness(unit) + "\r\n";
+  out += describe_current_order(unit, *this);
+  return out;
 }
 
 void GameViewerClient::show_unit_info(GameUnit* unit, int reason) {
   if (reason == 30) refresh_info_window(30);
   m_shown_unit = unit;
   refresh_info_window(reason);
+  set_unit_cursor(unit, *this);
   if (reason == 30) return;
   if (unit) {
-    show_status(describe_unit(*unit).c_str(), false);
+    show_status(::describe_unit(*unit, *this, at_range_limit(*unit)).c_str(), false);
     if (unit->m_type_rec) play_unit_sound(unit->m_type.Value(), 1);
   } else {
     stop_unit_sound();
@@ -158,7 +172,7 @@ std::string GameViewerClient::map_tip_text(MapLoc square) const {
       terrain = cat->name;
   const GameUnit* unit = nullptr;
   for (int level = 0; level <= 4 && !unit; ++level) unit = find_unit_at(square, level);
-  char text[600];
+  char text[1200];
   if (!unit) {
     std::snprintf(text, sizeof text, "%s: [ %d, %d ]\r\n-%s-", "Location", square.x, square.y, terrain.c_str());
     return text;
@@ -169,8 +183,7 @@ std::string GameViewerClient::map_tip_text(MapLoc square) const {
   if (unit->m_type_rec && unit->m_type_rec->is_producer)
     std::snprintf(eff, sizeof eff, "\r\n(%d%%)", static_cast<int>(unit->m_prod_eff));
   if (unit->m_gunit_type == GUNIT_UNIT) {
-    std::string description = named ? name : std::string("Enemy ") + type_name(*unit);
-    description += "\r\n";
+    const std::string description = unit_tip_description(*unit);
     std::snprintf(text, sizeof text, "%s: [ %d, %d ]\r\n%s\r\n%s\r\n-%s-", "Location", square.x, square.y,
                   player_name(unit->m_owner).c_str(), description.c_str(), terrain.c_str());
   } else if (unit->m_owner == -1) {

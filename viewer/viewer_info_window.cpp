@@ -19,7 +19,10 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/info_tab_strip.h"
+#include "shell/others_tab.h"
+#include "shell/layout_manager.h"
 #include "shell/map_draw.h"
+#include "shell/unit_order_draw.h"
 #include "shell/program.h"
 #include "viewer/game_viewer_client.h"
 #include "viewer/open_viewer.h"
@@ -201,11 +204,11 @@ constexpr DialogControl kInfoControls[] = {
     {"Static", 1240, L + 64, 86, W - 64, 10, SS_LEFT, ""},
     {"Static", 1247, L, 100, 60, 10, SS_LEFT, "Orders"},
     {"Static", 1242, L + 64, 100, W - 64, 10, SS_LEFT, ""},
-    {"Static", 1248, L, 114, W, 10, SS_LEFT, ""},
-    {"Static", 1251, L, 128, 60, 10, SS_LEFT, "Production Eff."},
-    {"Static", 1250, L + 64, 128, W - 64, 10, SS_LEFT, ""},
-    {"Static", 1249, L, 142, W, 10, SS_LEFT, "Combat Eff."},
-    {"Static", 2101, L, 156, W, 20, SS_LEFT, ""},
+    {"Static", 1251, L, 114, 60, 10, SS_LEFT, "Production Eff."},
+    {"Static", 1250, L + 64, 114, W - 64, 10, SS_LEFT, ""},
+    {"Static", 1249, L, 128, 60, 10, SS_LEFT, "Combat Eff."},
+    {"Static", 1248, L + 64, 128, W - 64, 10, SS_LEFT, ""},
+    {"Static", 2101, L, 142, W, 20, SS_LEFT, ""},
     // Weather
     {"Button", 1957, L, 18, 32, 32, BS_OWNERDRAW, ""},
     {"Static", 1958, L + 38, 18, W - 38, 10, SS_LEFT, ""},
@@ -226,7 +229,7 @@ constexpr DialogControl kInfoControls[] = {
     {"ListBox", 1632, L, 78, W, 120, WS_VSCROLL, ""},
     // Orders
     {"Static", 1304, L, 18, W, 10, SS_LEFT, "Command Queue"},
-    {"ListBox", 1295, L, 30, W, 200, WS_VSCROLL, ""},
+    {"ListBox", 1295, L, 30, W, 200, WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, ""},
     // Production
     {"Static", 1253, L, 18, W - 60, 10, SS_LEFT, ""},
     {"Static", 1254, L + W - 56, 18, 56, 10, SS_RIGHT, ""},
@@ -255,6 +258,15 @@ constexpr DialogControl kInfoControls[] = {
 constexpr DialogTemplate kInfoDocked{2287, 200, 332, "MS Sans Serif", 8, WS_CHILD, "", kInfoControls};
 constexpr DialogTemplate kInfoFloating{2288, 200, 332, "MS Sans Serif", 8,
                                        WS_POPUP | WS_CAPTION | WS_THICKFRAME, "Information Window", kInfoControls};
+
+// The controls that the twins lay out again when they are resized.
+std::vector<int> layout_ids() {
+  std::vector<int> ids;
+  for (const DialogControl& c : kInfoControls)
+    if (std::find(ids.begin(), ids.end(), c.id) == ids.end()) ids.push_back(c.id);
+  ids.push_back(-1);
+  return ids;
+}
 
 LResult info_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   GameViewerClient* v = GameViewerClient::current();
@@ -290,8 +302,12 @@ void GameViewerClient::create_info_windows() {
   m_info_tab = -1;
   std::fill(std::begin(m_info_tab_enabled), std::end(m_info_tab_enabled), false);
   g_map_bands.right_panel_width = kInfoCollapsedWidth;
+  m_info_expand_on_restore = true;
   m_info_docked = create_dialog(kInfoDocked, g_main_window, info_proc, 0);
   m_info_floating = create_dialog(kInfoFloating, g_main_window, info_proc, 0);
+  const std::vector<int> ids = layout_ids();
+  for (int i = 0; i < 2; ++i)
+    if (Hwnd w = i == 0 ? m_info_docked : m_info_floating) m_info_layout[i] = std::make_unique<LayoutManager>(w, ids.data());
   for (Hwnd w : {m_info_docked, m_info_floating}) {
     if (!w) continue;
     if (!m_info_tab_images) m_info_tab_images = load_info_tab_images();
@@ -304,10 +320,29 @@ void GameViewerClient::create_info_windows() {
   if (m_info_floating) show_window(m_info_floating, SW_HIDE);
   if (m_info_docked) show_window(m_info_docked, SW_SHOW);
   place_info_window();
+  set_info_captions();
+  fill_player_combo();
   refresh_info_window(30);
+  if (m_info_floating) {
+    const Rect r = window_rect(m_info_floating);
+    move_window(m_info_floating, r.left, r.top, m_info_width + 4, 550);
+  }
+}
+
+void GameViewerClient::set_info_captions() {
+  static const std::pair<int, int> kTexts[] = {{1244, 361}, {1245, 358}, {1246, 359}, {1247, 360}, {1251, 362},
+                                               {1249, 363}, {1226, 357}, {1239, 425}, {1261, 426}, {1373, 426},
+                                               {1262, 424}, {1338, 322}};
+  for (const auto& [id, text] : kTexts) set_info_text(id, unit_text(text));
+  static const std::pair<int, const char*> kWords[] = {
+      {1314, "Help"},      {1337, "Number to build:"}, {1336, "1"},       {1625, "Your Data"},
+      {1429, "RD:"},       {1633, "Score:"},           {1619, "Other Players"}, {1621, "Treaties"},
+      {1375, "Under\r\nConst"}, {1304, "Command Queue"}};
+  for (const auto& [id, text] : kWords) set_info_text(id, text);
 }
 
 void GameViewerClient::destroy_info_windows() {
+  for (auto& layout : m_info_layout) layout.reset();
   for (Hwnd* w : {&m_info_docked, &m_info_floating})
     if (*w) {
       destroy_window(*w);
@@ -473,66 +508,62 @@ void GameViewerClient::refresh_unit_panel() {
   char text[80];
   const bool own = unit->m_owner == m_player_position;
   if (own) {
-    const int max_hits = unit->m_type_rec ? unit->m_type_rec->max_strength : 0;
-    std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(unit->m_hits), max_hits);
-    set_info_text(1237, text);
-    set_info_text(1246, "Mv. Pts.");
-    set_info_text(1240, std::to_string(unit->m_moves));
-    const std::size_t current = static_cast<std::size_t>(unit->m_cur_order);
-    set_info_text(1242, unit->m_cur_order >= 0 && current < unit->m_orders.size() && unit->m_orders[current]
-                            ? order_kind_name(unit->m_orders[current]->m_kind)
-                            : "None");
-    set_info_text(1248, "");
-    set_info_text(1249, "Combat Eff.   " + std::to_string(unit->m_combat_eff));
+    set_info_text(1237, format_value_of_max(unit->m_hits, unit->m_type_rec ? unit->m_type_rec->max_strength : 0));
+    set_info_text(1246, unit_text(359));
+    set_info_text(1240, format_unit_range(*unit));
+    set_info_text(1242, describe_current_order(*unit, *this));
+    set_info_text(1248, describe_unit_readiness(*unit));
   } else {
     set_info_text(1237, "-");
     set_info_text(1246, "Seen:");
     std::snprintf(text, sizeof text, "Turn %d", static_cast<int>(unit->m_seen_turn));
     set_info_text(1240, text);
-    set_info_text(1242, unit->m_prod_text.get() && *unit->m_prod_text.get() ? unit->m_prod_text.get() : "None");
-    set_info_text(1248, "Unknown");
+    set_info_text(1242, unit->m_prod_text.get() && *unit->m_prod_text.get() ? unit->m_prod_text.get() : unit_text(300));
+    set_info_text(1248, unit_text(318));
   }
-  std::snprintf(text, sizeof text, "%d%%", static_cast<int>(unit->m_prod_eff));
-  set_info_text(1250, text);
-  set_info_text(2101, unit->m_dug_in ? "(Dug-In)" : "");
+  set_info_text(1250, describe_unit_efficiency(*unit));
+  set_info_text(2101, format_status_marks(*unit));
   const UnitType* type = unit->m_type_rec;
   m_info_tab_enabled[6] = own && type && type->is_constructor;
   m_info_tab_enabled[7] = own;
   m_info_tab_enabled[5] = own && type && type->is_producer;
   if (m_info_tab_enabled[5]) refresh_type_list(true);
   if (m_info_tab_enabled[6]) refresh_type_list(false);
-  // The order list of an own unit.
+  fill_order_list(own ? unit : nullptr);
+}
+
+void GameViewerClient::fill_order_list(const GameUnit* unit) {
   for (Hwnd w : {m_info_floating, m_info_docked})
     if (w) {
       Hwnd list = dialog_item(w, 1295);
       list_box_reset(list);
-      if (own)
-        for (std::size_t i = 0; i < unit->m_orders.size(); ++i)
-          if (unit->m_orders[i]) list_box_add_string(list, order_kind_name(unit->m_orders[i]->m_kind));
-      if (own && unit->m_cur_order >= 0) list_box_set_cur_sel(list, unit->m_cur_order);
+      if (!unit) continue;
+      std::size_t widest = 0;
+      for (std::size_t i = 0; i < unit->m_orders.size(); ++i)
+        if (const UnitOrder* order = unit->m_orders[i].get()) {
+          const std::string text = describe_command(*order, unit->m_loc, *this, true);
+          widest = std::max(widest, text.size());
+          const int row = list_box_add_string(list, text);
+          list_box_set_item_data(list, row, reinterpret_cast<LParam>(order));
+        }
+      const Size base = dialog_base_units(kInfoDocked.font_name, kInfoDocked.font_size);
+      list_box_set_horizontal_extent(list, static_cast<int>(widest) * base.cx);
+      if (unit->m_cur_order >= 0) list_box_set_cur_sel(list, unit->m_cur_order);
     }
 }
 
 void GameViewerClient::refresh_others_tab() {
-  for (Hwnd w : {m_info_floating, m_info_docked}) {
-    if (!w) continue;
-    Hwnd combo = dialog_item(w, 1339);
-    combo_reset(combo);
-    for (const PlayerEntry& seat : m_players)
-      combo_add_string(combo, seat.m_name.get() ? seat.m_name.get() : "");
-    if (m_player_position >= 0 && m_player_position < combo_count(combo)) combo_set_cur_sel(combo, m_player_position);
-    Hwnd list = dialog_item(w, 1632);
-    list_box_reset(list);
-    for (const PlayerEntry& seat : m_players) {
-      if (seat.m_seat_index == m_player_position) continue;
-      const auto it = m_scores.find(seat.m_seat_index);
-      list_box_add_string(list, player_name(seat.m_seat_index) + " : " +
-                                    std::to_string(it == m_scores.end() ? 0 : it->second));
-    }
-  }
-  const auto it = m_scores.find(m_player_position);
-  set_info_text(1634, std::to_string(it == m_scores.end() ? 0 : it->second));
+  refresh_relations_tab();
   show_drain_headroom();
+}
+
+void GameViewerClient::refresh_relations_tab() {
+  set_info_text(1634, std::to_string(player_score(*this, m_player_position)));
+  fill_relations_list({m_info_docked, m_info_floating}, relation_lines(*this, chosen_player(m_info_docked)));
+}
+
+void GameViewerClient::fill_player_combo() {
+  ::fill_player_combo({m_info_docked, m_info_floating}, *this, m_player_position);
 }
 
 void GameViewerClient::show_drain_headroom() {
@@ -540,17 +571,56 @@ void GameViewerClient::show_drain_headroom() {
 }
 
 void GameViewerClient::expand_info_window() {
-  if (m_info_docked_mode) {
-    m_info_expanded = true;
+  if (!m_info_docked_mode) {
+    if (m_info_floating) show_window(m_info_floating, SW_SHOW);
+    return;
+  }
+  m_info_expanded = true;
+  if (g_map_bands.right_panel_width != kInfoCollapsedWidth) return;
+  if (m_info_expand_on_restore) {
     g_map_bands.right_panel_width = m_info_width;
-    const int tab = m_info_tab;
-    m_info_tab = -2;
-    select_info_tab(tab);
+    show_tab_again();
     place_info_window();
     on_resize();
-  } else if (m_info_floating) {
-    show_window(m_info_floating, SW_SHOW);
+    return;
   }
+  // Closed last time, the floating twin comes back in place of the docked one.
+  if (m_info_docked) show_window(dialog_item(m_info_docked, 1234), SW_HIDE);
+  m_info_docked_mode = false;
+  place_info_window();
+  on_resize();
+  if (m_info_floating) show_window(m_info_floating, SW_SHOW);
+}
+
+void GameViewerClient::show_tab_again() {
+  const int tab = m_info_tab;
+  m_info_tab = -2;
+  select_info_tab(tab);
+}
+
+void GameViewerClient::fold_to_strip() {
+  g_map_bands.right_panel_width = kInfoCollapsedWidth;
+  m_info_docked_mode = true;
+  if (m_info_floating) show_window(m_info_floating, SW_HIDE);
+  if (m_info_docked) show_window(dialog_item(m_info_docked, 1234), SW_SHOW);
+  place_info_window();
+  on_resize();
+}
+
+void GameViewerClient::collapse_info_window(Hwnd from) {
+  m_info_expanded = false;
+  if (from == m_info_floating || !m_info_docked_mode) {
+    m_info_expand_on_restore = false;
+    fold_to_strip();
+  } else {
+    m_info_expand_on_restore = true;
+    g_map_bands.right_panel_width = kInfoCollapsedWidth;
+    show_tab_again();
+    place_info_window();
+    on_resize();
+  }
+  if (m_info_docked) invalidate(m_info_docked);
+  if (g_main_window) set_focus(g_main_window);
 }
 
 LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LParam lp) {
@@ -563,6 +633,19 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
       auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
       const int id = static_cast<int>(item->ctl_id);
       if (draw_type_row(item)) return 1;
+      if (id == 1295) {
+        if (!m_shown_unit) return 1;
+        const std::string text = item->item_id >= 0 && m_info_docked
+                                     ? list_box_text(dialog_item(m_info_docked, 1295), item->item_id)
+                                     : std::string();
+        const UnitOrder* current = m_shown_unit->m_cur_order >= 0 &&
+                                           static_cast<std::size_t>(m_shown_unit->m_cur_order) < m_shown_unit->m_orders.size()
+                                       ? m_shown_unit->m_orders[static_cast<std::size_t>(m_shown_unit->m_cur_order)].get()
+                                       : nullptr;
+        draw_order_row(*item, item->item_id >= 0 ? text.c_str() : nullptr,
+                       current && item->item_data == reinterpret_cast<LParam>(current));
+        return 1;
+      }
       if (id == 1957 || id == 1228 || id == 1231) {
         Hgdi picture = nullptr;
         if (id == 1957) {
@@ -613,35 +696,41 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
     }
     case WM_COMMAND: {
       const int id = static_cast<int>(low_word(wp));
+      if (id == 1339 && high_word(wp) == CBN_SELCHANGE) {
+        // Both twins show the player chosen in either.
+        const int row = combo_cur_sel(dialog_item(d, 1339));
+        for (Hwnd w : {m_info_docked, m_info_floating})
+          if (w && w != d) combo_set_cur_sel(dialog_item(w, 1339), row);
+        refresh_relations_tab();
+        return 1;
+      }
       if (id == 1226) {
-        m_info_expanded = false;
-        m_info_docked_mode = true;
-        g_map_bands.right_panel_width = kInfoCollapsedWidth;
-        if (m_info_floating) show_window(m_info_floating, SW_HIDE);
-        const int tab = m_info_tab;
-        m_info_tab = -2;
-        select_info_tab(tab);
-        place_info_window();
-        on_resize();
-        if (g_main_window) set_focus(g_main_window);
+        collapse_info_window(d);
         return 1;
       }
       if (id == 1227) {
+        m_info_expand_on_restore = true;
+        m_info_expanded = true;
         if (d == m_info_docked) {
+          // Detach: the floating twin takes over, the docked one keeps its strip.
           m_info_docked_mode = false;
-          m_info_expanded = true;
           g_map_bands.right_panel_width = kInfoCollapsedWidth;
-          const int tab = m_info_tab;
-          m_info_tab = -2;
-          select_info_tab(tab);
+          show_window(dialog_item(m_info_docked, 1234), SW_HIDE);
+          show_tab_again();
           place_info_window();
           on_resize();
           if (m_info_floating) show_window(m_info_floating, SW_SHOW);
         } else {
           m_info_docked_mode = true;
+          g_map_bands.right_panel_width = m_info_width;
           if (m_info_floating) show_window(m_info_floating, SW_HIDE);
-          expand_info_window();
+          show_tab_again();
+          place_info_window();
+          on_resize();
+          if (m_info_docked) show_window(dialog_item(m_info_docked, 1234), SW_SHOW);
+          bring_into_view(m_cursor, 0);
         }
+        if (m_info_docked) invalidate(m_info_docked);
         return 1;
       }
       if (id == 1314) {
@@ -654,13 +743,31 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
     case WM_CLOSE:
       if (d == m_info_floating) {
         m_info_expanded = false;
-        m_info_docked_mode = true;
-        g_map_bands.right_panel_width = kInfoCollapsedWidth;
-        show_window(m_info_floating, SW_HIDE);
-        place_info_window();
-        on_resize();
+        m_info_expand_on_restore = false;
+        fold_to_strip();
       }
       return 1;
+    case WM_SIZE: {
+      const int w = static_cast<int>(low_word(static_cast<std::uintptr_t>(lp)));
+      const int h = static_cast<int>(high_word(static_cast<std::uintptr_t>(lp)));
+      if (d == m_info_docked && m_info_layout[0] && w != 0 && w != kInfoCollapsedWidth)
+        m_info_layout[0]->resize(d, w, m_info_layout[0]->reference_height());
+      if (d == m_info_floating && m_info_layout[1] && w != 0 && h != 0) {
+        m_info_layout[1]->resize(d, w, h);
+        // The width the user gives the floating twin is the docked one's too.
+        if (is_visible(d)) m_info_width = std::max(60, w - 4);
+      }
+      return 0;
+    }
+    case WM_MEASUREITEM: {
+      auto* m = reinterpret_cast<MeasureItemStruct*>(lp);
+      if (static_cast<int>(m->ctl_id) != 1295) return 0;
+      m->item_height = 20;
+      return 1;
+    }
+    case WM_SETFOCUS:
+      if (d == m_info_docked && g_main_window) set_focus(g_main_window);
+      return 0;
     default:
       return 0;
   }

@@ -14,6 +14,7 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+#include "shell/unit_texts.h"
 #include "viewer/game_viewer_client.h"
 
 using namespace plat;
@@ -84,6 +85,10 @@ ReportHooks GameViewerClient::report_hooks() const {
   hooks.cargo_text = [](const GameUnit& unit) {
     GameViewerClient* v = current();
     return v ? v->cargo_text(unit) : std::string();
+  };
+  hooks.orders_text = [](const GameUnit& unit) {
+    GameViewerClient* v = current();
+    return v ? describe_current_order(unit, *v) : std::string();
   };
   hooks.player_name = [](int32_t player) {
     GameViewerClient* v = current();

@@ -46,6 +46,9 @@ class FaceOffTest : public ::testing::Test, protected testsupport::StagedGameEnv
   }
 
   void configure() {
+    // Battles and explosions play at a tenth of their usual frame time, so
+    // that the face-off keeps its pace.
+    set_int_property(PROP_EXPLODE_TIME, 5);
     GameConfig& config = m_controller.m_config;
     ASSERT_TRUE(testsupport::configure_staged_small_game(config, 24, 16, 6));
     config.m_record_game = true;

@@ -47,11 +47,13 @@ class TestViewer : public GameViewerClient {
     ++played;
     if (on_event) on_event(event);
     GameViewerClient::dispatch_event(event);
+    if (after_event) after_event(event);
   }
   std::vector<std::string> boxes;
   int box_answer = 6;  // IDYES
   int played = 0;
   std::function<void(const GameEvent&)> on_event;
+  std::function<void(const GameEvent&)> after_event;
   void set_modifiers_for_test(int modifiers) {
     m_shift_down = (modifiers & KEY_MOD_SHIFT) != 0;
     m_alt_down = (modifiers & KEY_MOD_ALT) != 0;
