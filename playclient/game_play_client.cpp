@@ -76,6 +76,7 @@ GamePlayClient::GamePlayClient(int32_t player) {
   m_player_position = player;
   m_panels = std::make_unique<InfoPanels>();
   reload_settings();
+  load_status_overlays();
   setup_drawing();
   m_list_font = make_info_font(2, FW_BOLD);
   m_list_focus_font = make_info_font(4, FW_BOLD);

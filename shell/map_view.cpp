@@ -229,7 +229,21 @@ void MapView::load_fixed_images() {
   m_mushroom_strip = load_strip(PROP_MUSHROOM_BMP, 39 * b, 3 * b);
 }
 
+void MapView::load_status_overlays() {
+  // Slot order of the unit drawing; the settings list the pictures in another.
+  static constexpr PropertyId kPictures[kOverlayImages] = {
+      PROP_ANN_DIGIN,  PROP_ANN_SENTRY, PROP_ANN_SLEEP,  PROP_ANN_OLD_1,  PROP_ANN_OLD_2,   PROP_ANN_OLD_3,
+      PROP_ANN_OLD_4,  PROP_ANN_OLD_5,  PROP_ANN_OLD_6,  PROP_ANN_OLD_7,  PROP_ANN_OLD_8,   PROP_ANN_OLD_9,
+      PROP_ANN_OLD_9P, PROP_ANN_LAND,   PROP_ANN_MOVED,  PROP_ANN_CRIP,   PROP_ANN_REENTER, PROP_ANN_READY0,
+      PROP_ANN_READY1, PROP_ANN_READY2, PROP_ANN_READY3, PROP_ANN_READY4, PROP_ANN_READY5};
+  for (int i = 0; i < kOverlayImages; ++i) {
+    delete_object_and_clear(m_overlay_images[i]);
+    m_overlay_images[i] = load_square(kPictures[i], m_base_square_size);
+  }
+}
+
 void MapView::delete_fixed_images() {
+  for (plat::Hgdi& image : m_overlay_images) delete_object_and_clear(image);
   for (plat::Hgdi* image : {&m_vert_indicator, &m_horz_indicator, &m_blank_terrain, &m_capital_image,
                             &m_important_image, &m_resource_image, &m_road_images, &m_mine_image, &m_wasteland_image,
                             &m_ctf_image, &m_koth_image, &m_cursor_frame_image, &m_active_cursor_image,

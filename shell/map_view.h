@@ -155,6 +155,9 @@ class MapView {
   // Resources.
   void load_zoom_graphics(const TerrDB& db, std::string& path);
   void free_map_graphics();
+  // The 23 unit status marks (sentry, sleep, dug in, sighting ages, moved,
+  // readiness, crippled, ...) that the screens showing a game draw over units.
+  void load_status_overlays();
   // Index of a square size in the zoom table; 5 when it is not there.
   int zoom_index(int size) const;
   int zoom_size(int index) const;

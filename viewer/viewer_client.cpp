@@ -74,6 +74,7 @@ GameViewerClient::GameViewerClient(bool replay_mode) : m_replay_mode(replay_mode
   m_tog_uord = get_bool_property(PROP_TOG_UORD);
   m_tog_all_uord = get_bool_property(PROP_TOG_ALL_UORD);
   load_weather_pictures();
+  load_status_overlays();
 }
 
 GameViewerClient::~GameViewerClient() {
