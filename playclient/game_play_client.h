@@ -453,6 +453,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The record leaves the queue and the current and shown unit.
   void forget_record(const GameUnit* record);
   void set_overlay_bit(MapLoc square, uint8_t bit, bool on);
+  // The square's road bit and the road-link marks round it, after its road
+  // was built, removed or told again.
+  void update_road_marks(MapLoc square);
   void choose_start_cursor();
   void end_of_game(const GameEvent& event);
   void watch_game();

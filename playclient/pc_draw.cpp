@@ -207,6 +207,18 @@ void GamePlayClient::draw_weather_icon(MapLoc square, int x, int y, Hdc memory_d
   draw_masked_icon(picture, x, y, memory_dc, memory_dc, stretch, info);
 }
 
+void GamePlayClient::update_road_marks(MapLoc square) {
+  if (has_road(square)) {
+    // Also when the square already joined two roads: its own diagonals join now.
+    set_overlay_bit(square, OVERLAY_ROAD_LINK, true);
+    mark_road_corner_squares(square, *this, m_overlay);
+  } else if (overlay_bit(square, *this, m_overlay, OVERLAY_ROAD_LINK)) {
+    recheck_road_corner_marks(square, *this, m_overlay);
+    // A removed road leaves a link piece only where two roads still meet.
+    recheck_road_corner_mark(square, *this, m_overlay);
+  }
+}
+
 namespace {
 bool road_or_link(MapLoc loc, void* user) {
   const auto* client = static_cast<const GamePlayClient*>(user);
