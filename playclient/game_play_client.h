@@ -418,6 +418,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool resigned() const { return m_resigned; }
   int turn_clock() const { return m_turn_clock; }
   std::string status_turn_text() const;
+  // The status bar's turn and weather panes tell their texts as tool tips.
+  static void install_pane_tips();
+  static void remove_pane_tips();
   // The weather of the cursor square (the whole map's with one weather system).
   int cursor_weather_kind() const;
   const char* weather_name() const;

@@ -95,6 +95,8 @@ extern int g_status_history_cursor;
 using PaneTipCallback = const char* (*)();
 extern PaneTipCallback g_turn_pane_tip;
 extern PaneTipCallback g_picture_pane_tip;
+// The tip window of the status bar's turn or picture pane; null without a status bar.
+plat::Hwnd status_pane_tip_window(int pane);
 
 // Dialog and control ids of the map view's windows.
 inline constexpr int IDD_HSCROLL_BAR = 121;
