@@ -264,7 +264,7 @@ void MapView::destroy_windows() {
 MapView::~MapView() {
   // Messages held back while the view was busy go with it.
   for (auto* queue : {&m_queue, &m_late_queue})
-    for (const auto& [message, payload] : *queue) free_app_payload(message, payload);
+    for (const HeldMessage& held : *queue) free_app_payload(held.message, held.payload);
   free_map_graphics();
   destroy_windows();
   delete_fixed_images();
@@ -753,15 +753,15 @@ void MapView::replay_queued() {
   m_busy_depth = 0;
   for (auto* queue : {&m_queue, &m_late_queue}) {
     while (!queue->empty()) {
-      auto [message, payload] = queue->front();
+      const HeldMessage held = queue->front();
       queue->pop_front();
-      plat::post_message(g_main_window, message, 0, payload);
+      plat::post_message(g_main_window, held.message, held.wparam, held.payload);
     }
   }
   plat::show_cursor(true);
 }
 
-bool MapView::queue_if_busy(unsigned message, plat::LParam payload) {
+bool MapView::queue_if_busy(unsigned message, plat::LParam payload, plat::WParam wparam) {
   if (message == UM_COMMAND_RESULT) {
     if (m_pending_result) {
       m_pending_result->waiting = false;
@@ -770,11 +770,11 @@ bool MapView::queue_if_busy(unsigned message, plat::LParam payload) {
     return true;
   }
   if (message == 0 || m_busy_depth <= 0) return m_busy_depth > 0;
-  m_queue.emplace_back(message, payload);
+  m_queue.push_back({message, wparam, payload});
   return true;
 }
 
-bool MapView::queue_if_busy_late(unsigned message, plat::LParam payload) {
+bool MapView::queue_if_busy_late(unsigned message, plat::LParam payload, plat::WParam wparam) {
   if (message == UM_COMMAND_RESULT) {
     if (m_pending_result) {
       m_pending_result->waiting = false;
@@ -784,7 +784,7 @@ bool MapView::queue_if_busy_late(unsigned message, plat::LParam payload) {
   }
   NamedMutexLock lock(m_release_lock);
   if (message == 0 || m_busy_depth <= 0) return m_busy_depth > 0;
-  m_late_queue.emplace_back(message, payload);
+  m_late_queue.push_back({message, wparam, payload});
   return true;
 }
 

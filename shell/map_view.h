@@ -115,6 +115,13 @@ inline constexpr int IDC_SIGHT_AGE_SAVE = 2306;
 inline constexpr int IDC_SIGHT_AGE_CANCEL = 2307;
 inline constexpr int IDC_SIGHT_AGE_TEXT = 2308;
 
+// A message held back while the view is busy, posted again as it came.
+struct HeldMessage {
+  unsigned message = 0;
+  plat::WParam wparam = 0;
+  plat::LParam payload = 0;
+};
+
 // The owner's record of a command whose result it waits for.
 struct PendingCommandResult {
   bool waiting = true;
@@ -230,8 +237,8 @@ class MapView {
 
   // Busy gate. The busy state counts: a nested enter_busy on the UI thread does
   // not wait for itself, and only the outermost leave_busy replays.
-  bool queue_if_busy(unsigned message, plat::LParam payload);
-  bool queue_if_busy_late(unsigned message, plat::LParam payload);
+  bool queue_if_busy(unsigned message, plat::LParam payload, plat::WParam wparam = 0);
+  bool queue_if_busy_late(unsigned message, plat::LParam payload, plat::WParam wparam = 0);
   void enter_busy();
   void leave_busy();
   void replay_queued();
@@ -272,8 +279,8 @@ class MapView {
   plat::Hwnd vscroll_dialog() const { return m_vscroll; }
   plat::Hwnd corner_dialog() const { return m_corner; }
   plat::Hwnd sighting_age_dialog() const { return m_sighting_age_dialog; }
-  const std::deque<std::pair<unsigned, plat::LParam>>& queued_messages() const { return m_queue; }
-  const std::deque<std::pair<unsigned, plat::LParam>>& late_messages() const { return m_late_queue; }
+  const std::deque<HeldMessage>& queued_messages() const { return m_queue; }
+  const std::deque<HeldMessage>& late_messages() const { return m_late_queue; }
 
   // Dialog procedures of the view's windows; each forwards to g_current_map_view.
   static plat::LResult scroll_dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
@@ -364,8 +371,8 @@ class MapView {
 
   // Busy gate.
   std::atomic<int> m_busy_depth{0};  // read by threads that park messages
-  std::deque<std::pair<unsigned, plat::LParam>> m_queue;
-  std::deque<std::pair<unsigned, plat::LParam>> m_late_queue;
+  std::deque<HeldMessage> m_queue;
+  std::deque<HeldMessage> m_late_queue;
   PendingCommandResult* m_pending_result = nullptr;  // the owner's, deleted by free_map_graphics
   NamedMutex m_release_lock;
 
