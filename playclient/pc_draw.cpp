@@ -190,7 +190,7 @@ std::string GamePlayClient::label_text(MapLoc square) const {
 void GamePlayClient::draw_weather_icon(MapLoc square, int x, int y, Hdc memory_dc, Hdc window_dc, bool stretch,
                                        const MapViewInfo& info) {
   (void)window_dc;
-  if (!info.terrain || !m_terr_db) return;
+  if (!info.terrain || !m_terr_db || square.x >= info.width || square.y >= info.height) return;
   const TerrainCategory* c = m_terr_db->category_of_terrain(info.terrain[square.x][square.y]);
   if (!c || c->id == CAT_BLANK) return;
   auto it = m_weather.find(m_global_weather ? NOLOC : square.key());
@@ -256,6 +256,8 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
       if (!info.v_wrap) return false;
       my -= info.height;
     }
+    // Only squares of the grid are read, whatever range was asked for.
+    if (mx < 0 || my < 0 || mx >= info.width || my >= info.height) return false;
     square = MapLoc(mx, my);
     return true;
   };

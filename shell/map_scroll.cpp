@@ -284,6 +284,8 @@ void MapView::scroll_command(int command_id) {
 void MapView::center_on(MapLoc square) {
   MapViewInfo info;
   describe_map(info);
+  // A square off the map (a peer may name any) leaves the view where it is.
+  if (square.is_none() || square.x >= info.width || square.y >= info.height) return;
   const plat::Size area = map_area_size(info);
   const int s = std::max(1, info.square_size);
   auto origin_for = [](int at, int visible, int size, bool wrap) {

@@ -598,7 +598,26 @@ void MapView::fill_view(plat::Hdc memory_dc, const plat::Rect& view, plat::Hgdi 
   });
 }
 
+namespace {
+// A square the owner's map does not hold (a peer may name any).
+bool off_the_map(MapLoc square, const MapViewInfo& info) {
+  return square.is_none() || square.x >= info.width || square.y >= info.height;
+}
+// An origin kept on the map: reduced round a wrapping axis, else clamped.
+int origin_on_map(int at, int size, bool wrap) {
+  if (size <= 0) return 0;
+  if (wrap) return (at % size + size) % size;
+  return std::clamp(at, 0, size - 1);
+}
+}  // namespace
+
 void MapView::scroll_to(int x, int y) {
+  {
+    MapViewInfo info;
+    describe_map(info);
+    x = origin_on_map(x, info.width, info.h_wrap != 0);
+    y = origin_on_map(y, info.height, info.v_wrap != 0);
+  }
   const int old_x = m_scroll_x, old_y = m_scroll_y;
   bool moved = x != old_x || y != old_y;
   {
@@ -621,7 +640,7 @@ void MapView::scroll_to(int x, int y) {
 void MapView::redraw_square(MapLoc square) {
   MapViewInfo info;
   describe_map(info);
-  if (!info.terrain) return;
+  if (!info.terrain || off_the_map(square, info)) return;
   WindowDc win;
   plat::Rect dirty{-1, 0, 0, 0};
   if (frame_kept() && !m_blanked) {
@@ -635,7 +654,7 @@ void MapView::redraw_square(MapLoc square) {
 }
 
 void MapView::redraw_area(MapLoc from, MapLoc to, MapViewInfo& info) {
-  if (!info.terrain) return;
+  if (!info.terrain || off_the_map(from, info) || off_the_map(to, info)) return;
   WindowDc win;
   plat::Rect dirty{-1, 0, 0, 0};
   if (frame_kept() && !m_blanked) {
