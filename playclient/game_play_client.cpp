@@ -78,10 +78,12 @@ GamePlayClient::GamePlayClient(int32_t player) {
   m_player_position = player;
   m_panels = std::make_unique<InfoPanels>();
   reload_settings();
+  load_status_overlays();
   setup_drawing();
   m_list_font = make_info_font(2, FW_BOLD);
   m_list_focus_font = make_info_font(4, FW_BOLD);
   g_instance = this;
+  install_pane_tips();
 }
 
 Hgdi GamePlayClient::make_info_font(int plus, int weight) {
@@ -111,7 +113,10 @@ GamePlayClient::~GamePlayClient() {
   if (m_map_tip) destroy_window(m_map_tip);
   if (g_current_map_view == static_cast<MapView*>(this)) g_current_map_view = nullptr;
   close_report_windows();
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance == this) {
+    g_instance = nullptr;
+    remove_pane_tips();
+  }
 }
 
 GamePlayClient* GamePlayClient::instance() { return g_instance; }
@@ -244,7 +249,10 @@ void GamePlayClient::deactivate() {
   m_animations.clear();
   m_chat.close();
   close_report_windows();
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance == this) {
+    g_instance = nullptr;
+    remove_pane_tips();
+  }
 }
 
 int GamePlayClient::on_screen_switched() {

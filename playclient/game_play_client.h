@@ -432,6 +432,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool resigned() const { return m_resigned; }
   int turn_clock() const { return m_turn_clock; }
   std::string status_turn_text() const;
+  // The status bar's turn and weather panes tell their texts as tool tips.
+  static void install_pane_tips();
+  static void remove_pane_tips();
   // The weather of the cursor square (the whole map's with one weather system).
   int cursor_weather_kind() const;
   const char* weather_name() const;
@@ -469,6 +472,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // The record leaves the queue and the current and shown unit.
   void forget_record(const GameUnit* record);
   void set_overlay_bit(MapLoc square, uint8_t bit, bool on);
+  // The square's road bit and the road-link marks round it, after its road
+  // was built, removed or told again.
+  void update_road_marks(MapLoc square);
   void choose_start_cursor();
   void end_of_game(const GameEvent& event);
   void watch_game();

@@ -54,7 +54,8 @@ void GamePlayClient::step_combat_walk() {
     }
     const ReportBlock& block = m_combat_reports[static_cast<size_t>(index)];
     entry = CombatEvent::unpack(block.data(), block.size());
-    if (!entry) continue;  // a damaged entry is passed over
+    // A damaged entry, or one whose squares are not on this map, is passed over.
+    if (!entry || !on_map(entry->m_att_loc) || !on_map(entry->m_def_loc)) continue;
     if (m_walk_area_mode && !square_well_in_view(entry->m_att_loc, 0) && !square_well_in_view(entry->m_def_loc, 0))
       continue;
     break;
@@ -82,6 +83,8 @@ void GamePlayClient::step_combat_walk() {
 // ---- live combat, detonations and deaths
 
 void GamePlayClient::show_live_combat(const CombatEvent& event) {
+  // A combat the host places off this map is not shown.
+  if (!on_map(event.m_att_loc) || !on_map(event.m_def_loc)) return;
   m_animations.start_combat_display(event, *this, false, -1, 1);
 }
 
@@ -118,7 +121,8 @@ void GamePlayClient::step_recon_report() {
       bring_into_view(m_cursor, 2);
       break;
     }
-    if (!decode_recon_entry(m_sighting_reports[static_cast<size_t>(index)], entry)) continue;
+    if (!decode_recon_entry(m_sighting_reports[static_cast<size_t>(index)], entry) || !on_map(entry.square))
+      continue;
     if (m_walk_area_mode && !square_well_in_view(entry.square, 0)) continue;
     break;
   }

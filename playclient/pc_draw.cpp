@@ -182,7 +182,7 @@ std::string GamePlayClient::label_text(MapLoc square) const {
 void GamePlayClient::draw_weather_icon(MapLoc square, int x, int y, Hdc memory_dc, Hdc window_dc, bool stretch,
                                        const MapViewInfo& info) {
   (void)window_dc;
-  if (!info.terrain || !m_terr_db) return;
+  if (!info.terrain || !m_terr_db || square.x >= info.width || square.y >= info.height) return;
   const TerrainCategory* c = m_terr_db->category_of_terrain(info.terrain[square.x][square.y]);
   if (!c || c->id == CAT_BLANK) return;
   auto it = m_weather.find(m_global_weather ? NOLOC : square.key());
@@ -197,6 +197,18 @@ void GamePlayClient::draw_weather_icon(MapLoc square, int x, int y, Hdc memory_d
                                               PROP_WEATHER_RAIN_BMP, PROP_WEATHER_STORM_BMP, PROP_WEATHER_FLARES_BMP};
   if (!picture) picture = load_bitmap_square(get_string_property(kPictures[kind]), m_base_square_size);
   draw_masked_icon(picture, x, y, memory_dc, memory_dc, stretch, info);
+}
+
+void GamePlayClient::update_road_marks(MapLoc square) {
+  if (has_road(square)) {
+    // Also when the square already joined two roads: its own diagonals join now.
+    set_overlay_bit(square, OVERLAY_ROAD_LINK, true);
+    mark_road_corner_squares(square, *this, m_overlay);
+  } else if (overlay_bit(square, *this, m_overlay, OVERLAY_ROAD_LINK)) {
+    recheck_road_corner_marks(square, *this, m_overlay);
+    // A removed road leaves a link piece only where two roads still meet.
+    recheck_road_corner_mark(square, *this, m_overlay);
+  }
 }
 
 namespace {
@@ -236,6 +248,8 @@ void GamePlayClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc win
       if (!info.v_wrap) return false;
       my -= info.height;
     }
+    // Only squares of the grid are read, whatever range was asked for.
+    if (mx < 0 || my < 0 || mx >= info.width || my >= info.height) return false;
     square = MapLoc(mx, my);
     return true;
   };

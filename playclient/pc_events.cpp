@@ -440,7 +440,7 @@ void GamePlayClient::update_squares(const LocationUpdateEvent& event) {
   for (size_t i = 0; i < event.m_locs.size(); ++i) {
     const MapLoc square = event.m_locs[i];
     set_overlay_bit(square, 0x04, resource_at(square) != nullptr);
-    set_overlay_bit(square, 0x08, has_road(square));
+    update_road_marks(square);
     set_overlay_bit(square, 0x01, has_mine(square));
     set_overlay_bit(square, 0x02, is_wasteland(square));
   }
@@ -518,7 +518,7 @@ void GamePlayClient::load_game_state(const GameSnapshot& state) {
       const MapLoc square(x, y);
       if (is_wasteland(square)) set_overlay_bit(square, 0x02, true);
       if (has_mine(square)) set_overlay_bit(square, 0x01, true);
-      if (has_road(square)) set_overlay_bit(square, 0x08, true);
+      if (has_road(square)) update_road_marks(square);
     }
   build_map_pointers();
   update_scroll_bars();

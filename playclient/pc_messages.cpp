@@ -54,12 +54,12 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   // never handles the message itself; it is posted to the window thread, or
   // parked while the view is busy.
   if (!GenLock::held_by_caller()) {
-    if (!queue_if_busy_late(msg, lp) && !(g_main_window && post_message(g_main_window, msg, wp, lp)))
+    if (!queue_if_busy_late(msg, lp, wp) && !(g_main_window && post_message(g_main_window, msg, wp, lp)))
       free_app_payload(msg, lp);
     return 0;
   }
   // On the window thread: held back while a box or pause runs.
-  if (msg != UM_COMMAND_SINK && msg != UM_UNIT_DB && msg != UM_TERRAIN_DB && queue_if_busy(msg, lp)) return 0;
+  if (msg != UM_COMMAND_SINK && msg != UM_UNIT_DB && msg != UM_TERRAIN_DB && queue_if_busy(msg, lp, wp)) return 0;
   switch (msg) {
     case UM_TURN_START_EVENTS: {
       m_active_player = m_player_position;

@@ -1,6 +1,7 @@
 // The play client's panes of the status bar: the turn pane in the active
 // player's colour, and the weather picture of the cursor square.
 #include <cstdio>
+#include <string>
 
 #include "Source/weather_record.h"
 #include "playclient/game_play_client.h"
@@ -31,6 +32,24 @@ int GamePlayClient::cursor_weather_kind() const {
 const char* GamePlayClient::weather_name() const {
   const int kind = cursor_weather_kind();
   return kind >= 0 && kind < 6 ? kWeatherNames[kind] : "Clear";
+}
+
+void GamePlayClient::install_pane_tips() {
+  g_turn_pane_tip = [] {
+    static std::string text;  // window thread only
+    GamePlayClient* client = instance();
+    text = client ? client->status_turn_text() : std::string();
+    return text.c_str();
+  };
+  g_picture_pane_tip = [] {
+    GamePlayClient* client = instance();
+    return client ? client->weather_name() : "";
+  };
+}
+
+void GamePlayClient::remove_pane_tips() {
+  g_turn_pane_tip = nullptr;
+  g_picture_pane_tip = nullptr;
 }
 
 void GamePlayClient::draw_turn_pane(const DrawItemStruct* item) {

@@ -421,7 +421,15 @@ void MapAnimations::draw_nuclear_explosions(Hdc dc, const MapViewInfo& info, int
 
 // ---- the map view's animations as events happen
 
+// A square from a peer may lie off the map: nothing is shown there.
+bool MapView::holds_square(MapLoc square) {
+  MapViewInfo info;
+  describe_map(info);
+  return square.x < info.width && square.y < info.height;
+}
+
 void MapView::show_detonation(const DetonationEvent& event) {
+  if (!holds_square(event.m_loc)) return;
   stop_cursor_blink();
   show_cursor(false);
   enter_busy();
@@ -438,6 +446,7 @@ void MapView::show_detonation(const DetonationEvent& event) {
 }
 
 void MapView::play_death_animation(const GameUnit& unit, int32_t turn, int32_t active_player) {
+  if (!holds_square(unit.m_loc)) return;
   UnitIconKey key;
   make_unit_icon_key(key, unit, turn, active_player);
   stop_cursor_blink();

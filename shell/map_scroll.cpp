@@ -102,9 +102,23 @@ bool cursor_position(const MapViewInfo& info, MapLoc square, int x0, int y0, int
 // program-wide callbacks.
 plat::WndProc g_turn_pane_previous = nullptr;
 plat::WndProc g_picture_pane_previous = nullptr;
+// Each pane's tip window (a child of the pane, which answers its text requests).
+plat::Hwnd g_turn_pane_tip_window = nullptr;
+plat::Hwnd g_picture_pane_tip_window = nullptr;
 
 plat::LResult pane_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) {
   const bool turn = plat::control_id(w) == IDC_TURN_PANE;
+  if (msg == plat::WM_MOUSEMOVE) {
+    // The tip follows the pointer while it rests on the pane, just below it.
+    plat::Hwnd tip = turn ? g_turn_pane_tip_window : g_picture_pane_tip_window;
+    if (tip && (turn ? g_turn_pane_tip : g_picture_pane_tip)) {
+      const plat::Point at = plat::client_to_screen(
+          w, {static_cast<int16_t>(plat::low_word(static_cast<std::uintptr_t>(lp))),
+              static_cast<int16_t>(plat::high_word(static_cast<std::uintptr_t>(lp))) + 20});
+      plat::tooltip_track_position(tip, at.x, at.y);
+      plat::tooltip_track_activate(tip, w, plat::control_id(w), true);
+    }
+  }
   if (msg == plat::WM_NOTIFY && lp) {
     auto* info = reinterpret_cast<plat::NotifyDispInfo*>(lp);
     if (info->hdr.code == plat::TTN_GETDISPINFO) {
@@ -123,6 +137,10 @@ plat::LResult pane_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LPara
 }
 
 }  // namespace
+
+plat::Hwnd status_pane_tip_window(int pane) {
+  return pane == IDC_TURN_PANE ? g_turn_pane_tip_window : pane == IDC_PICTURE_PANE ? g_picture_pane_tip_window : nullptr;
+}
 
 void register_map_view_dialog_templates() {
   for (const plat::DialogTemplate* t : {&kHScroll, &kVScroll, &kCorner, &kStatusBar, &kSightAge})
@@ -266,6 +284,8 @@ void MapView::scroll_command(int command_id) {
 void MapView::center_on(MapLoc square) {
   MapViewInfo info;
   describe_map(info);
+  // A square off the map (a peer may name any) leaves the view where it is.
+  if (square.is_none() || square.x >= info.width || square.y >= info.height) return;
   const plat::Size area = map_area_size(info);
   const int s = std::max(1, info.square_size);
   auto origin_for = [](int at, int visible, int size, bool wrap) {
@@ -386,6 +406,12 @@ plat::LResult MapView::status_bar_proc(plat::Hwnd d, unsigned msg, plat::WParam 
         g_turn_pane_previous = p;
       if (plat::WndProc p = plat::set_window_proc(plat::dialog_item(d, IDC_PICTURE_PANE), pane_proc))
         g_picture_pane_previous = p;
+      for (int pane : {IDC_TURN_PANE, IDC_PICTURE_PANE}) {
+        plat::Hwnd control = plat::dialog_item(d, pane);
+        plat::Hwnd tip = control ? plat::tooltip_create(control) : nullptr;
+        if (tip) plat::tooltip_add_tool(tip, control, pane, "", true);
+        (pane == IDC_TURN_PANE ? g_turn_pane_tip_window : g_picture_pane_tip_window) = tip;
+      }
       if (view) {
         view->m_status_bar = d;
         plat::set_dialog_item_text(d, IDC_STATUS_TEXT, "");
@@ -409,6 +435,9 @@ plat::LResult MapView::status_bar_proc(plat::Hwnd d, unsigned msg, plat::WParam 
     case plat::WM_DESTROY:
       g_status_history.clear();
       g_status_history_cursor = kHistoryNewest;
+      // The tips go with their panes.
+      g_turn_pane_tip_window = nullptr;
+      g_picture_pane_tip_window = nullptr;
       if (view && view->m_status_bar == d) view->m_status_bar = nullptr;
       return 0;
   }

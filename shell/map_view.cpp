@@ -229,7 +229,21 @@ void MapView::load_fixed_images() {
   m_mushroom_strip = load_strip(PROP_MUSHROOM_BMP, 39 * b, 3 * b);
 }
 
+void MapView::load_status_overlays() {
+  // Slot order of the unit drawing; the settings list the pictures in another.
+  static constexpr PropertyId kPictures[kOverlayImages] = {
+      PROP_ANN_DIGIN,  PROP_ANN_SENTRY, PROP_ANN_SLEEP,  PROP_ANN_OLD_1,  PROP_ANN_OLD_2,   PROP_ANN_OLD_3,
+      PROP_ANN_OLD_4,  PROP_ANN_OLD_5,  PROP_ANN_OLD_6,  PROP_ANN_OLD_7,  PROP_ANN_OLD_8,   PROP_ANN_OLD_9,
+      PROP_ANN_OLD_9P, PROP_ANN_LAND,   PROP_ANN_MOVED,  PROP_ANN_CRIP,   PROP_ANN_REENTER, PROP_ANN_READY0,
+      PROP_ANN_READY1, PROP_ANN_READY2, PROP_ANN_READY3, PROP_ANN_READY4, PROP_ANN_READY5};
+  for (int i = 0; i < kOverlayImages; ++i) {
+    delete_object_and_clear(m_overlay_images[i]);
+    m_overlay_images[i] = load_square(kPictures[i], m_base_square_size);
+  }
+}
+
 void MapView::delete_fixed_images() {
+  for (plat::Hgdi& image : m_overlay_images) delete_object_and_clear(image);
   for (plat::Hgdi* image : {&m_vert_indicator, &m_horz_indicator, &m_blank_terrain, &m_capital_image,
                             &m_important_image, &m_resource_image, &m_road_images, &m_mine_image, &m_wasteland_image,
                             &m_ctf_image, &m_koth_image, &m_cursor_frame_image, &m_active_cursor_image,
@@ -250,7 +264,7 @@ void MapView::destroy_windows() {
 MapView::~MapView() {
   // Messages held back while the view was busy go with it.
   for (auto* queue : {&m_queue, &m_late_queue})
-    for (const auto& [message, payload] : *queue) free_app_payload(message, payload);
+    for (const HeldMessage& held : *queue) free_app_payload(held.message, held.payload);
   free_map_graphics();
   destroy_windows();
   delete_fixed_images();
@@ -584,7 +598,26 @@ void MapView::fill_view(plat::Hdc memory_dc, const plat::Rect& view, plat::Hgdi 
   });
 }
 
+namespace {
+// A square the owner's map does not hold (a peer may name any).
+bool off_the_map(MapLoc square, const MapViewInfo& info) {
+  return square.is_none() || square.x >= info.width || square.y >= info.height;
+}
+// An origin kept on the map: reduced round a wrapping axis, else clamped.
+int origin_on_map(int at, int size, bool wrap) {
+  if (size <= 0) return 0;
+  if (wrap) return (at % size + size) % size;
+  return std::clamp(at, 0, size - 1);
+}
+}  // namespace
+
 void MapView::scroll_to(int x, int y) {
+  {
+    MapViewInfo info;
+    describe_map(info);
+    x = origin_on_map(x, info.width, info.h_wrap != 0);
+    y = origin_on_map(y, info.height, info.v_wrap != 0);
+  }
   const int old_x = m_scroll_x, old_y = m_scroll_y;
   bool moved = x != old_x || y != old_y;
   {
@@ -607,7 +640,7 @@ void MapView::scroll_to(int x, int y) {
 void MapView::redraw_square(MapLoc square) {
   MapViewInfo info;
   describe_map(info);
-  if (!info.terrain) return;
+  if (!info.terrain || off_the_map(square, info)) return;
   WindowDc win;
   plat::Rect dirty{-1, 0, 0, 0};
   if (frame_kept() && !m_blanked) {
@@ -621,7 +654,7 @@ void MapView::redraw_square(MapLoc square) {
 }
 
 void MapView::redraw_area(MapLoc from, MapLoc to, MapViewInfo& info) {
-  if (!info.terrain) return;
+  if (!info.terrain || off_the_map(from, info) || off_the_map(to, info)) return;
   WindowDc win;
   plat::Rect dirty{-1, 0, 0, 0};
   if (frame_kept() && !m_blanked) {
@@ -739,15 +772,15 @@ void MapView::replay_queued() {
   m_busy_depth = 0;
   for (auto* queue : {&m_queue, &m_late_queue}) {
     while (!queue->empty()) {
-      auto [message, payload] = queue->front();
+      const HeldMessage held = queue->front();
       queue->pop_front();
-      plat::post_message(g_main_window, message, 0, payload);
+      plat::post_message(g_main_window, held.message, held.wparam, held.payload);
     }
   }
   plat::show_cursor(true);
 }
 
-bool MapView::queue_if_busy(unsigned message, plat::LParam payload) {
+bool MapView::queue_if_busy(unsigned message, plat::LParam payload, plat::WParam wparam) {
   if (message == UM_COMMAND_RESULT) {
     if (m_pending_result) {
       m_pending_result->waiting = false;
@@ -756,11 +789,11 @@ bool MapView::queue_if_busy(unsigned message, plat::LParam payload) {
     return true;
   }
   if (message == 0 || m_busy_depth <= 0) return m_busy_depth > 0;
-  m_queue.emplace_back(message, payload);
+  m_queue.push_back({message, wparam, payload});
   return true;
 }
 
-bool MapView::queue_if_busy_late(unsigned message, plat::LParam payload) {
+bool MapView::queue_if_busy_late(unsigned message, plat::LParam payload, plat::WParam wparam) {
   if (message == UM_COMMAND_RESULT) {
     if (m_pending_result) {
       m_pending_result->waiting = false;
@@ -770,7 +803,7 @@ bool MapView::queue_if_busy_late(unsigned message, plat::LParam payload) {
   }
   NamedMutexLock lock(m_release_lock);
   if (message == 0 || m_busy_depth <= 0) return m_busy_depth > 0;
-  m_late_queue.emplace_back(message, payload);
+  m_late_queue.push_back({message, wparam, payload});
   return true;
 }
 

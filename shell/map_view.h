@@ -97,6 +97,8 @@ extern int g_status_history_cursor;
 using PaneTipCallback = const char* (*)();
 extern PaneTipCallback g_turn_pane_tip;
 extern PaneTipCallback g_picture_pane_tip;
+// The tip window of the status bar's turn or picture pane; null without a status bar.
+plat::Hwnd status_pane_tip_window(int pane);
 
 // Dialog and control ids of the map view's windows.
 inline constexpr int IDD_HSCROLL_BAR = 121;
@@ -114,6 +116,13 @@ inline constexpr int IDC_SIGHT_AGE_USE = 2305;
 inline constexpr int IDC_SIGHT_AGE_SAVE = 2306;
 inline constexpr int IDC_SIGHT_AGE_CANCEL = 2307;
 inline constexpr int IDC_SIGHT_AGE_TEXT = 2308;
+
+// A message held back while the view is busy, posted again as it came.
+struct HeldMessage {
+  unsigned message = 0;
+  plat::WParam wparam = 0;
+  plat::LParam payload = 0;
+};
 
 // The owner's record of a command whose result it waits for.
 struct PendingCommandResult {
@@ -157,6 +166,9 @@ class MapView {
   // Resources.
   void load_zoom_graphics(const TerrDB& db, std::string& path);
   void free_map_graphics();
+  // The 23 unit status marks (sentry, sleep, dug in, sighting ages, moved,
+  // readiness, crippled, ...) that the screens showing a game draw over units.
+  void load_status_overlays();
   // Index of a square size in the zoom table; 5 when it is not there.
   int zoom_index(int size) const;
   int zoom_size(int index) const;
@@ -227,8 +239,8 @@ class MapView {
 
   // Busy gate. The busy state counts: a nested enter_busy on the UI thread does
   // not wait for itself, and only the outermost leave_busy replays.
-  bool queue_if_busy(unsigned message, plat::LParam payload);
-  bool queue_if_busy_late(unsigned message, plat::LParam payload);
+  bool queue_if_busy(unsigned message, plat::LParam payload, plat::WParam wparam = 0);
+  bool queue_if_busy_late(unsigned message, plat::LParam payload, plat::WParam wparam = 0);
   void enter_busy();
   void leave_busy();
   void replay_queued();
@@ -240,6 +252,7 @@ class MapView {
   // A detonation as it happens, or a unit's picture flashing on its square as
   // it dies (its key made for the turn and the active player): the view stays
   // busy until the animation has played.
+  bool holds_square(MapLoc square);
   void show_detonation(const DetonationEvent& event);
   void play_death_animation(const GameUnit& unit, int32_t turn, int32_t active_player);
   // An animation's unit picture at (x, y) in its owner's colours of the model,
@@ -290,8 +303,8 @@ class MapView {
   plat::Hwnd vscroll_dialog() const { return m_vscroll; }
   plat::Hwnd corner_dialog() const { return m_corner; }
   plat::Hwnd sighting_age_dialog() const { return m_sighting_age_dialog; }
-  const std::deque<std::pair<unsigned, plat::LParam>>& queued_messages() const { return m_queue; }
-  const std::deque<std::pair<unsigned, plat::LParam>>& late_messages() const { return m_late_queue; }
+  const std::deque<HeldMessage>& queued_messages() const { return m_queue; }
+  const std::deque<HeldMessage>& late_messages() const { return m_late_queue; }
 
   // Dialog procedures of the view's windows; each forwards to g_current_map_view.
   static plat::LResult scroll_dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
@@ -383,8 +396,8 @@ class MapView {
 
   // Busy gate.
   std::atomic<int> m_busy_depth{0};  // read by threads that park messages
-  std::deque<std::pair<unsigned, plat::LParam>> m_queue;
-  std::deque<std::pair<unsigned, plat::LParam>> m_late_queue;
+  std::deque<HeldMessage> m_queue;
+  std::deque<HeldMessage> m_late_queue;
   PendingCommandResult* m_pending_result = nullptr;  // the owner's, deleted by free_map_graphics
   NamedMutex m_release_lock;
 

@@ -73,6 +73,7 @@ GameViewerClient::GameViewerClient(bool replay_mode) : m_replay_mode(replay_mode
   m_tog_all_uord = get_bool_property(PROP_TOG_ALL_UORD);
   load_weather_pictures();
   setup_animations();
+  load_status_overlays();
 }
 
 GameViewerClient::~GameViewerClient() {

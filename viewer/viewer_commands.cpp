@@ -248,7 +248,7 @@ int GameViewerClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp)
     if (m_online) m_online->show_advertising_off();
     return 0;
   }
-  if (queue_if_busy(msg, lp)) return 0;
+  if (queue_if_busy(msg, lp, wp)) return 0;
   switch (msg) {
     case UM_TURN_START_EVENTS:
     case UM_BUY_POINTS_REQUEST:

@@ -26,6 +26,7 @@
 #include "platform/core/library.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/synthetic_input.h"
@@ -47,6 +48,7 @@
 #include "shell/window_services.h"
 #include "tests/playclient/engine_units.h"
 #include "tests/support/main_window_game.h"
+#include "tests/support/mark_pixels.h"
 #include "tests/support/small_game.h"
 #include "tests/support/temp_install.h"
 
@@ -214,6 +216,58 @@ TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnF
   EXPECT_FALSE(c->m_units.empty());
   end_turn_by_menu();
   ASSERT_TRUE(wait_for_my_turn(saved_turn + 1, 90000)) << "the loaded game did not go on";
+}
+
+// The status marks on the running game's map: the Readiness toggle of the
+// Display menu puts the readiness bar of the capital's class on it, and takes
+// it away again.
+TEST_F(PlayGameTest, TheReadinessToggleMarksTheCapitalOnTheRunningGamesMap) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
+  static constexpr PropertyId kBars[6] = {PROP_ANN_READY0, PROP_ANN_READY1, PROP_ANN_READY2,
+                                          PROP_ANN_READY3, PROP_ANN_READY4, PROP_ANN_READY5};
+  const int readiness = capital->m_combat_eff;
+  const PropertyId bar = kBars[readiness >= 0 && readiness <= 5 && readiness != 3 ? readiness : 3];
+  const MapLoc square = capital->m_loc;
+  // The cursor waits elsewhere, so that only the capital's own picture is on its square.
+  MapLoc aside = square;
+  ASSERT_TRUE(c->valid_loc(aside, 3, 0) || c->valid_loc(aside, -3, 0));
+  c->set_cursor_square(aside);
+  c->stop_cursor_blink();
+  // The city's label is written over the top of its square: the labels go off from the menu.
+  GamePlayClient::DisplaySwitches& labels = c->display_switches();
+  for (const auto& [id, on] : {std::pair<unsigned, bool*>{2135, &labels.city_names}, {2136, &labels.prod_data},
+                               {2137, &labels.prod_eff}, {2138, &labels.map_labels}})
+    if (*on) ASSERT_TRUE(plat::trigger_menu_item(c->menu(), id));
+  pump_until([&] { return !labels.city_names && !labels.prod_data && !labels.prod_eff && !labels.map_labels; }, 2000);
+  c->center_on(square);
+  auto bar_pixels = [&](int& total) {
+    c->repaint_map();
+    plat::pump_pending();
+    MapViewInfo info;
+    c->describe_map(info);
+    int x = 0, y = 0;
+    square_to_client(square, x, y, info);
+    const markpixels::Count n = markpixels::mark_on_square(g_main_window, x, y, bar, info.square_size);
+    total = n.pixels;
+    return n.matching;
+  };
+  MapViewInfo start;
+  c->describe_map(start);
+  const bool on = start.show_readiness != 0;
+  int total = 0;
+  const int before = bar_pixels(total);
+  ASSERT_GT(total, 0);
+  ASSERT_TRUE(plat::trigger_menu_item(c->menu(), 2131));
+  pump_until([] { return false; }, 50);
+  const int after = bar_pixels(total);
+  EXPECT_EQ((plat::menu_item_state(c->menu(), 2131) & plat::MF_CHECKED) != 0, !on);
+  const int shown = on ? before : after, hidden = on ? after : before;
+  EXPECT_EQ(shown, total);
+  EXPECT_LT(hidden, total);
+  if (!on) EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("play_client_readiness_marks.png")));
 }
 
 // The information window on a running game: the capital is chosen on the map,

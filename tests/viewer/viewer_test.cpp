@@ -9,12 +9,14 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
+#include "settings/property_ids.h"
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
 #include "shell/unit_texts.h"
 #include "platform/gui/dialog.h"
 #include "shell/dialog_toolkit.h"
 #include "tests/support/dialog_checks.h"
+#include "tests/support/mark_pixels.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -657,6 +659,40 @@ TEST_F(ViewerTest, TheViewFollowsThePlayerWhoseTurnBeginsUnlessItIsKept) {
   v.set_run_blind(true, 9);
   v.dispatch_event(ScoreEvent(0, {{0, 12}, {1, 3}}, 0));
   EXPECT_EQ(g_status_history.back(), "Seat 1 scored! Now has 12 points!");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+// The viewer draws through the map view the play client uses: a sentried
+// unit carries the sentry mark, and the Readiness toggle adds the bar.
+TEST_F(ViewerTest, UnitsCarryTheirStatusMarksAndTheReadinessToggleAddsItsBar) {
+  TestViewer& v = make_viewer();
+  auto guard = unit(10, "IN", MapLoc(3, 3), 0);
+  guard->m_orders.push_back(std::make_unique<UnitOrder>(ORDER_SENTRY));
+  guard->m_cur_order = 0;
+  guard->m_combat_eff = 5;
+  v.dispatch_event(*snapshot(0, 3, list_of(std::move(guard))));
+  v.on_screen_switched();
+  v.rebuild_map();
+  plat::pump_pending();
+  auto shown = [&](PropertyId picture) {
+    MapViewInfo info;
+    v.describe_map(info);
+    int x = 0, y = 0;
+    square_to_client(MapLoc(3, 3), x, y, info);
+    return markpixels::mark_on_square(g_main_window, x, y, picture, info.square_size).whole();
+  };
+  EXPECT_TRUE(shown(PROP_ANN_SENTRY));
+  const bool ready = (plat::menu_item_state(v.menu(), 2131) & plat::MF_CHECKED) != 0;
+  EXPECT_EQ(shown(PROP_ANN_READY5), ready);
+  v.on_command(g_main_window, 2131, 0);
+  plat::pump_pending();
+  EXPECT_EQ(shown(PROP_ANN_READY5), !ready);
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_status_marks.png")));
 }
 
 }  // namespace

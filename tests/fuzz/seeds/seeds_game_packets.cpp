@@ -271,7 +271,37 @@ void unit_form_seeds(const fs::path& folder) {
              decode_player_statistics(stats.data(), stats.size(), stats_read, consumed));
 }
 
+// Streams of whole packets for the play client's dispatcher: each event of
+// the list alone, all of them in a row, and squares that lie off its map.
+void play_client_seeds(const fs::path& folder) {
+  Bytes all;
+  for (const Named& n : events()) {
+    if (n.event->m_event_type == EVENT_SNAPSHOT) continue;
+    const Bytes bytes = encode_event_packet(*n.event);
+    write_seed(folder, n.name, bytes, decodes_whole(bytes));
+    all.insert(all.end(), bytes.begin(), bytes.end());
+  }
+  write_seed(folder, "all_events", all);
+  Bytes off;
+  auto add = [&](const GameEvent& e) {
+    const Bytes bytes = encode_event_packet(e);
+    off.insert(off.end(), bytes.begin(), bytes.end());
+  };
+  LocationUpdateEvent roads(0);
+  roads.add_square(MapLoc(2, 2), 1, true, 0, false, false, false);
+  roads.add_square(MapLoc(3, 3), 1, true, 0, false, false, false);
+  roads.add_square(MapLoc(40000, 3), 1, true, 0, true, true, true);
+  add(roads);
+  std::unique_ptr<CombatEvent> far = combat();
+  far->m_att_loc = MapLoc(60000, 2);
+  add(*far);
+  add(DetonationEvent(0, MapLoc(3, 50000), true));
+  add(SightingEvent(1, *sighting()));
+  write_seed(folder, "off_the_map", off);
+}
+
 FUZZ_SEEDS("fuzz_event_packets", event_seeds);
+FUZZ_SEEDS("fuzz_play_client_events", play_client_seeds);
 FUZZ_SEEDS("fuzz_unit_forms", unit_form_seeds);
 
 }  // namespace
