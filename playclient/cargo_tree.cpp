@@ -142,8 +142,10 @@ void InfoWindow::update_unit_tree_item(GameUnit* unit) {
       if (f)
         if (Htreeitem gone = find_tree_item(ft, tree_child(ft, f), id, true)) tree_delete(ft, gone);
     }
+  // A unit whose state changed shows its new picture in both trees.
   const int image = tree_image_for(*unit);
-  (void)image;  // the items keep the picture they were made with; new states make new images
+  tree_set_item_image(dt, d, image, image);
+  if (f) tree_set_item_image(ft, f, image, image);
   // Children follow the carrier's cargo order: rebuild their order when it differs.
   for (auto [tree, item] : {std::pair{dt, d}, std::pair{ft, f}}) {
     if (!item) continue;

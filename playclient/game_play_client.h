@@ -378,6 +378,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void note_hover(int x, int y);
   void show_map_tip();
   void hide_map_tip();
+  // Hides the map's tip and stops the timer that would show it.
+  void hide_hover_tip();
   plat::Hwnd map_tip() const { return m_map_tip; }
 
   // ---- keys and chat

@@ -2,6 +2,7 @@
 // boxes. The windows themselves come later; until then the client runs with
 // these defaults, which show the essentials on the status line.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class InfoPanels {
   virtual bool timer(GamePlayClient& client, unsigned id) { return false; }
   // The engine changed a unit of the model (its square, moves, hits, cargo ...).
   virtual void unit_changed(GamePlayClient& client, const GameUnit& unit) {}
+  // The engine took one of the player's units out of the model.
+  virtual void unit_lost(GamePlayClient& client, int32_t unit_id) {}
   // A unit (or the cursor square when null) is shown, for the reason code.
   virtual void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) {}
   virtual void refresh_status_report(GamePlayClient& client) {}

@@ -87,6 +87,31 @@ LResult edit_aware_focus_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   if (msg == WM_MOUSEMOVE && g_info_window && g_info_window->take_focus_on_hover(w, true)) return 0;
   return call_previous(w, msg, wp, lp);
 }
+// The unit tree: its mouse comes first for the drag of carried units and takes
+// the focus; the keys that move through the tree stay with it, every other key
+// is the play client's hot key (Left and Right move the map, not the tree).
+bool tree_navigation_key(WParam key) {
+  switch (key) {
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_UP: case VK_DOWN: return true;
+    default: return false;
+  }
+}
+LResult cargo_tree_proc(Hwnd t, unsigned msg, WParam wp, LParam lp) {
+  if (g_info_window) {
+    if (g_info_window->cargo_tree_mouse(t, msg, wp, lp)) return 0;
+    // The move still reaches the tree, which starts its drags from it.
+    if (msg == WM_MOUSEMOVE) g_info_window->take_focus_on_hover(t, false);
+    if ((msg == WM_KEYDOWN || msg == WM_KEYUP) && !tree_navigation_key(wp)) {
+      GamePlayClient& client = g_info_window->client();
+      if (msg == WM_KEYDOWN)
+        client.on_key_down(g_main_window, msg, wp, lp);
+      else
+        client.on_key_up(g_main_window, msg, wp, lp);
+      return 0;
+    }
+  }
+  return call_previous(t, msg, wp, lp);
+}
 // The terrain text can be read and scrolled, never edited or selected.
 LResult terrain_text_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_RBUTTONDOWN) {
@@ -138,6 +163,15 @@ int compare_unit_list_rows(const GameUnit& a, const GameUnit& b, int column) {
 
 void flip_unit_list_column(int column) {
   if (column >= 0 && column < 4) g_descending[column] = !g_descending[column];
+}
+
+void sort_unit_list(Hwnd list, int column) {
+  if (list) list_view_sort(list, compare_rows_callback, column);
+}
+
+void unit_list_column_clicked(int column, std::initializer_list<Hwnd> lists) {
+  flip_unit_list_column(column);
+  for (Hwnd list : lists) sort_unit_list(list, column);
 }
 
 void reset_unit_list_order() { std::fill(std::begin(g_descending), std::end(g_descending), false); }
@@ -235,6 +269,13 @@ void InfoWindow::unit_changed(GamePlayClient&, const GameUnit& unit) {
   if (unit.m_unit_id == m_unit_id) refresh_unit_details();
 }
 
+void InfoWindow::unit_lost(GamePlayClient&, int32_t unit_id) {
+  if (!m_initialised) return;
+  // The unit's supply no longer counts, and it leaves both trees at once.
+  show_drain_headroom();
+  remove_unit_from_trees(unit_id);
+}
+
 void InfoWindow::refresh_unit_details() {
   GameUnit* unit = info_unit();
   if (!m_initialised || !unit) return;
@@ -304,15 +345,7 @@ void InfoWindow::init_twin(Hwnd twin) {
   for (int t = 440; t <= 445; ++t) combo_add_string(treaty, unit_text(t));
   combo_set_cur_sel(treaty, 0);
   set_up_info_tabs(twin);
-  if (Hwnd tree = dialog_item(twin, 1115)) {
-    // The tree's mouse comes here first, for the drag of carried units.
-    static WndProc previous = nullptr;
-    WndProc p = set_window_proc(tree, [](Hwnd t, unsigned msg, WParam wp, LParam lp) -> LResult {
-      if (g_info_window && g_info_window->cargo_tree_mouse(t, msg, wp, lp)) return 0;
-      return call_window_proc(previous, t, msg, wp, lp);
-    });
-    if (p) previous = p;
-  }
+  subclass(dialog_item(twin, 1115), cargo_tree_proc);
   for (int id : {1335, 1305, 1295, 1325, 1308, 1322}) subclass(dialog_item(twin, id), hover_focus_proc);
   for (int id : {1327, 1339}) subclass(dialog_item(twin, id), edit_aware_focus_proc);
   subclass(dialog_item(twin, 1230), terrain_text_proc);
@@ -919,6 +952,11 @@ LResult InfoWindow::on_info_message(Hwnd twin, unsigned msg, WParam wp, LParam l
       auto* hdr = reinterpret_cast<NotifyHeader*>(lp);
       if (hdr->id == 1234) {
         Hwnd tab = dialog_item(twin, 1234);
+        // A click on the collapsed strip opens the window, also on the tab already chosen.
+        if (hdr->code == NM_CLICK) {
+          expand_info_window();
+          return 0;
+        }
         if (hdr->code == TCN_SELCHANGE) {
           const int chosen = tab_cur_sel(tab);
           if (chosen == -1 || tab_enabled(chosen)) {
@@ -938,9 +976,7 @@ LResult InfoWindow::on_info_message(Hwnd twin, unsigned msg, WParam wp, LParam l
         if (hdr->code == NM_CUSTOMDRAW) return draw_list_stripes(lp);
         if (hdr->code == LVN_COLUMNCLICK) {
           const int column = reinterpret_cast<NotifyListView*>(lp)->subitem;
-          flip_unit_list_column(column);
-          for (Hwnd t : {m_docked, m_floating})
-            if (Hwnd list = dialog_item(t, 1335)) list_view_sort(list, compare_rows_callback, column);
+          unit_list_column_clicked(column, {dialog_item(m_docked, 1335), dialog_item(m_floating, 1335)});
           return 0;
         }
         if (hdr->code == LVN_ITEMCHANGED || hdr->code == NM_CLICK) {
@@ -966,6 +1002,16 @@ LResult InfoWindow::on_info_message(Hwnd twin, unsigned msg, WParam wp, LParam l
       }
       return 0;
     case WM_MOUSEMOVE:
+      if (twin == m_floating) {
+        // Over the floating twin the map's tip would stand in the way, and its keys are the twin's.
+        m_client.hide_hover_tip();
+        // A field of the twin being typed in keeps the focus.
+        Hwnd focus = focus_window();
+        while (focus && focus != m_floating) focus = parent_window(focus);
+        if (!focus) set_focus(m_floating);
+        return 0;
+      }
+      [[fallthrough]];
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
       if (is_docked) docked_mouse(twin, msg, wp, lp);

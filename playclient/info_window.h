@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,10 @@ void register_info_window_templates();
 // point editor: rows carry unit ids; a click on a column flips its order.
 int compare_unit_list_rows(const GameUnit& a, const GameUnit& b, int column);
 void flip_unit_list_column(int column);
+// Sorts a list 1335 by the column, in the column's present order.
+void sort_unit_list(plat::Hwnd list, int column);
+// A column click on a list 1335: flips the column's order and sorts every list given.
+void unit_list_column_clicked(int column, std::initializer_list<plat::Hwnd> lists);
 void reset_unit_list_order();
 void add_unit_list_row(plat::Hwnd window, const GameUnit& unit, int row);
 
@@ -94,6 +99,7 @@ class InfoWindow : public InfoPanels {
   void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) override;
   void turn_started(GamePlayClient& client) override;
   void unit_changed(GamePlayClient& client, const GameUnit& unit) override;
+  void unit_lost(GamePlayClient& client, int32_t unit_id) override;
   void pick_mode_changed(GamePlayClient& client, int mode, bool on) override;
   bool map_pick(GamePlayClient& client, int mode, MapLoc square, bool left, bool select) override;
   bool choose_tab(GamePlayClient& client, int tab) override;

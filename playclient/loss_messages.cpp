@@ -18,6 +18,7 @@ void on_unit_lost(GamePlayClient& c, int32_t unit_id, int32_t reason, int32_t ac
   const std::string text = unit_loss_text(reason, loss_unit_name(*u));
   // The client's removal also takes the unit out of the queue and redraws its square.
   std::unique_ptr<GameUnit> gone = c.remove_unit(unit_id, reason, actor);
+  c.panels().unit_lost(c, unit_id);
   if (was_current)
     c.set_current_unit(nullptr);
   else if (was_shown)

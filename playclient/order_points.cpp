@@ -9,7 +9,9 @@
 #include "Source/commands.h"
 #include "Source/game_unit.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "playclient/orders_script_dialogs.h"
+#include "playclient/report_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -20,6 +22,7 @@
 #include "settings/property_store.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
+#include "shell/list_utils.h"
 #include "shell/program.h"
 
 using namespace plat;
@@ -308,6 +311,14 @@ LResult editor_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     case WM_COMMAND:
       if (e) editor_command(*e, static_cast<int>(low_word(wp)), high_word(wp));
       return 1;
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<const NotifyHeader*>(lp);
+      if (hdr->id != IDC_TARGET_LIST) return 0;
+      if (hdr->code == NM_CUSTOMDRAW) return draw_list_stripes(lp);
+      if (hdr->code == LVN_COLUMNCLICK)
+        unit_list_column_clicked(reinterpret_cast<const NotifyListView*>(lp)->subitem, {dialog_item(d, IDC_TARGET_LIST)});
+      return 0;
+    }
     case WM_CLOSE:
       close_order_point_editor(d);
       return 1;
@@ -441,6 +452,7 @@ void save_order_point(OrderPointEditor& e) {
   e.client.enter_busy();
   if (SendCommandFunc sink = GamePlayClient::command_sink()) sink(&command);
   e.client.leave_busy();
+  fill_order_point_list(e.client);
 }
 
 void store_order_point(GamePlayClient& c, std::unique_ptr<OrderPoint> point, bool added) {

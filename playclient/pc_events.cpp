@@ -154,10 +154,12 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
         store_order_point(*this, std::make_unique<OrderPoint>(*e->m_order_point),
                           event->m_event_type == EVENT_ORDER_POINT_ADDED);
       m_panels->order_points_changed(*this);
+      fill_order_point_list(*this);
       break;
     case EVENT_ORDER_POINT_REMOVED:
       if (auto* e = dynamic_cast<ValueEvent*>(event.get())) remove_order_point(*this, e->m_value);
       m_panels->order_points_changed(*this);
+      fill_order_point_list(*this);
       break;
     case EVENT_COMBAT:
       if (auto* e = dynamic_cast<CombatEvent*>(event.get())) {

@@ -90,3 +90,8 @@ void GamePlayClient::hide_map_tip() {
   kill_timer(g_main_window, TIMER_MAP_TIP_HIDE);
   tooltip_track_activate(m_map_tip, g_main_window, 0, false);
 }
+
+void GamePlayClient::hide_hover_tip() {
+  if (g_main_window) kill_timer(g_main_window, TIMER_MAP_TIP);
+  hide_map_tip();
+}

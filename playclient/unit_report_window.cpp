@@ -14,6 +14,7 @@
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/list_utils.h"
 #include "shell/program.h"
 #include "shell/unit_texts.h"
 
@@ -524,6 +525,7 @@ LResult UnitGroupingWindow::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam 
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const NotifyListView*>(lp);
       if (n->hdr.id != IDC_REPORT_LIST) return 0;
+      if (n->hdr.code == NM_CUSTOMDRAW) return draw_list_stripes(lp);
       if (n->hdr.code == LVN_COLUMNCLICK) w->sort_by_column(n->subitem);
       if (n->hdr.code == NM_DBLCLK)
         post_message(g_main_window, WM_COMMAND, w->m_kind >= REPORT_GROUP_OFFSET ? 2449 : 2121, 0);
@@ -546,6 +548,10 @@ LResult UnitGroupingWindow::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam 
         }
       return 0;
     }
+    case WM_MOUSEMOVE:
+      // Keys typed over the window then reach it, not the map.
+      if (focus_window() != d) set_focus(d);
+      return 0;
     case WM_CLOSE: w->close(); return 1;
   }
   return 0;

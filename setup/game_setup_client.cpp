@@ -8,6 +8,7 @@
 #include "dbeditors/install.h"
 #include "editor/map_editor.h"
 #include "control/game_controller.h"
+#include "control/listing_client.h"
 #include "packets/map_file.h"
 #include "packets/scenario_file.h"
 #include "platform/core/message_box.h"
@@ -274,6 +275,9 @@ GameSetupClient::GameSetupClient(GameController* controller) : LobbyHost(control
 }
 
 GameSetupClient::~GameSetupClient() {
+  withdraw_advertisement_for_good();
+  // No answer of the listing service may reach a screen that is gone.
+  stop_listing_requests();
   if (m_dialog) {
     unregister_modeless_dialog(m_dialog);
     destroy_window(m_dialog);
@@ -640,11 +644,14 @@ void GameSetupClient::remove_seat_row(int row) {
   auto it = std::find_if(m_seats.begin(), m_seats.end(), [&](const auto& s) { return s.get() == seat; });
   if (it == m_seats.end()) return;
   const int index = seat->m_seat_index;
+  seat_index_removed(index);
   m_seats.erase(it);
   for (auto& s : m_seats)
     if (s->m_seat_index > index) --s->m_seat_index;
   refresh_seat_rows();
   refresh_summary();
+  fill_position_combo();
+  refresh_connection_rows();
 }
 
 void GameSetupClient::remove_all_seat_rows() {

@@ -286,6 +286,37 @@ void LobbyHost::refresh_connection_rows() {
   }
 }
 
+LobbyHost::SeatHolders LobbyHost::seat_holders() {
+  SeatHolders holders;
+  Lock lock(m_lobby_controller->m_socket_manager->mutex());
+  for (const auto& [s, c] : m_connections)
+    if (c->m_seat >= 0)
+      if (PlayerConfig* seat = find_player_by_id(seat_list(), c->m_seat)) holders.emplace_back(c.get(), seat);
+  return holders;
+}
+
+void LobbyHost::follow_seats(const SeatHolders& holders) {
+  Lock lock(m_lobby_controller->m_socket_manager->mutex());
+  for (const auto& [connection, seat] : holders) {
+    bool known = false;
+    for (const auto& [s, c] : m_connections) known = known || c.get() == connection;
+    if (!known) continue;
+    const auto& seats = seat_list();
+    const bool kept = std::any_of(seats.begin(), seats.end(), [&](const auto& p) { return p.get() == seat; });
+    connection->m_seat = kept && seat->m_seat_type == SEAT_REMOTE_HUMAN ? seat->m_seat_index : -1;
+  }
+}
+
+void LobbyHost::seat_index_removed(int32_t index) {
+  Lock lock(m_lobby_controller->m_socket_manager->mutex());
+  for (const auto& [s, c] : m_connections) {
+    if (c->m_seat == index)
+      c->m_seat = -1;
+    else if (c->m_seat > index)
+      --c->m_seat;
+  }
+}
+
 void LobbyHost::kick_selected() {
   Hwnd list = dialog_item(lobby_dialog(), 1462);
   const int row = list_view_next_selected(list);
@@ -447,6 +478,13 @@ void LobbyHost::assign_position() {
 }
 
 // ---- advertising
+
+void LobbyHost::withdraw_advertisement_for_good() {
+  if (!m_advertising) return;
+  m_advertising = false;
+  withdraw_game();
+  wait_for_advertise_requests(500);
+}
 
 void LobbyHost::advertise_again() {
   if (!m_advertising) return;

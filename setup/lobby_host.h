@@ -85,6 +85,17 @@ class LobbyHost {
   void assign_position();
   void refresh_connection_rows();
 
+  // The seat record each assigned connection plays, taken before seats move
+  // or change kind, so that the connections can follow their seats after.
+  using SeatHolders = std::vector<std::pair<RemoteConnection*, PlayerConfig*>>;
+  SeatHolders seat_holders();
+  // Each connection of the holders takes its seat's index now; one whose seat
+  // is no longer a network seat is unassigned.
+  void follow_seats(const SeatHolders& holders);
+  // The seat at the index was deleted: its connection is unassigned and the
+  // connections of the seats above it move down by one.
+  void seat_index_removed(int32_t index);
+
   // Toggle 2489, the repetitions and timer 100.
   void on_advertise_toggled();
   void readvertise();
@@ -112,6 +123,10 @@ class LobbyHost {
   const std::string& chat_name() const { return m_lobby_chat_name; }
   void set_chat_name(const std::string& name) { m_lobby_chat_name = name; }
   bool advertising() const { return m_advertising; }
+
+  // The lobby's advertisement is withdrawn for good, with up to half a second
+  // for the withdrawal to reach the service; nothing if it was not advertised.
+  void withdraw_advertisement_for_good();
 
   // Takes the connections over into the running game: called by begin_network_play.
   void hand_connections_to_game();

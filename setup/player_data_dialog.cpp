@@ -311,15 +311,21 @@ bool accept(Hwnd d, GameSetupClient& s) {
     }
     seat->m_seat_index = k;
   }
-  s.refresh_summary();
-  if (dialog) fill_player_rows(dialog, 1171, s.config());
   return true;
 }
 
 }  // namespace
 
 void GameSetupClient::player_dialog(int seat_position) {
-  show_modal_dialog(IDD_PLAYER_DATA, g_main_window, player_data_proc, seat_position);
+  const SeatHolders holders = seat_holders();
+  if (show_modal_dialog(IDD_PLAYER_DATA, g_main_window, player_data_proc, seat_position) != 1) return;
+  // A joined player keeps the seat it was given wherever that seat moved; a
+  // seat that stopped being a network seat lets its player go.
+  follow_seats(holders);
+  refresh_connection_rows();
+  fill_position_combo();
+  refresh_summary();
+  if (m_dialog) refresh_seat_rows();
 }
 
 LResult GameSetupClient::player_data_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {

@@ -127,6 +127,9 @@ int tree_count(Hwnd t);
 std::string tree_text(Hwnd t, Htreeitem item);  // callback items ask the parent
 void tree_set_text(Hwnd t, Htreeitem item, const std::string& text);
 LParam tree_item_data(Hwnd t, Htreeitem item);
+// The item's picture and its picture while selected, indices in the tree's image list.
+void tree_set_item_image(Hwnd t, Htreeitem item, int image, int selected_image);
+int tree_item_image(Hwnd t, Htreeitem item);
 bool tree_expand(Hwnd t, Htreeitem item, unsigned code);  // TVE_EXPAND or TVE_COLLAPSE
 bool tree_expanded(Hwnd t, Htreeitem item);
 bool tree_select(Hwnd t, Htreeitem item);

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kCallbackRole = Qt::UserRole + 3;
+constexpr int kImageRole = Qt::UserRole + 4;
 
 bool same_class(const std::string& a, const char* b) {
   return QString::fromStdString(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
@@ -240,6 +241,20 @@ QWidget* create_tree_control(Hwnd h, const std::string& cls, unsigned style, QWi
 
 // Tree views.
 
+namespace {
+void set_item_icon(QTreeWidget* t, const TreeData* d, QTreeWidgetItem* it, int image, int selected_image) {
+  it->setData(0, kImageRole, image);
+  if (image < 0) {
+    it->setIcon(0, QIcon());
+    return;
+  }
+  QIcon icon = icon_of(d->images, image);
+  if (selected_image >= 0 && selected_image != image)
+    icon.addPixmap(icon_of(d->images, selected_image).pixmap(t->iconSize()), QIcon::Selected);
+  it->setIcon(0, icon);
+}
+}  // namespace
+
 Htreeitem tree_insert(Hwnd h, const TreeInsert& in) {
   auto* t = widget_as<QTreeWidget>(h);
   auto* d = data_as<TreeData>(h);
@@ -250,12 +265,7 @@ Htreeitem tree_insert(Hwnd h, const TreeInsert& in) {
   it->setData(0, kDataRole, qlonglong{in.data});
   it->setData(0, kCallbackRole, in.text_callback);
   if (!in.text_callback) it->setText(0, QString::fromLatin1(in.text.c_str()));
-  if (in.image >= 0) {
-    QIcon icon = icon_of(d->images, in.image);
-    if (in.selected_image >= 0 && in.selected_image != in.image)
-      icon.addPixmap(icon_of(d->images, in.selected_image).pixmap(t->iconSize()), QIcon::Selected);
-    it->setIcon(0, icon);
-  }
+  set_item_icon(t, d, it, in.image, in.selected_image);
   d->quiet = true;
   if (d->checkboxes) it->setCheckState(0, Qt::Unchecked);
   int count = parent ? parent->childCount() : t->topLevelItemCount();
@@ -347,6 +357,21 @@ void tree_set_text(Hwnd h, Htreeitem item, const std::string& text) {
   QSignalBlocker block(t);
   it->setData(0, kCallbackRole, false);
   it->setText(0, QString::fromLatin1(text.c_str()));
+}
+void tree_set_item_image(Hwnd h, Htreeitem item, int image, int selected_image) {
+  auto* t = widget_as<QTreeWidget>(h);
+  auto* d = data_as<TreeData>(h);
+  QTreeWidgetItem* it = item_of(item);
+  if (!t || !d || !item_belongs(t, it)) return;
+  QSignalBlocker block(t);
+  set_item_icon(t, d, it, image, selected_image);
+}
+int tree_item_image(Hwnd h, Htreeitem item) {
+  auto* t = widget_as<QTreeWidget>(h);
+  QTreeWidgetItem* it = item_of(item);
+  if (!t || !item_belongs(t, it)) return -1;
+  const QVariant v = it->data(0, kImageRole);
+  return v.isValid() ? v.toInt() : -1;
 }
 LParam tree_item_data(Hwnd h, Htreeitem item) {
   auto* t = widget_as<QTreeWidget>(h);

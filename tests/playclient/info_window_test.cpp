@@ -4,16 +4,21 @@
 // through the real message loop; commands reach the recording sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <string>
 
 #include "Source/commands.h"
+#include "Source/unit_events.h"
+#include "Source/unit_update_event.h"
 #include "playclient/available_orders.h"
 #include "playclient/info_window.h"
 #include "platform/core/files.h"
 #include "platform/gui/common_dialogs.h"
 #include "playclient/order_points.h"
+#include "playclient/report_commands.h"
+#include "playclient/report_dialogs.h"
 #include "shell/map_draw.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
@@ -1298,5 +1303,228 @@ TEST_F(InfoWindowTest, TheFiguresWearTheInformationFontAndQueueRowsFitTheListFon
   }
 }
 
-}  // namespace
+// ---- the strip, the floating twin, the tree's pictures and keys, losses and order points
 
+TEST_F(InfoWindowTest, AClickOnTheChosenTabOfTheCollapsedStripOpensTheWindow) {
+  TestClient& c = make_window_client();
+  add_unit("IN", MapLoc(3, 3), 2);
+  select(MapLoc(3, 3));
+  ASSERT_TRUE(m_info->expanded());
+  const int tab = m_info->current_tab();
+  press(1226);  // Hide: the strip alone
+  ASSERT_FALSE(m_info->expanded());
+  ASSERT_EQ(g_map_bands.right_panel_width, 28);
+  ASSERT_EQ(m_info->current_tab(), tab);
+  choose_tab(tab);  // no change of tab, only the click
+  EXPECT_TRUE(m_info->expanded());
+  EXPECT_EQ(g_map_bands.right_panel_width, 300);
+  EXPECT_EQ(m_info->current_tab(), tab);
+  (void)c;
+}
+
+TEST_F(InfoWindowTest, OverTheFloatingTwinTheMapTipGoesAndTheTwinTakesTheKeys) {
+  TestClient& c = make_window_client();
+  add_unit("IN", MapLoc(3, 3), 2);
+  select(MapLoc(3, 3));
+  press(1227);  // Detach
+  ASSERT_TRUE(is_visible(m_info->floating()));
+  move_window(m_info->floating(), 20, 60, 304, 550);
+  trigger_menu_item(c.menu(), 2148);  // map tips on
+  set_int_property(PROP_TT_SHOW_TIME, 30);
+  set_int_property(PROP_TT_HIDE_TIME, 100000);
+  pump_for(20);
+  MapViewInfo info;
+  c.describe_map(info);
+  int x = 0, y = 0;
+  square_to_client(MapLoc(2, 6), x, y, info);
+  set_focus(g_main_window);
+  simulate_mouse_move(g_main_window, {x + 5, y + 5});
+  ASSERT_TRUE(pump_until([&] { return c.map_tip() && tooltip_shown(c.map_tip()); }, 3000));
+  // Onto the twin: the tip goes and the twin has the keys.
+  simulate_mouse_move(m_info->floating(), {150, 530});
+  pump_pending();
+  EXPECT_FALSE(tooltip_shown(c.map_tip()));
+  EXPECT_EQ(focus_window(), m_info->floating());
+  // A tip on its way is stopped as well.
+  simulate_mouse_move(g_main_window, {x + 5 + info.square_size, y + 5});
+  simulate_mouse_move(m_info->floating(), {150, 530});
+  pump_for(150);
+  EXPECT_FALSE(tooltip_shown(c.map_tip()));
+  // A name being typed in the twin keeps the focus.
+  m_info->select_info_tab(INFO_TAB_OTHERS);
+  Hwnd name = dialog_item(m_info->floating(), 1232);
+  set_focus(name);
+  pump_pending();
+  ASSERT_EQ(focus_window(), name);
+  simulate_mouse_move(m_info->floating(), {150, 530});
+  pump_pending();
+  EXPECT_EQ(focus_window(), name);
+}
+
+TEST_F(InfoWindowTest, ATreeItemTakesTheNewPictureOfAUnitWhoseStateChanged) {
+  TestClient& c = make_window_client();
+  GameUnit* u = add_unit("IN", MapLoc(4, 4), 1);
+  select(MapLoc(4, 4));
+  choose_tab(INFO_TAB_UNIT_LIST);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_UNIT_LIST);
+  Hwnd docked = dialog_item(m_info->docked(), 1115), floating = dialog_item(m_info->floating(), 1115);
+  const Htreeitem d = tree_root(docked), f = tree_root(floating);
+  ASSERT_NE(d, nullptr);
+  const int before = tree_item_image(docked, d);
+  ASSERT_GE(before, 0);
+  EXPECT_EQ(tree_item_image(floating, f), before);
+  // The engine says the unit dug in: the same items, a new picture in both trees.
+  UnitUpdateEvent update(0, u->m_unit_id);
+  update.m_dug_in = true;
+  update.mark(UPDATE_DUG_IN);
+  c.dispatch_event(std::make_unique<UnitUpdateEvent>(update));
+  pump_pending();
+  ASSERT_EQ(tree_root(docked), d);
+  const int after = tree_item_image(docked, d);
+  EXPECT_NE(after, before);
+  EXPECT_GE(after, 0);
+  EXPECT_EQ(tree_item_image(floating, f), after);
+}
+
+TEST_F(InfoWindowTest, KeysOverTheTreeMoveThroughItOrAreTheClientsHotKeys) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* transport = add_unit("TR", MapLoc(5, 5), 3);
+  GameUnit* a = add_unit("IN", MapLoc(5, 5), 1);
+  board(transport, a);
+  select(MapLoc(5, 5));
+  choose_tab(INFO_TAB_UNIT_LIST);
+  ASSERT_EQ(m_info->current_tab(), INFO_TAB_UNIT_LIST);
+  Hwnd tree = dialog_item(m_info->docked(), 1115);
+  ASSERT_EQ(tree_count(tree), 2);
+  // The mouse over the tree gives it the focus.
+  set_focus(g_main_window);
+  pump_pending();
+  simulate_mouse_move(tree, centre(tree_item_rect(tree, tree_root(tree))));
+  pump_pending();
+  ASSERT_EQ(focus_window(), tree);
+  tree_select(tree, tree_root(tree));
+  pump_pending();
+  g_orders.clear();
+  // Down moves the selection in the tree and orders nothing.
+  simulate_key(tree, VK_DOWN);
+  pump_pending();
+  EXPECT_EQ(tree_selection(tree), tree_child(tree, tree_root(tree)));
+  EXPECT_TRUE(g_orders.empty());
+  // Left is the map's move key: the shown unit goes west.
+  tree_select(tree, tree_root(tree));
+  pump_pending();
+  g_orders.clear();
+  simulate_key(tree, VK_LEFT);
+  pump_pending();
+  ASSERT_FALSE(g_orders.empty());
+  EXPECT_EQ(g_orders.back().kinds, std::vector<int>{ORDER_MOVE});
+  EXPECT_EQ(g_orders.back().directions, std::vector<int>{6});
+  EXPECT_TRUE(tree_expanded(tree, tree_root(tree)));  // not the tree's collapse
+}
+
+TEST_F(InfoWindowTest, ALostUnitLeavesBothTreesAndTheDrainHeadroomIsShownAgain) {
+  TestClient& c = make_window_client();
+  GameUnit* transport = add_unit("TR", MapLoc(4, 4), 3);
+  GameUnit* a = add_unit("IN", MapLoc(4, 4), 1);
+  GameUnit* b = add_unit("AR", MapLoc(4, 4), 1);
+  board(transport, a);
+  board(transport, b);
+  select(MapLoc(4, 4));
+  choose_tab(INFO_TAB_UNIT_LIST);
+  Hwnd docked = dialog_item(m_info->docked(), 1115), floating = dialog_item(m_info->floating(), 1115);
+  ASSERT_EQ(tree_count(docked), 3);
+  set_window_text(dialog_item(m_info->docked(), 1430), "stale");
+  c.dispatch_event(std::make_unique<UnitDeathEvent>(0, a->m_unit_id, DEATH_DEFENDER_KILLED, "", 1));
+  pump_pending();
+  for (Hwnd tree : {docked, floating}) {
+    EXPECT_EQ(tree_count(tree), 2);
+    Htreeitem carrier = tree_root(tree);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(tree_item_data(tree, tree_child(tree, carrier)), b->m_unit_id);
+  }
+  EXPECT_EQ(window_text(dialog_item(m_info->docked(), 1430)), std::to_string(c.m_drain.drain_headroom()));
+}
+
+TEST_F(InfoWindowTest, TheOrderPointsWindowFollowsTheEventsAndSaveOP) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  GameUnit* u = add_unit("IN", MapLoc(4, 4), 2);
+  select(u->m_loc);
+  send_message(g_main_window, WM_COMMAND, static_cast<WParam>(2555), 0);  // Order Points
+  pump_pending();
+  ASSERT_NE(order_points_window(), nullptr);
+  Hwnd list = dialog_item(order_points_window(), IDC_ORDER_POINT_LIST);
+  EXPECT_EQ(list_box_count(list), 0);
+  const OrderPoint gate(7, 0, MapLoc(4, 4), "Gate");
+  c.dispatch_event(std::make_unique<OrderPointEvent>(EVENT_ORDER_POINT_ADDED, 0, &gate));
+  ASSERT_EQ(list_box_count(list), 1);
+  EXPECT_EQ(list_box_text(list, 0), "[4, 4] Gate");
+  const OrderPoint renamed(7, 0, MapLoc(4, 4), "Gatehouse");
+  c.dispatch_event(std::make_unique<OrderPointEvent>(EVENT_ORDER_POINT_CHANGED, 0, &renamed));
+  ASSERT_EQ(list_box_count(list), 1);
+  EXPECT_EQ(list_box_text(list, 0), "[4, 4] Gatehouse");
+  // Renamed in its editor and saved: the window shows the new name at once.
+  open_order_point_editor(c, 7);
+  OrderPointEditor* editor = find_order_point_editor(7);
+  ASSERT_NE(editor, nullptr);
+  Hwnd field = dialog_item(editor->window, IDC_OP_NAME);
+  set_focus(field);
+  simulate_key(field, VK_END);
+  simulate_key(field, 'S', MOD_SHIFT);
+  pump_pending();
+  simulate_click(dialog_item(editor->window, IDC_OP_SAVE));
+  pump_pending();
+  EXPECT_EQ(list_box_text(list, 0), "[4, 4] GatehouseS");
+  close_order_point_editor(editor->window);
+  c.dispatch_event(std::make_unique<ValueEvent>(EVENT_ORDER_POINT_REMOVED, 0, 7));
+  EXPECT_EQ(list_box_count(list), 0);
+  close_report_windows();
+}
+
+TEST_F(InfoWindowTest, TheOrderPointEditorsUnitListSortsByItsHeadersAndIsStriped) {
+  TestClient& c = make_window_client();
+  c.m_active_player = 0;
+  reset_unit_list_order();
+  GameUnit* u = add_unit("IN", MapLoc(3, 3), 2);
+  u->m_name.set("Charlie");
+  add_unit("IN", MapLoc(5, 6), 2)->m_name.set("Alpha");
+  add_unit("AR", MapLoc(7, 2), 2)->m_name.set("Bravo");
+  select(u->m_loc);
+  m_info->select_info_tab(INFO_TAB_TERRAIN);
+  press(1484);
+  OrderPointEditor* editor = find_order_point_editor(-1);
+  ASSERT_NE(editor, nullptr);
+  Hwnd box = dialog_item(editor->window, IDC_KIND_BOX);
+  combo_set_cur_sel(box, combo_find_exact(box, order_kind_name(ORDER_MAINTAIN_POS)));
+  send_message(editor->window, WM_COMMAND, make_wparam(IDC_KIND_BOX, CBN_SELCHANGE), reinterpret_cast<LParam>(box));
+  pump_pending();
+  Hwnd list = dialog_item(editor->window, IDC_TARGET_LIST);
+  ASSERT_TRUE(is_visible(list));
+  ASSERT_GE(list_view_count(list), 3);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < list_view_count(list); ++i) out.push_back(list_view_item_text(list, i, 0));
+    return out;
+  };
+  // The first click on Name sorts the names in ascending order.
+  simulate_click(list, {10, 5});
+  pump_pending();
+  std::vector<std::string> sorted = names();
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << sorted[0] << " " << sorted[1] << " " << sorted[2];
+  // The second, descending.
+  simulate_click(list, {10, 5});
+  pump_pending();
+  sorted = names();
+  EXPECT_TRUE(std::is_sorted(sorted.rbegin(), sorted.rend()));
+  // Rows alternate light grey and white.
+  std::set<ColorRef> seen;
+  for (int y = 24; y < client_rect(list).height() - 4; ++y) seen.insert(window_pixel(list, 2, y));
+  EXPECT_TRUE(seen.count(rgb(240, 240, 240)));
+  EXPECT_TRUE(seen.count(rgb(255, 255, 255)));
+  picture(editor->window, "order_point_editor_unit_list");
+  close_order_point_editor(editor->window);
+  reset_unit_list_order();
+}
+
+}  // namespace

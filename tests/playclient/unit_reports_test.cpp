@@ -2,6 +2,7 @@
 // and sorting, and the report commands on the selected units.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,27 @@ TEST_F(UnitReports, TheNextWindowOpensWhereTheLastClosed) {
   plat::pump_pending();
   EXPECT_EQ(plat::window_rect(m_window->window()).width(), 700);
   EXPECT_TRUE(plat::save_window_png(m_window->window(), screenshot_path("unit_report_233_reopened.png")));
+}
+
+TEST_F(UnitReports, RowsAreStripedAndTheWindowTakesTheKeysUnderTheMouse) {
+  populate();
+  m_window = std::make_unique<UnitGroupingWindow>(REPORT_UNITS);
+  plat::Hwnd d = m_window->window();
+  ASSERT_NE(d, nullptr);
+  plat::pump_pending();
+  ASSERT_EQ(m_window->row_count(), 3);
+  plat::Hwnd list = plat::dialog_item(d, IDC_REPORT_LIST);
+  std::set<plat::ColorRef> seen;
+  for (int y = 24; y < plat::client_rect(list).height() - 4; ++y) seen.insert(plat::window_pixel(list, 2, y));
+  EXPECT_TRUE(seen.count(plat::rgb(240, 240, 240)));
+  EXPECT_TRUE(seen.count(plat::rgb(255, 255, 255)));
+  // The pointer over the window's own background takes the keys there.
+  plat::set_focus(g_main_window);
+  plat::pump_pending();
+  ASSERT_EQ(plat::focus_window(), g_main_window);
+  plat::simulate_mouse_move(d, {2, 2});
+  plat::pump_pending();
+  EXPECT_EQ(plat::focus_window(), d);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Source/player_events.h"
+#include "control/player_interface.h"
 #include "setup/pbem_windows.h"
 #include "shell/app_messages.h"
 #include "platform/gui/synthetic_input.h"
@@ -433,6 +434,158 @@ TEST_F(LobbyTest, TheAdvertiseTabAdvertisesAtTheChosenServiceAndOpensItsPage) {
   EXPECT_EQ(window_text(item(2489)), "Start Advertising");
   EXPECT_TRUE(is_enabled(list));
   set_shell_open_hook(old_open);
+}
+
+}  // namespace
+
+namespace {
+
+// The local port of a peer's socket against the far port of the host's end.
+bool same_connection(Socket host_side, Socket peer_side) {
+  sockaddr_in far{}, near{};
+  socklen_t a = sizeof far, b = sizeof near;
+  if (getpeername(host_side, reinterpret_cast<sockaddr*>(&far), &a) != 0) return false;
+  if (getsockname(peer_side, reinterpret_cast<sockaddr*>(&near), &b) != 0) return false;
+  return far.sin_port == near.sin_port;
+}
+
+void select_only(Hwnd list, int row) {
+  for (int i = 0; i < list_view_count(list); ++i) list_view_set_selected(list, i, i == row);
+}
+
+TEST_F(LobbyTest, JoinedPlayersFollowTheirSeatsWhenSeatsAreDeletedMovedOrChangedAndPlayThemAfterTheStart) {
+  host_network_game("");
+  add_seat([](Hwnd d) { choose(dialog_item(d, 1118), "Human via Network"); });
+  GameSetupClient* setup = GameSetupClient::instance();
+  ASSERT_EQ(setup->seats().size(), 4u);  // Ann, network, computer, network
+  LobbyPeer bob, cy;
+  ASSERT_TRUE(bob.connect(port));
+  ASSERT_TRUE(bob.log_in("Bob", "bpw"));
+  ASSERT_TRUE(cy.connect(port));
+  ASSERT_TRUE(cy.log_in("Cy", "cpw"));
+  ASSERT_TRUE(bob.wait_for([&] { return list_view_count(item(1462)) == 2; }));
+  assign("Bob", "Position # 2");
+  assign("Cy", "Position # 4");
+  auto position_of = [&](const std::string& name) {
+    for (int i = 0; i < list_view_count(item(1462)); ++i)
+      if (list_view_item_text(item(1462), i, 0) == name) return list_view_item_text(item(1462), i, 1);
+    return std::string("gone");
+  };
+  auto name_at = [&](int index) -> std::string {
+    for (const auto& s : setup->seats())
+      if (s->m_seat_index == index) return s->m_name.get() ? s->m_name.get() : "";
+    return "no seat";
+  };
+  ASSERT_EQ(position_of("Cy"), "# 4");
+
+  // Deleting the computer's seat moves Cy's down with it.
+  click_tab("Network Players");
+  select_only(item(1171), 2);
+  click(1175);
+  ASSERT_EQ(setup->seats().size(), 3u);
+  click_tab("Connections");
+  EXPECT_EQ(position_of("Bob"), "# 2");
+  EXPECT_EQ(position_of("Cy"), "# 3");
+  EXPECT_EQ(name_at(2), "Cy");
+
+  // Moving Bob's seat to the end takes Bob along; Cy's seat closes the gap.
+  click_tab("Network Players");
+  edit_seat(1, [](Hwnd d) { choose(dialog_item(d, 1117), "Last"); });
+  EXPECT_EQ(name_at(1), "Cy");
+  EXPECT_EQ(name_at(2), "Bob");
+  click_tab("Connections");
+  EXPECT_EQ(position_of("Bob"), "# 3");
+  EXPECT_EQ(position_of("Cy"), "# 2");
+
+  // A third player on a fourth seat: the seat turned into a computer player, and
+  // then deleted, lets her go and leaves the others where they are.
+  LobbyPeer dee;
+  ASSERT_TRUE(dee.connect(port));
+  ASSERT_TRUE(dee.log_in("Dee", "dpw"));
+  ASSERT_TRUE(dee.wait_for([&] { return list_view_count(item(1462)) == 3; }));
+  click_tab("Network Players");
+  add_seat([](Hwnd d) { choose(dialog_item(d, 1118), "Human via Network"); });
+  click_tab("Connections");
+  assign("Dee", "Position # 4");
+  ASSERT_EQ(name_at(3), "Dee");
+  click_tab("Network Players");
+  edit_seat(3, [](Hwnd d) { choose(dialog_item(d, 1118), "Brannock"); });
+  EXPECT_EQ(position_of("Dee"), "Not Assigned");
+  EXPECT_EQ(name_at(3), "");
+  // Back to a network seat, Dee again, and the seat deleted.
+  edit_seat(3, [](Hwnd d) { choose(dialog_item(d, 1118), "Human via Network"); });
+  click_tab("Connections");
+  assign("Dee", "Position # 4");
+  ASSERT_EQ(position_of("Dee"), "# 4");
+  click_tab("Network Players");
+  select_only(item(1171), 3);
+  click(1175);
+  EXPECT_EQ(position_of("Dee"), "Not Assigned");
+  EXPECT_EQ(position_of("Bob"), "# 3");
+  EXPECT_EQ(position_of("Cy"), "# 2");
+  // Assign never takes the name of another player's seat.
+  click_tab("Connections");
+  EXPECT_EQ(combo_count(item(1458)), 1);
+  for (int i = 0; i < list_view_count(item(1462)); ++i)
+    list_view_set_selected(item(1462), i, list_view_item_text(item(1462), i, 0) == "Dee");
+  click(1464);
+  ASSERT_TRUE(dee.wait_for([&] { return dee.has_status(1); }));
+  EXPECT_EQ(name_at(1), "Cy");
+  EXPECT_EQ(name_at(2), "Bob");
+  shoot("setup_host_seats_followed.png");
+
+  // The start hands each player the seat the screen shows.
+  answer_records(bob);
+  answer_records(cy);
+  set_focus(item(1212));
+  click(1212);
+  ASSERT_TRUE(bob.wait_for([&] {
+    cy.poll();
+    return GamePlayClient::instance() != nullptr;
+  }, 60000)) << reported();
+  auto& players = controller.m_config.m_players;
+  ASSERT_EQ(players.size(), 3u);
+  EXPECT_STREQ(players[1]->m_name.get(), "Cy");
+  EXPECT_STREQ(players[2]->m_name.get(), "Bob");
+  auto* second = dynamic_cast<RemotePlayer*>(controller.m_players[1].get());
+  auto* third = dynamic_cast<RemotePlayer*>(controller.m_players[2].get());
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(same_connection(second->socket(), cy.socket()));
+  EXPECT_TRUE(same_connection(third->socket(), bob.socket()));
+  EXPECT_TRUE(bob.wait_for([&] {
+    cy.poll();
+    return bob.count(NET_GAME_EVENT) > 0 && cy.count(NET_GAME_EVENT) > 0;
+  }, 30000));
+  EXPECT_FALSE(bob.closed());
+  EXPECT_FALSE(cy.closed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, LeavingAnAdvertisedLobbyWithdrawsTheGameBeforeTheScreenGoes) {
+  listing_test::ServiceHosts hosts;
+  // A slow service: every answer takes a while to come.
+  listing_test::FakeService::Behaviour slow;
+  slow.pieces = {"HTTP/1.1 200 OK\n", "\n"};
+  slow.pause_ms = 150;
+  listing_test::FakeService service(slow);
+  hosts.add(service.port());
+  host_network_game("");
+  click_tab("Advertise");
+  simulate_click(item(2487), {20, 6});
+  pump_pending();
+  click(2489);
+  ASSERT_TRUE(service.wait_for_requests(1));
+  ASSERT_EQ(window_text(item(2489)), "Stop Advertising");
+  // Back to the main menu and on to a new set-up screen: the old one is deleted.
+  menu(107);
+  ASSERT_NE(open_setup(), nullptr);
+  // The withdrawal reached the service before the screen went, and no request is left.
+  EXPECT_EQ(service.count_containing("&qrvl_s_stat=0&"), 1u);
+  EXPECT_TRUE(wait_for_advertise_requests(0));
 }
 
 }  // namespace

@@ -430,6 +430,53 @@ TEST_F(GalleryTest, TreeKeysExpandSelectAndARefusedExpandStaysShut) {
   image_list_destroy(drag);
 }
 
+TEST_F(GalleryTest, ATreeItemTakesANewPictureFromTheImageList) {
+  Hwnd tree = item(ID_TREE);
+  Himagelist pictures = image_list_create(12, 12);
+  for (ColorRef c : {rgb(255, 0, 0), rgb(0, 0, 255)}) {
+    Hgdi b = create_bitmap(12, 12);
+    for (int x = 0; x < 12; ++x)
+      for (int y = 0; y < 12; ++y) set_bitmap_pixel(b, x, y, c);
+    image_list_add(pictures, b);
+    delete_object(b);
+  }
+  tree_set_image_list(tree, pictures);
+  TreeInsert in;
+  in.text = "Scout";
+  in.after = TVI_FIRST;  // the top row, in view
+  in.image = in.selected_image = 0;
+  Htreeitem scout = tree_insert(tree, in);
+  EXPECT_EQ(tree_item_image(tree, scout), 0);
+  // The picture the item shows is the new one, in the row drawn on screen.
+  auto blue_in_row = [&] {
+    Himagelist row = tree_create_drag_image(tree, scout);
+    bool blue = false;
+    const Size size = image_list_image_size(row);
+    Hdc dc = create_compatible_dc();
+    Hgdi b = create_bitmap(size.cx, size.cy);
+    Hgdi old = select_object(dc, b);
+    image_list_draw(row, 0, dc, 0, 0);
+    for (int x = 0; x < size.cx && !blue; ++x)
+      for (int y = 0; y < size.cy && !blue; ++y) blue = get_pixel(dc, x, y) == rgb(0, 0, 255);
+    select_object(dc, old);
+    delete_object(b);
+    delete_dc(dc);
+    image_list_destroy(row);
+    return blue;
+  };
+  EXPECT_FALSE(blue_in_row());
+  tree_set_item_image(tree, scout, 1, 1);
+  EXPECT_EQ(tree_item_image(tree, scout), 1);
+  EXPECT_TRUE(blue_in_row());
+  // No picture at all, and an item of no tree changes nothing.
+  tree_set_item_image(tree, scout, -1, -1);
+  EXPECT_EQ(tree_item_image(tree, scout), -1);
+  EXPECT_FALSE(blue_in_row());
+  tree_delete(tree, scout);
+  tree_set_image_list(tree, nullptr);
+  image_list_destroy(pictures);
+}
+
 TEST_F(GalleryTest, DraggingATreeItemStartsTheProgramsDrag) {
   Hwnd tree = item(ID_TREE);
   simulate_drag(tree, {40, 8}, {40, 60});
