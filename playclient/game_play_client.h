@@ -497,6 +497,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void save_game_command();
   void save_map_command(bool scenario);
   void toggle_queue_rule(int command);
+  void keep_player_setting(PropertyId id, bool is_int);
   void sort_queue_command(int command);
   void zoom_command(int command);
   void update_menu_checks();

@@ -86,13 +86,23 @@ void GamePlayClient::decision_command(int id) {
   m_resigned = true;
 }
 
+// A switch the player flips outlives the game and the program: it goes to the
+// settings file and into the seat's preferences, which a game applies as it starts.
+void GamePlayClient::keep_player_setting(PropertyId id, bool is_int) {
+  if (is_int)
+    save_int_property(id);
+  else
+    save_bool_property(id);
+  save_player_prefs();
+}
+
 void GamePlayClient::toggle_queue_rule(int command) {
   const QueueRuleRow* row = queue_rule_by_command(command);
   if (!row) return;
   const bool on = !m_rules_on[row->rule];
   m_rules_on.set(row->rule, on);
   set_bool_property(row->property, on);
-  save_bool_property(row->property);
+  keep_player_setting(row->property, false);
   if (m_menu) check_menu_item(m_menu, static_cast<unsigned>(command), MF_BYCOMMAND | (on ? MF_CHECKED : 0));
   if (on && my_turn()) queue_rule_units(row->rule);
 }
@@ -105,7 +115,7 @@ void GamePlayClient::sort_queue_command(int command) {
   if (const int mode = default_sort_mode_of_command(command); mode >= 0) {
     m_queue_default_sort = mode;
     set_int_property(PROP_Q_DEF_SORT, mode);
-    save_int_property(PROP_Q_DEF_SORT);
+    keep_player_setting(PROP_Q_DEF_SORT, true);
     update_menu_checks();
   }
 }
@@ -208,8 +218,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     if (row.id == id) {
       this->*row.flag = !(this->*row.flag);
       set_bool_property(row.property, this->*row.flag);
-      // The player's switch outlives the game and the program.
-      save_bool_property(row.property);
+      keep_player_setting(row.property, false);
       if (m_menu) check_menu_item(m_menu, static_cast<unsigned>(id), MF_BYCOMMAND | (this->*row.flag ? MF_CHECKED : 0));
       return 0;
     }

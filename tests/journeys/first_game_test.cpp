@@ -348,6 +348,8 @@ TEST_P(FirstGame, TheSavedGameAndTheSwitchOutliveARestart) {
   EXPECT_LE(s.most_prompts, 1);
 }
 
+bool active_dialog_of_template_is(Hwnd d) { return journeys::active_dialog_of_template(IDD_START_TURN) == d; }
+
 // While the start of a turn waits for the player, the seat's delivery of
 // another turn start, the timer that starts standing orders, a request for
 // them and the end-of-turn request all come: the prompt stays the only one
@@ -359,10 +361,12 @@ TEST(FirstGameTurnStart, APromptThatWaitsHoldsTheGame) {
   Seen s;
   answer_questions(j, s);
   int held_turn = -1, turn_after = -1, prompts_while_held = 0, prompts_after = 0;
-  bool game_still = false;
+  bool game_still = false, holding = false;
   j.always(IDD_START_TURN, [&](Hwnd d) {
+    if (holding) return;  // the prompt held below, seen again while it waits
     GamePlayClient* c = play_client();
     if (held_turn < 0 && c && c->m_turn >= 2) {
+      holding = true;
       held_turn = c->m_turn;
       j.picture(d, "start_of_turn_prompt.png");
       // What arrives while the player reads the prompt.
@@ -376,7 +380,9 @@ TEST(FirstGameTurnStart, APromptThatWaitsHoldsTheGame) {
         prompts_while_held = std::max(prompts_while_held, prompts_on_screen());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      game_still = play_client() && play_client()->m_turn == held_turn && play_client()->my_turn();
+      game_still = play_client() && play_client()->m_turn == held_turn && play_client()->my_turn() &&
+                   active_dialog_of_template_is(d);
+      holding = false;
     } else if (held_turn >= 0) {
       ++prompts_after;
     }

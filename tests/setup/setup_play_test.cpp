@@ -75,7 +75,11 @@ TEST_F(SetupScreen, TwoSeatsOnARandomMapStartAGameWithAComputerPlayer) {
   EXPECT_EQ(g_current_screen, client);
   EXPECT_EQ(client->player(), 0);
 
-  ASSERT_TRUE(shelltest::pump_until([&] { return client->my_turn() && client->m_turn == 1; }, 60000));
+  // The turn waits for the player once its standing orders are done.
+  ASSERT_TRUE(shelltest::pump_until([&] {
+    return client->my_turn() && client->m_turn == 1 && !client->turn_locked() && !client->processing_pending() &&
+           !client->busy();
+  }, 60000));
   shoot("play_client_turn1.png");
   EXPECT_GE(asked, 1);
   // The player ends the turn from the menu; it comes back after the computer's.
