@@ -25,16 +25,7 @@ using namespace plat;
 using dialogchecks::clipped_texts;
 using dialogchecks::layout_faults;
 
-// The common look every dialog procedure starts with: colours and owner-drawn buttons.
-LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
-  if (msg == WM_DRAWITEM) {
-    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-    return 1;
-  }
-  return msg == WM_INITDIALOG ? 1 : 0;
-}
+using dialogchecks::plain_proc;
 
 // The checks themselves find what they look for.
 TEST(DialogTemplates, TheLayoutChecksFindOverlapsStrayControlsAndClippedTexts) {
