@@ -75,3 +75,5 @@ const std::vector<MapLoc>* order_point_editor_pick_path();
 // Whether an editor takes the map's picks now.
 bool order_point_editor_picking();
 void register_order_point_editor_template();
+// The quick move-to-order-point dialog (268).
+void register_quick_order_point_template();

@@ -9,6 +9,7 @@
 #include "Source/order_point.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "playclient/order_points.h"
 #include "playclient/square_texts.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
@@ -413,9 +414,11 @@ bool GamePlayClient::move_range_end(int direction, int steps) {
   return true;
 }
 
+void register_quick_order_point_template() { register_dialog_template(&kQuick); }
+
 void GamePlayClient::open_quick_order_point_dialog() {
   if (m_quick_op_dialog) return;
-  register_dialog_template(&kQuick);
+  register_quick_order_point_template();
   m_quick_op_dialog_route = m_quick_route;
   m_quick_op_dialog = create_dialog(IDD_QUICK_ORDER_POINT, g_main_window, quick_proc, 0);
   if (m_quick_op_dialog) {

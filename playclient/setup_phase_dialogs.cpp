@@ -30,7 +30,7 @@ using namespace plat;
 
 namespace {
 
-constexpr int kBuyRowTop = 46;
+constexpr int kBuyRowTop = 50;
 constexpr int kBuyRowStep = 16;
 
 #define BUY_ROW(i)                                                                                                \
@@ -43,10 +43,10 @@ constexpr DialogControl kBuyControls[] = {
     {"Static", IDC_BUY_TITLE, 6, 4, 176, 10, SS_CENTER, ""},
     {"Button", IDC_BUY_FRAME, 4, 14, 180, 18, BS_GROUPBOX, ""},
     {"Static", IDC_BUY_LEFT, 8, 20, 172, 10, SS_CENTER, ""},
-    {"Static", IDC_BUY_NUMBER_HEAD, 119, 32, 26, 14, SS_CENTER, ""},
-    {"Static", IDC_BUY_COST_HEAD, 147, 32, 26, 14, SS_CENTER, ""},
-    {"Button", IDC_BUY_NUMBER_FRAME, 119, 42, 26, 8 * kBuyRowStep + 6, BS_GROUPBOX, ""},
-    {"Button", IDC_BUY_COST_FRAME, 147, 42, 26, 8 * kBuyRowStep + 6, BS_GROUPBOX, ""},
+    {"Static", IDC_BUY_NUMBER_HEAD, 119, 32, 26, 16, SS_CENTER, ""},
+    {"Static", IDC_BUY_COST_HEAD, 147, 32, 26, 16, SS_CENTER, ""},
+    {"Button", IDC_BUY_NUMBER_FRAME, 119, 48, 26, 8 * kBuyRowStep + 4, BS_GROUPBOX, ""},
+    {"Button", IDC_BUY_COST_FRAME, 147, 48, 26, 8 * kBuyRowStep + 4, BS_GROUPBOX, ""},
     {"ScrollBar", IDC_BUY_SCROLL, 176, kBuyRowTop, 8, 8 * kBuyRowStep - 1, SBS_VERT, ""},
     BUY_ROW(0), BUY_ROW(1), BUY_ROW(2), BUY_ROW(3), BUY_ROW(4), BUY_ROW(5), BUY_ROW(6), BUY_ROW(7),
     {"Button", IDOK, 62, kBuyRowTop + 8 * kBuyRowStep + 6, 64, 14, BS_OWNERDRAW | WS_TABSTOP, ""},

@@ -36,6 +36,7 @@
 #include "setup/game_summary.h"
 #include "setup/pbem_windows.h"
 #include "setup/remote_connect.h"
+#include "setup/screen_templates.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/list_utils.h"
@@ -1286,6 +1287,7 @@ static ClientBase* make_setup_screen() {
 static OwnedString summary_for_snapshots() { return OwnedString(current_game_summary().c_str()); }
 
 void install_game_setup_screen() {
+  register_screen_dialog_templates();
   set_main_menu_command(106, [](MainMenuBase& menu) { menu.switch_to(make_setup_screen()); });
   // The other screens above the shell answer their own main-menu commands.
   register_play_client_menu_commands();

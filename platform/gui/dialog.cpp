@@ -59,6 +59,8 @@ Hwnd make_dialog(const DialogTemplate& t, Hwnd parent, DlgProc proc, LParam init
       QRect pr = parent->frame->window()->geometry();
       d->frame->move(pr.x() + (pr.width() - size.width()) / 2, pr.y() + (pr.height() - size.height()) / 2);
     }
+    // Centred over a small owner a large dialog would hang off the screen's edge.
+    keep_dialog_on_screen(d);
   }
   Hwnd first_tab = nullptr;
   for (const DialogControl& c : t.controls) {

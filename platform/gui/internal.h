@@ -116,6 +116,8 @@ Hwnd window_of(const QWidget* w);  // the window whose frame or client is w or a
 void register_widget(QWidget* w, Hwnd h);
 void unregister_widget(QWidget* w);
 bool window_alive(Hwnd h);
+// Moves a top-level dialog into the work area of its screen (where it fits).
+void keep_dialog_on_screen(Hwnd d);
 
 // Calls into game procedures; counts the depth so that nested native loops
 // know to deliver posted messages themselves.

@@ -632,6 +632,7 @@ void move_window(Hwnd w, int x, int y, int width, int height, bool repaint) {
   if (!window_alive(w) || !w->frame) return;
   // setGeometry keeps the stacking order of siblings.
   w->frame->setGeometry(x, y, std::max(width, 0), std::max(shown_height(w, height), 0));
+  if (w->is_dialog) keep_dialog_on_screen(w);
   if (repaint) invalidate(w);
 }
 
@@ -659,6 +660,26 @@ Size screen_size() {
   QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return {800, 600};
   return {s->geometry().width(), s->geometry().height()};
+}
+
+Rect work_area(Point at) {
+  init_window_system();
+  QScreen* s = QGuiApplication::screenAt(QPoint(at.x, at.y));
+  if (!s) s = QGuiApplication::primaryScreen();
+  if (!s) return {0, 0, 800, 600};
+  const QRect a = s->availableGeometry();
+  return {a.x(), a.y(), a.x() + a.width(), a.y() + a.height()};
+}
+
+void keep_dialog_on_screen(Hwnd d) {
+  if (!window_alive(d) || !d->frame || !d->frame->isWindow()) return;
+  QWidget* f = d->frame;
+  const QRect g = f->frameGeometry();
+  const Rect area = work_area(Point{g.center().x(), g.center().y()});
+  // Wholly inside where it fits; its top-left corner (caption and system menu) inside where it does not.
+  const int x = std::max(area.left, std::min(g.x(), area.right - g.width()));
+  const int y = std::max(area.top, std::min(g.y(), area.bottom - g.height()));
+  if (x != g.x() || y != g.y()) f->move(f->x() + x - g.x(), f->y() + y - g.y());
 }
 
 WindowPlacement window_placement(Hwnd w) {

@@ -82,6 +82,9 @@ Rect client_rect(Hwnd w);   // 0, 0, width, height
 Point client_to_screen(Hwnd w, Point p);
 Point screen_to_client(Hwnd w, Point p);
 Size screen_size();
+// The part of the screen under `at` that windows may cover (the screen less
+// its panels), in screen coordinates.
+Rect work_area(Point at);
 
 struct WindowPlacement {
   int show = SW_SHOWNORMAL;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED

@@ -25,6 +25,7 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/sound.h"
 #include "tests/dbeditors/dbeditor_test_util.h"
+#include "tests/support/dialog_checks.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace {
@@ -467,6 +468,33 @@ TEST_F(EntryEditorTest, EverySubjectOpensItsPadTitledForTheType) {
   s.push_back(press_subject(IDC_EE_CANCEL));
   edit("IN", std::move(s));
   EXPECT_TRUE(ctx().pads.empty());  // closing the editor destroys every pad
+}
+
+// At the first start's 600 x 580 main window in the screen's corner the pads,
+// wider than the window, open wholly on the screen: every label and check box
+// of the Basic Attributes pad where the user sees it, its captions whole.
+TEST_F(EntryEditorTest, TheBasicAttributesPadOpensWhollyOnTheScreenOverASmallWindow) {
+  editor = new UnitDBEditor;
+  start(editor, 600, 580);
+  answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
+  command(201);
+  Steps s{wait_open(), press_subject(SUBJECT_BASIC)};
+  s.push_back([] {
+    Hwnd w = pad(SUBJECT_BASIC);
+    if (!w || !is_visible(w)) return false;
+    const Rect screen = work_area(Point{0, 0});
+    const Rect r = window_rect(w);
+    EXPECT_TRUE(dialogchecks::contains(screen, r)) << r.left << "," << r.top << " " << r.width() << "x" << r.height();
+    for (Hwnd c : child_windows(w)) {
+      if (!is_visible(c)) continue;
+      EXPECT_TRUE(dialogchecks::contains(screen, window_rect(c))) << window_text(c) << " at " << window_rect(c).left;
+    }
+    for (const std::string& fault : dialogchecks::clipped_texts(w)) ADD_FAILURE() << fault;
+    return true;
+  });
+  s.push_back(shot_pad(SUBJECT_BASIC, "dbeditors_basic_pad_small_window"));
+  s.push_back(press_subject(IDC_EE_CANCEL));
+  edit("IN", std::move(s));
 }
 
 TEST_F(EntryEditorTest, CombatAndSpottingEntriesAreSetReplacedAndRefused) {

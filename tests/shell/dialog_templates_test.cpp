@@ -1,6 +1,5 @@
-// Every registered dialog template builds headless, its control ids are unique,
-// its controls lie inside it without covering each other, their captions fit,
-// and it renders to a PNG under the build tree's screenshots folder for a look.
+// The layout checks that every dialog template passes (tests/dialogs runs them
+// over every screen's templates) find what they look for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,56 +25,7 @@ using namespace plat;
 using dialogchecks::clipped_texts;
 using dialogchecks::layout_faults;
 
-// The common look every dialog procedure starts with: colours and owner-drawn buttons.
-LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
-  if (msg == WM_DRAWITEM) {
-    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-    return 1;
-  }
-  return msg == WM_INITDIALOG ? 1 : 0;
-}
-
-TEST(DialogTemplates, EveryRegisteredTemplateBuildsAndRenders) {
-  const std::string folder = QUORVALE_SCREENSHOT_DIR;
-  ASSERT_TRUE(make_directories(folder));
-  register_shell_dialog_templates();
-  // The colours of the installation's settings, as the program shows them.
-  testsupport::TempInstall install;
-  load_properties();
-  delete_color_scheme();
-  create_color_scheme();
-  std::vector<const DialogTemplate*> templates = registered_dialog_templates();
-  ASSERT_FALSE(templates.empty());
-  for (const DialogTemplate* t : templates) {
-    SCOPED_TRACE("dialog " + std::to_string(t->id));
-    std::set<int> ids;
-    for (const DialogControl& c : t->controls) {
-      if (c.id == -1 || c.id == 0xFFFF) continue;  // unnamed static texts
-      EXPECT_TRUE(ids.insert(c.id).second) << "control id " << c.id << " twice";
-    }
-    // Child templates are shown inside a parent, as their screens place them.
-    Hwnd parent = nullptr;
-    if (t->style & WS_CHILD) {
-      Rect r = dialog_units_to_pixels(*t, Rect{0, 0, t->cx, t->cy});
-      parent = create_window("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, r.width(), r.height(), nullptr);
-    }
-    Hwnd d = create_dialog(*t, parent, plain_proc, 0);
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(child_windows(d).size(), t->controls.size());
-    show_window(d, SW_SHOW);
-    pump_pending();
-    for (const std::string& fault : layout_faults(d)) ADD_FAILURE() << fault;
-    for (const std::string& fault : clipped_texts(d)) ADD_FAILURE() << fault;
-    const std::string png = join_path(folder, "dialog_" + std::to_string(t->id) + ".png");
-    EXPECT_TRUE(save_window_png(parent ? parent : d, png));
-    EXPECT_TRUE(path_exists(png));
-    destroy_window(d);
-    if (parent) destroy_window(parent);
-  }
-  delete_color_scheme();
-}
+using dialogchecks::plain_proc;
 
 // The checks themselves find what they look for.
 TEST(DialogTemplates, TheLayoutChecksFindOverlapsStrayControlsAndClippedTexts) {

@@ -1,6 +1,6 @@
 // The layout checks every dialog template passes: each control inside its
 // dialog, no two overlapping unless a group box frames the other, captions that
-// fit. Header-only: the test programs that include it link the window layer.
+// fit. Header-only: the test programs that include it link the shell.
 #pragma once
 #include <algorithm>
 #include <string>
@@ -9,10 +9,23 @@
 #include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "shell/dialog_toolkit.h"
 
 namespace dialogchecks {
 
 using namespace plat;
+
+// A dialog procedure with only the common look every dialog starts with:
+// colours and owner-drawn buttons.
+inline LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
+  if (msg == WM_DRAWITEM) {
+    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
+    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
+    return 1;
+  }
+  return msg == WM_INITDIALOG ? 1 : 0;
+}
 
 // One control as the dialog shows it, in the dialog's client coordinates.
 struct Placed {

@@ -393,15 +393,7 @@ namespace {
 
 using namespace plat;
 
-LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
-  if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
-  if (msg == WM_DRAWITEM) {
-    auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
-    draw_owner_button(d, static_cast<int>(item->ctl_id), item);
-    return 1;
-  }
-  return msg == WM_INITDIALOG ? 1 : 0;
-}
+using dialogchecks::plain_proc;
 
 TEST_F(ViewerTest, TheViewersDialogTemplatesLayOutCleanly) {
   create_color_scheme();

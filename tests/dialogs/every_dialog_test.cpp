@@ -1,0 +1,162 @@
+// Every dialog template of every screen, registered as the program registers
+// them: each builds headless with unique control ids, keeps its controls inside
+// it without covering each other, fits its captions, leaves dialog_<id>.png in
+// the build tree's screenshots folder, and opens wholly on the screen over the
+// first start's small main window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/gdi.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/window.h"
+#include "settings/settings_loader.h"
+#include "shell/dialog_toolkit.h"
+#include "shell/program.h"
+#include "tests/support/dialog_checks.h"
+#include "tests/support/temp_install.h"
+
+namespace {
+
+using namespace plat;
+
+using dialogchecks::plain_proc;
+
+class EveryDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The set-up library's start-up has registered every screen's templates;
+    // the program's start adds the shell's.
+    register_shell_dialog_templates();
+    load_properties();
+    delete_color_scheme();
+    create_color_scheme();
+  }
+  void TearDown() override { delete_color_scheme(); }
+
+  testsupport::TempInstall install;
+};
+
+// Dialogs whose pages share one place, one page shown at a time by their
+// screens (whose own tests check each page as shown): here their controls
+// stay inside them and their captions fit.
+const std::set<int> kPaged = {108, 136, 137, 150, 170, 171, 2287, 2288};
+// Dialogs that show some controls in place of others: for each way the screen
+// shows it, the controls it hides.
+const std::map<int, std::vector<std::vector<int>>> kModes = {
+    {139, {{1339, 3}, {1253, 1254, 1, 2300}}},  // a group's production, one unit's
+    {258, {{1940}, {1939}}},                    // a number, a text
+};
+
+std::vector<std::string> overlaps_as_shown(Hwnd d, int id) {
+  auto modes = kModes.find(id);
+  if (modes == kModes.end()) return dialogchecks::layout_faults(d);
+  std::vector<std::string> faults;
+  for (const std::vector<int>& hidden : modes->second) {
+    for (int c : hidden) show_window(dialog_item(d, c), SW_HIDE);
+    for (const std::string& f : dialogchecks::layout_faults(d)) faults.push_back(f);
+    for (int c : hidden) show_window(dialog_item(d, c), SW_SHOW);
+  }
+  return faults;
+}
+
+std::string text_of(const Rect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+TEST_F(EveryDialog, EachScreensTemplatesAreRegisteredAtStart) {
+  // A few of each screen library: the play client, the set-up screen and
+  // remote connection, the viewer, the map editor and the database editors.
+  for (int id : {125, 126, 139, 164, 167, 168, 169, 236, 268, 2838, 136, 137, 150, 170, 233, 234, 241, 2287, 2288,
+                 255, 256, 108, 120, 253})
+    EXPECT_NE(find_dialog_template(id), nullptr) << "dialog " << id;
+}
+
+TEST_F(EveryDialog, EachBuildsLaysOutAndRenders) {
+  const std::string folder = QUORVALE_SCREENSHOT_DIR;
+  ASSERT_TRUE(make_directories(folder));
+  const std::vector<const DialogTemplate*> templates = registered_dialog_templates();
+  ASSERT_GT(templates.size(), 60u);
+  for (const DialogTemplate* t : templates) {
+    SCOPED_TRACE("dialog " + std::to_string(t->id));
+    std::set<int> ids;
+    for (const DialogControl& c : t->controls) {
+      if (c.id == -1 || c.id == 0xFFFF) continue;  // unnamed static texts
+      EXPECT_TRUE(ids.insert(c.id).second) << "control id " << c.id << " twice";
+    }
+    // Child templates are shown inside a parent, as their screens place them.
+    Hwnd parent = nullptr;
+    if (t->style & WS_CHILD) {
+      const Rect r = dialog_units_to_pixels(*t, Rect{0, 0, t->cx, t->cy});
+      parent = create_window("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, r.width(), r.height(), nullptr);
+    }
+    Hwnd d = create_dialog(*t, parent, plain_proc, 0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(child_windows(d).size(), t->controls.size()) << "a control's class is unknown";
+    show_window(d, SW_SHOW);
+    pump_pending();
+    if (kPaged.count(t->id)) {
+      const Rect inside = client_rect(d);
+      for (const dialogchecks::Placed& c : dialogchecks::placed_controls(d))
+        EXPECT_TRUE(dialogchecks::contains(inside, c.rect)) << c.name << " leaves the dialog";
+    } else {
+      for (const std::string& fault : overlaps_as_shown(d, t->id)) ADD_FAILURE() << fault;
+    }
+    for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
+    const std::string png = join_path(folder, "dialog_" + std::to_string(t->id) + ".png");
+    EXPECT_TRUE(save_window_png(parent ? parent : d, png));
+    EXPECT_TRUE(path_exists(png));
+    destroy_window(d);
+    if (parent) destroy_window(parent);
+  }
+}
+
+// The first start's main window is 600 x 580 at the screen's corner; every
+// dialog opened over it, or moved by its screen, lies wholly on the screen.
+TEST_F(EveryDialog, EachOpensWhollyOnTheScreenOverTheFirstStartsWindow) {
+  static const bool registered = [] {
+    WindowClass wc;
+    wc.name = "SmallMain";
+    wc.proc = default_window_proc;
+    return register_window_class(wc);
+  }();
+  ASSERT_TRUE(registered);
+  Hwnd main = create_window("SmallMain", "Quorvale", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 580, nullptr);
+  ASSERT_NE(main, nullptr);
+  pump_pending();
+  const Rect screen = work_area(Point{0, 0});
+  for (const DialogTemplate* t : registered_dialog_templates()) {
+    if (t->style & WS_CHILD) continue;
+    SCOPED_TRACE("dialog " + std::to_string(t->id));
+    Hwnd d = create_dialog(*t, main, plain_proc, 0);
+    ASSERT_NE(d, nullptr);
+    show_window(d, SW_SHOW);
+    pump_pending();
+    const Rect r = window_rect(d);
+    const bool fits = r.width() <= screen.width() && r.height() <= screen.height();
+    if (fits) {
+      EXPECT_TRUE(dialogchecks::contains(screen, r)) << text_of(r) << " leaves the screen " << text_of(screen);
+    } else {
+      EXPECT_TRUE(r.left == screen.left && r.top == screen.top) << text_of(r) << " larger than " << text_of(screen);
+    }
+    // Moved by its screen past the corner, it comes back.
+    move_window(d, -40, screen.bottom - 10, r.width(), r.height());
+    pump_pending();
+    const Rect moved = window_rect(d);
+    if (fits) {
+      EXPECT_TRUE(dialogchecks::contains(screen, moved)) << text_of(moved) << " leaves the screen " << text_of(screen);
+    }
+    destroy_window(d);
+  }
+  destroy_window(main);
+}
+
+}  // namespace
