@@ -11,6 +11,7 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/util.h"
@@ -124,13 +125,10 @@ void MapEditor::place_start_panel() {
 
 void MapEditor::show_default_databases() {
   if (!m_start_panel) return;
-  char text[2048];
-  std::snprintf(text, sizeof text, "%s: %s\\%s\\%s", "Terrain", terrain_root().c_str(),
-                text_setting(PROP_EDIT_DEFAULT_TDB_NAME, "DORI").c_str(), "TerrDB.ini");
-  set_dialog_item_text(m_start_panel, IDC_SP_TERRAIN_DB, text);
-  std::snprintf(text, sizeof text, "%s: %s\\%s\\%s", "Unit", unit_root().c_str(),
-                text_setting(PROP_EDIT_DEFAULT_UDB_NAME, "DORI").c_str(), "UnitDB.ini");
-  set_dialog_item_text(m_start_panel, IDC_SP_UNIT_DB, text);
+  const std::string terrain = terrain_root() + "\\" + text_setting(PROP_EDIT_DEFAULT_TDB_NAME, "DORI") + "\\TerrDB.ini";
+  const std::string unit = unit_root() + "\\" + text_setting(PROP_EDIT_DEFAULT_UDB_NAME, "DORI") + "\\UnitDB.ini";
+  set_dialog_item_text(m_start_panel, IDC_SP_TERRAIN_DB, "Terrain: " + plat::shown_path(terrain));
+  set_dialog_item_text(m_start_panel, IDC_SP_UNIT_DB, "Unit: " + plat::shown_path(unit));
 }
 
 LResult MapEditor::start_panel_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
