@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -199,8 +200,11 @@ bool is_layered_settings(const std::string& path) {
 std::string shown_path(const std::string& path) {
   const std::string original = resolve_path(path);
   const std::string mapped = user_path(path);
-  if (mapped == original || exists(mapped) || !exists(original)) return mapped;
-  return original;
+  std::string shown = mapped == original || exists(mapped) || !exists(original) ? mapped : original;
+  // "folder/" + "\name" reads as "folder//name": shown once.
+  shown.erase(std::unique(shown.begin(), shown.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+              shown.end());
+  return shown;
 }
 
 std::string file_error_text(const std::string& path, int error) {
