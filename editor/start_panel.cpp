@@ -38,8 +38,9 @@ constexpr DialogControl kStartControls[] = {
     {"Button", IDC_SP_SET_TERRAIN_DB, 23, 168, 81, 14, kButton, ""},
     {"Button", IDC_SP_EXIT, 114, 193, 81, 14, kButton, ""},
     {"Button", IDC_SP_DATABASES, 120, 126, 180, 59, BS_GROUPBOX, ""},
-    {"Static", IDC_SP_UNIT_DB, 125, 139, 168, 10, SS_LEFT, ""},
-    {"Static", IDC_SP_TERRAIN_DB, 125, 163, 168, 10, SS_LEFT, ""},
+    // Two lines each: a database's full path seldom fits on one.
+    {"Static", IDC_SP_UNIT_DB, 125, 137, 168, 20, SS_LEFT, ""},
+    {"Static", IDC_SP_TERRAIN_DB, 125, 160, 168, 20, SS_LEFT, ""},
     {"Button", IDC_SP_ZOOM, 120, 12, 180, 105, BS_GROUPBOX, ""},
     {"Static", IDC_SP_LVL1, 139, 32, 23, 12, SS_LEFT, ""},
     {"Static", IDC_SP_LVL2, 139, 52, 23, 12, SS_LEFT, ""},
