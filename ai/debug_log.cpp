@@ -11,6 +11,7 @@
 
 #include "ai/ai_library.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string debug_log_folder(const std::string& setting) {
   std::string folder = setting;
   for (char& c : folder)
     if (c == '\\') c = '/';
-  if (folder.front() == '/') return plat::resolve_path(folder);
+  if (folder.front() == '/') return plat::user_path(folder);
   return state_folder() + "/" + folder;
 }
 

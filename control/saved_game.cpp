@@ -21,6 +21,7 @@
 #include "engine/weather_tables.h"
 #include "engine/world_builder_bridge.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "settings/ai_registry.h"
 #include "settings/mt_random.h"
 #include "settings/property_ids.h"
@@ -93,13 +94,16 @@ class GlobalsKeeper {
 // The compressed stream into a new owner-only file beside the target, renamed
 // over it only once every byte is on disk.
 int32_t write_file_atomically(const std::string& target, const std::vector<uint8_t>& stream) {
-  const std::string resolved = plat::resolve_path(target);
+  plat::clear_file_failure();
+  const std::string resolved = plat::path_for_writing(target);
   const std::size_t slash = resolved.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : resolved.substr(0, slash);
   std::string temp = plat::join_path(folder, ".qsg-XXXXXX");
   const int fd = ::mkstemp(temp.data());  // mode 0600: the file holds seat passwords
   if (fd < 0) {
-    log_save("cannot create a file in", folder, errno);
+    const int error = errno;
+    log_save("cannot create a file in", folder, error);
+    plat::note_file_failure(resolved, error);
     return 20;
   }
   std::FILE* out = ::fdopen(fd, "wb");
@@ -121,6 +125,7 @@ int32_t write_file_atomically(const std::string& target, const std::vector<uint8
   }
   if (!ok) {
     log_save("cannot write", resolved, error);
+    plat::note_file_failure(resolved, error);
     ::unlink(temp.c_str());
     return 20;
   }

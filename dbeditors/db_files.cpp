@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/util.h"
@@ -22,7 +23,8 @@ bool copy_file_to(const std::string& from, const std::string& to, bool overwrite
   if (!overwrite && plat::path_exists(to)) return false;
   std::FILE* in = plat::open_file(from, "rb");
   if (!in) return false;
-  std::string temp = plat::resolve_path(to) + ".XXXXXX";
+  const std::string target = plat::path_for_writing(to);
+  std::string temp = target + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back(0);
   const int fd = mkstemp(name.data());
@@ -50,8 +52,8 @@ bool copy_file_to(const std::string& from, const std::string& to, bool overwrite
   fchmod(fd, 0644);
   ok = ::close(fd) == 0 && ok;
   if (ok) {
-    if (overwrite) ok = std::rename(name.data(), plat::resolve_path(to).c_str()) == 0;
-    else ok = ::link(name.data(), plat::resolve_path(to).c_str()) == 0;  // never replaces a file
+    if (overwrite) ok = std::rename(name.data(), target.c_str()) == 0;
+    else ok = ::link(name.data(), target.c_str()) == 0;  // never replaces a file
   }
   ::unlink(name.data());
   return ok;

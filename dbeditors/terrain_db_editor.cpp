@@ -12,6 +12,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/terrain_db_file.h"
@@ -227,7 +228,7 @@ void TerrainDBEditor::after_refresh() {
   if (m_db) {
     set_window_text(name, m_db->db_name ? m_db->db_name : "");
     edit_set_read_only(name, false);
-    set_dialog_item_text(m_pad_window, IDC_PAD_FOLDER, m_db->directory ? m_db->directory : "");
+    set_dialog_item_text(m_pad_window, IDC_PAD_FOLDER, m_db->directory ? plat::shown_path(m_db->directory) : "");
   } else {
     set_window_text(name, "No DB Started/Loaded");
     edit_set_read_only(name, true);

@@ -14,6 +14,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/terrain_db_file.h"
@@ -352,7 +353,8 @@ int UnitDBEditor::init_pad(Hwnd pad) {
 void UnitDBEditor::after_refresh() {
   if (!m_pad_window) return;
   set_dialog_item_text(m_pad_window, IDC_PAD_NAME, m_unit_db.db_name ? m_unit_db.db_name : "");
-  set_dialog_item_text(m_pad_window, IDC_PAD_FOLDER, m_unit_db.directory ? m_unit_db.directory : "-not saved-");
+  set_dialog_item_text(m_pad_window, IDC_PAD_FOLDER,
+                       m_unit_db.directory ? plat::shown_path(m_unit_db.directory).c_str() : "-not saved-");
   if (m_battle_calculator) m_battle_calculator->refresh_types();
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/core/files.h"
 #include "platform/core/profile.h"
 #include "settings/property_keys.h"
 #include "settings/property_store.h"
@@ -72,11 +73,11 @@ void load_map_editor_settings(const std::string& path) {
 }
 
 bool save_map_editor_settings(const std::string& path, const NewMapValues& v) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    std::ofstream out(path, std::ios::binary);
-    out << "\r\n";
+  if (!plat::path_exists(path)) {
+    std::FILE* out = plat::open_file(path, "wb");
     if (!out) return false;
+    const bool ok = std::fputs("\r\n", out) >= 0;
+    if (std::fclose(out) != 0 || !ok) return false;
   }
   plat::ProfileWriteScope batch(path);
   write_settings_file_int(v.width, PROP_EDIT_MAP_WIDTH, path);

@@ -11,6 +11,7 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/util.h"
@@ -37,8 +38,9 @@ constexpr DialogControl kStartControls[] = {
     {"Button", IDC_SP_SET_TERRAIN_DB, 23, 168, 81, 14, kButton, ""},
     {"Button", IDC_SP_EXIT, 114, 193, 81, 14, kButton, ""},
     {"Button", IDC_SP_DATABASES, 120, 126, 180, 59, BS_GROUPBOX, ""},
-    {"Static", IDC_SP_UNIT_DB, 125, 139, 168, 10, SS_LEFT, ""},
-    {"Static", IDC_SP_TERRAIN_DB, 125, 163, 168, 10, SS_LEFT, ""},
+    // Two lines each: a database's full path seldom fits on one.
+    {"Static", IDC_SP_UNIT_DB, 125, 137, 168, 20, SS_LEFT, ""},
+    {"Static", IDC_SP_TERRAIN_DB, 125, 160, 168, 20, SS_LEFT, ""},
     {"Button", IDC_SP_ZOOM, 120, 12, 180, 105, BS_GROUPBOX, ""},
     {"Static", IDC_SP_LVL1, 139, 32, 23, 12, SS_LEFT, ""},
     {"Static", IDC_SP_LVL2, 139, 52, 23, 12, SS_LEFT, ""},
@@ -124,13 +126,10 @@ void MapEditor::place_start_panel() {
 
 void MapEditor::show_default_databases() {
   if (!m_start_panel) return;
-  char text[2048];
-  std::snprintf(text, sizeof text, "%s: %s\\%s\\%s", "Terrain", terrain_root().c_str(),
-                text_setting(PROP_EDIT_DEFAULT_TDB_NAME, "DORI").c_str(), "TerrDB.ini");
-  set_dialog_item_text(m_start_panel, IDC_SP_TERRAIN_DB, text);
-  std::snprintf(text, sizeof text, "%s: %s\\%s\\%s", "Unit", unit_root().c_str(),
-                text_setting(PROP_EDIT_DEFAULT_UDB_NAME, "DORI").c_str(), "UnitDB.ini");
-  set_dialog_item_text(m_start_panel, IDC_SP_UNIT_DB, text);
+  const std::string terrain = terrain_root() + "\\" + text_setting(PROP_EDIT_DEFAULT_TDB_NAME, "DORI") + "\\TerrDB.ini";
+  const std::string unit = unit_root() + "\\" + text_setting(PROP_EDIT_DEFAULT_UDB_NAME, "DORI") + "\\UnitDB.ini";
+  set_dialog_item_text(m_start_panel, IDC_SP_TERRAIN_DB, "Terrain: " + plat::shown_path(terrain));
+  set_dialog_item_text(m_start_panel, IDC_SP_UNIT_DB, "Unit: " + plat::shown_path(unit));
 }
 
 LResult MapEditor::start_panel_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {

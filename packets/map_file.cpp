@@ -8,6 +8,7 @@
 #include "packets/stream_primitives.h"
 #include "packets/wire.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ bool read_map_body(std::FILE* stream, MapBody& body) {
 }
 
 int save_map_file(const char* folder, const char* name, const TerrDB& terr_db, const MapBody& body) {
+  plat::clear_file_failure();
   std::FILE* f = plat::open_file(std::string(folder ? folder : "") + "\\" + (name ? name : ""), "wb");
   if (!f) return 1;
   bool ok = write_map_body(f, terr_db, body);

@@ -1,11 +1,14 @@
 #include "playclient/orders_script_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "packets/order_wire.h"
+#include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 
@@ -90,10 +93,13 @@ int write_orders_script(const OrderList& orders, const UnitOrder* current, const
   const std::vector<uint8_t> bytes = encode_orders_script(orders, orders_script_index(orders, current),
                                                           orders_script_tag());
   if (bytes.empty()) return ORDERS_SCRIPT_NO_FILE;
-  const std::string path = script_path(folder, name);
+  const std::string path = plat::path_for_writing(script_path(folder, name));
   const std::string temp = path + ".new";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return ORDERS_SCRIPT_NO_FILE;
+  if (!f) {
+    plat::note_file_failure(path, errno);
+    return ORDERS_SCRIPT_NO_FILE;
+  }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;
   std::error_code ec;
@@ -106,7 +112,7 @@ int write_orders_script(const OrderList& orders, const UnitOrder* current, const
 }
 
 int read_orders_script(OrderList& orders, int32_t& current_index, const std::string& folder, const std::string& name) {
-  const std::string path = script_path(folder, name);
+  const std::string path = plat::path_for_reading(script_path(folder, name));
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return ORDERS_SCRIPT_NO_FILE;
   std::ifstream in(path, std::ios::binary);

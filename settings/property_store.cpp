@@ -49,6 +49,8 @@ std::string read_text(const char* section, const char* key, const char* def, con
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xFFu); }
 
 // Writes one key of the settings file and keeps the file private to its owner.
+// The file layer puts the write into the player's own settings file, read over
+// the installation's; the installation's file is never changed.
 void write_setting(const char* section, const char* key, const char* value) {
   std::string path = settings_file_path();
   if (path.empty()) return;  // no installation folder: there is no settings file to write

@@ -12,6 +12,7 @@
 #include "Source/event_queue.h"
 #include "Source/game_event.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "platform/core/mail.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/dialog.h"
@@ -381,7 +382,7 @@ namespace {
 bool copy_file_over(const std::string& from, const std::string& to) {
   std::FILE* in = open_file(from, "rb");
   if (!in) return false;
-  std::string temp = resolve_path(to) + ".XXXXXX";
+  std::string temp = path_for_writing(to) + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back(0);
   int fd = mkstemp(name.data());

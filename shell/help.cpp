@@ -8,6 +8,7 @@
 #include "platform/core/profile.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/message_loop.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "shell/app_messages.h"
@@ -92,7 +93,7 @@ std::string help_page_url(const std::string& page, std::string& error) {
   const std::string folder = real_path(help_folder());
   const std::string target = real_path(plat::join_path(help_folder(), name));
   if (folder.empty() || target.empty()) {
-    error = "The help page \"" + page.substr(0, 200) + "\" was not found in " + plat::resolve_path(help_folder()) + ".";
+    error = "The help page \"" + page.substr(0, 200) + "\" was not found in " + plat::shown_path(help_folder()) + ".";
     return {};
   }
   // A link inside the folder may still point out of it.
@@ -122,6 +123,6 @@ void ClientBase::help_association_error() {
   std::snprintf(text, sizeof text,
                 "You do not have HTML files associated properly\r\non your computer for a web browser to "
                 "examine.\r\nYou will need to do this, or open the help files\r\ndirectly, at %.900s",
-                help_index_path().c_str());
+                plat::shown_path(help_index_path()).c_str());
   message_box(text, "File Association Error", 0);
 }

@@ -1,6 +1,7 @@
 // The hot-key tables, key names, the hot-key file and the lookup for menus.
 #include "shell/hot_keys.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/util.h"
@@ -533,12 +535,15 @@ bool write_hot_key_file(const std::string& path, const std::vector<KeyBinding>& 
   for (const std::string& l : after) out += l + "\r\n";
 
   // A new file beside the old one, renamed over it only when fully written.
-  std::string target = plat::resolve_path(path);
+  std::string target = plat::path_for_writing(path);
   std::string temp = target + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    plat::note_file_failure(target, errno);
+    return false;
+  }
   ::fchmod(fd, 0644);  // an ordinary text file, as the one it replaces
   std::FILE* f = ::fdopen(fd, "wb");
   if (!f) {

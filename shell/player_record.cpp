@@ -12,6 +12,7 @@
 #include "packets/stream_primitives.h"
 #include "packets/wire.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "settings/mt_random.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
@@ -116,7 +117,7 @@ bool PlayerRecord::save() {
               "\" cannot be used as a file name.";
     return false;
   }
-  const std::string target = plat::resolve_path(m_path);
+  const std::string target = plat::path_for_writing(m_path);
   const std::size_t cut = target.find_last_of('/');
   if (cut != std::string::npos && !plat::make_directories(target.substr(0, cut))) {
     m_error = "The players folder " + target.substr(0, cut) + " could not be made.";

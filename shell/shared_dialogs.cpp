@@ -5,6 +5,7 @@
 
 #include "engine/player_config.h"
 #include "platform/core/message_box.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -45,7 +46,14 @@ LResult error_list_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       set_dialog_item_text(d, ID_ERROR_HEADING, get_text(340));
       set_dialog_item_text(d, IDOK, get_text(305));
       std::string list;
+      // A file that could not be written or read is named with the system's reason.
+      std::string failure = plat::take_file_failure();
       for (ErrorCode code : *request->codes) {
+        if (!failure.empty()) {
+          list += failure + "\r\n";
+          failure.clear();
+          continue;
+        }
         const char* text = get_error_text(code);
         list += text ? text : "";
         list += "(" + std::to_string(code) + ")\r\n";

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/core/user_files.h"
 
 namespace plat {
 
@@ -45,6 +48,37 @@ std::vector<std::string> split_components(const std::string& path) {
   return parts;
 }
 
+// The entries of one folder as it exists, without the player's copies.
+std::vector<std::string> list_folder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+
+// A file of the installation opened to change (not to replace) starts from a
+// copy of the installation's file.
+void copy_before_change(const std::string& original, const std::string& mapped) {
+  if (mapped == original || exists_as_written(mapped) || !exists_as_written(original)) return;
+  std::FILE* in = std::fopen(original.c_str(), "rb");
+  if (!in) return;
+  std::FILE* out = std::fopen(mapped.c_str(), "wb");
+  if (out) {
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, out);
+    std::fclose(out);
+  }
+  std::fclose(in);
+}
+
 }  // namespace
 
 std::string resolve_path(const std::string& path) {
@@ -60,7 +94,9 @@ std::string resolve_path(const std::string& path) {
     std::string candidate = result + part;
     if (folder_known && part != "." && part != ".." && !exists_as_written(candidate)) {
       std::string chosen;
-      for (const std::string& entry : list_directory(result.empty() ? "." : result)) {
+      std::vector<std::string> entries = list_folder(result.empty() ? "." : result);
+      std::sort(entries.begin(), entries.end());
+      for (const std::string& entry : entries) {
         if (equal_ignoring_case(entry, part)) {
           chosen = entry;
           break;
@@ -78,55 +114,76 @@ std::string resolve_path(const std::string& path) {
   return result;
 }
 
-std::FILE* open_file(const std::string& path, const char* mode) {
-  return std::fopen(resolve_path(path).c_str(), mode);
+namespace {
+thread_local std::string t_file_failure;
 }
 
-bool path_exists(const std::string& path) { return exists_as_written(resolve_path(path)); }
+void note_file_failure(const std::string& path, int error) { t_file_failure = file_error_text(path, error); }
+
+std::string take_file_failure() {
+  std::string text = std::move(t_file_failure);
+  t_file_failure.clear();
+  return text;
+}
+
+void clear_file_failure() { t_file_failure.clear(); }
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+  if (!writes(mode)) {
+    const std::string source = path_for_reading(path);
+    std::FILE* f = std::fopen(source.c_str(), mode);
+    if (!f && errno != ENOENT) note_file_failure(source, errno);
+    return f;
+  }
+  const std::string mapped = path_for_writing(path);
+  if (mode[0] != 'w') copy_before_change(resolve_path(path), mapped);
+  std::FILE* f = std::fopen(mapped.c_str(), mode);
+  if (!f) note_file_failure(mapped, errno);
+  return f;
+}
+
+bool path_exists(const std::string& path) { return exists_as_written(path_for_reading(path)); }
 
 bool is_directory(const std::string& path) {
   struct stat st;
-  return ::stat(resolve_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(resolve_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  return ::stat(user_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool make_directories(const std::string& path) {
-  const std::string resolved = resolve_path(path);
+  const std::string resolved = user_path(path);
   if (resolved.empty()) return false;
+  // The player's own folders are theirs alone.
+  const mode_t mode = resolved == resolve_path(path) ? 0777 : 0700;
   std::string prefix = resolved.front() == '/' ? "/" : "";
   for (const std::string& part : split_components(resolved)) {
     prefix += part;
-    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return false;
     prefix += "/";
   }
   return is_directory(resolved);
 }
 
-bool remove_file(const std::string& path) { return std::remove(resolve_path(path).c_str()) == 0; }
+// Only the player's copy: the installation's files are never removed.
+bool remove_file(const std::string& path) { return std::remove(user_path(path).c_str()) == 0; }
 
 bool rename_file(const std::string& from, const std::string& to) {
-  return std::rename(resolve_path(from).c_str(), resolve_path(to).c_str()) == 0;
+  return std::rename(user_path(from).c_str(), path_for_writing(to).c_str()) == 0;
 }
 
 std::vector<std::string> list_directory(const std::string& path) {
-  std::vector<std::string> names;
-  std::string folder = path.empty() ? std::string(".") : path;
-  std::replace(folder.begin(), folder.end(), '\\', '/');
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) {
-    // Only now try the case-insensitive form: resolve_path calls us for each level.
-    const std::string resolved = resolve_path(folder);
-    if (resolved == folder || !(dir = ::opendir(resolved.c_str()))) return names;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
+  const std::string folder = path.empty() ? std::string(".") : resolve_path(path);
+  std::vector<std::string> names = list_folder(folder);
+  const std::string mine = user_path(folder);
+  if (mine != folder)
+    for (std::string& name : list_folder(mine)) names.push_back(std::move(name));
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
-bool make_private(const std::string& path) { return ::chmod(resolve_path(path).c_str(), 0600) == 0; }
+// Never changes a file of the installation.
+bool make_private(const std::string& path) { return ::chmod(user_path(path).c_str(), 0600) == 0; }
 
 std::string program_directory() {
   char buf[PATH_MAX];
@@ -136,6 +193,15 @@ std::string program_directory() {
   const size_t slash = exe.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::string installed_folder(const char* relative) {
+  const std::string program = program_directory();
+  const size_t slash = program.rfind('/');
+  if (slash == std::string::npos || program.compare(slash, std::string::npos, "/bin") != 0) return {};
+  const std::string folder = join_path(slash == 0 ? "/" : program.substr(0, slash), relative);
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
 }
 
 std::string join_path(const std::string& folder, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 
 namespace plat {
 
@@ -87,7 +88,9 @@ std::string plugin_directory() {
     std::lock_guard<std::mutex> guard(state_lock());
     if (!plugin_folder().empty()) return plugin_folder();
   }
-  return program_directory();
+  // An installed program keeps its plug-ins in lib/quorvale beside bin/.
+  const std::string installed = installed_folder("lib/quorvale");
+  return installed.empty() ? program_directory() : installed;
 }
 
 }  // namespace plat

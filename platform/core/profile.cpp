@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 
 namespace plat {
 
@@ -93,10 +94,10 @@ struct Profile {
   }
 };
 
-// Reads CR LF and LF-only files alike.
-Profile load(const std::string& file) {
+// Reads CR LF and LF-only files alike; path is the file as it exists.
+Profile load_raw(const std::string& path) {
   Profile p;
-  std::FILE* f = open_file(file, "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return p;
   p.existed = true;
   std::string text;
@@ -116,6 +117,38 @@ Profile load(const std::string& file) {
   return p;
 }
 
+bool apply_write(Profile& p, const char* section, const char* key, const char* value);
+
+// The installation's settings with the player's keys written over them.
+Profile merged(Profile base, const Profile& over) {
+  const char* section = nullptr;
+  std::string current;
+  for (const Line& line : over.lines) {
+    if (line.kind == Line::kSection) {
+      current = line.name;
+      section = current.c_str();
+    } else if (line.kind == Line::kKey && line.has_value && section) {
+      apply_write(base, section, line.name.c_str(), line.value.c_str());
+    }
+  }
+  base.existed = base.existed || over.existed;
+  return base;
+}
+
+// The file as its readers see it: the player's copy, or the installation's
+// file, or for the settings both, the player's keys winning.
+Profile load(const std::string& file) {
+  if (is_layered_settings(file)) return merged(load_raw(resolve_path(file)), load_raw(user_path(file)));
+  return load_raw(path_for_reading(file));
+}
+
+// The text a write starts from: for the settings only the player's own keys,
+// for any other file of the installation its player copy or else a copy of it.
+Profile load_for_writing(const std::string& file) {
+  if (is_layered_settings(file)) return load_raw(user_path(file));
+  return load(file);
+}
+
 // Writes the whole file. An existing file is replaced only once the new text is
 // complete on disk, so a failed write never leaves a cut-off settings file.
 bool store(const Profile& p, const std::string& file) {
@@ -124,7 +157,7 @@ bool store(const Profile& p, const std::string& file) {
     text += line.text;
     text += "\r\n";
   }
-  const std::string target = resolve_path(file);
+  const std::string target = path_for_writing(file);
   auto write_in_place = [&]() {
     std::FILE* f = std::fopen(target.c_str(), "wb");
     if (!f) return false;
@@ -205,7 +238,7 @@ struct PendingProfile {
 
   Profile& current() {
     if (!loaded) {
-      profile = load(file);
+      profile = load_for_writing(file);
       loaded = true;
     }
     return profile;
@@ -229,7 +262,10 @@ CachedProfile* cached_for(const std::string& file) {
 
 // The file as the readers must see it: with the pending writes of this thread.
 Profile current_profile(const std::string& file) {
-  if (const Profile* p = pending_for(file)) return *p;
+  if (const Profile* p = pending_for(file)) {
+    if (is_layered_settings(file)) return merged(load_raw(resolve_path(file)), *p);
+    return *p;
+  }
   return load(file);
 }
 
@@ -277,6 +313,11 @@ std::string get_profile_string(const char* section, const char* key, const char*
     Profile fresh;
     if (const Profile* p = pending_for(file)) {
       line = find_value(*p, section, key);
+      // A key the player has not set reads as the installation's.
+      if (!line && is_layered_settings(file)) {
+        fresh = load_raw(resolve_path(file));
+        line = find_value(fresh, section, key);
+      }
     } else if (const CachedProfile* c = cached_for(file)) {
       line = find_cached_value(*c, section, key);
     } else {
@@ -351,7 +392,7 @@ bool write_profile_string(const char* section, const char* key, const char* valu
     return true;
   }
   std::lock_guard<std::mutex> guard(write_lock());
-  Profile p = load(file);
+  Profile p = load_for_writing(file);
   if (!apply_write(p, section, key, value)) return true;
   return store(p, file);
 }

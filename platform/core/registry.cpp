@@ -1,9 +1,12 @@
 #include "platform/core/registry.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "platform/core/files.h"
 #include "platform/core/profile.h"
+#include "platform/core/user_files.h"
 
 namespace plat {
 
@@ -43,7 +46,9 @@ std::optional<std::string> find_install_dir(const std::string& start) {
   std::string folder = start;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   while (!folder.empty()) {
-    if (path_exists(join_path(folder, "Data/Properties.ini"))) return folder;
+    // The installation's own file, never a player's copy of it.
+    struct stat st;
+    if (::stat(resolve_path(join_path(folder, "Data/Properties.ini")).c_str(), &st) == 0) return folder;
     if (folder == "/") break;
     const size_t slash = folder.rfind('/');
     if (slash == std::string::npos) break;
@@ -74,7 +79,12 @@ std::optional<std::string> registry_get(const std::string& key_path, const std::
   }
   const std::string value = get_profile_string(key_path.c_str(), name.c_str(), kAbsent, registry_file_path());
   if (value != kAbsent) return value;
-  if (product && same_text(name, "INSTALL_DIR")) return find_install_dir(program_directory());
+  if (product && same_text(name, "INSTALL_DIR")) {
+    if (auto found = find_install_dir(program_directory())) return found;
+    const std::string installed = installed_folder("share/quorvale");
+    if (!installed.empty()) return find_install_dir(installed);
+    return std::nullopt;
+  }
   return std::nullopt;
 }
 

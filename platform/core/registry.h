@@ -2,7 +2,8 @@
 // (default ~/.config), one section per key path. QUORVALE_INSTALL_DIR and
 // QUORVALE_NTW_DBG_DIR override the values INSTALL_DIR and NTW_DBG_DIR; without
 // any of them INSTALL_DIR is the nearest folder at or above the program's folder
-// that holds Data/Properties.ini.
+// that holds Data/Properties.ini, or for a program installed in <prefix>/bin,
+// <prefix>/share/quorvale.
 #pragma once
 #include <optional>
 #include <string>

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/internal.h"
 #include "platform/gui/window.h"
 
@@ -73,7 +74,20 @@ std::optional<std::string> run_file_dialog(const FileDialogRequest& req) {
     dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (req.save && !(req.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!req.initial_dir.empty()) dlg.setDirectory(QString::fromStdString(resolve_path(req.initial_dir)));
+    if (!req.initial_dir.empty()) {
+      // A folder of the installation opens on the player's own copy of it, made
+      // on first use; the installation's shipped files are one click away.
+      const std::string shipped = resolve_path(req.initial_dir);
+      const std::string mine = user_path(req.initial_dir);
+      if (mine != shipped) {
+        make_directories(req.initial_dir);
+        QList<QUrl> places = dlg.sidebarUrls();
+        places.prepend(QUrl::fromLocalFile(QString::fromStdString(shipped)));
+        places.prepend(QUrl::fromLocalFile(QString::fromStdString(mine)));
+        dlg.setSidebarUrls(places);
+      }
+      dlg.setDirectory(QString::fromStdString(is_directory(mine) ? mine : shipped));
+    }
     if (!req.file_name.empty()) dlg.selectFile(QString::fromLatin1(req.file_name.c_str()));
     QStringList filters;
     for (const FileFilter& f : parse_file_filter(req.filter)) {

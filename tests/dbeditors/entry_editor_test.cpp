@@ -393,7 +393,8 @@ TEST_F(EntryEditorTest, SoundsComeFromTheBuiltInListOrAFileKeptInTheDatabaseFold
   s.push_back([this] { return saw_box("Must Set A Sound First"); });
   s.push_back(press_subject(IDC_EE_SAVE_CLOSE));
   edit("IN", std::move(s));
-  EXPECT_TRUE(fs::exists(folder + "/boom.wav"));
+  // Copied into the player's copy of the database folder.
+  EXPECT_TRUE(fs::exists(install.mine("Data/DB/Unit/Veldmark/boom.wav")));
   EXPECT_STREQ(type("IN").move_sound, "boom.wav");
   EXPECT_STREQ(type("IN").death_sound, "inside.wav");
   EXPECT_EQ(type("IN").fire_sound, nullptr);

@@ -324,7 +324,7 @@ TEST_F(NewUser, MakesAMapFromTheStartPanelThroughTheBuiltInBuilderAndSavesAScena
   plat::Hwnd panel = editor->start_panel();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(plat::is_visible(panel));
-  EXPECT_NE(plat::dialog_item_text(panel, IDC_SP_UNIT_DB).find("Veldmark\\UnitDB.ini"), std::string::npos);
+  EXPECT_NE(plat::dialog_item_text(panel, IDC_SP_UNIT_DB).find("Veldmark/UnitDB.ini"), std::string::npos);
   for (const std::string& fault : dialogchecks::layout_faults(panel)) ADD_FAILURE() << fault;
   screenshot(g_main_window, "editor_start_panel.png");
 

@@ -1,6 +1,8 @@
 #include "tests/journeys/journey.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -83,18 +85,23 @@ Journey::Journey(std::string name) : m_name(std::move(name)), m_saved(std::make_
   }
   m_install = m_root + "/install";
   m_user = m_root + "/user";
-  // A copy of the staged installation: the journey may write into it.
-  if (!m_continues) {
+  const char* installed = std::getenv("QUORVALE_JOURNEY_INSTALL");
+  if (installed && *installed) {
+    m_install = installed;
+  } else if (!m_continues) {
+    // A copy of the staged installation.
     fs::create_directories(m_install);
     fs::copy(fs::path(QUORVALE_STAGE_DIR) / "Data", fs::path(m_install) / "Data", fs::copy_options::recursive);
   }
-  for (const char* d : {"config", "state", "cache"}) fs::create_directories(m_user + "/" + d);
+  for (const char* d : {"config", "state", "cache", "data"}) fs::create_directories(m_user + "/" + d);
   auto& env = m_saved->env;
   env.push_back(std::make_unique<Env>("QUORVALE_INSTALL_DIR", m_install));
   env.push_back(std::make_unique<Env>("XDG_CONFIG_HOME", m_user + "/config"));
   env.push_back(std::make_unique<Env>("XDG_STATE_HOME", m_user + "/state"));
   env.push_back(std::make_unique<Env>("XDG_CACHE_HOME", m_user + "/cache"));
-  plat::set_plugin_directory(QUORVALE_STAGE_DIR);
+  env.push_back(std::make_unique<Env>("XDG_DATA_HOME", m_user + "/data"));
+  const char* plugins = std::getenv("QUORVALE_JOURNEY_PLUGINS");
+  plat::set_plugin_directory(plugins && *plugins ? plugins : QUORVALE_STAGE_DIR);
   // The browser and the mail program are the only things outside the program.
   m_saved->shell_open = plat::set_shell_open_hook([this](const std::string& target) {
     opened.push_back(target);
@@ -190,6 +197,22 @@ plat::LResult Journey::driver_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, 
   return plat::default_window_proc(w, msg, wp, lp);
 }
 
+void Journey::note_backslashes() {
+  auto note = [this](const std::string& text) {
+    if (text.find('\\') != std::string::npos &&
+        std::find(backslash_texts.begin(), backslash_texts.end(), text) == backslash_texts.end())
+      backslash_texts.push_back(text);
+  };
+  std::function<void(plat::Hwnd)> walk = [&](plat::Hwnd w) {
+    if (!w || !plat::is_window(w) || !plat::is_visible(w)) return;
+    note(plat::window_text(w));
+    for (plat::Hwnd c : plat::child_windows(w)) walk(c);
+  };
+  walk(g_main_window);
+  if (plat::Hwnd a = plat::active_window(); a && a != g_main_window) walk(a);
+  note(plat::shown_message_box_text());
+}
+
 void Journey::give_up(const std::string& why) {
   if (m_giving_up) return;
   m_giving_up = true;
@@ -256,12 +279,18 @@ void Journey::tick() {
   const std::string base = prefix + s.name;
   picture(g_main_window, base + ".png");
   if (plat::Hwnd a = plat::active_window(); a && a != g_main_window) picture(a, base + "_window.png");
+  if (watch_paths) note_backslashes();
   // The step counts as taken before it acts: its act may run a modal loop in
   // which the next steps answer what it opened.
   ++m_next;
   m_step_started = t;
   Act act = s.act;
   if (act) act();
+}
+
+bool on_installed_game() {
+  const char* v = std::getenv("QUORVALE_JOURNEY_INSTALL");
+  return v && *v;
 }
 
 plat::Hwnd active_dialog_of_template(int template_id) {

@@ -57,9 +57,19 @@ class Journey {
   // The steps reached (for the test's messages).
   std::size_t steps_done() const { return m_next; }
 
-  // Where the installation copy and the per-user folders are.
+  // Where the installation copy and the per-user folders are. With
+  // QUORVALE_JOURNEY_INSTALL set the installation is that folder, used as it
+  // is (an installed, read-only one), and the plug-ins are those in
+  // QUORVALE_JOURNEY_PLUGINS.
   const std::string& install_dir() const { return m_install; }
   const std::string& user_dir() const { return m_user; }
+  // Where the program keeps the player's own copy of a file of the
+  // installation ("Data/Games/x.qsg").
+  std::string mine(const std::string& relative) const { return m_user + "/data/Quorvale/" + relative; }
+  // With watch_paths set, every text shown in a window or message box when a
+  // step is taken that holds a backslash is kept in backslash_texts.
+  bool watch_paths = false;
+  std::vector<std::string> backslash_texts;
   // The journey's picture folder; a picture of a window into it.
   std::string picture_path(const std::string& name) const;
   bool picture(plat::Hwnd w, const std::string& name) const;
@@ -82,6 +92,7 @@ class Journey {
   static plat::LResult driver_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp);
   void tick();
   void give_up(const std::string& why);
+  void note_backslashes();
 
   std::string m_name;
   std::string m_root, m_install, m_user;
@@ -101,6 +112,9 @@ class Journey {
   struct Saved;
   std::unique_ptr<Saved> m_saved;
 };
+
+// True when the journeys run on an installed game (QUORVALE_JOURNEY_INSTALL).
+bool on_installed_game();
 
 // Handles what is queued, as pump_pending does, without letting the next
 // steps act meanwhile: for an act that waits for its own input to settle.

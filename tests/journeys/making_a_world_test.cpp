@@ -149,7 +149,8 @@ TEST(Journeys, AWorldIsMadeInTheEditorAndAGameIsPlayedOnIt) {
       if (unit->m_owner >= 0) ++owned;
     journeys::choose_menu_item(176);  // Save Scenario
   });
-  j.step("scenario_saved", [&] { return std::filesystem::exists(scenario); },
+  // Saved among the player's own files; the installation is only read.
+  j.step("scenario_saved", [&] { return std::filesystem::exists(j.mine("Data/maps_scns/qsn/Twin Shores.qsn")); },
          [] { journeys::choose_menu_item(129); });  // back to the main menu
   j.step("leave_editor", [] { return !shown_message_box_text().empty(); }, [] { answer_message_box(IDYES); });
   j.step("main_menu_again", journeys::at_main_menu,

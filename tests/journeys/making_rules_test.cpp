@@ -76,7 +76,8 @@ void produce_type(Journey& j, Hwnd d, const std::vector<BasicId>& offered, Basic
 TEST(Journeys, ANewUnitTypeIsMadeInTheDatabaseEditorAndACityProducesIt) {
   Journey j("making_rules");
   const std::string veldmark = j.install_dir() + "/Data/DB/Unit/Veldmark/UnitDB.ini";
-  const std::string watch = j.install_dir() + "/Data/DB/Unit/Watch/UnitDB.ini";
+  // The copy is the player's own; the installation is only read.
+  const std::string watch = j.mine("Data/DB/Unit/Watch/UnitDB.ini");
   j.file_answer = [&](const FileDialogRequest&) -> std::optional<std::string> { return veldmark; };
   j.answer_boxes(IDYES);
 

@@ -1,6 +1,8 @@
 #include "settings/property_store.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <climits>
@@ -28,7 +30,7 @@ class StoreTest : public ::testing::Test {
     init_property_defs();
     set_string_property(PROP_1, install.root().c_str());
     set_string_property(PROP_317, (install.root() + "\\Data").c_str());
-    plat::remove_file(ini());
+    std::remove(ini().c_str());
   }
   void TearDown() override { reset_property_store(); }
 
@@ -211,15 +213,20 @@ TEST_F(StoreTest, TheSettingsFileIsOwnerOnlyAfterASave) {
   ::chmod(ini().c_str(), 0644);
   set_string_property(PROP_HOST_GPWD, "secret");
   save_string_property(PROP_HOST_GPWD);
+  // The player's own file holds the password; the installation's is untouched.
+  const std::string mine = install.mine("Data/Properties.ini");
   struct stat st {};
-  ASSERT_EQ(::stat(ini().c_str(), &st), 0);
+  ASSERT_EQ(::stat(mine.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
+  ASSERT_EQ(::stat(ini().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(testsupport::read_file(ini()), "[HOSTING]\r\n");
 
-  plat::remove_file(ini());
+  plat::remove_file(ini());  // the player's copy
   player_colors().push_back(PlayerColorSet{});
   set_int_property(PROP_NUMBER_PLY_COLORS, 1);
   save_player_colors();
-  ASSERT_EQ(::stat(ini().c_str(), &st), 0);
+  ASSERT_EQ(::stat(mine.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
@@ -391,7 +398,7 @@ TEST_F(RecentFilesTest, AddingKeepsNewestFirstAndSavesTheOrder) {
       {"same name, other folder is new", {{"a", "1"}, {"b", "2"}}, "b", "9", {"b@9", "a@1", "b@2", "@"}},
   };
   for (const Case& c : cases) {
-    plat::remove_file(ini());
+    std::remove(ini().c_str());
     set_entries(c.before);
     add_recent_file(c.name, c.folder);
     EXPECT_EQ(names(), c.after) << c.what;

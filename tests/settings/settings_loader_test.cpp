@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -76,7 +78,7 @@ TEST_F(LoaderTest, NoInstallationFolderGivesResult2) {
 }
 
 TEST_F(LoaderTest, NoSettingsFileGivesResult1AndALaterCallStartsAgain) {
-  plat::remove_file(install.data() + "/Properties.ini");
+  std::remove((install.data() + "/Properties.ini").c_str());
   EXPECT_EQ(load_properties(), PROPERTIES_NO_SETTINGS_FILE);
   EXPECT_EQ(str(PROP_1), install.root());
   EXPECT_EQ(get_int_property(PROP_334), 105);
@@ -365,7 +367,8 @@ TEST_F(LoaderTest, SavedValuesComeBackAtTheNextStart) {
   add_recent_file("one.qsg", "/games");
 
   ASSERT_EQ(reload(), 0);
-  EXPECT_EQ(str(PROP_DEF_PLY_NAME), "Grundle");  // the removed key gives the table default
+  // The key removed from the player's settings reads as the installation's again.
+  EXPECT_EQ(str(PROP_DEF_PLY_NAME), "Vessa");
   EXPECT_EQ(get_int_property(PROP_WINDOW_H), 777);
   EXPECT_TRUE(get_bool_property(PROP_EDIT_NUM_CITIES_RAND));
   EXPECT_EQ(get_color_property_rgb(PROP_DEF_BACKGROUND_COLOR), (PropertyColor{1, 2, 3}));

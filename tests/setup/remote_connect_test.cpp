@@ -18,6 +18,7 @@
 #include "packets/password_scrambler.h"
 #include "packets/pregame_packets.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "playclient/info_panels.h"
 #include "setup/remote_connect.h"
 #include "shell/app_messages.h"
@@ -350,8 +351,8 @@ TEST_F(RemoteClientProcess, JoinsTheHostReceivesTheDatabasesAndPlaysItsSeat) {
       },
       90000));
   ASSERT_FALSE(unit_folder.empty());
-  EXPECT_TRUE(fs::exists(fs::path(plat::resolve_path(unit_folder)) / "UnitDB.ini")) << unit_folder;
-  EXPECT_TRUE(fs::exists(fs::path(plat::resolve_path(terrain_folder)) / "TerrDB.ini")) << terrain_folder;
+  EXPECT_TRUE(fs::exists(fs::path(plat::user_path(unit_folder)) / "UnitDB.ini")) << unit_folder;
+  EXPECT_TRUE(fs::exists(fs::path(plat::user_path(terrain_folder)) / "TerrDB.ini")) << terrain_folder;
   // The folders are the ones the host's databases name, inside this installation.
   EXPECT_NE(unit_folder.find(install.root()), std::string::npos);
 
@@ -603,12 +604,12 @@ TEST_F(RemoteScreen, TakesOnlyRequestedFilesAndRefusesAFolderThatIsNotAPlainName
   units.icon_sets[1] = new IconSet(1, "u.bmp");
   host.send(NET_ICON_SET, encode_icon_set(*units.icon_sets[1]));
   ASSERT_TRUE(host.wait_for([&] { return host.count(NET_ICON_SET_STORED) == 1; }));
-  EXPECT_FALSE(fs::exists(fs::path(plat::resolve_path(screen->unit_folder())) / "x.bmp"));
+  EXPECT_FALSE(fs::exists(fs::path(plat::user_path(screen->unit_folder())) / "x.bmp"));
   // The icon set's picture is asked for, and its answer is written.
   ASSERT_EQ(host.count(NET_UNIT_PICTURE_REQUEST), 1u);
   std::vector<uint8_t> picture = {0, 0, 0, 6, 0, 0, 0, 3, 'u', '.', 'b', 'm', 'p', 0, 'B', 'M', '!'};
   host.send(NET_UNIT_PICTURE_FILE, picture);
-  ASSERT_TRUE(pump_until([&] { return fs::exists(fs::path(plat::resolve_path(screen->unit_folder())) / "u.bmp"); }, 5000));
+  ASSERT_TRUE(pump_until([&] { return fs::exists(fs::path(plat::user_path(screen->unit_folder())) / "u.bmp"); }, 5000));
 
   // A folder name that climbs out of the databases ends the connection.
   UnitDB evil;
@@ -617,7 +618,7 @@ TEST_F(RemoteScreen, TakesOnlyRequestedFilesAndRefusesAFolderThatIsNotAPlainName
   ASSERT_TRUE(host.wait_for([&] { return host.has_status(1) || host.closed(); }));
   EXPECT_NE(dialog_item_text(d, 1447).find("not a plain name"), std::string::npos) << dialog_item_text(d, 1447);
   EXPECT_EQ(button_state(d, 1243), 0);
-  EXPECT_FALSE(fs::exists(fs::path(plat::resolve_path(screen->unit_folder())).parent_path() / ".." / "evil"));
+  EXPECT_FALSE(fs::exists(fs::path(plat::user_path(screen->unit_folder())).parent_path() / ".." / "evil"));
 }
 
 }  // namespace

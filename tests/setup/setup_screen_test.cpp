@@ -442,7 +442,7 @@ TEST_F(SetupScreen, ConfigurationsSaveWithoutPasswordsAndModesConvertSeats) {
     return saved;
   });
   menu(222);
-  const std::string text = testsupport::read_file(saved);
+  const std::string text = testsupport::read_file(install.mine("Data/configs/Saved.qcf"));
   EXPECT_NE(text.find("PROP_CONFIG_NAME=Saved Game Setup"), std::string::npos);
   EXPECT_NE(text.find("Ann"), std::string::npos);
   EXPECT_EQ(text.find("topsecret"), std::string::npos);

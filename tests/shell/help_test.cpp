@@ -119,7 +119,7 @@ TEST_F(HelpTest, ATopicOpensItsPageAndARefusedOneIsReportedNotOpened) {
   EXPECT_EQ(screen->boxes[1],
             "File Association Error: You do not have HTML files associated properly\r\non your computer for a web "
             "browser to examine.\r\nYou will need to do this, or open the help files\r\ndirectly, at " +
-                install.root() + "\\Data\\help\\index.html");
+                install.root() + "/Data/help/index.html");
 }
 
 // Every topic the program opens (The Manual, the Rules and User's Guide items,

@@ -381,7 +381,7 @@ TEST_F(MapScrollTest, SightingAgeDialogUsesAndSavesTheEditValue) {
     EXPECT_FALSE(plat::is_window(d));
   }
   EXPECT_EQ(get_int_property(PROP_SIGHT_HIDE_AGE), 33);
-  EXPECT_NE(m_install.read("Data/Properties.ini").find("=33"), std::string::npos);
+  EXPECT_NE(testsupport::read_file(m_install.mine("Data/Properties.ini")).find("=33"), std::string::npos);
 }
 
 TEST_F(MapScrollTest, MapScreenWithStatusBarAndScrollBarsLooksRight) {

@@ -151,7 +151,8 @@ class SettingsDialogsTest : public ::testing::Test {
   }
 
   std::string settings_file() const { return settings_file_path(); }
-  std::string settings_bytes() const { return install.read("Data/Properties.ini"); }
+  // What the player's settings file holds (the installation's is only read).
+  std::string settings_bytes() const { return testsupport::read_file(install.mine("Data/Properties.ini")); }
   std::string file_value(const char* section, const char* key) const {
     return get_profile_string(section, key, "<none>", settings_file());
   }
@@ -382,7 +383,7 @@ TEST_F(SettingsDialogsTest, RemoteSettingsSaveEveryFieldAndMaskBothPasswords) {
   EXPECT_EQ(file_value("REMOTE", "PROP_REMOTE_IP_PORT"), "46010");
   EXPECT_EQ(file_value("REMOTE", "PROP_REMOTE_PPWD"), "pw1");
   // The file holds remembered passwords: its owner alone may read it.
-  EXPECT_EQ(std::filesystem::status(install.path("Data/Properties.ini")).permissions() &
+  EXPECT_EQ(std::filesystem::status(install.mine("Data/Properties.ini")).permissions() &
                 (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
 }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/user_files.h"
+
 namespace fs = std::filesystem;
 
 namespace testsupport {
@@ -59,11 +61,14 @@ TempInstall::TempInstall(bool copy_data) {
   save_env("XDG_CONFIG_HOME", m_old_xdg, m_had_xdg);
   setenv("QUORVALE_INSTALL_DIR", m_root.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
+  save_env("XDG_DATA_HOME", m_old_data, m_had_data);
+  setenv("XDG_DATA_HOME", (m_root + "/user-data").c_str(), 1);
 }
 
 TempInstall::~TempInstall() {
   restore_env("QUORVALE_INSTALL_DIR", m_old_install, m_had_install);
   restore_env("XDG_CONFIG_HOME", m_old_xdg, m_had_xdg);
+  restore_env("XDG_DATA_HOME", m_old_data, m_had_data);
   std::error_code ec;
   fs::remove_all(m_root, ec);
 }
@@ -73,6 +78,8 @@ void TempInstall::write(const std::string& relative, const std::string& contents
 }
 
 std::string TempInstall::read(const std::string& relative) const { return read_file(path(relative)); }
+
+std::string TempInstall::mine(const std::string& relative) const { return plat::user_path(path(relative)); }
 
 TempDir::TempDir() : m_path(make_temp_dir("quorvale-test-")) {}
 

@@ -1,7 +1,7 @@
 // A temporary installation folder for tests: a copy of the small installation
 // under tests/support/install (Data/Properties.ini, a small unit and terrain
-// database, AI.ini), with QUORVALE_INSTALL_DIR and XDG_CONFIG_HOME pointing into
-// it for the life of the object. Removed again on destruction.
+// database, AI.ini), with QUORVALE_INSTALL_DIR, XDG_CONFIG_HOME and XDG_DATA_HOME
+// pointing into it for the life of the object. Removed again on destruction.
 #pragma once
 #include <string>
 
@@ -23,11 +23,14 @@ class TempInstall {
   // Writes a file below the installation folder, creating folders as needed.
   void write(const std::string& relative, const std::string& contents) const;
   std::string read(const std::string& relative) const;
+  // Where the program keeps the player's copy of a file of the installation
+  // (what it writes in place of that file).
+  std::string mine(const std::string& relative) const;
 
  private:
   std::string m_root;
-  std::string m_old_install, m_old_xdg;
-  bool m_had_install = false, m_had_xdg = false;
+  std::string m_old_install, m_old_xdg, m_old_data;
+  bool m_had_install = false, m_had_xdg = false, m_had_data = false;
 };
 
 // A fresh empty temporary folder, removed on destruction.

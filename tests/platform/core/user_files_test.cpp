@@ -1,0 +1,172 @@
+#include "platform/core/user_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "platform/core/profile.h"
+#include "tests/support/temp_install.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::read_file;
+using testsupport::write_file;
+
+// Names, sizes, modes and modification times of every entry below a folder.
+std::string listing(const std::string& root) {
+  std::string out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (e.path().string().find("/config") != std::string::npos ||
+        e.path().string().find("/user-data") != std::string::npos)
+      continue;  // the test's own player folders lie inside it
+    struct stat st;
+    ::lstat(e.path().c_str(), &st);
+    out += e.path().string() + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mode) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
+  }
+  return out;
+}
+
+class UserFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install.write("Data/Properties.ini", "[PROPS]\r\nA=1\r\nB=2\r\n");
+    install.write("Data/Games/Shipped.qsg", "shipped");
+    install.write("Data/Games/Both.qsg", "installation's");
+    install.write("Data/DB/Unit/V/UnitDB.ini", "[DB]\r\nNAME=V\r\nSIZE=3\r\n");
+    ::chmod(install.path("Data/Properties.ini").c_str(), 0644);
+    before = listing(install.root());
+  }
+  void TearDown() override { EXPECT_EQ(listing(install.root()), before) << "the installation was changed"; }
+
+  testsupport::TempInstall install;
+  std::string before;
+};
+
+TEST_F(UserFiles, SettingsAreReadOverTheDefaultsAndWrittenToThePlayersFile) {
+  const std::string ini = install.root() + "\\Data\\Properties.ini";
+  const std::string mine = install.root() + "/config/Harrowmoth/Quorvale/Properties.ini";
+  EXPECT_EQ(plat::user_path(ini), mine);
+  EXPECT_TRUE(plat::is_layered_settings(ini));
+
+  ASSERT_TRUE(plat::write_profile_string("PROPS", "A", "5", ini));
+  EXPECT_TRUE(plat::make_private(ini));
+  EXPECT_EQ(read_file(mine), "[PROPS]\r\nA=5\r\n");  // only what the player changed
+  struct stat st;
+  ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(plat::get_profile_string("PROPS", "A", "", ini), "5");
+  EXPECT_EQ(plat::get_profile_string("PROPS", "B", "", ini), "2");
+  EXPECT_EQ(plat::get_profile_keys("PROPS", ini), (std::vector<std::string>{"A", "B"}));
+
+  {
+    // Read in one parse and written in one batch, the layering is the same.
+    plat::ProfileWriteScope batch(ini);
+    plat::write_profile_string("PROPS", "C", "7", ini);
+    EXPECT_EQ(plat::get_profile_string("PROPS", "B", "", ini), "2");
+    EXPECT_EQ(plat::get_profile_string("PROPS", "C", "", ini), "7");
+  }
+  {
+    plat::ProfileReadScope once(ini);
+    EXPECT_EQ(plat::get_profile_string("PROPS", "A", "", ini), "5");
+    EXPECT_EQ(plat::get_profile_string("PROPS", "C", "", ini), "7");
+  }
+  // A key the player's file no longer holds reads as the installation's again.
+  ASSERT_TRUE(plat::write_profile_string("PROPS", "A", nullptr, ini));
+  EXPECT_EQ(plat::get_profile_string("PROPS", "A", "", ini), "1");
+  EXPECT_EQ(read_file(install.path("Data/Properties.ini")), "[PROPS]\r\nA=1\r\nB=2\r\n");
+}
+
+TEST_F(UserFiles, FilesWrittenIntoTheInstallationGoToThePlayersFolderAndAreListedTogether) {
+  const std::string games = install.root() + "\\Data\\Games";
+  const std::string mine = install.root() + "/user-data/Quorvale/Data/Games";
+  EXPECT_EQ(plat::user_path(games + "\\New.qsg"), mine + "/New.qsg");
+
+  std::FILE* f = plat::open_file(games + "\\New.qsg", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("new", f);
+  std::fclose(f);
+  write_file(mine + "/Both.qsg", "player's");
+  EXPECT_EQ(read_file(mine + "/New.qsg"), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);  // made for the player alone
+
+  EXPECT_TRUE(plat::path_exists(games + "\\New.qsg"));
+  EXPECT_TRUE(plat::path_exists(games + "\\Shipped.qsg"));
+  EXPECT_EQ(plat::list_directory(games), (std::vector<std::string>{"Both.qsg", "New.qsg", "Shipped.qsg"}));
+  // The player's file of the same name wins.
+  f = plat::open_file(games + "\\Both.qsg", "rb");
+  ASSERT_NE(f, nullptr);
+  char text[32] = {};
+  std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  EXPECT_STREQ(text, "player's");
+  EXPECT_EQ(plat::shown_path(games + "\\Both.qsg"), mine + "/Both.qsg");
+  EXPECT_EQ(plat::shown_path(games + "\\Shipped.qsg"), install.root() + "/Data/Games/Shipped.qsg");
+
+  // Renames, removals and modes touch the player's copies only.
+  EXPECT_TRUE(plat::rename_file(games + "\\New.qsg", games + "\\Renamed.qsg"));
+  EXPECT_TRUE(plat::path_exists(mine + "/Renamed.qsg"));
+  EXPECT_FALSE(plat::remove_file(games + "\\Shipped.qsg"));
+  EXPECT_TRUE(plat::path_exists(games + "\\Shipped.qsg"));
+  EXPECT_FALSE(plat::make_private(games + "\\Shipped.qsg"));
+  EXPECT_TRUE(plat::make_directories(install.root() + "\\Data\\Orders"));
+  EXPECT_TRUE(plat::is_directory(install.root() + "/user-data/Quorvale/Data/Orders"));
+}
+
+TEST_F(UserFiles, ChangingAShippedIniFileStartsFromACopyOfIt) {
+  const std::string db = install.root() + "\\Data\\DB\\Unit\\V\\UnitDB.ini";
+  EXPECT_FALSE(plat::is_layered_settings(db));
+  ASSERT_TRUE(plat::write_profile_string("DB", "SIZE", "4", db));
+  EXPECT_EQ(read_file(install.root() + "/user-data/Quorvale/Data/DB/Unit/V/UnitDB.ini"),
+            "[DB]\r\nNAME=V\r\nSIZE=4\r\n");
+  EXPECT_EQ(plat::get_profile_string("DB", "NAME", "", db), "V");
+  EXPECT_EQ(plat::get_profile_string("DB", "SIZE", "", db), "4");
+}
+
+TEST_F(UserFiles, AFileThatCannotBeMadeIsNamedWithTheSystemsReason) {
+  testsupport::TempDir other;
+  write_file(other.file("plain"), "x");
+  plat::clear_file_failure();
+  EXPECT_EQ(plat::open_file(other.file("plain") + "\\Saved.qsg", "wb"), nullptr);
+  EXPECT_EQ(plat::take_file_failure(), other.file("plain") + "/Saved.qsg: Not a directory");
+  EXPECT_EQ(plat::take_file_failure(), "");
+  // A file that is simply absent is no failure to report.
+  EXPECT_EQ(plat::open_file(other.file("absent"), "rb"), nullptr);
+  EXPECT_EQ(plat::take_file_failure(), "");
+}
+
+TEST(UserFolders, FollowTheXdgVariablesAndHome) {
+  const char* names[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"};
+  std::string old[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) old[i] = v;
+  }
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(plat::user_data_folder(), "/home/someone/.local/share/Quorvale");
+  EXPECT_EQ(plat::user_config_folder(), "/home/someone/.config/Harrowmoth/Quorvale");
+  ::setenv("XDG_DATA_HOME", "/x/data", 1);
+  ::setenv("XDG_CONFIG_HOME", "/x/config", 1);
+  EXPECT_EQ(plat::user_data_folder(), "/x/data/Quorvale");
+  EXPECT_EQ(plat::user_config_folder(), "/x/config/Harrowmoth/Quorvale");
+  for (int i = 0; i < 3; ++i) {
+    if (had[i])
+      ::setenv(names[i], old[i].c_str(), 1);
+    else
+      ::unsetenv(names[i]);
+  }
+}
+
+}  // namespace
