@@ -178,5 +178,6 @@ bool remove_database_folder(const std::string& folder, const char* database_file
     if (!plat::remove_file(plat::join_path(folder, name)) && ++failures >= 100) break;
   }
   plat::remove_file(plat::join_path(folder, database_file));
-  return ::rmdir(plat::resolve_path(folder).c_str()) == 0;
+  // The folder itself goes only where the player keeps it; the installation's stays.
+  return ::rmdir(plat::user_path(folder).c_str()) == 0;
 }

@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 
 class DbFolders : public ScreenTest {
  protected:
-  // A copy of a shipped database under another folder, whose file names the
-  // folder `icon_name`.
+  // A copy of a shipped database under another folder of the player's own,
+  // whose file names the folder `icon_name`.
   fs::path copy_database(const char* kind, const char* file, const std::string& folder, const std::string& icon_name) {
     const fs::path base = fs::path(install.path("Data/DB")) / kind;
-    const fs::path to = base / folder;
+    const fs::path to = fs::path(install.mine("Data/DB")) / kind / folder;
+    fs::create_directories(to.parent_path());
     fs::copy(base / "Veldmark", to, fs::copy_options::recursive);
     std::ifstream in(to / file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -361,12 +361,10 @@ TEST(FirstGameTurnStart, APromptThatWaitsHoldsTheGame) {
   Seen s;
   answer_questions(j, s);
   int held_turn = -1, turn_after = -1, prompts_while_held = 0, prompts_after = 0;
-  bool game_still = false, holding = false;
+  bool game_still = false;
   j.always(IDD_START_TURN, [&](Hwnd d) {
-    if (holding) return;  // the prompt held below, seen again while it waits
     GamePlayClient* c = play_client();
     if (held_turn < 0 && c && c->m_turn >= 2) {
-      holding = true;
       held_turn = c->m_turn;
       j.picture(d, "start_of_turn_prompt.png");
       // What arrives while the player reads the prompt.
@@ -382,7 +380,6 @@ TEST(FirstGameTurnStart, APromptThatWaitsHoldsTheGame) {
       }
       game_still = play_client() && play_client()->m_turn == held_turn && play_client()->my_turn() &&
                    active_dialog_of_template_is(d);
-      holding = false;
     } else if (held_turn >= 0) {
       ++prompts_after;
     }

@@ -247,8 +247,12 @@ void Journey::tick() {
   if (!m_standing.empty())
     if (plat::Hwnd a = plat::active_window(); a && plat::dialog_template_of(a))
       if (auto it = m_standing.find(plat::dialog_template_of(a)->id); it != m_standing.end()) {
+        // A dialog being answered is not answered again from inside its answer.
+        if (std::find(m_answering.begin(), m_answering.end(), a) != m_answering.end()) return;
         auto act = it->second;  // it may open a nested loop in which the map changes
+        m_answering.push_back(a);
         act(a);
+        m_answering.pop_back();
         return;
       }
   // While an act settles its input only the standing answers act: a question

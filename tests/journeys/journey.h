@@ -102,6 +102,7 @@ class Journey {
   int m_box_answer = 0;
   friend void settle();
   int m_hold = 0;
+  std::vector<plat::Hwnd> m_answering;  // dialogs whose standing answer runs now
   std::size_t m_next = 0;
   long long m_step_started = 0;
   long long m_started = 0;

@@ -78,6 +78,17 @@ class RecordingPanels : public InfoPanels {
     ++save_dialogs;
     return false;
   }
+  // The production question, answered with production_answer when one is set
+  // (else the dialog asks).
+  bool choose_production(GamePlayClient&, const GameUnit& producer, BasicId& product) override {
+    ++production_asked;
+    asked_producer = producer.m_unit_id;
+    product = production_answer;
+    return production_answer.Value() != BasicId().Value();
+  }
+  int production_asked = 0;
+  int32_t asked_producer = -1;
+  BasicId production_answer;
   std::vector<int> results;
   std::vector<int> end_boxes;
   int end_turn_prompts = 0;

@@ -37,6 +37,24 @@ bool last_status_is(const char* text) { return !g_status_history.empty() && g_st
 
 // ---- standing orders
 
+// A city whose limited run is done stands on its alert order: standing orders
+// ask it what to make next, send that, and go on past it.
+TEST_F(ClientFixture, AProducerAtTheEndOfItsRunIsAskedWhatToMakeNext) {
+  TestClient& c = make_client();
+  m_panels->production_answer = BasicId("IN");
+  GameUnit* city = add_unit("CI", MapLoc(3, 3), 0, one_order(ORDER_ALERT));
+  const int32_t id = city->m_unit_id;
+  g_sent.clear();
+  continue_turn();
+  ASSERT_TRUE(pump_until([&] { return m_panels->production_asked > 0; }));
+  EXPECT_EQ(m_panels->asked_producer, id);
+  ASSERT_TRUE(pump_until([] { return count_sent(CMD_SET_ORDERS) == 1; }));
+  // Asked once: the city leaves the queue and waits for nothing.
+  pump_for(200);
+  EXPECT_EQ(m_panels->production_asked, 1);
+  EXPECT_NE(c.current_unit(), c.find_unit(id));
+}
+
 TEST_F(ClientFixture, ASentryUnitIsKeptWhileItsRuleIsOffAndDroppedWhileOn) {
   for (const bool rule_on : {false, true}) {
     SCOPED_TRACE(rule_on);

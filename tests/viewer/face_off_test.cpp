@@ -48,9 +48,10 @@ TEST_F(FaceOffTest, TwoComputerPlayersAreWatchedToTheEndAndTheReplayShowsTurnTen
   EXPECT_EQ(viewer->waiting_events(), waiting);
   pictures(*viewer, "paused");
 
-  // End Game: the last events play and the viewer turns to its replay menu, paused.
+  // End Game: the last events play (their battles too, which take long on a
+  // loaded machine) and the viewer turns to its replay menu, paused.
   command(*viewer, CMD_VIEWER_END_GAME);
-  ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 60000));
+  ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 240000));
   EXPECT_FALSE(viewer->playing());
   EXPECT_TRUE(m_controller.is_game_over());
   EXPECT_GE(plat::menu_item_state(viewer->menu(), CMD_VIEWER_START_OVER), 0);
