@@ -1,6 +1,9 @@
 // File access for the game code. Paths may use "\" or "/"; a path that does not
 // exist as written is retried one component at a time, case-insensitively, since
-// data files were made on a case-insensitive file system.
+// data files were made on a case-insensitive file system. A path inside the
+// installation folder is the player's copy of it (user_files.h): writes, moves,
+// removals and mode changes go there, reads find the player's copy first, and a
+// folder lists the installation's entries and the player's together.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -14,7 +17,9 @@ namespace plat {
 // written (so a file about to be created gets the path the caller meant).
 std::string resolve_path(const std::string& path);
 
-// fopen through resolve_path.
+// fopen through resolve_path, on the player's copy of an installation file (for
+// writing always; for reading when the copy exists). A failure is noted for the
+// message that reports it (take_file_failure).
 std::FILE* open_file(const std::string& path, const char* mode);
 
 // True when the path names an existing file or folder.
