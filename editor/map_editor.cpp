@@ -107,7 +107,9 @@ std::string folder_setting(PropertyId id, const char* fallback) {
 
 ClientBase* make_map_editor() { return new MapEditor; }
 
-// The editor's dialogs, registered with the first editor.
+}  // namespace
+
+// The editor's dialogs, registered with the first editor or at start-up.
 void register_editor_templates() {
   static const bool done = [] {
     register_start_panel_template();
@@ -121,8 +123,6 @@ void register_editor_templates() {
   }();
   (void)done;
 }
-
-}  // namespace
 
 void register_map_editor_screen() {
   set_main_menu_command(172, [](MainMenuBase& menu) { menu.switch_to(make_map_editor()); });

@@ -224,3 +224,6 @@ class MapEditor : public ClientBase, public MapView {
 
 // Registers the editor as the main menu's screen for command 172.
 void register_map_editor_screen();
+
+// Every dialog template of the map editor (registered once).
+void register_editor_templates();

@@ -1,12 +1,6 @@
 #include "setup/screen_templates.h"
+#include "editor/map_editor.h"
 
-#include "editor/new_map.h"
-#include "editor/new_units.h"
-#include "editor/scenario_dialogs.h"
-#include "editor/square_dialogs.h"
-#include "editor/start_panel.h"
-#include "editor/tool_panel.h"
-#include "editor/unit_group_list.h"
 #include "playclient/end_of_game.h"
 #include "playclient/info_window.h"
 #include "playclient/order_points.h"
@@ -47,13 +41,7 @@ void register_screen_dialog_templates() {
   register_viewer_dialog_templates();
   register_viewer_info_templates();
   // The map editor.
-  register_start_panel_template();
-  register_new_map_template();
-  register_tool_panel_template();
-  register_scenario_dialog_templates();
-  register_square_dialog_templates();
-  register_new_units_template();
-  register_unit_group_templates();
+  register_editor_templates();
   // The database editors.
   register_dbeditor_dialog_templates();
 }

@@ -46,13 +46,7 @@ namespace fs = std::filesystem;
 
 using journeys::my_quiet_turn;
 
-Point centre_of(MapLoc square) {
-  MapViewInfo info;
-  play_client()->describe_map(info);
-  int x = 0, y = 0;
-  square_to_client(square, x, y, info);
-  return {x + info.square_size / 2, y + info.square_size / 2};
-}
+using journeys::square_centre;
 
 // The current unit when it can still move.
 GameUnit* mover() {
@@ -159,7 +153,7 @@ constexpr int kPadButtons[8] = {2013, 2014, 2017, 2020, 2019, 2018, 2015, 2012};
 // The unit's square clicked opens the information window on it; the Action
 // tab's pad button of the direction. False when the window shows no pad.
 bool press_pad(const GameUnit& u, int d) {
-  simulate_click(g_main_window, centre_of(u.m_loc));
+  simulate_click(g_main_window, square_centre(u.m_loc));
   journeys::settle();
   InfoWindow* info = info_window();
   Hwnd pad = info ? dialog_item(info->twin_in_use(), kPadButtons[d]) : nullptr;
@@ -180,7 +174,7 @@ bool step_towards(Played& p, GameUnit& u) {
       if (!press_pad(u, d)) p.way = 0;
     }
     if (p.way == 0) simulate_key(g_main_window, kDirectionKeys[d]);
-    if (p.way == 1) simulate_click(g_main_window, centre_of(next));
+    if (p.way == 1) simulate_click(g_main_window, square_centre(next));
     journeys::settle();
     const GameUnit* moved = play_client()->find_unit(p.unit);
     if (!moved || moved->m_loc != at) return true;
@@ -211,7 +205,7 @@ void click_info_tab(Hwnd twin, int tab) {
 // enemy; "Force" is unticked again for the moves that follow. True when the
 // engine's combat came up on the map.
 bool attack(Journey& j, const GameUnit& u, int d) {
-  simulate_double_click(g_main_window, centre_of(u.m_loc));
+  simulate_double_click(g_main_window, square_centre(u.m_loc));
   journeys::settle();
   InfoWindow* info = info_window();
   Hwnd twin = info ? info->twin_in_use() : nullptr;
@@ -360,7 +354,7 @@ bool restart_production(Journey& j, Played& p) {
   const UnitOrder* order = city ? current_order_of(*city) : nullptr;
   if (!city || (order && order->m_kind == ORDER_PRODUCING)) return false;
   p.production_restarted = true;
-  simulate_double_click(g_main_window, centre_of(city->m_loc));
+  simulate_double_click(g_main_window, square_centre(city->m_loc));
   journeys::settle();
   InfoWindow* info = info_window();
   if (!info || info->info_unit() != city) return false;
@@ -406,7 +400,7 @@ bool board_transport(Journey& j, Played& p) {
   const int32_t city_id = transport->m_host_id;
   p.transport = transport->m_unit_id;
   p.boarding = passenger->m_unit_id;
-  simulate_double_click(g_main_window, centre_of(transport->m_loc));
+  simulate_double_click(g_main_window, square_centre(transport->m_loc));
   journeys::settle();
   InfoWindow* info = info_window();
   if (!info) return false;

@@ -76,13 +76,7 @@ bool texts_contain(Hwnd w, const std::string& text) {
   return false;
 }
 
-Point centre_of(MapLoc square) {
-  MapViewInfo info;
-  play_client()->describe_map(info);
-  int x = 0, y = 0;
-  square_to_client(square, x, y, info);
-  return {x + info.square_size / 2, y + info.square_size / 2};
-}
+using journeys::square_centre;
 
 // The engine's own record of a unit of the player, through the player's
 // snapshot: where the engine has it.
@@ -131,7 +125,7 @@ bool move_by_click(int32_t unit_id, MapLoc& to) {
     const MapLoc at = u->m_loc;
     MapLoc next = at;
     if (!c->valid_loc(next, XDir(d), YDir(d)) || c->top_unit_at(next)) continue;
-    simulate_click(g_main_window, centre_of(next));
+    simulate_click(g_main_window, square_centre(next));
     journeys::settle();
     u = play_client()->find_unit(unit_id);
     if (u && u->m_loc == next) {

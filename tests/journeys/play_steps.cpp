@@ -11,6 +11,7 @@
 #include "playclient/turn_dialogs.h"
 #include "setup/game_setup_client.h"
 #include "shell/main_menu.h"
+#include "shell/map_draw.h"
 #include "shell/program.h"
 #include "shell/tutorials.h"
 #include "tests/support/tab_clicks.h"
@@ -28,6 +29,14 @@ int s_turn_seen = -1;
 void end_turn() {
   g_ending_turn = true;
   choose_menu_item(2237);
+}
+
+Point square_centre(MapLoc square) {
+  MapViewInfo info;
+  play_client()->describe_map(info);
+  int x = 0, y = 0;
+  square_to_client(square, x, y, info);
+  return {x + info.square_size / 2, y + info.square_size / 2};
 }
 
 void start_at_main_menu(Journey& j, std::function<void()> act) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "Source/map_loc.h"
 #include "tests/journeys/journey.h"
 
 class GamePlayClient;
@@ -38,6 +39,9 @@ bool setup_has_tab(const std::string& caption);
 // Steps waiting for each of the next `turns` turns of the local player and
 // ending it from the menu, with a picture of each; `last` keeps the turn seen.
 void play_turns(Journey& j, const std::string& name, int turns, int& last);
+
+// The pixel centre of a square of the play client's map in the main window.
+plat::Point square_centre(MapLoc square);
 
 // End Turn from the menu; its prompt is answered Yes.
 void end_turn();

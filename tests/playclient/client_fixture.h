@@ -253,6 +253,7 @@ class ClientFixture : public ::testing::Test {
   std::unique_ptr<TestClient> m_client;
   RecordingPanels* m_panels = nullptr;
   testsupport::ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
+  testsupport::OwnUserFolders m_user_folders;
 };
 
 }  // namespace pctest

@@ -88,6 +88,18 @@ class ScopedEnv {
   bool m_had = false;
 };
 
+// The player's settings and files in folders of the test's own, so that what
+// one test saves never reaches another test or the person running them.
+class OwnUserFolders {
+ public:
+  OwnUserFolders()
+      : m_config("XDG_CONFIG_HOME", m_dir.path() + "/config"), m_data("XDG_DATA_HOME", m_dir.path() + "/data") {}
+
+ private:
+  TempDir m_dir;
+  ScopedEnv m_config, m_data;
+};
+
 // XDG_STATE_HOME in a folder of the test's own (the recording's spill file and
 // other per-user state).
 class StateHome {

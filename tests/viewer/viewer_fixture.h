@@ -177,6 +177,7 @@ class ViewerFixture : public ::testing::Test {
   UnitDB m_units;
   std::unique_ptr<TestViewer> m_viewer;
   testsupport::ScopedEnv m_install{"QUORVALE_INSTALL_DIR", QUORVALE_STAGE_DIR};
+  testsupport::OwnUserFolders m_user_folders;
 };
 
 inline UnitList list_of(std::unique_ptr<GameUnit> a) {
