@@ -86,12 +86,7 @@ GamePlayClient::GamePlayClient(int32_t player) {
   install_pane_tips();
 }
 
-Hgdi GamePlayClient::make_info_font(int plus, int weight) {
-  // The setting is in points; fonts are made in pixels at 96 dots an inch.
-  const int points = std::max(8, get_int_property(PROP_INFO_PROD_FONT_SIZE)) + plus;
-  const char* face = get_string_property(PROP_INFO_PROD_FONT_NAME);
-  return create_font(-points * 4 / 3, weight, face && *face ? face : "Arial");
-}
+Hgdi GamePlayClient::make_info_font(int plus, int weight) { return create_info_font(plus, weight); }
 
 GamePlayClient::~GamePlayClient() {
   // The windows that read the unit database (the information window's trees

@@ -1,5 +1,6 @@
 #include "shell/gdi_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,8 @@
 #include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
 
 using plat::Hdc;
 using plat::Hgdi;
@@ -159,6 +162,13 @@ void draw_transparent(Hdc target, int x, int y, int w, int h, Hdc source, int sx
 }
 
 Hgdi create_bold_font(int height, const char* face) { return plat::create_font(height, plat::FW_BOLD, face ? face : ""); }
+
+Hgdi create_info_font(int plus, int weight) {
+  // The setting is in points; fonts are made in pixels at 96 dots an inch.
+  const int points = std::max(8, get_int_property(PROP_INFO_PROD_FONT_SIZE)) + plus;
+  const char* face = get_string_property(PROP_INFO_PROD_FONT_NAME);
+  return plat::create_font(-points * 4 / 3, weight, face && *face ? face : "Arial");
+}
 
 void draw_3d_frame(int l, int t, int r, int b, Hgdi p1, Hgdi p2, Hdc dc) {
   Hgdi old = plat::select_object(dc, p1);

@@ -39,6 +39,8 @@ void draw_transparent(plat::Hdc target, int x, int y, int width, int height, pla
                       plat::Hdc mask, plat::ColorRef key);
 
 plat::Hgdi create_bold_font(int height, const char* face);
+// A font of the information window's face (setting 40), `plus` points above its size (setting 41).
+plat::Hgdi create_info_font(int plus, int weight);
 // Left and top edges in the first pen, right and bottom in the second.
 void draw_3d_frame(int left, int top, int right, int bottom, plat::Hgdi first_pen, plat::Hgdi second_pen,
                    plat::Hdc dc);

@@ -256,6 +256,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   plat::Hwnd info_docked() const { return m_info_docked; }
   plat::Hwnd info_floating() const { return m_info_floating; }
   const std::vector<int>& info_shown_controls() const { return m_info_shown; }
+  plat::Hgdi info_list_font() const { return m_list_font; }
 
   // ---- chat of a hosted game
   // Set by the creator: 1 opens the players' online window with the screen, 2 the host's.
@@ -441,6 +442,10 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   int m_info_shown_kind = 0;
   plat::Himagelist m_info_tab_images = nullptr;
   plat::Himagelist m_tree_images = nullptr;
+  // The Production and Construction header pictures and the list font.
+  plat::Hgdi m_prod_header = nullptr;
+  plat::Hgdi m_const_header = nullptr;
+  plat::Hgdi m_list_font = nullptr;
   TypeList m_prod_list;
   TypeList m_const_list;  // the shown controls' unit: 0 none, 1 own, 2 foreign
 

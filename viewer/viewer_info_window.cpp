@@ -90,9 +90,13 @@ constexpr InfoRow kInfoRows[] = {
     {1295, T(7), false, true},
     {1304, T(7), false, true},
     // Production and Construction, for an own unit only.
+    {1255, T(5), false, true},
     {1253, T(5), false, true},
     {1254, T(5), false, true},
+    {1256, T(5), false, true},
     {1257, T(5), false, true},
+    {1258, T(5), false, true},
+    {1259, T(5), false, true},
     {1261, T(5), false, true},
     {1262, T(5), false, true},
     {1336, T(5), false, true},
@@ -131,8 +135,12 @@ constexpr InfoRow kInfoRows[] = {
     {1292, T(5), false, true},
     {1293, T(5), false, true},
     {1294, T(5), false, true},
+    {1367, T(6), false, true},
     {1366, T(6), false, true},
+    {1368, T(6), false, true},
     {1369, T(6), false, true},
+    {1370, T(6), false, true},
+    {1371, T(6), false, true},
     {1373, T(6), false, true},
     {1375, T(6), false, true},
     {1372, T(6), false, true},
@@ -173,12 +181,23 @@ constexpr InfoRow kInfoRows[] = {
 // Columns of the content beside the vertical tab strip, in dialog units.
 constexpr int L = 22;
 constexpr int W = 174;
-// One list row: picture, name, turns and the number the player has, 22 units apart.
+// One list row inside its frame: picture, name, turns and the number the
+// player has, 22 units apart.
 #define TYPE_ROW(picture, name, turns, count, k)                                            \
-  {"Button", picture + (k), L, 54 + 22 * (k), 20, 20, BS_OWNERDRAW, ""},                    \
-      {"Button", name + (k), L + 24, 57 + 22 * (k), 84, 14, BS_OWNERDRAW, ""},              \
-      {"Static", turns + (k), L + 112, 59 + 22 * (k), 26, 10, SS_CENTER, ""},               \
-      {"Static", count + (k), L + 140, 59 + 22 * (k), 24, 10, SS_CENTER, ""}
+  {"Button", picture + (k), L + 4, 74 + 22 * (k), 20, 20, BS_OWNERDRAW, ""},                \
+      {"Button", name + (k), L + 26, 77 + 22 * (k), 82, 14, BS_OWNERDRAW, ""},              \
+      {"Static", turns + (k), L + 112, 79 + 22 * (k), 24, 10, SS_CENTER, ""},               \
+      {"Static", count + (k), L + 138, 79 + 22 * (k), 24, 10, SS_CENTER, ""}
+// The head of a list: the unit's name in its frame, the header picture beside
+// the "nothing made" button, and the framed column headings.
+#define TYPE_HEAD(name_frame, header, none, none_text, heading_frame, turns_head, count_head, count_text, rows_frame) \
+  {"Button", name_frame, L, 16, W, 22, BS_GROUPBOX, ""},                                                       \
+      {"Button", header, L, 44, 20, 16, BS_OWNERDRAW, ""},                                                     \
+      {"Button", none, L + 22, 45, 86, 14, BS_OWNERDRAW, none_text},                                           \
+      {"Button", heading_frame, L + 110, 40, 56, 24, BS_GROUPBOX, ""},                                         \
+      {"Static", turns_head, L + 112, 45, 26, 18, SS_CENTER, "Turns\r\nComp"},                                 \
+      {"Static", count_head, L + 139, 45, 26, 18, SS_CENTER, count_text},                                      \
+      {"Button", rows_frame, L, 66, W - 10, 186, BS_GROUPBOX, ""}
 #define PRODUCTION_ROW(k) TYPE_ROW(1263, 1271, 1279, 1287, k)
 #define CONSTRUCTION_ROW(k) TYPE_ROW(1376, 1384, 1392, 1400, k)
 constexpr DialogControl kInfoControls[] = {
@@ -231,25 +250,21 @@ constexpr DialogControl kInfoControls[] = {
     {"Static", 1304, L, 18, W, 10, SS_LEFT, "Command Queue"},
     {"ListBox", 1295, L, 30, W, 200, WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, ""},
     // Production
-    {"Static", 1253, L, 18, W - 60, 10, SS_LEFT, ""},
-    {"Static", 1254, L + W - 56, 18, 56, 10, SS_RIGHT, ""},
-    {"Button", 1257, L, 32, 104, 14, BS_OWNERDRAW, "None"},
-    {"Static", 1261, L + 110, 32, 30, 18, SS_CENTER, "Turns\r\nComp"},
-    {"Static", 1262, L + 140, 32, 26, 18, SS_CENTER, "In\r\nProd"},
+    TYPE_HEAD(1255, 1256, 1257, "None", 1259, 1261, 1262, "In\r\nProd", 1258),
+    {"Static", 1253, L + 4, 24, W - 68, 10, SS_LEFT, ""},
+    {"Static", 1254, L + W - 62, 24, 58, 10, SS_RIGHT, ""},
     PRODUCTION_ROW(0), PRODUCTION_ROW(1), PRODUCTION_ROW(2), PRODUCTION_ROW(3),
     PRODUCTION_ROW(4), PRODUCTION_ROW(5), PRODUCTION_ROW(6), PRODUCTION_ROW(7),
-    {"ScrollBar", 1260, L + 166, 54, 8, 174, SBS_VERT, ""},
-    {"Static", 1337, L, 236, 70, 10, SS_LEFT, "Number to build:"},
-    {"Edit", 1336, L + 74, 234, 30, 12, ES_READONLY | WS_BORDER, "1"},
-    {"Button", 1338, L + 110, 234, 30, 12, BS_AUTOCHECKBOX, "U"},
+    {"ScrollBar", 1260, L + 166, 74, 8, 174, SBS_VERT, ""},
+    {"Static", 1337, L, 262, 70, 10, SS_LEFT, "Number to build:"},
+    {"Edit", 1336, L + 74, 260, 30, 12, ES_READONLY | WS_BORDER, "1"},
+    {"Button", 1338, L + 110, 260, 30, 12, BS_AUTOCHECKBOX, "U"},
     // Construction
-    {"Static", 1366, L, 18, W, 10, SS_LEFT, ""},
-    {"Button", 1369, L, 32, 104, 14, BS_OWNERDRAW, "No Construction"},
-    {"Static", 1373, L + 110, 32, 30, 18, SS_CENTER, "Turns\r\nComp"},
-    {"Static", 1375, L + 140, 32, 26, 18, SS_CENTER, "Under\r\nConst"},
+    TYPE_HEAD(1367, 1368, 1369, "No Construction", 1371, 1373, 1375, "Under\r\nConst", 1370),
+    {"Static", 1366, L + 4, 24, W - 8, 10, SS_LEFT, ""},
     CONSTRUCTION_ROW(0), CONSTRUCTION_ROW(1), CONSTRUCTION_ROW(2), CONSTRUCTION_ROW(3),
     CONSTRUCTION_ROW(4), CONSTRUCTION_ROW(5), CONSTRUCTION_ROW(6), CONSTRUCTION_ROW(7),
-    {"ScrollBar", 1372, L + 166, 54, 8, 174, SBS_VERT, ""},
+    {"ScrollBar", 1372, L + 166, 74, 8, 174, SBS_VERT, ""},
     // Bottom buttons
     {"Button", 1226, L, 312, 50, 14, BS_OWNERDRAW, "Hide"},
     {"Button", 1227, L + 62, 312, 50, 14, BS_OWNERDRAW, "Detach"},
@@ -303,6 +318,9 @@ void GameViewerClient::create_info_windows() {
   std::fill(std::begin(m_info_tab_enabled), std::end(m_info_tab_enabled), false);
   g_map_bands.right_panel_width = kInfoCollapsedWidth;
   m_info_expand_on_restore = true;
+  if (!m_prod_header) m_prod_header = load_bitmap_file(get_string_property(PROP_INFO_NO_PROD_BMP));
+  if (!m_const_header) m_const_header = load_bitmap_file(get_string_property(PROP_INFO_NO_CONST_BMP));
+  if (!m_list_font) m_list_font = create_info_font(0, FW_NORMAL);
   m_info_docked = create_dialog(kInfoDocked, g_main_window, info_proc, 0);
   m_info_floating = create_dialog(kInfoFloating, g_main_window, info_proc, 0);
   const std::vector<int> ids = layout_ids();
@@ -339,6 +357,15 @@ void GameViewerClient::set_info_captions() {
       {1429, "RD:"},       {1633, "Score:"},           {1619, "Other Players"}, {1621, "Treaties"},
       {1375, "Under\r\nConst"}, {1304, "Command Queue"}};
   for (const auto& [id, text] : kWords) set_info_text(id, text);
+  // The list heads, figures and row pictures wear the list font.
+  static const int kListFontRanges[][2] = {{1253, 1254}, {1256, 1256}, {1261, 1270}, {1279, 1294}, {1336, 1338},
+                                           {1366, 1366}, {1368, 1368}, {1373, 1373}, {1375, 1383}};
+  if (!m_list_font) return;
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w)
+      for (const auto& [first, last] : kListFontRanges)
+        for (int id = first; id <= last; ++id)
+          if (Hwnd c = dialog_item(w, id)) set_window_font(c, m_list_font, true);
 }
 
 void GameViewerClient::destroy_info_windows() {
@@ -348,6 +375,8 @@ void GameViewerClient::destroy_info_windows() {
       destroy_window(*w);
       *w = nullptr;
     }
+  // The twins' controls wear the font: it goes after them.
+  for (Hgdi* object : {&m_prod_header, &m_const_header, &m_list_font}) delete_object_and_clear(*object);
   if (m_info_tab_images) {
     image_list_destroy(m_info_tab_images);
     m_info_tab_images = nullptr;
@@ -644,6 +673,12 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
                                        : nullptr;
         draw_order_row(*item, item->item_id >= 0 ? text.c_str() : nullptr,
                        current && item->item_data == reinterpret_cast<LParam>(current));
+        return 1;
+      }
+      if (id == 1256 || id == 1368) {
+        // The Production header needs a unit to stand for; the Construction one does not.
+        paint_stretched_image(id == 1256 && !m_shown_unit ? nullptr : id == 1256 ? m_prod_header : m_const_header,
+                              item->hwnd_item, item->hdc);
         return 1;
       }
       if (id == 1957 || id == 1228 || id == 1231) {

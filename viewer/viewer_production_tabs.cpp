@@ -26,10 +26,10 @@ constexpr int kRows = 8;
 
 // The controls of one list: Production or Construction.
 struct ListIds {
-  int name, none, pictures, names, turns, counts, scroll;
+  int name, header, none, pictures, names, turns, counts, scroll;
 };
-constexpr ListIds kProduction{1253, 1257, 1263, 1271, 1279, 1287, 1260};
-constexpr ListIds kConstruction{1366, 1369, 1376, 1384, 1392, 1400, 1372};
+constexpr ListIds kProduction{1253, 1256, 1257, 1263, 1271, 1279, 1287, 1260};
+constexpr ListIds kConstruction{1366, 1368, 1369, 1376, 1384, 1392, 1400, 1372};
 
 // The index of the type the unit's current order makes; -1 when it makes none.
 int made_index(const GameUnit& unit, const std::vector<BasicId>& types, int kind) {
@@ -118,7 +118,8 @@ void GameViewerClient::write_type_rows(bool production) {
       }
   }
   for (Hwnd w : {m_info_floating, m_info_docked})
-    if (w) invalidate(dialog_item(w, ids.none));
+    if (w)
+      for (int id : {ids.header, ids.none}) invalidate(dialog_item(w, id));
 }
 
 bool GameViewerClient::draw_type_row(const DrawItemStruct* item) {
@@ -191,7 +192,7 @@ bool GameViewerClient::type_row_shown(int id) const {
     if (id == ids.scroll) return list.rows == kRows;
   }
   // The column headings go with a list that has rows.
-  if (id == 1261 || id == 1262) return m_prod_list.rows > 0;
-  if (id == 1373 || id == 1375) return m_const_list.rows > 0;
+  if (id == 1258 || id == 1259 || id == 1261 || id == 1262) return m_prod_list.rows > 0;
+  if (id == 1370 || id == 1371 || id == 1373 || id == 1375) return m_const_list.rows > 0;
   return true;
 }

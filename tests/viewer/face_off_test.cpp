@@ -48,10 +48,13 @@ TEST_F(FaceOffTest, TwoComputerPlayersAreWatchedToTheEndAndTheReplayShowsTurnTen
   EXPECT_EQ(viewer->waiting_events(), waiting);
   pictures(*viewer, "paused");
 
-  // End Game: the last events play (their battles too, which take long on a
-  // loaded machine) and the viewer turns to its replay menu, paused.
+  // End Game: the last events play and the viewer turns to its replay menu, paused.
+  // End Game is refused while a battle holds the view; it is given after it.
+  ASSERT_TRUE(pump_until([&] { return !viewer->busy(); }, 20000));
   command(*viewer, CMD_VIEWER_END_GAME);
-  ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 240000));
+  ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 120000))
+      << "turn " << viewer->m_turn << ", " << viewer->waiting_events() << " events waiting, replay "
+      << viewer->replay_mode() << ", game over " << m_controller.is_game_over();
   EXPECT_FALSE(viewer->playing());
   EXPECT_TRUE(m_controller.is_game_over());
   EXPECT_GE(plat::menu_item_state(viewer->menu(), CMD_VIEWER_START_OVER), 0);
@@ -131,6 +134,8 @@ TEST_F(FaceOffTest, AnUnrecordedGameShowsTheTrueMapWhenOverAndCannotBeReplayed) 
             0);
 
   // Over, the world view is the true map.
+  // End Game is refused while a battle holds the view; it is given after it.
+  ASSERT_TRUE(pump_until([&] { return !viewer->busy(); }, 20000));
   command(*viewer, CMD_VIEWER_END_GAME);
   ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 60000));
   viewer->set_world_view();

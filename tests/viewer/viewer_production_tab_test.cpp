@@ -8,6 +8,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
+#include "tests/support/dialog_checks.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -24,6 +25,14 @@ TEST(ViewerTypeRows, TheTypeBeingMadeOpensAsTheThirdRowWhenItLiesPastTheFirstEig
 }
 
 class ViewerProductionTab : public ViewerFixture {};
+
+// A click on a tab of the docked twin's strip.
+void click_tab(TestViewer& v, int tab) {
+  Hwnd tabs = dialog_item(v.info_docked(), 1234);
+  const Rect r = tab_item_rect(tabs, tab);
+  simulate_click(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  pump_pending();
+}
 
 TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
   TestViewer& v = make_viewer();
@@ -44,10 +53,7 @@ TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
   v.show_unit_info(v.find_unit(10), 80);
   ASSERT_TRUE(v.info_tab_enabled(5));
   // A click on the Production tab of the strip opens the docked twin on it.
-  Hwnd tabs = dialog_item(v.info_docked(), 1234);
-  const Rect r = tab_item_rect(tabs, 5);
-  simulate_click(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  pump_pending();
+  click_tab(v, 5);
   ASSERT_EQ(v.info_tab(), 5);
   EXPECT_EQ(v.info_text(1253), "Ashford");
   const std::vector<int>& shown = v.info_shown_controls();
@@ -76,9 +82,7 @@ TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
   // The Unit List tab: the square's units in a tree, each with its picture.
   v.set_cursor_square(MapLoc(3, 3));
   v.show_unit_info(v.find_unit(10), 80);
-  const Rect list_tab = tab_item_rect(tabs, 2);
-  simulate_click(tabs, {(list_tab.left + list_tab.right) / 2, (list_tab.top + list_tab.bottom) / 2});
-  pump_pending();
+  click_tab(v, 2);
   ASSERT_EQ(v.info_tab(), 2);
   Hwnd tree = dialog_item(v.info_docked(), 1115);
   ASSERT_NE(tree_root(tree), nullptr);
@@ -89,6 +93,40 @@ TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
   v.show_unit_info(&*v.m_sightings.at(40), 80);
   EXPECT_FALSE(v.info_tab_enabled(5));
   EXPECT_NE(v.info_tab(), 5);
+}
+
+// The staged game has no constructor: one of the test's own database builds.
+TEST_F(ViewerProductionTab, AnOwnConstructorShowsTheConstructionHeaderPictureAndFrames) {
+  UnitType* engineer = m_units.find_type(BasicId("EN"));
+  ASSERT_NE(engineer, nullptr);
+  engineer->is_constructor = true;
+  engineer->construction = {TypeValue{BasicId("IN"), 2}, TypeValue{BasicId("AR"), 3}};
+  TestViewer& v = make_viewer();
+  create_color_scheme();
+  v.dispatch_event(*snapshot(0, 5, list_of(unit(10, "EN", MapLoc(3, 3), 0)), {}));
+  v.on_screen_switched();
+  v.set_cursor_square(MapLoc(3, 3));
+  v.show_unit_info(v.find_unit(10), 80);
+  ASSERT_TRUE(v.info_tab_enabled(6));
+  click_tab(v, 6);
+  ASSERT_EQ(v.info_tab(), 6);
+  for (int id : {1366, 1367, 1368, 1369, 1370, 1371, 1373, 1375, 1376, 1377})
+    EXPECT_TRUE(is_visible(dialog_item(v.info_docked(), id))) << id;
+  EXPECT_FALSE(is_visible(dialog_item(v.info_docked(), 1378)));  // two types, two rows
+  EXPECT_FALSE(is_visible(dialog_item(v.info_docked(), 1372)));
+  for (int id : {1255, 1256, 1258, 1259}) EXPECT_FALSE(is_visible(dialog_item(v.info_docked(), id))) << id;
+  // The header picture is drawn over the black of an empty control.
+  Hwnd header = dialog_item(v.info_docked(), 1368);
+  const Rect box = client_rect(header);
+  Hdc dc = get_dc(header);
+  bool lit = false;
+  for (int x = 1; x < box.width() - 1 && !lit; ++x) lit = get_pixel(dc, x, box.height() / 2) != rgb(0, 0, 0);
+  release_dc(header, dc);
+  EXPECT_TRUE(lit);
+  for (int id : {1366, 1368, 1373, 1375, 1376}) EXPECT_EQ(window_font(dialog_item(v.info_docked(), id)), v.info_list_font()) << id;
+  for (const std::string& fault : dialogchecks::layout_faults(v.info_docked())) ADD_FAILURE() << fault;
+  for (const std::string& fault : dialogchecks::clipped_texts(v.info_docked())) ADD_FAILURE() << fault;
+  EXPECT_TRUE(save_window_png(v.info_docked(), screenshot("viewer_info_construction_heads.png")));
 }
 
 }  // namespace
