@@ -165,7 +165,9 @@ TEST(Journeys, AComputerFaceOffIsWatchedToItsEndAndReplayedFromItsStart) {
            held_while_paused = g_game_controller && g_game_controller->game_locked();
            journeys::choose_menu_item(CMD_VIEWER_RESUME);
          });
-  j.step("resumed", [] { return viewer() && viewer()->playing() && viewer()->m_turn >= 6; }, nullptr, 180000);
+  // (On a loaded machine the game may reach its end before a look sees it playing.)
+  j.step("resumed", [] { return viewer() && viewer()->m_turn >= 6 && (viewer()->playing() || viewer()->replay_mode()); },
+         nullptr, 180000);
   // The game ends at its turn limit; the viewer turns to its replay menu, paused.
   j.step("game_over", [] { return viewer() && viewer()->replay_mode() && viewer()->waiting_events() == 0; }, nullptr,
          240000);
