@@ -63,6 +63,18 @@ int main(int argc, char** argv) {
   }
   // The same corpora every run: the world builder draws from the seeded generator.
   setenv("QUORVALE_SEED", "1", 0);
+  // The corpora lie inside the source tree, which the program would take for
+  // its installation and so write the encoders' files into the player's
+  // folders instead. An empty installation and player folders of this run's
+  // own keep every file where it is written, and nothing in the home folder.
+  std::string own = (std::filesystem::temp_directory_path() / "quorvale-seedgen-XXXXXX").string();
+  if (!mkdtemp(own.data())) {
+    std::fprintf(stderr, "cannot make a folder for the run in %s\n", own.c_str());
+    return 1;
+  }
+  setenv("QUORVALE_INSTALL_DIR", own.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (own + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (own + "/data").c_str(), 1);
   const std::filesystem::path root = argv[1];
   for (const seeds::Target& target : seeds::targets()) {
     std::error_code error;
@@ -73,5 +85,7 @@ int main(int argc, char** argv) {
     }
     target.make(root / target.name);
   }
+  std::error_code ignored;
+  std::filesystem::remove_all(own, ignored);
   return seeds::failures() == 0 ? 0 : 1;
 }
