@@ -1,6 +1,7 @@
 #include "setup/screen_templates.h"
-#include "editor/map_editor.h"
 
+#include "dbeditors/list_pad.h"
+#include "editor/map_editor.h"
 #include "playclient/end_of_game.h"
 #include "playclient/info_window.h"
 #include "playclient/order_points.h"
@@ -16,9 +17,6 @@
 #include "setup/game_setup_client.h"
 #include "viewer/game_viewer_client.h"
 #include "viewer/open_viewer.h"
-
-// From dbeditors/list_pad.h, whose list columns clash with the set-up screen's.
-void register_dbeditor_dialog_templates();
 
 void register_screen_dialog_templates() {
   // The play client.
