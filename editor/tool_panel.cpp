@@ -12,6 +12,7 @@
 #include "platform/gui/window.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/layout_manager.h"
@@ -174,7 +175,27 @@ Himagelist make_tab_images() {
 
 }  // namespace
 
-void register_tool_panel_template() { register_dialog_template(&kToolTemplate); }
+namespace {
+
+// The open panel on each of its four tabs.
+std::vector<DialogPage> tool_panel_pages() {
+  static const char* const kNames[] = {"terrain", "players", "terrain box", "units box"};
+  std::vector<DialogPage> pages;
+  for (int tab = 0; tab < 4; ++tab) {
+    std::vector<int> ids;
+    for (const DialogControl& c : kToolControls)
+      if (control_on_tab(c.id, tab)) ids.push_back(c.id);
+    add_dialog_page(pages, kNames[tab], std::move(ids));
+  }
+  return pages;
+}
+
+}  // namespace
+
+void register_tool_panel_template() {
+  register_dialog_template(&kToolTemplate);
+  register_dialog_pages(IDD_TOOL_PANEL, tool_panel_pages);
+}
 
 LResult tool_panel_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   return g_map_editor ? g_map_editor->tool_panel_proc(d, msg, wp, lp) : 0;

@@ -885,9 +885,7 @@ void InfoWindow::select_info_tab(int t) {
     if (Hwnd tab = dialog_item(twin, 1234)) tab_set_cur_sel(tab, t);
   update_tab_images();
   if (t == INFO_TAB_UNIT_LIST && g_main_window) set_timer(g_main_window, TIMER_TREE_WHITE, 10);
-  static const char* const kTitles[] = {"Terrain", "Weather", "Unit List", "Unit Info", "Others",
-                                        "Production", "Construction", "Orders", "Action"};
-  set_info_text(1233, t >= 0 ? kTitles[t] : "");
+  set_info_text(1233, t >= 0 ? info_tab_name(t) : "");
 }
 
 void InfoWindow::show_order_panel_controls() {

@@ -37,6 +37,7 @@
 #include "setup/pbem_windows.h"
 #include "setup/remote_connect.h"
 #include "setup/screen_templates.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/list_utils.h"
@@ -57,6 +58,10 @@ GameSetupClient* g_setup = nullptr;
 constexpr unsigned TIMER_REPAINT = 1020;
 constexpr unsigned kRuleClickTimer = 1;
 const std::vector<int> kAlwaysVisible = {1007, 1008, 1009, 1212};
+// The Units page's check boxes, one per shown unit row, and their scroll bar.
+constexpr int kFirstUnitBox = 1010;
+constexpr int kUnitBoxes = 10;
+constexpr int kUnitScrollBar = 1023;
 
 struct NamedColumn {
   const char* text;
@@ -179,6 +184,33 @@ std::vector<int> setup_page_controls(int tab_text, int style, int sub_page) {
     case 97: v = {2486, 2487, 2935, 2459, 2490, 1939, 2491, 2488, 2489}; break;
   }
   return v;
+}
+
+std::vector<DialogPage> setup_dialog_pages() {
+  std::vector<DialogPage> pages;
+  auto add = [&](std::string name, std::vector<int> ids) {
+    ids.insert(ids.begin(), kAlwaysVisible.begin(), kAlwaysVisible.end());
+    pages.push_back({std::move(name), std::move(ids)});
+  };
+  for (int text : setup_tab_table()) {
+    const std::string tab = setup_text(text);
+    if (text == 89) {
+      for (int sub : {86, 87, 88}) add(tab + ": " + setup_text(sub), setup_page_controls(text, 1, sub));
+    } else if (text == 82) {
+      for (int sub : {98, 99, 100}) add(std::string(setup_text(83)) + ": " + setup_text(sub), setup_page_controls(text, 1, sub));
+      add(setup_text(84), setup_page_controls(text, 2, 0));
+      add(setup_text(85), setup_page_controls(text, 3, 0));
+    } else if (text == 95) {
+      // As many unit rows as the page shows, with the scroll bar of a longer list.
+      std::vector<int> ids = setup_page_controls(text, 1, 0);
+      for (int i = 0; i < kUnitBoxes; ++i) ids.push_back(kFirstUnitBox + i);
+      ids.push_back(kUnitScrollBar);
+      add(tab, ids);
+    } else {
+      add(tab, setup_page_controls(text, 1, 0));
+    }
+  }
+  return pages;
 }
 
 namespace {
@@ -857,7 +889,7 @@ void GameSetupClient::fill_unit_rows(const std::vector<BasicId>& excluded) {
     row->included = !t->basic_id.IsIn(excluded);
     m_unit_rows.push_back(std::move(row));
   }
-  m_visible_unit_rows = std::min<int>(10, static_cast<int>(m_unit_rows.size()));
+  m_visible_unit_rows = std::min<int>(kUnitBoxes, static_cast<int>(m_unit_rows.size()));
   m_first_unit_row = 0;
   if (!m_dialog) return;
   set_dialog_item_text(m_dialog, 1027, db.db_name ? db.db_name : "");
@@ -876,18 +908,18 @@ void GameSetupClient::show_unit_rows() {
                            ? to_crlf_text(m_unit_rows[m_unit_choice]->value.c_str(), 10000)
                            : "");
   m_filling = true;
-  for (int i = 0; i < 10; ++i) {
-    Hwnd box = dialog_item(m_dialog, 1010 + i);
+  for (int i = 0; i < kUnitBoxes; ++i) {
+    Hwnd box = dialog_item(m_dialog, kFirstUnitBox + i);
     const int row = m_first_unit_row + i;
     if (i < m_visible_unit_rows && row < static_cast<int>(m_unit_rows.size())) {
       set_window_text(box, m_unit_rows[row]->text);
       button_set_check(box, m_unit_rows[row]->included ? 1 : 0);
-      if (units_tab) show_controls({1010 + i});
+      if (units_tab) show_controls({kFirstUnitBox + i});
     } else
       show_window(box, SW_HIDE);
   }
-  Hwnd bar = dialog_item(m_dialog, 1023);
-  if (m_unit_rows.size() <= 10)
+  Hwnd bar = dialog_item(m_dialog, kUnitScrollBar);
+  if (static_cast<int>(m_unit_rows.size()) <= kUnitBoxes)
     show_window(bar, SW_HIDE);
   else {
     ScrollInfo si;
@@ -896,7 +928,7 @@ void GameSetupClient::show_unit_rows() {
     si.page = m_visible_unit_rows;
     si.pos = m_first_unit_row;
     scroll_set_info(bar, si);
-    if (units_tab) show_controls({1023});
+    if (units_tab) show_controls({kUnitScrollBar});
   }
   m_filling = false;
 }

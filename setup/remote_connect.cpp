@@ -33,6 +33,7 @@
 #include "setup/lobby_host.h"
 #include "setup/setup_lists.h"
 #include "shell/app_messages.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/layout_manager.h"
 #include "shell/list_utils.h"
@@ -843,8 +844,23 @@ void RemoteSetupClient::ping_loop(const std::atomic<bool>& stop) {
 
 // ---- wiring
 
+namespace {
+
+// The connection page before the login, the lobby after it.
+std::vector<DialogPage> remote_connect_pages() {
+  auto page = [](const char* name, const int* ids) {
+    DialogPage p{name, {}};
+    for (const int* id = ids; *id >= 0; ++id) p.controls.push_back(*id);
+    return p;
+  };
+  return {page("Connection", kConnectionGroup), page("Lobby", kChatGroup)};
+}
+
+}  // namespace
+
 void register_remote_connect_template() {
   if (!find_dialog_template(IDD_REMOTE_CONNECT)) register_dialog_template(&remote_template());
+  register_dialog_pages(IDD_REMOTE_CONNECT, remote_connect_pages);
 }
 
 ClientBase* make_remote_connect_screen() {
