@@ -2,14 +2,17 @@
 // whose unit, which parameter control shows for which order panel, and the
 // two twin templates that carry every control of every tab.
 #include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "playclient/info_window.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/window.h"
 #include "platform/gui/messages.h"
 #include "shell/dialog_pages.h"
 #include "shell/info_tab_strip.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -303,6 +306,15 @@ DialogTemplate g_floating{IDD_INFO_FLOATING, 200, 338, "MS Sans Serif", 8,
 const ControlVisibilityRow* control_visibility_table() { return kVisibility; }
 const OrderPanelRow* order_panel_table() { return kPanels; }
 
+void set_info_window_captions(Hwnd twin) {
+  static const std::pair<int, int> kTexts[] = {{1226, 357}, {1243, 310}, {1252, 296}, {1239, 425},
+                                               {1244, 361}, {1245, 358}, {1246, 359}, {1247, 360},
+                                               {1251, 362}, {1249, 363}, {1261, 426}, {1262, 424},
+                                               {1338, 322}, {1373, 426}};
+  for (const auto& [id, text] : kTexts) set_dialog_item_text(twin, id, unit_text(text));
+  set_dialog_item_text(twin, 1336, "1");
+}
+
 namespace {
 
 // Each tab for no unit, the player's own unit and another player's, at its
@@ -342,8 +354,8 @@ void register_info_window_templates() {
   g_floating.controls = controls();
   register_dialog_template(&g_docked);
   register_dialog_template(&g_floating);
-  register_dialog_pages(IDD_INFO_DOCKED, info_window_pages);
-  register_dialog_pages(IDD_INFO_FLOATING, info_window_pages);
+  register_dialog_pages(IDD_INFO_DOCKED, info_window_pages, set_info_window_captions);
+  register_dialog_pages(IDD_INFO_FLOATING, info_window_pages, set_info_window_captions);
 }
 
 int move_command_direction(int id, bool& force, bool& fast) {

@@ -351,6 +351,39 @@ int GameSetupClient::activate() {
   return m_dialog ? 0 : 1;
 }
 
+void set_setup_captions(Hwnd d) {
+  for (const DialogControl& c : find_dialog_template(IDD_GAME_SETUP)->controls)
+    if (int text = setup_caption_id(c.id)) set_dialog_item_text(d, c.id, setup_text(text));
+  const std::pair<int, const char*> fixed[] = {
+      {1952, "None"}, {1953, "Global"}, {1954, "Systems"}, {2459, "Page"}, {1955, "Weather Rules"},
+      {1489, "Game Clocks"}, {1491, "Use Clocks"}, {1490, "Secs Per Player"}, {1492, "Secs Per Unit"},
+      {1495, "Turn 1"}, {1497, "Notify"}, {1499, "Carry Over Unused Time"}, {2343, "Percent Controlled"},
+      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Spec:"},
+      {2486, "Server List"}, {2490, "Title (up to 50 characters"}, {2491, "Description (up to 200 characters)"},
+      {2489, "Start Advertising"}};
+  set_dialog_item_text(d, 1007, setup_text(80));
+  set_dialog_item_text(d, 1026, setup_text(102));
+  set_dialog_item_text(d, 1028, setup_text(103));
+  for (const auto& [id, text] : fixed) set_dialog_item_text(d, id, text);
+  // The group boxes of the victory conditions carry their switch's caption.
+  const std::pair<int, int> groups[] = {{2388, 2389}, {1056, 1052}, {2342, 2338}, {1082, 1083}, {1081, 1078},
+                                        {1118, 1174}, {1077, 1074}, {1051, 1047}, {1057, 1058}, {2386, 2387},
+                                        {1062, 1059}, {1073, 1071}, {1089, 1090}, {1100, 1102}, {1101, 1103},
+                                        {1070, 1068}, {1109, 1106}};
+  for (const auto& [group, check] : groups) set_dialog_item_text(d, group, "");
+  set_dialog_item_text(d, 1936, "");
+  char note[400];
+  const int largest = get_int_property(98) > 0 ? get_int_property(98) : 200;
+  std::snprintf(note, sizeof note,
+                "The Scroll bars will only make\r\nmaps up to %d x %d.\r\n\r\nYou must enter the width\r\n and height "
+                "by hand if\r\nyou desire a larger map.",
+                largest, largest);
+  set_dialog_item_text(d, 1603, note);
+  set_dialog_item_text(d, 2337,
+                       "\r\nThese options are only needed if you\r\nintend to use a different World Building\r\nDLL or "
+                       "Terrain Database for the game\r\nthan the built-in ones.\r\n\r\nSee the manual for more details.");
+}
+
 int GameSetupClient::tab_position(int text_id) const {
   for (int i = 0; i < static_cast<int>(m_tabs.size()); ++i)
     if (m_tabs[i] == text_id) return i;
@@ -400,39 +433,9 @@ void GameSetupClient::init_dialog(Hwnd d) {
   edit_set_limit(dialog_item(d, 1939), 50);
   edit_set_limit(dialog_item(d, 2488), 200);
 
-  // Captions.
-  for (int id : ids)
-    if (int text = setup_caption_id(id)) set_dialog_item_text(d, id, setup_text(text));
-  const std::pair<int, const char*> fixed[] = {
-      {1952, "None"}, {1953, "Global"}, {1954, "Systems"}, {2459, "Page"}, {1955, "Weather Rules"},
-      {1489, "Game Clocks"}, {1491, "Use Clocks"}, {1490, "Secs Per Player"}, {1492, "Secs Per Unit"},
-      {1495, "Turn 1"}, {1497, "Notify"}, {1499, "Carry Over Unused Time"}, {2343, "Percent Controlled"},
-      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Spec:"},
-      {2486, "Server List"}, {2490, "Title (up to 50 characters"}, {2491, "Description (up to 200 characters)"},
-      {2489, "Start Advertising"}};
-  set_dialog_item_text(d, 1007, setup_text(80));
-  set_dialog_item_text(d, 1026, setup_text(102));
-  set_dialog_item_text(d, 1028, setup_text(103));
-  for (const auto& [id, text] : fixed) set_dialog_item_text(d, id, text);
-  // The group boxes of the victory conditions carry their switch's caption.
-  const std::pair<int, int> groups[] = {{2388, 2389}, {1056, 1052}, {2342, 2338}, {1082, 1083}, {1081, 1078},
-                                        {1118, 1174}, {1077, 1074}, {1051, 1047}, {1057, 1058}, {2386, 2387},
-                                        {1062, 1059}, {1073, 1071}, {1089, 1090}, {1100, 1102}, {1101, 1103},
-                                        {1070, 1068}, {1109, 1106}};
-  for (const auto& [group, check] : groups) set_dialog_item_text(d, group, "");
-  set_dialog_item_text(d, 1936, "");
+  set_setup_captions(d);
   set_dialog_item_text(d, 1939, get_string_property(PROP_CONN_TITLE) ? get_string_property(PROP_CONN_TITLE) : "");
   set_dialog_item_text(d, 2488, get_string_property(PROP_CONN_DESC) ? get_string_property(PROP_CONN_DESC) : "");
-  char note[400];
-  const int largest = get_int_property(98) > 0 ? get_int_property(98) : 200;
-  std::snprintf(note, sizeof note,
-                "The Scroll bars will only make\r\nmaps up to %d x %d.\r\n\r\nYou must enter the width\r\n and height "
-                "by hand if\r\nyou desire a larger map.",
-                largest, largest);
-  set_dialog_item_text(d, 1603, note);
-  set_dialog_item_text(d, 2337,
-                       "\r\nThese options are only needed if you\r\nintend to use a different World Building\r\nDLL or "
-                       "Terrain Database for the game\r\nthan the built-in ones.\r\n\r\nSee the manual for more details.");
   set_dialog_item_text(d, 1452, std::to_string(get_int_property(PROP_CONN_ACCEPT_NUM)));
   set_dialog_item_text(d, 1459, std::to_string(config().m_accept_port));
   // The game password is shown masked only (the edit is a password field).

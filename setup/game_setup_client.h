@@ -176,6 +176,8 @@ const std::vector<int>& setup_tab_table();
 std::vector<int> setup_page_controls(int tab_text, int style, int sub_page);
 // Every page of the dialog as it can be shown, for the layout checks.
 std::vector<DialogPage> setup_dialog_pages();
+// The captions of dialog 108's controls, set when it opens.
+void set_setup_captions(plat::Hwnd d);
 
 // The seat list's order of two seats by a column: negative, 0 or positive.
 int seat_order(const PlayerConfig& a, const PlayerConfig& b, int column);

@@ -292,7 +292,7 @@ const DialogTemplate& player_template() {
 
 void register_setup_dialog_templates() {
   register_dialog_template(&setup_template());
-  register_dialog_pages(IDD_GAME_SETUP, setup_dialog_pages);
+  register_dialog_pages(IDD_GAME_SETUP, setup_dialog_pages, set_setup_captions);
   register_dialog_template(&player_template());
   register_ready_to_send_template();
   register_remote_connect_template();

@@ -5,8 +5,13 @@
 
 namespace {
 
-std::map<int, DialogPagesFunction>& page_functions() {
-  static std::map<int, DialogPagesFunction> functions;
+struct Registered {
+  DialogPagesFunction pages = nullptr;
+  DialogCaptionsFunction captions = nullptr;
+};
+
+std::map<int, Registered>& registered() {
+  static std::map<int, Registered> functions;
   return functions;
 }
 
@@ -23,9 +28,16 @@ void add_dialog_page(std::vector<DialogPage>& pages, std::string name, std::vect
   pages.push_back({std::move(name), std::move(controls)});
 }
 
-void register_dialog_pages(int dialog_id, DialogPagesFunction pages) { page_functions()[dialog_id] = pages; }
+void register_dialog_pages(int dialog_id, DialogPagesFunction pages, DialogCaptionsFunction captions) {
+  registered()[dialog_id] = {pages, captions};
+}
 
 std::vector<DialogPage> dialog_pages(int dialog_id) {
-  auto it = page_functions().find(dialog_id);
-  return it == page_functions().end() || !it->second ? std::vector<DialogPage>{} : it->second();
+  auto it = registered().find(dialog_id);
+  return it == registered().end() || !it->second.pages ? std::vector<DialogPage>{} : it->second.pages();
+}
+
+void set_dialog_page_captions(int dialog_id, plat::Hwnd dialog) {
+  auto it = registered().find(dialog_id);
+  if (it != registered().end() && it->second.captions) it->second.captions(dialog);
 }

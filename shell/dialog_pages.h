@@ -7,16 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/types.h"
+
 struct DialogPage {
   std::string name;           // what the screen shows, for messages
   std::vector<int> controls;  // every control shown, the always-shown ones too
 };
 using DialogPagesFunction = std::vector<DialogPage> (*)();
+// Writes the captions the screen gives the dialog's controls when it opens it.
+using DialogCaptionsFunction = void (*)(plat::Hwnd dialog);
 
 // Adds a page unless an earlier one shows the same controls.
 void add_dialog_page(std::vector<DialogPage>& pages, std::string name, std::vector<int> controls);
 
 // A later registration of the same dialog takes the place of the earlier.
-void register_dialog_pages(int dialog_id, DialogPagesFunction pages);
+void register_dialog_pages(int dialog_id, DialogPagesFunction pages, DialogCaptionsFunction captions = nullptr);
 // The dialog's pages; empty for a dialog that shows all its controls at once.
 std::vector<DialogPage> dialog_pages(int dialog_id);
+// The screen's captions on a dialog of the template; nothing when it registered none.
+void set_dialog_page_captions(int dialog_id, plat::Hwnd dialog);

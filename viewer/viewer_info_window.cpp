@@ -293,6 +293,19 @@ const char* type_name(const GameUnit& unit) {
   return unit.m_type_rec && unit.m_type_rec->long_name ? unit.m_type_rec->long_name : "";
 }
 
+// The captions of one twin's controls.
+void set_info_twin_captions(Hwnd w) {
+  static const std::pair<int, int> kTexts[] = {{1244, 361}, {1245, 358}, {1246, 359}, {1247, 360}, {1251, 362},
+                                               {1249, 363}, {1226, 357}, {1239, 425}, {1261, 426}, {1373, 426},
+                                               {1262, 424}, {1338, 322}};
+  for (const auto& [id, text] : kTexts) set_dialog_item_text(w, id, unit_text(text));
+  static const std::pair<int, const char*> kWords[] = {
+      {1314, "Help"},      {1337, "Number to build:"}, {1336, "1"},       {1625, "Your Data"},
+      {1429, "RD:"},       {1633, "Score:"},           {1619, "Other Players"}, {1621, "Treaties"},
+      {1375, "Under\r\nConst"}, {1304, "Command Queue"}};
+  for (const auto& [id, text] : kWords) set_dialog_item_text(w, id, text);
+}
+
 }  // namespace
 
 std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit) {
@@ -326,7 +339,7 @@ std::vector<DialogPage> info_pages() {
 void register_viewer_info_templates() {
   register_dialog_template(&kInfoDocked);
   register_dialog_template(&kInfoFloating);
-  for (int id : {kInfoDocked.id, kInfoFloating.id}) register_dialog_pages(id, info_pages);
+  for (int id : {kInfoDocked.id, kInfoFloating.id}) register_dialog_pages(id, info_pages, set_info_twin_captions);
 }
 
 void GameViewerClient::create_info_windows() {
@@ -368,15 +381,8 @@ void GameViewerClient::create_info_windows() {
 }
 
 void GameViewerClient::set_info_captions() {
-  static const std::pair<int, int> kTexts[] = {{1244, 361}, {1245, 358}, {1246, 359}, {1247, 360}, {1251, 362},
-                                               {1249, 363}, {1226, 357}, {1239, 425}, {1261, 426}, {1373, 426},
-                                               {1262, 424}, {1338, 322}};
-  for (const auto& [id, text] : kTexts) set_info_text(id, unit_text(text));
-  static const std::pair<int, const char*> kWords[] = {
-      {1314, "Help"},      {1337, "Number to build:"}, {1336, "1"},       {1625, "Your Data"},
-      {1429, "RD:"},       {1633, "Score:"},           {1619, "Other Players"}, {1621, "Treaties"},
-      {1375, "Under\r\nConst"}, {1304, "Command Queue"}};
-  for (const auto& [id, text] : kWords) set_info_text(id, text);
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w) set_info_twin_captions(w);
   // The list heads, figures and row pictures wear the list font.
   static const int kListFontRanges[][2] = {{1253, 1254}, {1256, 1256}, {1261, 1270}, {1279, 1294}, {1336, 1338},
                                            {1366, 1366}, {1368, 1368}, {1373, 1373}, {1375, 1383}};

@@ -121,7 +121,8 @@ TEST_F(EveryDialog, EachBuildsLaysOutAndRenders) {
     const std::string png = join_path(folder, name + ".png");
     EXPECT_TRUE(save_window_png(parent ? parent : d, png));
     EXPECT_TRUE(path_exists(png));
-    // Each page as its screen shows it: only its controls.
+    // Each page as its screen shows it: only its controls, with their captions.
+    set_dialog_page_captions(t->id, d);
     for (std::size_t n = 0; n < pages.size(); ++n) {
       SCOPED_TRACE("page " + std::to_string(n + 1) + " (" + pages[n].name + ")");
       for (Hwnd c : child_windows(d)) show_window(c, SW_HIDE);
