@@ -62,8 +62,7 @@ int placement_level_of(const UnitType* type) {
   return LEVEL_GROUND;
 }
 
-void MapEditor::set_tool_panel_texts() {
-  Hwnd d = m_tool_panel;
+void set_tool_panel_captions(Hwnd d) {
   static const std::pair<int, const char*> texts[] = {
       {IDC_TP_HIDE, "Hide"}, {IDC_TP_TERRAIN_DB_LABEL, "Terrain Database"}, {IDC_TP_UNIT_DB_LABEL, "Unit Database"},
       {IDC_TP_SET_UNIT_DB, "(set unit database)"}, {IDC_TP_TERRAIN_GROUP, "Terrain"}, {IDC_TP_NEUTRALS, "Neutrals"},
@@ -90,6 +89,11 @@ void MapEditor::set_tool_panel_texts() {
     set_dialog_item_text(d, b.neutral, b.text);
     set_dialog_item_text(d, b.player, b.text);
   }
+}
+
+void MapEditor::set_tool_panel_texts() {
+  Hwnd d = m_tool_panel;
+  set_tool_panel_captions(d);
   g_resource_guard = true;
   set_dialog_item_int(d, IDC_TP_RESOURCE, m_doc.m_default_resource);
   g_resource_guard = false;

@@ -12,6 +12,7 @@
 #include "platform/gui/window.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/layout_manager.h"
@@ -38,13 +39,13 @@ constexpr unsigned kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 
 // One area box: group, whole map, two corner groups, show; ids in the order of the box's table.
 #define TP_AREA_BOX(group, whole, ulg, ulxl, ulx, ulyl, uly, ulp, lrg, lrxl, lrx, lryl, lry, lrp, show, show_x, show_w) \
-  {"Button", group, 14, 3, 101, 94, BS_GROUPBOX, ""}, {"Button", whole, 21, 13, 87, 10, kButton, ""},              \
-  {"Button", ulg, 17, 25, 46, 57, BS_GROUPBOX, ""}, {"Static", ulxl, 20, 38, 18, 8, SS_LEFT, ""},                  \
-  {"Edit", ulx, 40, 36, 20, 12, kDigits, ""}, {"Static", ulyl, 20, 53, 18, 8, SS_LEFT, ""},                        \
-  {"Edit", uly, 40, 51, 20, 12, kDigits, ""}, {"Button", ulp, 20, 66, 41, 10, kButton, ""},                        \
-  {"Button", lrg, 66, 25, 46, 57, BS_GROUPBOX, ""}, {"Static", lrxl, 69, 38, 18, 8, SS_LEFT, ""},                  \
-  {"Edit", lrx, 89, 36, 20, 12, kText, ""}, {"Static", lryl, 69, 53, 18, 8, SS_LEFT, ""},                          \
-  {"Edit", lry, 89, 51, 20, 12, kText, ""}, {"Button", lrp, 68, 66, 41, 10, kButton, ""},                          \
+  {"Button", group, 10, 3, 106, 94, BS_GROUPBOX, ""}, {"Button", whole, 21, 13, 87, 10, kButton, ""},             \
+  {"Button", ulg, 13, 25, 50, 57, BS_GROUPBOX, ""}, {"Static", ulxl, 17, 38, 18, 8, SS_LEFT, ""},                  \
+  {"Edit", ulx, 39, 36, 20, 12, kDigits, ""}, {"Static", ulyl, 17, 53, 18, 8, SS_LEFT, ""},                        \
+  {"Edit", uly, 39, 51, 20, 12, kDigits, ""}, {"Button", ulp, 17, 66, 43, 10, kButton, ""},                        \
+  {"Button", lrg, 65, 25, 50, 57, BS_GROUPBOX, ""}, {"Static", lrxl, 69, 38, 18, 8, SS_LEFT, ""},                  \
+  {"Edit", lrx, 91, 36, 20, 12, kText, ""}, {"Static", lryl, 69, 53, 18, 8, SS_LEFT, ""},                          \
+  {"Edit", lry, 91, 51, 20, 12, kText, ""}, {"Button", lrp, 69, 66, 43, 10, kButton, ""},                          \
   {"Button", show, show_x, 84, show_w, 10, kButton, ""}
 
 constexpr DialogControl kToolControls[] = {
@@ -174,7 +175,27 @@ Himagelist make_tab_images() {
 
 }  // namespace
 
-void register_tool_panel_template() { register_dialog_template(&kToolTemplate); }
+namespace {
+
+// The open panel on each of its four tabs.
+std::vector<DialogPage> tool_panel_pages() {
+  static const char* const kNames[] = {"terrain", "players", "terrain box", "units box"};
+  std::vector<DialogPage> pages;
+  for (int tab = 0; tab < 4; ++tab) {
+    std::vector<int> ids;
+    for (const DialogControl& c : kToolControls)
+      if (control_on_tab(c.id, tab)) ids.push_back(c.id);
+    add_dialog_page(pages, kNames[tab], std::move(ids));
+  }
+  return pages;
+}
+
+}  // namespace
+
+void register_tool_panel_template() {
+  register_dialog_template(&kToolTemplate);
+  register_dialog_pages(IDD_TOOL_PANEL, tool_panel_pages, set_tool_panel_captions);
+}
 
 LResult tool_panel_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   return g_map_editor ? g_map_editor->tool_panel_proc(d, msg, wp, lp) : 0;

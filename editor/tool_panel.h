@@ -45,6 +45,8 @@ enum ToolPanelControl : int {
 };
 
 void register_tool_panel_template();
+// The captions of the panel's controls, written when it is made.
+void set_tool_panel_captions(plat::Hwnd d);
 plat::LResult tool_panel_dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 // The panel's width (also the map view's right margin).
 int tool_panel_width();

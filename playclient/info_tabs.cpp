@@ -2,11 +2,17 @@
 // whose unit, which parameter control shows for which order panel, and the
 // two twin templates that carry every control of every tab.
 #include <initializer_list>
+#include <utility>
+#include <string>
 #include <vector>
 
 #include "playclient/info_window.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/window.h"
 #include "platform/gui/messages.h"
+#include "shell/dialog_pages.h"
+#include "shell/info_tab_strip.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -300,12 +306,56 @@ DialogTemplate g_floating{IDD_INFO_FLOATING, 200, 338, "MS Sans Serif", 8,
 const ControlVisibilityRow* control_visibility_table() { return kVisibility; }
 const OrderPanelRow* order_panel_table() { return kPanels; }
 
+void set_info_window_captions(Hwnd twin) {
+  static const std::pair<int, int> kTexts[] = {{1226, 357}, {1243, 310}, {1252, 296}, {1239, 425},
+                                               {1244, 361}, {1245, 358}, {1246, 359}, {1247, 360},
+                                               {1251, 362}, {1249, 363}, {1261, 426}, {1262, 424},
+                                               {1338, 322}, {1373, 426}};
+  for (const auto& [id, text] : kTexts) set_dialog_item_text(twin, id, unit_text(text));
+  set_dialog_item_text(twin, 1336, "1");
+}
+
+namespace {
+
+// Each tab for no unit, the player's own unit and another player's, at its
+// fullest: every list row, Save and Cancel of pending edits (on every tab the
+// row allows), and on the Orders tab of an own unit each order panel.
+std::vector<DialogPage> info_window_pages() {
+  std::vector<DialogPage> pages;
+  static const char* const kWhose[] = {"no unit", "own unit", "another player's unit"};
+  for (int tab = -1; tab < kInfoTabCount; ++tab)
+    for (int whose = 0; whose < 3; ++whose) {
+      std::vector<int> ids;
+      for (const ControlVisibilityRow* r = kVisibility; r->id >= 0; ++r) {
+        const bool visible = tab == -1 ? r->no_tab == S : whose == 0 || (whose == 1 ? r->own : r->foreign);
+        const bool pending_edit = r->id == 1243 || r->id == 1252;
+        if (visible && ((tab == -1 ? r->no_tab : r->tab[tab]) == S || pending_edit)) ids.push_back(r->id);
+      }
+      const std::string name = std::string(info_tab_name(tab)) + ", " + kWhose[whose];
+      if (tab != INFO_TAB_ORDERS || whose != 1) {
+        add_dialog_page(pages, name, std::move(ids));
+        continue;
+      }
+      for (int kind = 0; kind < 12; ++kind) {
+        std::vector<int> with_panel = ids;
+        for (const OrderPanelRow* r = kPanels; r->id >= 0; ++r)
+          if (r->panel[kind]) with_panel.push_back(r->id);
+        add_dialog_page(pages, name + ", order panel " + std::to_string(kind), std::move(with_panel));
+      }
+    }
+  return pages;
+}
+
+}  // namespace
+
 void register_info_window_templates() {
   build_controls();
   g_docked.controls = controls();
   g_floating.controls = controls();
   register_dialog_template(&g_docked);
   register_dialog_template(&g_floating);
+  register_dialog_pages(IDD_INFO_DOCKED, info_window_pages, set_info_window_captions);
+  register_dialog_pages(IDD_INFO_FLOATING, info_window_pages, set_info_window_captions);
 }
 
 int move_command_direction(int id, bool& force, bool& fast) {

@@ -363,14 +363,8 @@ void InfoWindow::set_up_info_tabs(Hwnd twin) {
 }
 
 void InfoWindow::set_info_captions() {
-  set_info_text(1226, unit_text(357));
-  set_info_text(1243, unit_text(310));
-  set_info_text(1252, unit_text(296));
-  set_info_text(1239, unit_text(425));
-  static const std::pair<int, int> kTexts[] = {{1244, 361}, {1245, 358}, {1246, 359}, {1247, 360}, {1251, 362},
-                                               {1249, 363}, {1261, 426}, {1262, 424}, {1338, 322}, {1373, 426}};
-  for (const auto& [id, text] : kTexts) set_info_text(id, unit_text(text));
-  set_info_text(1336, "1");
+  for (Hwnd t : {m_docked, m_floating})
+    if (t) set_info_window_captions(t);
   // The production and construction figures and the unit list read in the
   // information font, the kind box in the list font.
   static const int kInfoFontRanges[][2] = {{1253, 1254}, {1256, 1256}, {1261, 1270}, {1279, 1294}, {1335, 1338},
@@ -885,9 +879,7 @@ void InfoWindow::select_info_tab(int t) {
     if (Hwnd tab = dialog_item(twin, 1234)) tab_set_cur_sel(tab, t);
   update_tab_images();
   if (t == INFO_TAB_UNIT_LIST && g_main_window) set_timer(g_main_window, TIMER_TREE_WHITE, 10);
-  static const char* const kTitles[] = {"Terrain", "Weather", "Unit List", "Unit Info", "Others",
-                                        "Production", "Construction", "Orders", "Action"};
-  set_info_text(1233, t >= 0 ? kTitles[t] : "");
+  set_info_text(1233, t >= 0 ? info_tab_name(t) : "");
 }
 
 void InfoWindow::show_order_panel_controls() {

@@ -74,6 +74,8 @@ int move_command_direction(int id, bool& force, bool& fast);
 int info_help_topic(int tab);
 
 void register_info_window_templates();
+// The captions of one twin's controls, written when the twins are made.
+void set_info_window_captions(plat::Hwnd twin);
 
 // The unit list 1335 (Name, Type, Loc), shared by the Orders tab and the order
 // point editor: rows carry unit ids; a click on a column flips its order.

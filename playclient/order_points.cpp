@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Source/command.h"
 #include "Source/commands.h"
@@ -20,6 +22,7 @@
 #include "settings/unit_type.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/list_utils.h"
@@ -332,7 +335,34 @@ OrderPointEditor::OrderPointEditor(GamePlayClient& c, int32_t point_id) : client
 
 OrderPointEditor::~OrderPointEditor() { delete_bitmap_map(arrows); }
 
-void register_order_point_editor_template() { register_dialog_template(&kTemplate); }
+namespace {
+
+// The editor with no parameter panel and with each panel, beside the controls
+// that are always up.
+std::vector<DialogPage> order_point_editor_pages() {
+  const std::vector<int>& panel_ids = all_order_panel_controls();
+  std::vector<int> always;
+  for (const DialogControl& c : kControls)
+    if (std::find(panel_ids.begin(), panel_ids.end(), c.id) == panel_ids.end()) always.push_back(c.id);
+  static const std::pair<OrderPanel, const char*> kPanels[] = {
+      {PANEL_NONE, "no panel"}, {PANEL_PRODUCTION, "production"}, {PANEL_CONSTRUCTION, "construction"},
+      {PANEL_CARGO, "cargo"},   {PANEL_TARGET, "target"},         {PANEL_PATH, "path"},
+      {PANEL_MOVE, "move"},     {PANEL_VALUE, "value"},           {PANEL_BASED_PATROL, "based patrol"}};
+  std::vector<DialogPage> pages;
+  for (const auto& [panel, name] : kPanels) {
+    std::vector<int> ids = always;
+    for (int id : order_panel_controls(panel)) ids.push_back(id);
+    add_dialog_page(pages, name, std::move(ids));
+  }
+  return pages;
+}
+
+}  // namespace
+
+void register_order_point_editor_template() {
+  register_dialog_template(&kTemplate);
+  register_dialog_pages(IDD_ORDER_POINT_EDITOR, order_point_editor_pages);
+}
 
 OrderPointEditor* find_order_point_editor(int32_t id) {
   auto it = g_editors.find(id);

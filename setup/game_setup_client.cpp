@@ -37,6 +37,7 @@
 #include "setup/pbem_windows.h"
 #include "setup/remote_connect.h"
 #include "setup/screen_templates.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/list_utils.h"
@@ -57,6 +58,10 @@ GameSetupClient* g_setup = nullptr;
 constexpr unsigned TIMER_REPAINT = 1020;
 constexpr unsigned kRuleClickTimer = 1;
 const std::vector<int> kAlwaysVisible = {1007, 1008, 1009, 1212};
+// The Units page's check boxes, one per shown unit row, and their scroll bar.
+constexpr int kFirstUnitBox = 1010;
+constexpr int kUnitBoxes = 10;
+constexpr int kUnitScrollBar = 1023;
 
 struct NamedColumn {
   const char* text;
@@ -179,6 +184,33 @@ std::vector<int> setup_page_controls(int tab_text, int style, int sub_page) {
     case 97: v = {2486, 2487, 2935, 2459, 2490, 1939, 2491, 2488, 2489}; break;
   }
   return v;
+}
+
+std::vector<DialogPage> setup_dialog_pages() {
+  std::vector<DialogPage> pages;
+  auto add = [&](std::string name, std::vector<int> ids) {
+    ids.insert(ids.begin(), kAlwaysVisible.begin(), kAlwaysVisible.end());
+    pages.push_back({std::move(name), std::move(ids)});
+  };
+  for (int text : setup_tab_table()) {
+    const std::string tab = setup_text(text);
+    if (text == 89) {
+      for (int sub : {86, 87, 88}) add(tab + ": " + setup_text(sub), setup_page_controls(text, 1, sub));
+    } else if (text == 82) {
+      for (int sub : {98, 99, 100}) add(std::string(setup_text(83)) + ": " + setup_text(sub), setup_page_controls(text, 1, sub));
+      add(setup_text(84), setup_page_controls(text, 2, 0));
+      add(setup_text(85), setup_page_controls(text, 3, 0));
+    } else if (text == 95) {
+      // As many unit rows as the page shows, with the scroll bar of a longer list.
+      std::vector<int> ids = setup_page_controls(text, 1, 0);
+      for (int i = 0; i < kUnitBoxes; ++i) ids.push_back(kFirstUnitBox + i);
+      ids.push_back(kUnitScrollBar);
+      add(tab, ids);
+    } else {
+      add(tab, setup_page_controls(text, 1, 0));
+    }
+  }
+  return pages;
 }
 
 namespace {
@@ -319,6 +351,39 @@ int GameSetupClient::activate() {
   return m_dialog ? 0 : 1;
 }
 
+void set_setup_captions(Hwnd d) {
+  for (const DialogControl& c : find_dialog_template(IDD_GAME_SETUP)->controls)
+    if (int text = setup_caption_id(c.id)) set_dialog_item_text(d, c.id, setup_text(text));
+  const std::pair<int, const char*> fixed[] = {
+      {1952, "None"}, {1953, "Global"}, {1954, "Systems"}, {2459, "Page"}, {1955, "Weather Rules"},
+      {1489, "Game Clocks"}, {1491, "Use Clocks"}, {1490, "Secs Per Player"}, {1492, "Secs Per Unit"},
+      {1495, "Turn 1"}, {1497, "Notify"}, {1499, "Carry Over Unused Time"}, {2343, "Percent Controlled"},
+      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Spec:"},
+      {2486, "Server List"}, {2490, "Title (up to 50 characters"}, {2491, "Description (up to 200 characters)"},
+      {2489, "Start Advertising"}};
+  set_dialog_item_text(d, 1007, setup_text(80));
+  set_dialog_item_text(d, 1026, setup_text(102));
+  set_dialog_item_text(d, 1028, setup_text(103));
+  for (const auto& [id, text] : fixed) set_dialog_item_text(d, id, text);
+  // The group boxes of the victory conditions carry their switch's caption.
+  const std::pair<int, int> groups[] = {{2388, 2389}, {1056, 1052}, {2342, 2338}, {1082, 1083}, {1081, 1078},
+                                        {1118, 1174}, {1077, 1074}, {1051, 1047}, {1057, 1058}, {2386, 2387},
+                                        {1062, 1059}, {1073, 1071}, {1089, 1090}, {1100, 1102}, {1101, 1103},
+                                        {1070, 1068}, {1109, 1106}};
+  for (const auto& [group, check] : groups) set_dialog_item_text(d, group, "");
+  set_dialog_item_text(d, 1936, "");
+  char note[400];
+  const int largest = get_int_property(98) > 0 ? get_int_property(98) : 200;
+  std::snprintf(note, sizeof note,
+                "The Scroll bars will only make\r\nmaps up to %d x %d.\r\n\r\nYou must enter the width\r\n and height "
+                "by hand if\r\nyou desire a larger map.",
+                largest, largest);
+  set_dialog_item_text(d, 1603, note);
+  set_dialog_item_text(d, 2337,
+                       "\r\nThese options are only needed if you\r\nintend to use a different World Building\r\nDLL or "
+                       "Terrain Database for the game\r\nthan the built-in ones.\r\n\r\nSee the manual for more details.");
+}
+
 int GameSetupClient::tab_position(int text_id) const {
   for (int i = 0; i < static_cast<int>(m_tabs.size()); ++i)
     if (m_tabs[i] == text_id) return i;
@@ -368,39 +433,9 @@ void GameSetupClient::init_dialog(Hwnd d) {
   edit_set_limit(dialog_item(d, 1939), 50);
   edit_set_limit(dialog_item(d, 2488), 200);
 
-  // Captions.
-  for (int id : ids)
-    if (int text = setup_caption_id(id)) set_dialog_item_text(d, id, setup_text(text));
-  const std::pair<int, const char*> fixed[] = {
-      {1952, "None"}, {1953, "Global"}, {1954, "Systems"}, {2459, "Page"}, {1955, "Weather Rules"},
-      {1489, "Game Clocks"}, {1491, "Use Clocks"}, {1490, "Secs Per Player"}, {1492, "Secs Per Unit"},
-      {1495, "Turn 1"}, {1497, "Notify"}, {1499, "Carry Over Unused Time"}, {2343, "Percent Controlled"},
-      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Spec:"},
-      {2486, "Server List"}, {2490, "Title (up to 50 characters"}, {2491, "Description (up to 200 characters)"},
-      {2489, "Start Advertising"}};
-  set_dialog_item_text(d, 1007, setup_text(80));
-  set_dialog_item_text(d, 1026, setup_text(102));
-  set_dialog_item_text(d, 1028, setup_text(103));
-  for (const auto& [id, text] : fixed) set_dialog_item_text(d, id, text);
-  // The group boxes of the victory conditions carry their switch's caption.
-  const std::pair<int, int> groups[] = {{2388, 2389}, {1056, 1052}, {2342, 2338}, {1082, 1083}, {1081, 1078},
-                                        {1118, 1174}, {1077, 1074}, {1051, 1047}, {1057, 1058}, {2386, 2387},
-                                        {1062, 1059}, {1073, 1071}, {1089, 1090}, {1100, 1102}, {1101, 1103},
-                                        {1070, 1068}, {1109, 1106}};
-  for (const auto& [group, check] : groups) set_dialog_item_text(d, group, "");
-  set_dialog_item_text(d, 1936, "");
+  set_setup_captions(d);
   set_dialog_item_text(d, 1939, get_string_property(PROP_CONN_TITLE) ? get_string_property(PROP_CONN_TITLE) : "");
   set_dialog_item_text(d, 2488, get_string_property(PROP_CONN_DESC) ? get_string_property(PROP_CONN_DESC) : "");
-  char note[400];
-  const int largest = get_int_property(98) > 0 ? get_int_property(98) : 200;
-  std::snprintf(note, sizeof note,
-                "The Scroll bars will only make\r\nmaps up to %d x %d.\r\n\r\nYou must enter the width\r\n and height "
-                "by hand if\r\nyou desire a larger map.",
-                largest, largest);
-  set_dialog_item_text(d, 1603, note);
-  set_dialog_item_text(d, 2337,
-                       "\r\nThese options are only needed if you\r\nintend to use a different World Building\r\nDLL or "
-                       "Terrain Database for the game\r\nthan the built-in ones.\r\n\r\nSee the manual for more details.");
   set_dialog_item_text(d, 1452, std::to_string(get_int_property(PROP_CONN_ACCEPT_NUM)));
   set_dialog_item_text(d, 1459, std::to_string(config().m_accept_port));
   // The game password is shown masked only (the edit is a password field).
@@ -857,7 +892,7 @@ void GameSetupClient::fill_unit_rows(const std::vector<BasicId>& excluded) {
     row->included = !t->basic_id.IsIn(excluded);
     m_unit_rows.push_back(std::move(row));
   }
-  m_visible_unit_rows = std::min<int>(10, static_cast<int>(m_unit_rows.size()));
+  m_visible_unit_rows = std::min<int>(kUnitBoxes, static_cast<int>(m_unit_rows.size()));
   m_first_unit_row = 0;
   if (!m_dialog) return;
   set_dialog_item_text(m_dialog, 1027, db.db_name ? db.db_name : "");
@@ -876,18 +911,18 @@ void GameSetupClient::show_unit_rows() {
                            ? to_crlf_text(m_unit_rows[m_unit_choice]->value.c_str(), 10000)
                            : "");
   m_filling = true;
-  for (int i = 0; i < 10; ++i) {
-    Hwnd box = dialog_item(m_dialog, 1010 + i);
+  for (int i = 0; i < kUnitBoxes; ++i) {
+    Hwnd box = dialog_item(m_dialog, kFirstUnitBox + i);
     const int row = m_first_unit_row + i;
     if (i < m_visible_unit_rows && row < static_cast<int>(m_unit_rows.size())) {
       set_window_text(box, m_unit_rows[row]->text);
       button_set_check(box, m_unit_rows[row]->included ? 1 : 0);
-      if (units_tab) show_controls({1010 + i});
+      if (units_tab) show_controls({kFirstUnitBox + i});
     } else
       show_window(box, SW_HIDE);
   }
-  Hwnd bar = dialog_item(m_dialog, 1023);
-  if (m_unit_rows.size() <= 10)
+  Hwnd bar = dialog_item(m_dialog, kUnitScrollBar);
+  if (static_cast<int>(m_unit_rows.size()) <= kUnitBoxes)
     show_window(bar, SW_HIDE);
   else {
     ScrollInfo si;
@@ -896,7 +931,7 @@ void GameSetupClient::show_unit_rows() {
     si.page = m_visible_unit_rows;
     si.pos = m_first_unit_row;
     scroll_set_info(bar, si);
-    if (units_tab) show_controls({1023});
+    if (units_tab) show_controls({kUnitScrollBar});
   }
   m_filling = false;
 }

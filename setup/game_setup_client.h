@@ -15,6 +15,7 @@
 #include "setup/lobby_host.h"
 #include "setup/setup_lists.h"
 #include "shell/client_base.h"
+#include "shell/dialog_pages.h"
 
 class GameController;
 class LayoutManager;
@@ -173,6 +174,10 @@ class GameSetupClient : public ClientBase, public LobbyHost {
 // The tabs, in order, and the controls each page shows.
 const std::vector<int>& setup_tab_table();
 std::vector<int> setup_page_controls(int tab_text, int style, int sub_page);
+// Every page of the dialog as it can be shown, for the layout checks.
+std::vector<DialogPage> setup_dialog_pages();
+// The captions of dialog 108's controls, set when it opens.
+void set_setup_captions(plat::Hwnd d);
 
 // The seat list's order of two seats by a column: negative, 0 or positive.
 int seat_order(const PlayerConfig& a, const PlayerConfig& b, int column);

@@ -33,6 +33,7 @@
 #include "setup/lobby_host.h"
 #include "setup/setup_lists.h"
 #include "shell/app_messages.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/layout_manager.h"
 #include "shell/list_utils.h"
@@ -109,6 +110,15 @@ const DialogTemplate& remote_template() {
 
 void show_ids(Hwnd d, const int* ids, int command) {
   for (const int* id = ids; *id >= 0; ++id) show_window(dialog_item(d, *id), command);
+}
+
+void set_remote_connect_captions(Hwnd d) {
+  const std::pair<int, const char*> captions[] = {
+      {2321, "Connection Info"}, {2325, "Player Info"}, {1451, "Player Name"}, {1450, "Password"},
+      {1445, "Enter Host's IP Address"}, {1453, "Port"}, {1455, "GPwd"}, {1243, "Connect"},
+      {2324, "Refresh"}, {2492, "Service Hosts"}, {2459, "Page"}, {2527, "Chat"}, {2494, ""}};
+  for (const auto& [id, text] : captions) set_dialog_item_text(d, id, text);
+  set_dialog_item_text(d, 1447, "\r\nNot Connected");
 }
 
 std::string folder_setting(int property) {
@@ -195,12 +205,7 @@ void RemoteSetupClient::init_dialog(Hwnd d) {
     const Rect r = client_rect(g_main_window);
     move_window(d, 0, 0, r.width(), r.height());
   }
-  const std::pair<int, const char*> captions[] = {
-      {2321, "Connection Info"}, {2325, "Player Info"}, {1451, "Player Name"}, {1450, "Password"},
-      {1445, "Enter Host's IP Address"}, {1453, "Port"}, {1455, "GPwd"}, {1243, "Connect"},
-      {2324, "Refresh"}, {2492, "Service Hosts"}, {2459, "Page"}, {2527, "Chat"}, {2494, ""}};
-  for (const auto& [id, text] : captions) set_dialog_item_text(d, id, text);
-  set_dialog_item_text(d, 1447, "\r\nNot Connected");
+  set_remote_connect_captions(d);
   // The service hosts: every one is scanned unless the player deselects it.
   if (fill_service_host_lists(d, 2493, 2935) > 0) list_box_set_sel(dialog_item(d, 2493), -1, true);
   subclass_chat_entry(dialog_item(d, 1465));
@@ -843,8 +848,23 @@ void RemoteSetupClient::ping_loop(const std::atomic<bool>& stop) {
 
 // ---- wiring
 
+namespace {
+
+// The connection page before the login, the lobby after it.
+std::vector<DialogPage> remote_connect_pages() {
+  auto page = [](const char* name, const int* ids) {
+    DialogPage p{name, {}};
+    for (const int* id = ids; *id >= 0; ++id) p.controls.push_back(*id);
+    return p;
+  };
+  return {page("Connection", kConnectionGroup), page("Lobby", kChatGroup)};
+}
+
+}  // namespace
+
 void register_remote_connect_template() {
   if (!find_dialog_template(IDD_REMOTE_CONNECT)) register_dialog_template(&remote_template());
+  register_dialog_pages(IDD_REMOTE_CONNECT, remote_connect_pages, set_remote_connect_captions);
 }
 
 ClientBase* make_remote_connect_screen() {

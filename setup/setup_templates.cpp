@@ -45,24 +45,29 @@ struct Builder {
   void combo(int id, int x, int y, int w) {
     add("ComboBox", id, x, y, w, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
   }
-  // A victory-condition group: a box, its switch and rows of a label and a number.
+  // A victory-condition group: a box, its switch and rows of a label and a
+  // number; a drop-down list, taller than a number, takes a taller row.
   struct Row {
     int label, control;
   };
   int vc_group(int group_id, int check_id, int x, int y, std::initializer_list<Row> rows, int combo_row = -1) {
     const int w = 126;
-    const int h = 24 + static_cast<int>(rows.size()) * 13 + (rows.size() ? 3 : 0);
+    int h = 24;
+    for (int k = 0; k < static_cast<int>(rows.size()); ++k) h += k == combo_row ? 16 : 13;
+    if (rows.size()) h += 3;
     group(group_id, x, y, w, h);
     check(check_id, x + 6, y + 10, w - 12);
     int k = 0;
+    int ry = y + 24;
     for (const Row& r : rows) {
-      const int ry = y + 24 + k * 13;
       if (k == combo_row) {
-        label(r.label, x + 6, ry + 2, 52);
+        label(r.label, x + 6, ry + 3, 52);
         combo(r.control, x + 60, ry, w - 66);
+        ry += 16;
       } else {
         label(r.label, x + 6, ry + 2, w - 50);
         number(r.control, x + w - 42, ry, 36);
+        ry += 13;
       }
       ++k;
     }
@@ -287,6 +292,7 @@ const DialogTemplate& player_template() {
 
 void register_setup_dialog_templates() {
   register_dialog_template(&setup_template());
+  register_dialog_pages(IDD_GAME_SETUP, setup_dialog_pages, set_setup_captions);
   register_dialog_template(&player_template());
   register_ready_to_send_template();
   register_remote_connect_template();

@@ -16,6 +16,8 @@ const char* const kTabNames[kInfoTabItems] = {"Terrain", "Weather", "Unit List",
 
 }  // namespace
 
+const char* info_tab_name(int tab) { return tab >= 0 && tab < kInfoTabItems ? kTabNames[tab] : "No Tab"; }
+
 Himagelist load_info_tab_images() {
   Himagelist images = image_list_create(12, 48);
   if (Hgdi strip = load_bitmap_file(get_string_property(PROP_INFOTAB_BMP))) {

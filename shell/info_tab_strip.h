@@ -6,6 +6,8 @@
 
 inline constexpr int kInfoTabItems = 9;
 
+// The name of tab n, "No Tab" for -1.
+const char* info_tab_name(int tab);
 // The tab pictures (12 by 48) of the installation's picture file; an empty
 // list when the file is missing.
 plat::Himagelist load_info_tab_images();

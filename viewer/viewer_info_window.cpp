@@ -16,6 +16,7 @@
 #include "settings/property_store.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/info_tab_strip.h"
@@ -236,16 +237,16 @@ constexpr DialogControl kInfoControls[] = {
     {"Static", 1961, L, 56, W, 10, SS_LEFT, ""},
     {"Button", 1962, L, 70, W, 110, BS_GROUPBOX, "Forecasts"},
     {"ListBox", 1963, L + 6, 82, W - 12, 92, WS_VSCROLL, ""},
-    // Others
-    {"ComboBox", 1339, L, 18, W, 80, CBS_DROPDOWNLIST | WS_VSCROLL, ""},
-    {"Static", 1625, L, 36, W, 10, SS_LEFT, "Your Data"},
-    {"Static", 1429, L, 50, 30, 10, SS_LEFT, "RD:"},
-    {"Static", 1430, L + 34, 50, 50, 10, SS_LEFT, ""},
-    {"Static", 1633, L + 88, 50, 30, 10, SS_LEFT, "Score:"},
-    {"Static", 1634, L + 122, 50, 50, 10, SS_LEFT, ""},
-    {"Static", 1619, L, 66, 84, 10, SS_LEFT, "Other Players"},
-    {"Static", 1621, L + 90, 66, 84, 10, SS_LEFT, "Treaties"},
-    {"ListBox", 1632, L, 78, W, 120, WS_VSCROLL, ""},
+    // Others, below the shown unit's picture and name
+    {"ComboBox", 1339, L, 58, W, 80, CBS_DROPDOWNLIST | WS_VSCROLL, ""},
+    {"Static", 1625, L, 76, W, 10, SS_LEFT, "Your Data"},
+    {"Static", 1429, L, 90, 30, 10, SS_LEFT, "RD:"},
+    {"Static", 1430, L + 34, 90, 50, 10, SS_LEFT, ""},
+    {"Static", 1633, L + 88, 90, 30, 10, SS_LEFT, "Score:"},
+    {"Static", 1634, L + 122, 90, 50, 10, SS_LEFT, ""},
+    {"Static", 1619, L, 106, 84, 10, SS_LEFT, "Other Players"},
+    {"Static", 1621, L + 90, 106, 84, 10, SS_LEFT, "Treaties"},
+    {"ListBox", 1632, L, 118, W, 120, WS_VSCROLL, ""},
     // Orders
     {"Static", 1304, L, 18, W, 10, SS_LEFT, "Command Queue"},
     {"ListBox", 1295, L, 30, W, 200, WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, ""},
@@ -292,6 +293,19 @@ const char* type_name(const GameUnit& unit) {
   return unit.m_type_rec && unit.m_type_rec->long_name ? unit.m_type_rec->long_name : "";
 }
 
+// The captions of one twin's controls.
+void set_info_twin_captions(Hwnd w) {
+  static const std::pair<int, int> kTexts[] = {{1244, 361}, {1245, 358}, {1246, 359}, {1247, 360}, {1251, 362},
+                                               {1249, 363}, {1226, 357}, {1239, 425}, {1261, 426}, {1373, 426},
+                                               {1262, 424}, {1338, 322}};
+  for (const auto& [id, text] : kTexts) set_dialog_item_text(w, id, unit_text(text));
+  static const std::pair<int, const char*> kWords[] = {
+      {1314, "Help"},      {1337, "Number to build:"}, {1336, "1"},       {1625, "Your Data"},
+      {1429, "RD:"},       {1633, "Score:"},           {1619, "Other Players"}, {1621, "Treaties"},
+      {1375, "Under\r\nConst"}, {1304, "Command Queue"}};
+  for (const auto& [id, text] : kWords) set_dialog_item_text(w, id, text);
+}
+
 }  // namespace
 
 std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit) {
@@ -304,9 +318,28 @@ std::vector<int> info_controls_shown(int tab, bool unit_shown, bool own_unit) {
   return ids;
 }
 
+namespace {
+
+// Each tab with no unit shown, the displayed player's unit and another's, all
+// their rows shown; the tab strip is always up.
+std::vector<DialogPage> info_pages() {
+  std::vector<DialogPage> pages;
+  static const char* const kWhose[] = {"no unit", "own unit", "another player's unit"};
+  for (int tab = -1; tab < kInfoTabItems; ++tab)
+    for (int whose = 0; whose < 3; ++whose) {
+      std::vector<int> ids = {1234};
+      for (int id : info_controls_shown(tab, whose != 0, whose == 1)) ids.push_back(id);
+      add_dialog_page(pages, std::string(info_tab_name(tab)) + ", " + kWhose[whose], std::move(ids));
+    }
+  return pages;
+}
+
+}  // namespace
+
 void register_viewer_info_templates() {
   register_dialog_template(&kInfoDocked);
   register_dialog_template(&kInfoFloating);
+  for (int id : {kInfoDocked.id, kInfoFloating.id}) register_dialog_pages(id, info_pages, set_info_twin_captions);
 }
 
 void GameViewerClient::create_info_windows() {
@@ -348,15 +381,8 @@ void GameViewerClient::create_info_windows() {
 }
 
 void GameViewerClient::set_info_captions() {
-  static const std::pair<int, int> kTexts[] = {{1244, 361}, {1245, 358}, {1246, 359}, {1247, 360}, {1251, 362},
-                                               {1249, 363}, {1226, 357}, {1239, 425}, {1261, 426}, {1373, 426},
-                                               {1262, 424}, {1338, 322}};
-  for (const auto& [id, text] : kTexts) set_info_text(id, unit_text(text));
-  static const std::pair<int, const char*> kWords[] = {
-      {1314, "Help"},      {1337, "Number to build:"}, {1336, "1"},       {1625, "Your Data"},
-      {1429, "RD:"},       {1633, "Score:"},           {1619, "Other Players"}, {1621, "Treaties"},
-      {1375, "Under\r\nConst"}, {1304, "Command Queue"}};
-  for (const auto& [id, text] : kWords) set_info_text(id, text);
+  for (Hwnd w : {m_info_floating, m_info_docked})
+    if (w) set_info_twin_captions(w);
   // The list heads, figures and row pictures wear the list font.
   static const int kListFontRanges[][2] = {{1253, 1254}, {1256, 1256}, {1261, 1270}, {1279, 1294}, {1336, 1338},
                                            {1366, 1366}, {1368, 1368}, {1373, 1373}, {1375, 1383}};

@@ -1,8 +1,9 @@
 // Every dialog template of every screen, registered as the program registers
 // them: each builds headless with unique control ids, keeps its controls inside
 // it without covering each other, fits its captions, leaves dialog_<id>.png in
-// the build tree's screenshots folder, and opens wholly on the screen over the
-// first start's small main window.
+// the build tree's screenshots folder (and a dialog whose pages share one place
+// dialog_<id>_page<N>.png per page, checked as shown), and opens wholly on the
+// screen over the first start's small main window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "settings/settings_loader.h"
+#include "settings/texts.h"
+#include "shell/dialog_pages.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
 #include "tests/support/dialog_checks.h"
@@ -36,6 +39,7 @@ class EveryDialog : public ::testing::Test {
     // the program's start adds the shell's.
     register_shell_dialog_templates();
     load_properties();
+    load_texts();
     delete_color_scheme();
     create_color_scheme();
   }
@@ -44,9 +48,8 @@ class EveryDialog : public ::testing::Test {
   testsupport::TempInstall install;
 };
 
-// Dialogs whose pages share one place, one page shown at a time by their
-// screens (whose own tests check each page as shown): here their controls
-// stay inside them and their captions fit.
+// Dialogs whose pages share one place: their screens register the pages they
+// show, and each page is laid out as shown.
 const std::set<int> kPaged = {108, 136, 137, 150, 170, 171, 2287, 2288};
 // Dialogs that show some controls in place of others: for each way the screen
 // shows it, the controls it hides.
@@ -103,7 +106,10 @@ TEST_F(EveryDialog, EachBuildsLaysOutAndRenders) {
     EXPECT_EQ(child_windows(d).size(), t->controls.size()) << "a control's class is unknown";
     show_window(d, SW_SHOW);
     pump_pending();
-    if (kPaged.count(t->id)) {
+    const std::vector<DialogPage> pages = dialog_pages(t->id);
+    EXPECT_EQ(!pages.empty(), kPaged.count(t->id) == 1) << "pages registered";
+    if (!pages.empty()) {
+      // All pages at once: each control stays inside.
       const Rect inside = client_rect(d);
       for (const dialogchecks::Placed& c : dialogchecks::placed_controls(d))
         EXPECT_TRUE(dialogchecks::contains(inside, c.rect)) << c.name << " leaves the dialog";
@@ -111,9 +117,26 @@ TEST_F(EveryDialog, EachBuildsLaysOutAndRenders) {
       for (const std::string& fault : overlaps_as_shown(d, t->id)) ADD_FAILURE() << fault;
     }
     for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
-    const std::string png = join_path(folder, "dialog_" + std::to_string(t->id) + ".png");
+    const std::string name = "dialog_" + std::to_string(t->id);
+    const std::string png = join_path(folder, name + ".png");
     EXPECT_TRUE(save_window_png(parent ? parent : d, png));
     EXPECT_TRUE(path_exists(png));
+    // Each page as its screen shows it: only its controls, with their captions.
+    set_dialog_page_captions(t->id, d);
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+      SCOPED_TRACE("page " + std::to_string(n + 1) + " (" + pages[n].name + ")");
+      for (Hwnd c : child_windows(d)) show_window(c, SW_HIDE);
+      for (int id : pages[n].controls) {
+        Hwnd c = dialog_item(d, id);
+        EXPECT_NE(c, nullptr) << "the page shows control " << id << ", which the dialog has not";
+        if (c) show_window(c, SW_SHOW);
+      }
+      pump_pending();
+      for (const std::string& fault : dialogchecks::layout_faults(d)) ADD_FAILURE() << fault;
+      for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
+      const std::string page_png = join_path(folder, name + "_page" + std::to_string(n + 1) + ".png");
+      EXPECT_TRUE(save_window_png(parent ? parent : d, page_png));
+    }
     destroy_window(d);
     if (parent) destroy_window(parent);
   }

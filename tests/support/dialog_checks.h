@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/controls.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
@@ -59,13 +60,25 @@ inline bool contains(const Rect& outer, const Rect& inner) {
 inline bool overlaps(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+// A tab control frames the controls of its pages: wholly inside it and clear
+// of its tabs.
+inline bool tab_control_frames(Hwnd d, const Placed& tab, const Placed& other) {
+  if (tab.class_name != WC_TABCONTROL || !contains(tab.rect, other.rect)) return false;
+  for (int i = 0; i < tab_count(tab.window); ++i) {
+    const Rect r = tab_item_rect(tab.window, i);
+    const Point tl = screen_to_client(d, client_to_screen(tab.window, Point{r.left, r.top}));
+    const Rect item{tl.x, tl.y, tl.x + r.width(), tl.y + r.height()};
+    if (overlaps(item, other.rect)) return false;
+  }
+  return true;
+}
 inline std::string text_of(const Rect& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
          std::to_string(r.bottom) + ")";
 }
 
 // Every control inside the dialog, and no two covering each other unless a
-// group box frames the other whole.
+// group box or a tab control frames the other.
 inline std::vector<std::string> layout_faults(Hwnd d) {
   std::vector<std::string> faults;
   const Rect client = client_rect(d);
@@ -79,6 +92,7 @@ inline std::vector<std::string> layout_faults(Hwnd d) {
       const Placed& b = controls[j];
       if (!overlaps(a.rect, b.rect)) continue;
       if ((is_group_box(a) && contains(a.rect, b.rect)) || (is_group_box(b) && contains(b.rect, a.rect))) continue;
+      if (tab_control_frames(d, a, b) || tab_control_frames(d, b, a)) continue;
       faults.push_back(a.name + " at " + text_of(a.rect) + " and " + b.name + " at " + text_of(b.rect) + " overlap");
     }
   return faults;
