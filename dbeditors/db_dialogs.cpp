@@ -207,7 +207,7 @@ std::string choose_database_file(const std::string& start, const char* filter, c
   if (!choose_file_dialog(g_main_window, false, folder, file, filter, "ini", title)) return "";
   const std::string path = folder + file;
   if (!file_exists(path.c_str())) {
-    editor_message("Database unavailable " + plat::shown_path(path), "", MB_OK);
+    editor_message("Database unavailable " + plat::shown_read_path(path), "", MB_OK);
     return "";
   }
   return path;

@@ -198,15 +198,23 @@ bool is_layered_settings(const std::string& path) {
   return ext == ".ini";
 }
 
+namespace {
+
+// "folder/" + "\name" reads as "folder//name": shown once.
+std::string single_slashes(std::string path) {
+  path.erase(std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }), path.end());
+  return path;
+}
+
+}  // namespace
+
 std::string shown_path(const std::string& path) {
   const std::string original = resolve_path(path);
   const std::string mapped = user_path(path);
-  std::string shown = mapped == original || exists(mapped) || !exists(original) ? mapped : original;
-  // "folder/" + "\name" reads as "folder//name": shown once.
-  shown.erase(std::unique(shown.begin(), shown.end(), [](char a, char b) { return a == '/' && b == '/'; }),
-              shown.end());
-  return shown;
+  return single_slashes(mapped == original || exists(mapped) || !exists(original) ? mapped : original);
 }
+
+std::string shown_read_path(const std::string& path) { return single_slashes(path_for_reading(path)); }
 
 namespace {
 

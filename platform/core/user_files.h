@@ -46,6 +46,9 @@ struct FolderEntry {
 // sorted by name. Hidden entries (".name") are left out.
 std::vector<FolderEntry> list_for_opening(const std::string& folder, const std::string& patterns);
 
+// The path of a file to be read as the player is shown it: the player's copy
+// when there is one, else the file itself, with "/" separators.
+std::string shown_read_path(const std::string& path);
 // "<shown path>: <the system's reason for error>".
 std::string file_error_text(const std::string& path, int error);
 

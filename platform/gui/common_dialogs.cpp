@@ -153,16 +153,30 @@ std::string parent_folder(const std::string& folder) {
   return slash == 0 ? std::string("/") : folder.substr(0, slash);
 }
 
+// A path too long for its line loses its first folders: ".../Data/Games".
+void set_path_text(Hwnd d, int id, const std::string& path) {
+  Hwnd line = dialog_item(d, id);
+  const int room = client_rect(line).width();
+  std::string shown = path;
+  std::size_t cut = 0;
+  while (window_text_size(line, shown).cx > room) {
+    cut = path.find('/', cut + 1);
+    if (cut == std::string::npos) break;
+    shown = "..." + path.substr(cut);
+  }
+  set_window_text(line, shown);
+}
+
 void show_folder(Hwnd d, OpenState& s, const std::string& folder) {
   s.folder = resolve_path(folder);
   while (s.folder.size() > 1 && s.folder.back() == '/') s.folder.pop_back();
   const int type = combo_cur_sel(dialog_item(d, IDC_OPEN_TYPE));
   const std::string patterns = type >= 0 && type < static_cast<int>(s.filters.size()) ? s.filters[type].pattern : "";
   s.entries = list_for_opening(s.folder, patterns);
-  set_dialog_item_text(d, IDC_OPEN_FOLDER, s.folder);
+  set_path_text(d, IDC_OPEN_FOLDER, s.folder);
   const std::string mine = user_path(s.folder);
   const bool twin = mine != s.folder;
-  set_dialog_item_text(d, IDC_OPEN_MINE, twin ? mine : "");
+  set_path_text(d, IDC_OPEN_MINE, twin ? mine : "");
   show_window(dialog_item(d, IDC_OPEN_MINE_LABEL), twin ? SW_SHOW : SW_HIDE);
   enable_window(dialog_item(d, IDC_OPEN_UP), s.folder != "/");
   Hwnd list = dialog_item(d, IDC_OPEN_LIST);

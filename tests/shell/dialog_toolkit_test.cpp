@@ -526,6 +526,8 @@ TEST(FileChooser, OpensFromAnInstallationFolderWithItsFilesAndThePlayersInOneLis
   install.write("Data/Saves/Both.qsg", "installation's");
   install.write("Data/Saves/Notes.txt", "not a game");
   install.write("Data/Saves/Old/Inside.qsg", "shipped");
+  const std::string deep = "KeptFromTheLongNorthernCampaignOfSpring";
+  install.write("Data/Saves/" + deep + "/Late.qsg", "shipped");
   const std::string shipped = install.path("Data/Saves");
   const std::string mine = install.mine("Data/Saves");
   testsupport::write_file(mine + "/Both.qsg", "player's");
@@ -568,7 +570,7 @@ TEST(FileChooser, OpensFromAnInstallationFolderWithItsFilesAndThePlayersInOneLis
   EXPECT_EQ(open({[&](plat::Hwnd d) {
                     EXPECT_EQ(plat::window_text(d), "Load Saved Game");
                     EXPECT_EQ(list_texts(d),
-                              (std::vector<std::string>{"Old/", "Both.qsg", "Mine.qsg", "Shipped.qsg"}));
+                              (std::vector<std::string>{deep + "/", "Old/", "Both.qsg", "Mine.qsg", "Shipped.qsg"}));
                     EXPECT_EQ(plat::dialog_item_text(d, 1101), shipped);
                     EXPECT_EQ(plat::dialog_item_text(d, 1103), mine);
                     for (const std::string& fault : dialogchecks::layout_faults(d)) ADD_FAILURE() << fault;
@@ -594,7 +596,19 @@ TEST(FileChooser, OpensFromAnInstallationFolderWithItsFilesAndThePlayersInOneLis
                   },
                   [&](plat::Hwnd d) {
                     EXPECT_EQ(plat::dialog_item_text(d, 1101), shipped);
-                    EXPECT_EQ(list_texts(d).size(), 4u);
+                    EXPECT_EQ(list_texts(d).size(), 5u);
+                  },
+                  type_and_enter(deep),
+                  [&](plat::Hwnd d) {
+                    // Paths too long for their line keep their last folders.
+                    const std::string look_in = plat::dialog_item_text(d, 1101);
+                    const std::string tail = "/Saves/" + deep;
+                    EXPECT_EQ(look_in.rfind(".../", 0), 0u) << look_in;
+                    EXPECT_TRUE(look_in.size() > tail.size() &&
+                                look_in.compare(look_in.size() - tail.size(), tail.size(), tail) == 0)
+                        << look_in;
+                    for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
+                    plat::simulate_click(plat::dialog_item(d, 1104));
                   },
                   type_and_enter("Mine.qsg")}),
             mine + "/Mine.qsg");
