@@ -8,6 +8,7 @@
 #include "control/game_controller.h"
 #include "engine/world_builder_bridge.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 
 namespace {
 
@@ -87,8 +88,9 @@ bool GameController::validate_config() {
     // A plug-in that needs its script would otherwise start and play without one.
     const std::string script = ai_script_path(*seat);
     if (entry->needs_file && !names_existing_file(script)) {
-      const std::string shown =
-          script.empty() ? "no AI script named for seat " + std::to_string(seat->m_seat_index + 1) : script;
+      const std::string shown = script.empty()
+                                    ? "no AI script named for seat " + std::to_string(seat->m_seat_index + 1)
+                                    : plat::shown_read_path(script);
       std::fprintf(stderr, "quorvale: the AI script file %s was not found\n", shown.c_str());
       push_error(kFileNotFound, shown);
     }

@@ -36,7 +36,7 @@ namespace {
 constexpr std::size_t kChunk = 16384;
 
 void log_save(const char* what, const std::string& path, int error) {
-  std::fprintf(stderr, "saved game: %s %s: %s\n", what, path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "saved game: %s %s: %s\n", what, plat::shown_path(path).c_str(), std::strerror(error));
 }
 
 // The game mutex for the span of a save or load, when a game runs; it is

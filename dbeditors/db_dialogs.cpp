@@ -7,6 +7,7 @@
 #include "dbeditors/templates.h"
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
@@ -185,7 +186,9 @@ bool import_database_file(const char* directory, const char* filter, const char*
   std::string folder = db_folder, file;
   if (!choose_file_dialog(g_main_window, false, folder, file, filter, extension, title)) return false;
   if (!is_plain_file_name(file.c_str()) || file.empty()) return false;
-  if (folder != db_folder && resolve_path(folder) != resolve_path(db_folder)) {
+  // A file of the database's folder, the installation's or the player's copy, is there already.
+  if (folder != db_folder && resolve_path(folder) != resolve_path(db_folder) &&
+      plat::user_path(folder) != plat::user_path(db_folder)) {
     const std::string from = folder + file, to = db_folder + file;
     if (!copy_file_to(from, to, false)) {
       if (editor_message("There is already a file with this name in the database. Do you wish to copy over it?", file,
@@ -204,7 +207,7 @@ std::string choose_database_file(const std::string& start, const char* filter, c
   if (!choose_file_dialog(g_main_window, false, folder, file, filter, "ini", title)) return "";
   const std::string path = folder + file;
   if (!file_exists(path.c_str())) {
-    editor_message("Database unavailable " + path, "", MB_OK);
+    editor_message("Database unavailable " + plat::shown_read_path(path), "", MB_OK);
     return "";
   }
   return path;

@@ -9,6 +9,7 @@
 #include "dbeditors/list_pad.h"
 #include "dbeditors/templates.h"
 #include "dbeditors/terrain_db_editor.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -108,7 +109,8 @@ void init(Hwnd d, LParam lp) {
   fill_presets();
   set_window_text(d, "Terrain Category Editor");
   set_dialog_item_text(d, IDC_TC_FOLDER,
-                       std::string("All Image Files Located In ") + (g_state->db->directory ? g_state->db->directory : ""));
+                       std::string("All Image Files Located In ") +
+                           (g_state->db->directory ? plat::shown_path(g_state->db->directory) : ""));
   set_dialog_item_text(d, IDC_TC_ID_LABEL, "Terrain Category:");
   set_dialog_item_text(d, IDC_TC_ID, std::string(1, static_cast<char>(w.id & 0xFF)));
   set_dialog_item_text(d, IDC_TC_NAME_LABEL, "Category Name:");

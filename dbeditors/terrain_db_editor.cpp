@@ -316,12 +316,12 @@ void TerrainDBEditor::save_database() {
   const std::string directory = m_db->directory ? m_db->directory : "";
   if (m_db->lock != 0) {
     if (!check_lock_code(static_cast<uint32_t>(m_db->lock))) return;
-  } else if (editor_message(directory, "Copy Over Database?", MB_YESNO) != IDYES) {
+  } else if (editor_message(plat::shown_path(directory), "Copy Over Database?", MB_YESNO) != IDYES) {
     return;
   }
   renumber_icon_bases(*m_db);
   write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db);
-  editor_message("Database Saved", directory, MB_OK);
+  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
 }
 
 void TerrainDBEditor::save_database_as() {
@@ -339,7 +339,7 @@ void TerrainDBEditor::save_database_as() {
   write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db);
   for (const TerrainCategory* c : m_db->categories) copy_into_folder(old_folder.c_str(), directory.c_str(), c->image_file);
   refresh();
-  editor_message("Database Saved", directory, MB_OK);
+  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
 }
 
 void TerrainDBEditor::merge_database() {
@@ -368,7 +368,7 @@ void TerrainDBEditor::delete_database() {
   // folder, whose pictures are the defaults of every new database.
   const bool own_folder = m_db->icon_name && *m_db->icon_name;
   if (!own_folder || !remove_database_folder(directory, "TerrDB.ini"))
-    editor_message("Was unable to remove the directory.", directory, MB_OK);
+    editor_message("Was unable to remove the directory.", plat::shown_path(directory), MB_OK);
   m_db.reset();
   refresh();
 }

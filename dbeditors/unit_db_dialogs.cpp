@@ -9,6 +9,7 @@
 #include "dbeditors/unit_db_editor.h"
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -111,7 +112,8 @@ LResult icon_set_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       char title[64];
       std::snprintf(title, sizeof title, "%s # %d", "Editing Icon Set", w.number);
       set_window_text(d, title);
-      const std::string folder = editor && editor->database().directory ? editor->database().directory : "";
+      const std::string folder =
+          editor && editor->database().directory ? plat::shown_path(editor->database().directory) : "";
       set_dialog_item_text(d, IDC_IS_TEXT, "Unit Icon Images will be copied into the directory\r\n\r\n" + folder + "\r\n----");
       const std::pair<int, const char*> texts[] = {
           {IDC_IS_BASIC_GROUP, "Basic Icons"},      {IDC_IS_REGULAR_LABEL, "Regular Icon"},

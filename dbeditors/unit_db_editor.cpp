@@ -424,11 +424,11 @@ void UnitDBEditor::save_database() {
   const std::string directory = m_unit_db.directory;
   if (m_unit_db.lock != 0) {
     if (!check_lock_code(static_cast<uint32_t>(m_unit_db.lock))) return;
-  } else if (editor_message(directory, "Copy Over Database?", MB_YESNO) == IDNO) {
+  } else if (editor_message(plat::shown_path(directory), "Copy Over Database?", MB_YESNO) == IDNO) {
     return;
   }
   write_unit_db((directory + "/UnitDB.ini").c_str(), m_unit_db);
-  editor_message("Database Saved", directory, MB_OK);
+  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
 }
 
 void UnitDBEditor::save_database_as() {
@@ -439,7 +439,7 @@ void UnitDBEditor::save_database_as() {
   replace_string(m_unit_db.icon_name, name.c_str());
   m_unit_db.lock = 0;
   write_unit_db((directory + "/UnitDB.ini").c_str(), m_unit_db);
-  editor_message("Database Saved", directory, MB_OK);
+  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
   if (!old_folder.empty()) copy_unit_db_files(m_unit_db, old_folder.c_str());
   after_refresh();
 }
@@ -469,7 +469,7 @@ void UnitDBEditor::delete_database() {
                      "**** WARNING *****", MB_YESNO) == IDNO)
     return;
   const std::string directory = m_unit_db.directory;
-  if (!remove_database_folder(directory, "UnitDB.ini")) editor_message("Was unable to remove the directory.", directory, MB_OK);
+  if (!remove_database_folder(directory, "UnitDB.ini")) editor_message("Was unable to remove the directory.", plat::shown_path(directory), MB_OK);
   m_unit_db.clear();
   UnitDB empty;
   m_unit_db.copy_from(empty);

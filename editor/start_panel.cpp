@@ -97,15 +97,21 @@ LResult start_panel_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 }
 
 std::string relative_database_name(const std::string& chosen, const std::string& root) {
-  // Only a folder inside the database folder names a database there.
+  // Only a folder inside the database folder names a database there; the
+  // player's own databases lie in the player's copy of that folder.
   auto same = [](char a, char b) { return a == b || ((a == '\\' || a == '/') && (b == '\\' || b == '/')); };
-  if (chosen.size() < root.size() || !std::equal(root.begin(), root.end(), chosen.begin(), same)) return "";
-  std::string name = chosen.substr(root.size());
-  const std::size_t first = name.find_first_not_of("\\/");
-  if (first == std::string::npos) return "";
-  name.erase(0, first);
-  while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
-  return name;
+  for (std::string base : {root, plat::user_path(root)}) {
+    while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+    if (chosen.size() <= base.size() || !std::equal(base.begin(), base.end(), chosen.begin(), same)) continue;
+    std::string name = chosen.substr(base.size());
+    if (name.front() != '\\' && name.front() != '/') continue;
+    const std::size_t first = name.find_first_not_of("\\/");
+    if (first == std::string::npos) continue;
+    name.erase(0, first);
+    while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+    return name;
+  }
+  return "";
 }
 
 void MapEditor::create_start_panel() {

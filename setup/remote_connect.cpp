@@ -15,6 +15,7 @@
 #include "control/remote_conduit.h"
 #include "packets/password_scrambler.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
@@ -712,7 +713,7 @@ bool RemoteSetupClient::take_db_header(LobbyDecode result, const char* db_name, 
   }
   if (result != LobbyDecode::ok) folder = nullptr;
   if (folder && *folder) show_progress_text(format_text(label, db_name ? db_name : folder));
-  if (!database_folder(folder, folder_property, dir)) show_progress_text("The database folder could not be created: " + dir);
+  if (!database_folder(folder, folder_property, dir)) show_progress_text("The database folder could not be created: " + plat::shown_path(dir));
   replace_string(directory, dir.c_str());
   send_answer(answer);
   return true;

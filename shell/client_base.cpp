@@ -314,7 +314,7 @@ void ClientBase::player_file_command(unsigned id) {
   // The default names become file names of records and preferences later.
   if (player_file_stem(name.get()).empty()) {
     std::snprintf(m_text1, sizeof m_text1, "The player name \"%.200s\" in %.400s cannot be used.", name.get(),
-                  file.c_str());
+                  shown_read_path(file).c_str());
     message_box(m_text1, "Player Data", MB_OK);
     return;
   }
@@ -450,7 +450,8 @@ void ClientBase::handle_dropped_files(const std::vector<std::string>& paths) {
     }
     if (!copy_file_over(path, m_text2)) {
       char text[600];
-      std::snprintf(text, sizeof text, "The file %.250s could not be copied to %.250s.", path.c_str(), m_text2);
+      std::snprintf(text, sizeof text, "The file %.250s could not be copied to %.250s.", shown_read_path(path).c_str(),
+                    shown_path(m_text2).c_str());
       message_box(text, "Copy Error", MB_OK);
     }
   }

@@ -356,6 +356,7 @@ void register_toolkit_dialog_templates() {
   register_quick_pick_template();
   register_status_log_template();
   register_hot_key_templates();
+  plat::register_open_file_template();
 }
 
 namespace {

@@ -83,22 +83,22 @@ std::string help_page_url(const std::string& page, std::string& error) {
     start = end + 1;
   }
   if (leaves) {
-    error = "The help page \"" + page.substr(0, 200) + "\" lies outside the help folder and is not opened.";
+    error = "The help page \"" + name.substr(0, 200) + "\" lies outside the help folder and is not opened.";
     return {};
   }
   if (!ends_with_ignoring_case(name, ".html") && !ends_with_ignoring_case(name, ".htm")) {
-    error = "The help page \"" + page.substr(0, 200) + "\" is not an HTML page and is not opened.";
+    error = "The help page \"" + name.substr(0, 200) + "\" is not an HTML page and is not opened.";
     return {};
   }
   const std::string folder = real_path(help_folder());
   const std::string target = real_path(plat::join_path(help_folder(), name));
   if (folder.empty() || target.empty()) {
-    error = "The help page \"" + page.substr(0, 200) + "\" was not found in " + plat::shown_path(help_folder()) + ".";
+    error = "The help page \"" + name.substr(0, 200) + "\" was not found in " + plat::shown_path(help_folder()) + ".";
     return {};
   }
   // A link inside the folder may still point out of it.
   if (target.compare(0, folder.size() + 1, folder + "/") != 0) {
-    error = "The help page \"" + page.substr(0, 200) + "\" lies outside the help folder and is not opened.";
+    error = "The help page \"" + name.substr(0, 200) + "\" lies outside the help folder and is not opened.";
     return {};
   }
   return file_url(target);

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -216,7 +217,7 @@ int MainMenuBase::activate() {
   delete_object(m_background);
   m_background = load_bitmap_file(path);
   if (!m_background) {
-    const std::string text = std::string(get_text(1) ? get_text(1) : "File Not Found ") + (path ? path : "");
+    const std::string text = std::string(get_text(1) ? get_text(1) : "File Not Found ") + (path ? plat::shown_read_path(path) : "");
     message_box(text.c_str(), get_text(10) ? get_text(10) : "Graphics Error ", MB_OK);
     return 1;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/message_box.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -356,7 +357,7 @@ LResult player_prefs_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       if (id == IDOK) {
         read_fields(d, *s);
         if (!s->prefs->save()) {
-          const std::string text = "The preferences could not be saved to\r\n" + s->prefs->file_path() + ".";
+          const std::string text = "The preferences could not be saved to\r\n" + plat::shown_path(s->prefs->file_path()) + ".";
           message_box(d, text.c_str(), "Preferences", MB_OK);
           return 1;
         }

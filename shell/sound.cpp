@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
@@ -435,7 +436,7 @@ SoundImage load_sound_file(const char* path) {
   std::FILE* f = nullptr;
   if (::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f = plat::open_file(path, "rb");
   if (!f) {
-    sound_box(path, "Sound Initialization Error");
+    sound_box(plat::shown_read_path(path), "Sound Initialization Error");
     return nullptr;
   }
   auto image = std::make_shared<std::vector<std::uint8_t>>();
@@ -446,7 +447,7 @@ SoundImage load_sound_file(const char* path) {
   }
   std::fclose(f);
   if (!ok) {
-    sound_box(path, "Problem Reading Sound File ");
+    sound_box(plat::shown_read_path(path), "Problem Reading Sound File ");
     return nullptr;
   }
   return image;

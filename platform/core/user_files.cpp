@@ -1,5 +1,6 @@
 #include "platform/core/user_files.h"
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,14 +198,65 @@ bool is_layered_settings(const std::string& path) {
   return ext == ".ini";
 }
 
+namespace {
+
+// "folder/" + "\name" reads as "folder//name": shown once.
+std::string single_slashes(std::string path) {
+  path.erase(std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }), path.end());
+  return path;
+}
+
+}  // namespace
+
 std::string shown_path(const std::string& path) {
   const std::string original = resolve_path(path);
   const std::string mapped = user_path(path);
-  std::string shown = mapped == original || exists(mapped) || !exists(original) ? mapped : original;
-  // "folder/" + "\name" reads as "folder//name": shown once.
-  shown.erase(std::unique(shown.begin(), shown.end(), [](char a, char b) { return a == '/' && b == '/'; }),
-              shown.end());
-  return shown;
+  return single_slashes(mapped == original || exists(mapped) || !exists(original) ? mapped : original);
+}
+
+std::string shown_read_path(const std::string& path) { return single_slashes(path_for_reading(path)); }
+
+namespace {
+
+bool matches_one_of(const std::string& name, const std::string& patterns) {
+  size_t start = 0;
+  bool any = false;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(';', start);
+    if (end == std::string::npos) end = patterns.size();
+    std::string pattern = patterns.substr(start, end - start);
+    pattern.erase(0, pattern.find_first_not_of(' '));
+    pattern.erase(pattern.find_last_not_of(' ') + 1);
+    if (!pattern.empty()) {
+      any = true;
+      if (pattern == "*.*" || pattern == "*") return true;  // every file, with a dot or not
+      // Data files were named on a file system that ignores case.
+      if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    }
+    start = end + 1;
+  }
+  return !any;
+}
+
+}  // namespace
+
+std::vector<FolderEntry> list_for_opening(const std::string& folder_path, const std::string& patterns) {
+  std::vector<FolderEntry> folders, files;
+  for (const std::string& name : list_directory(folder_path)) {
+    if (name.empty() || name.front() == '.') continue;
+    const std::string joined = join_path(folder_path.empty() ? std::string(".") : folder_path, name);
+    FolderEntry e;
+    e.name = name;
+    e.folder = folder(path_for_reading(joined)) || folder(resolve_path(joined));
+    // A folder keeps the installation's path, so that its listing stays merged.
+    e.path = e.folder ? resolve_path(joined) : path_for_reading(joined);
+    if (!e.folder && !matches_one_of(name, patterns)) continue;
+    const std::string mine = user_path(joined);
+    e.shipped = mine != resolve_path(joined) && !exists(mine);
+    (e.folder ? folders : files).push_back(std::move(e));
+  }
+  folders.insert(folders.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+  return folders;
 }
 
 std::string file_error_text(const std::string& path, int error) {

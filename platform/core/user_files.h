@@ -8,6 +8,7 @@
 // opens files by the system's own calls maps its paths with these functions.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -32,6 +33,22 @@ bool is_layered_settings(const std::string& path);
 // The path as the player is shown it: the file that is really read or
 // written, with "/" separators.
 std::string shown_path(const std::string& path);
+// One entry of a folder as the player picks files to open from it.
+struct FolderEntry {
+  std::string name;
+  std::string path;      // what opening it reads: the player's copy when there is one
+  bool folder = false;
+  bool shipped = false;  // only the installation holds it
+};
+// The sub-folders and the files matching one of the patterns ("*.qsg;*.map",
+// case-insensitive; empty matches every file) of a folder, the installation's
+// and the player's together, each name once: folders first, then files, each
+// sorted by name. Hidden entries (".name") are left out.
+std::vector<FolderEntry> list_for_opening(const std::string& folder, const std::string& patterns);
+
+// The path of a file to be read as the player is shown it: the player's copy
+// when there is one, else the file itself, with "/" separators.
+std::string shown_read_path(const std::string& path);
 // "<shown path>: <the system's reason for error>".
 std::string file_error_text(const std::string& path, int error);
 

@@ -41,8 +41,16 @@ struct FileFilter {
 std::vector<FileFilter> parse_file_filter(const std::string& filter);
 
 // The chosen full path, or nullopt when cancelled. A chosen name without an
-// extension gets the default extension.
+// extension gets the default extension. Opening from a folder of the
+// installation lists its files and the player's own copies together (the
+// player's file of the same name wins), with a way to browse elsewhere;
+// other requests show the desktop's usual file dialog.
 std::optional<std::string> run_file_dialog(const FileDialogRequest& request);
+
+// The template of that open dialog, registered by the programs that list
+// every dialog by number.
+inline constexpr int IDD_OPEN_FILE = 7400;
+void register_open_file_template();
 
 using FileDialogHook = std::function<std::optional<std::string>(const FileDialogRequest&)>;
 FileDialogHook set_file_dialog_hook(FileDialogHook hook);  // returns the previous one

@@ -172,8 +172,14 @@ TEST(StartPanelRules, OnlyAFolderInsideTheDatabaseFolderNamesADatabase) {
     const char* chosen;
     const char* name;
   } cases[] = {{"/db/Unit/Big/", "Big"}, {"/db/Unit\\Big\\", "Big"}, {"/db/Unit/", ""}, {"/db/Unit", ""},
-               {"/elsewhere/Big/", ""}, {"/db/Uni", ""},          {"/db/Unit//Deep/Er//", "Deep/Er"}};
+               {"/elsewhere/Big/", ""}, {"/db/Uni", ""},          {"/db/Unit//Deep/Er//", "Deep/Er"},
+               {"/db/UnitX/Big/", ""}};
   for (const auto& c : cases) EXPECT_EQ(relative_database_name(c.chosen, "/db/Unit"), c.name) << c.chosen;
+  // A database the player made lies in the player's copy of the installation's folder.
+  testsupport::TempInstall install(false);
+  const std::string root = install.root() + "\\Data\\DB\\Unit";
+  EXPECT_EQ(relative_database_name(install.mine("Data/DB/Unit/Mine") + "/", root), "Mine");
+  EXPECT_EQ(relative_database_name(install.path("Data/DB/Unit/Shipped/"), root), "Shipped");
 }
 
 // Three players: a carrier of player 3 holding two of his units, a city of

@@ -70,8 +70,15 @@ fi
 for journey in Installed.APlayerPlaysSavesAndSetsAPreference Installed.AMapAndAUnitDatabaseAreMadeByAPlayer; do
   "${run_as[@]}" "${player_env[@]}" QUORVALE_JOURNEY_INSTALL="$prefix/share/quorvale" \
     QUORVALE_JOURNEY_PLUGINS="$prefix/lib/quorvale" QUORVALE_JOURNEY_LOCKED="$locked" \
-    "$journeys" --gtest_filter="$journey"
+    "$journeys" --gtest_filter="$journey" 2>&1 | tee "$root/$journey.log"
 done
+
+# What the program logged names files as this system does: no "\" between
+# the parts of a path.
+if grep -E '[[:alnum:]_.~-]\\[[:alnum:]_.~-]' "$root/program.log" "$root"/Installed.*.log; then
+  echo "the log above names a path with a backslash"
+  exit 1
+fi
 
 after=$(listing)
 if [ "$before" != "$after" ]; then

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "platform/core/user_files.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
@@ -37,6 +39,10 @@ namespace fs = std::filesystem;
 
 constexpr int kErrorListTemplate = 127;
 constexpr int kErrorListText = 1224;
+// The open dialog's folder text, Up button and list.
+constexpr int kOpenFolder = 1101;
+constexpr int kOpenUp = 1104;
+constexpr int kOpenList = 1105;
 constexpr const char* kRestarted = "Installed.TheRestartedProgramKeepsThePreferenceAndLoadsTheGame";
 
 // The folder without write access that the test made, holding old.qsg.
@@ -101,8 +107,9 @@ TEST(Installed, TheRestartedProgramKeepsThePreferenceAndLoadsTheGame) {
   Journey j("installed_play_restarted");
   if (!j.continues()) GTEST_SKIP() << "runs as the restarted program of the installed journey";
   j.watch_paths = true;
-  const std::string shipped_path = j.install_dir() + "/Data/Games/first.qsg";
-  j.file_answer = [&](const FileDialogRequest&) -> std::optional<std::string> { return shipped_path; };
+  // The game is picked in the program's own open dialog, which lists the
+  // installation's folders and the player's saved games together.
+  j.file_answer = journeys::show_file_dialog;
   j.answer_boxes(IDYES);
   journeys::answer_turn_questions(j);
   bool muted = false, checked = false;
@@ -111,12 +118,42 @@ TEST(Installed, TheRestartedProgramKeepsThePreferenceAndLoadsTheGame) {
     checked = muted_in_menu();
     journeys::choose_menu_item(155);  // Load Saved Game
   });
+  auto open_dialog = [] { return journeys::active_dialog_of_template(IDD_OPEN_FILE); };
+  auto listed = [](Hwnd d) {
+    Hwnd list = dialog_item(d, kOpenList);
+    std::vector<std::string> names;
+    for (int i = 0; i < list_box_count(list); ++i) names.push_back(list_box_text(list, i));
+    return names;
+  };
+  // The folder line, its first folders left out when too long, ends with the folder shown.
+  auto looks_in = [&](const std::string& tail) {
+    Hwnd d = open_dialog();
+    const std::string text = d ? dialog_item_text(d, kOpenFolder) : "";
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  std::vector<std::string> in_qsg, in_games;
+  j.step("load_dialog", [&] { return looks_in("/Data/Games/qsg"); }, [&] {
+    in_qsg = listed(open_dialog());
+    simulate_click(dialog_item(open_dialog(), kOpenUp));
+  });
+  j.step("games_folder", [&] { return looks_in("/Data/Games"); }, [&] {
+    Hwnd d = open_dialog();
+    in_games = listed(d);
+    Hwnd list = dialog_item(d, kOpenList);
+    const int row = list_box_find_exact(list, "first.qsg");
+    if (row < 0) return j.fail("first.qsg is not listed");
+    const int h = list_box_item_height(list, row);
+    simulate_double_click(list, Point{12, row * h + h / 2});
+  });
   int turn = 0;
   j.step("loaded", journeys::my_quiet_turn, [&] { turn = journeys::play_client()->m_turn; }, 120000);
   ASSERT_TRUE(j.run()) << j.failure();
   EXPECT_TRUE(muted) << "Mute Sound was not kept";
   EXPECT_TRUE(checked) << "the menu does not show Mute Sound checked";
   EXPECT_GE(turn, 1);
+  // The shipped auto-save folders and the game the player saved, in one list each.
+  EXPECT_EQ(in_qsg, (std::vector<std::string>{"AutoSaveByTurn/", "AutoSaveNormal/"}));
+  EXPECT_EQ(in_games, (std::vector<std::string>{"qsg/", "first.qsg"}));
   for (const std::string& text : j.backslash_texts) ADD_FAILURE() << "a path with a backslash: " << text;
 }
 

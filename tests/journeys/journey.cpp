@@ -297,6 +297,13 @@ bool on_installed_game() {
   return v && *v;
 }
 
+std::optional<std::string> show_file_dialog(const plat::FileDialogRequest& request) {
+  plat::FileDialogHook journeys_hook = plat::set_file_dialog_hook(nullptr);
+  std::optional<std::string> chosen = plat::run_file_dialog(request);
+  plat::set_file_dialog_hook(std::move(journeys_hook));
+  return chosen;
+}
+
 plat::Hwnd active_dialog_of_template(int template_id) {
   plat::Hwnd a = plat::active_window();
   const plat::DialogTemplate* t = a ? plat::dialog_template_of(a) : nullptr;

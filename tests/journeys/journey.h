@@ -121,6 +121,10 @@ bool on_installed_game();
 // steps act meanwhile: for an act that waits for its own input to settle.
 void settle();
 
+// A file_answer that shows the program's own file dialog, for the steps to
+// answer by input as a person would.
+std::optional<std::string> show_file_dialog(const plat::FileDialogRequest& request);
+
 // What is on screen, for the steps' checks.
 plat::Hwnd active_dialog_of_template(int template_id);
 // The main window's menu bar, and a command chosen from it as a click would.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/layout_manager.h"
 #include "shell/quick_pick.h"
+#include "tests/support/dialog_checks.h"
+#include "tests/support/temp_install.h"
 
 namespace {
 
@@ -461,6 +464,160 @@ TEST(FileChooser, SplitsTheChoiceAndRefusesASecondDialog) {
   EXPECT_EQ(name, "keep");
   EXPECT_TRUE(seen.back().flags & plat::OFN_FILEMUSTEXIST);
   plat::set_file_dialog_hook(old);
+}
+
+// Acts on the open dialog while it shows, one act a tick so that the dialog's
+// own loop handles the input of each before the next; cancels the dialog
+// should the acts have left it open.
+using OpenAct = std::function<void(plat::Hwnd)>;
+struct OpenDialogDriver {
+  std::vector<OpenAct> acts;
+  std::size_t next = 0;
+  int idle_ticks = 0;
+};
+OpenDialogDriver* g_open_driver = nullptr;
+
+plat::Hwnd shown_open_dialog() {
+  for (plat::Hwnd w : plat::visible_top_level_windows()) {
+    const plat::DialogTemplate* t = plat::dialog_template_of(w);
+    if (t && t->id == plat::IDD_OPEN_FILE) return w;
+  }
+  return nullptr;
+}
+
+plat::LResult open_driver_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp) {
+  if (msg != plat::WM_TIMER || !g_open_driver) return plat::default_window_proc(w, msg, wp, lp);
+  OpenDialogDriver& driver = *g_open_driver;
+  plat::Hwnd d = shown_open_dialog();
+  if (!d) return 0;
+  if (driver.next < driver.acts.size()) {
+    driver.idle_ticks = 0;
+    driver.acts[driver.next++](d);
+  } else if (++driver.idle_ticks == 150) {
+    ADD_FAILURE() << "the open dialog stayed open";
+    plat::answer_message_box(plat::IDOK);  // a box over it would keep it open
+    plat::end_dialog(d, plat::IDCANCEL);
+  }
+  return 0;
+}
+
+std::vector<std::string> list_texts(plat::Hwnd d) {
+  plat::Hwnd list = plat::dialog_item(d, 1105);
+  std::vector<std::string> out;
+  for (int i = 0; i < plat::list_box_count(list); ++i) out.push_back(plat::list_box_text(list, i));
+  return out;
+}
+
+void click_row(plat::Hwnd d, const std::string& text, bool twice) {
+  plat::Hwnd list = plat::dialog_item(d, 1105);
+  const int row = plat::list_box_find_exact(list, text);
+  ASSERT_GE(row, 0) << text;
+  const int h = plat::list_box_item_height(list, row);
+  const plat::Point p{12, row * h + h / 2};
+  if (twice)
+    plat::simulate_double_click(list, p);
+  else
+    plat::simulate_click(list, p);
+}
+
+TEST(FileChooser, OpensFromAnInstallationFolderWithItsFilesAndThePlayersInOneList) {
+  testsupport::TempInstall install(false);
+  install.write("Data/Saves/Shipped.qsg", "shipped");
+  install.write("Data/Saves/Both.qsg", "installation's");
+  install.write("Data/Saves/Notes.txt", "not a game");
+  install.write("Data/Saves/Old/Inside.qsg", "shipped");
+  const std::string deep = "KeptFromTheLongNorthernCampaignOfSpring";
+  install.write("Data/Saves/" + deep + "/Late.qsg", "shipped");
+  const std::string shipped = install.path("Data/Saves");
+  const std::string mine = install.mine("Data/Saves");
+  testsupport::write_file(mine + "/Both.qsg", "player's");
+  testsupport::write_file(mine + "/Mine.qsg", "player's");
+
+  static const bool registered = [] {
+    plat::WindowClass wc;
+    wc.name = "OpenDialogDriver";
+    wc.proc = open_driver_proc;
+    return plat::register_window_class(wc);
+  }();
+  ASSERT_TRUE(registered);
+  plat::Hwnd timer_window = plat::create_window("OpenDialogDriver", "", plat::WS_POPUP, 0, 0, 10, 10, nullptr);
+  OpenDialogDriver driver;
+  g_open_driver = &driver;
+  plat::set_timer(timer_window, 1, 20);
+  auto old_hook = plat::set_file_dialog_hook(nullptr);
+
+  // What choose_file_dialog gives back when the acts have run, "" when cancelled.
+  auto open = [&](std::vector<OpenAct> acts) {
+    const std::size_t count = acts.size();
+    driver = OpenDialogDriver{std::move(acts), 0, 0};
+    std::string folder = install.root() + "\\Data\\Saves\\", name;
+    const bool chosen = choose_file_dialog(nullptr, false, folder, name,
+                                           std::string("Quorvale Saved Game(*.qsg)\0*.qsg\0All Files(*.*)\0*.*\0", 52),
+                                           "qsg", "Load Saved Game");
+    EXPECT_EQ(driver.next, count) << "the dialog closed before every act";
+    return chosen ? folder + name : std::string();
+  };
+  auto type_and_enter = [](const std::string& text) {
+    return [text](plat::Hwnd d) {
+      plat::Hwnd name = plat::dialog_item(d, 1106);
+      plat::set_focus(name);
+      plat::simulate_typing(name, text);
+      plat::simulate_key(name, plat::VK_RETURN);
+    };
+  };
+
+  // A click picks the installation's game, Open opens it.
+  EXPECT_EQ(open({[&](plat::Hwnd d) {
+                    EXPECT_EQ(plat::window_text(d), "Load Saved Game");
+                    EXPECT_EQ(list_texts(d),
+                              (std::vector<std::string>{deep + "/", "Old/", "Both.qsg", "Mine.qsg", "Shipped.qsg"}));
+                    EXPECT_EQ(plat::dialog_item_text(d, 1101), shipped);
+                    EXPECT_EQ(plat::dialog_item_text(d, 1103), mine);
+                    for (const std::string& fault : dialogchecks::layout_faults(d)) ADD_FAILURE() << fault;
+                    for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
+                    std::filesystem::create_directories(QUORVALE_SCREENSHOT_DIR);
+                    EXPECT_TRUE(
+                        plat::save_window_png(d, std::string(QUORVALE_SCREENSHOT_DIR) + "/open_file_dialog.png"));
+                    click_row(d, "Shipped.qsg", false);
+                  },
+                  [&](plat::Hwnd d) {
+                    EXPECT_EQ(plat::dialog_item_text(d, 1106), "Shipped.qsg");
+                    plat::simulate_click(plat::dialog_item(d, plat::IDOK));
+                  }}),
+            shipped + "/Shipped.qsg");
+  // The player's game of the same name is the one opened.
+  EXPECT_EQ(open({[&](plat::Hwnd d) { click_row(d, "Both.qsg", true); }}), mine + "/Both.qsg");
+  // A typed folder name opens the folder, Up goes back, a typed file name opens the file.
+  EXPECT_EQ(open({type_and_enter("Old"),
+                  [&](plat::Hwnd d) {
+                    EXPECT_EQ(plat::dialog_item_text(d, 1101), shipped + "/Old");
+                    EXPECT_EQ(list_texts(d), (std::vector<std::string>{"Inside.qsg"}));
+                    plat::simulate_click(plat::dialog_item(d, 1104));
+                  },
+                  [&](plat::Hwnd d) {
+                    EXPECT_EQ(plat::dialog_item_text(d, 1101), shipped);
+                    EXPECT_EQ(list_texts(d).size(), 5u);
+                  },
+                  type_and_enter(deep),
+                  [&](plat::Hwnd d) {
+                    // Paths too long for their line keep their last folders.
+                    const std::string look_in = plat::dialog_item_text(d, 1101);
+                    const std::string tail = "/Saves/" + deep;
+                    EXPECT_EQ(look_in.rfind(".../", 0), 0u) << look_in;
+                    EXPECT_TRUE(look_in.size() > tail.size() &&
+                                look_in.compare(look_in.size() - tail.size(), tail.size(), tail) == 0)
+                        << look_in;
+                    for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
+                    plat::simulate_click(plat::dialog_item(d, 1104));
+                  },
+                  type_and_enter("Mine.qsg")}),
+            mine + "/Mine.qsg");
+  // Cancel gives nothing.
+  EXPECT_EQ(open({[&](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, plat::IDCANCEL)); }}), "");
+
+  plat::set_file_dialog_hook(old_hook);
+  g_open_driver = nullptr;
+  plat::destroy_window(timer_window);
 }
 
 }  // namespace

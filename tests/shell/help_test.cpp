@@ -110,7 +110,8 @@ TEST_F(HelpTest, ATopicOpensItsPageAndARefusedOneIsReportedNotOpened) {
   screen->show_help_topic(120);
   EXPECT_EQ(opened.size(), 2u);
   ASSERT_EQ(screen->boxes.size(), 1u);
-  EXPECT_NE(screen->boxes[0].find("Help: The help page \"..\\Properties.ini\" lies outside"), std::string::npos);
+  // help.ini names it "..\Properties.ini"; the player reads a path of this system.
+  EXPECT_NE(screen->boxes[0].find("Help: The help page \"../Properties.ini\" lies outside"), std::string::npos);
 
   // No browser: the user is told where the pages are.
   open_answer = false;

@@ -414,7 +414,8 @@ TEST_F(Sound, SoundFilesThatCannotBeReadAreReportedOnceAndStaySilent) {
   play_score_sound();
   EXPECT_FALSE(play_sound(19));
   EXPECT_FALSE(play_sound(19));
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Sound Initialization Error|" + install.root() + "\\Data\\chat.wav"}));
+  // Named by the settings as "<installation>\Data\chat.wav"; shown as a path of this system.
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Sound Initialization Error|" + install.path("Data/chat.wav")}));
   EXPECT_EQ(kinds(), (std::vector<SoundEvent::Kind>{SoundEvent::Play, SoundEvent::Stop, SoundEvent::Stop}));
   EXPECT_EQ(g_current_sound, 0);
   // Unset settings are silent without a box; ids outside 1..28 register nothing.

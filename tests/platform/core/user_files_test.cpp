@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -119,6 +120,56 @@ TEST_F(UserFiles, FilesWrittenIntoTheInstallationGoToThePlayersFolderAndAreListe
   EXPECT_FALSE(plat::make_private(games + "\\Shipped.qsg"));
   EXPECT_TRUE(plat::make_directories(install.root() + "\\Data\\Orders"));
   EXPECT_TRUE(plat::is_directory(install.root() + "/user-data/Quorvale/Data/Orders"));
+}
+
+TEST_F(UserFiles, AFolderListsForOpeningTheShippedFilesAndThePlayersEachOnce) {
+  install.write("Data/Games/Old/Shipped.qsg", "shipped");
+  install.write("Data/Games/.hidden.qsg", "hidden");
+  install.write("Data/Games/readme.txt", "shipped");
+  before = listing(install.root());
+  const std::string games = install.root() + "\\Data\\Games";
+  const std::string shipped = install.root() + "/Data/Games";
+  const std::string mine = install.root() + "/user-data/Quorvale/Data/Games";
+  write_file(mine + "/Both.qsg", "player's");
+  write_file(mine + "/Mine.QSG", "player's");
+  write_file(mine + "/Mine.qmp", "player's");
+  write_file(mine + "/Made/Later.qsg", "player's");
+
+  // name, where it is read from, folder, only in the installation
+  using Row = std::tuple<std::string, std::string, bool, bool>;
+  const Row made{"Made", shipped + "/Made", true, false};
+  const Row old{"Old", shipped + "/Old", true, true};
+  const Row both{"Both.qsg", mine + "/Both.qsg", false, false};
+  const Row mine_qsg{"Mine.QSG", mine + "/Mine.QSG", false, false};
+  const Row mine_qmp{"Mine.qmp", mine + "/Mine.qmp", false, false};
+  const Row shipped_qsg{"Shipped.qsg", shipped + "/Shipped.qsg", false, true};
+  const Row readme{"readme.txt", shipped + "/readme.txt", false, true};
+  const struct {
+    std::string patterns;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"*.qsg", {made, old, both, mine_qsg, shipped_qsg}},  // patterns ignore case; folders always listed
+      {"*.qmp; *.TXT", {made, old, mine_qmp, readme}},
+      {"", {made, old, both, mine_qsg, mine_qmp, shipped_qsg, readme}},
+      {"*.map", {made, old}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("patterns \"" + c.patterns + "\"");
+    std::vector<Row> rows;
+    for (const plat::FolderEntry& e : plat::list_for_opening(games, c.patterns))
+      rows.emplace_back(e.name, e.path, e.folder, e.shipped);
+    EXPECT_EQ(rows, c.rows);
+  }
+  // A folder of the installation stays merged one level down.
+  const auto inside_made = plat::list_for_opening(games + "\\Made", "*.qsg");
+  ASSERT_EQ(inside_made.size(), 1u);
+  EXPECT_EQ(inside_made[0].path, mine + "/Made/Later.qsg");
+  // Elsewhere a folder lists only itself; an unreadable one lists nothing.
+  testsupport::TempDir other;
+  write_file(other.file("a.qsg"), "");
+  ASSERT_EQ(plat::list_for_opening(other.path(), "*.qsg").size(), 1u);
+  EXPECT_EQ(plat::list_for_opening(other.path(), "*.qsg")[0].path, other.file("a.qsg"));
+  EXPECT_TRUE(plat::list_for_opening(other.file("none"), "").empty());
 }
 
 TEST_F(UserFiles, ChangingAShippedIniFileStartsFromACopyOfIt) {
