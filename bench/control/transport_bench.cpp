@@ -27,17 +27,19 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Until the receiving owner has taken the message out; the end is seen as soon
-// as it happens, as the floor's reader sees its last byte.
+// Until the receiving owner has taken the message out, stamped by the thread
+// that takes it out, as the floor's reader stamps its last byte: neither the
+// wake-up of this thread nor the copy the test owner keeps is the transport's.
 double transport_seconds(Owner& sender, Owner& receiver, Socket to, Socket at, const std::vector<uint8_t>& bytes) {
-  const std::atomic<std::size_t>& taken = receiver.connections.at(at)->taken_count;
+  const Owner::Connection& connection = *receiver.connections.at(at);
+  const std::atomic<std::size_t>& taken = connection.taken_count;
   const std::size_t before = taken.load();
   const auto start = Clock::now();
   sender.manager.send_message(to, 'S', bytes.data(), bytes.size());
   // Waited for without spinning, which would take the processor from the
   // transport's own threads.
   for (std::size_t now = taken.load(); now == before; now = taken.load()) taken.wait(now);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(connection.taken_at.load() - start).count();
   receiver.with_lock([&] {
     receiver.connections.at(at)->taken.clear();
     receiver.connections.at(at)->taken_count.store(0);
