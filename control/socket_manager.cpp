@@ -304,6 +304,14 @@ std::vector<uint8_t> SocketManager::spare_room() {
   return room;
 }
 
+void SocketManager::spare_rooms(std::size_t count, std::vector<std::vector<uint8_t>>& rooms) {
+  std::lock_guard guard(m_spare_lock);
+  for (; count > 0 && !m_spare.empty(); --count) {
+    rooms.push_back(std::move(m_spare.back()));
+    m_spare.pop_back();
+  }
+}
+
 void SocketManager::keep_room(std::unique_ptr<Fragment> fragment) {
   if (!fragment) return;
   std::vector<uint8_t> room = fragment->take_bytes();
@@ -643,12 +651,21 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
   // worth is built first; the rest is built while that travels.
   std::vector<UnnumberedFragment> prepared;
   std::size_t offset = 0;
-  // Adds up to count more pieces behind those not yet numbered.
+  // Adds up to count more pieces behind those not yet numbered. Their rooms
+  // are taken at once: the receive thread gives rooms back with every ack.
+  std::vector<std::vector<uint8_t>> rooms;
   const auto prepare = [&](std::size_t count) {
+    const std::size_t left = (length - offset + FRAGMENT_MAX_DATA - 1) / FRAGMENT_MAX_DATA;
+    rooms.clear();
+    spare_rooms(std::min(count, left), rooms);
     for (const std::size_t end = prepared.size() + count; offset < length && prepared.size() < end;
          offset += FRAGMENT_MAX_DATA) {
       const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
-      std::vector<uint8_t> room = piece > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
+      std::vector<uint8_t> room;
+      if (piece > kSmallFragment && !rooms.empty()) {
+        room = std::move(rooms.back());
+        rooms.pop_back();
+      }
       prepared.push_back(copy_fragment_data(bytes + offset, piece, std::move(room)));
     }
   };
@@ -832,6 +849,8 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
 
 bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
   const auto acked = e.m_kept.find(q);
+  // Acted on already, as it arrived: the window is as that left it.
+  if (acked == e.m_kept.end() && q < e.m_oldest_unacknowledged) return true;
   if (acked != e.m_kept.end()) {
     e.m_outstanding -= static_cast<int32_t>(acked->second->size());
     detach_gathered(*acked->second);
@@ -984,7 +1003,9 @@ void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
 
 void SocketManager::take_fragments(Socket socket, uint32_t tick) {
   // Every few acknowledgements leave at once: the peer releases more fragments
-  // while the rest of this pass's are still checked.
+  // while the rest of this pass's are still checked. Half a flow window's
+  // worth: each write wakes the peer's receive thread, which costs more than
+  // the fragments it releases take to check.
   constexpr int kAcksPerWrite = 12;
   int acks = 0;
   for (;;) {

@@ -298,6 +298,8 @@ class SocketManager {
   // Rooms of fragments that are done with, used again for new ones: a message of
   // many fragments then neither allocates nor touches fresh pages for each.
   std::vector<uint8_t> spare_room();
+  // Up to count rooms, added to rooms, under one taking of the lock.
+  void spare_rooms(std::size_t count, std::vector<std::vector<uint8_t>>& rooms);
   void keep_room(std::unique_ptr<Fragment> fragment);
 
   std::map<Socket, SocketEntry*> m_table;

@@ -1,7 +1,7 @@
 // One 1 MiB message over loopback through the fragment transport, against the
 // same bytes over a plain TCP connection, both already open. The transport pays for its
-// acknowledgements, its flow limit and its 1 ms receive passes; the ratio shows
-// how much.
+// acknowledgements and its flow limit (a round trip between two receive threads
+// for every few fragments); the ratio shows how much.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 
