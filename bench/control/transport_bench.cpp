@@ -44,6 +44,10 @@ double transport_seconds(Owner& sender, Owner& receiver, Socket to, Socket at, c
     receiver.connections.at(at)->taken.clear();
     receiver.connections.at(at)->taken_count.store(0);
   });
+  // The last acknowledgements are still on their way: the floor, timed next,
+  // must not share the machine with them.
+  const SocketEntry& entry = sender.connections.at(to)->entry;
+  wait_until([&] { return sender.with_lock([&] { return entry.m_outstanding == 0 && entry.m_held.empty(); }); });
   return seconds;
 }
 
