@@ -304,6 +304,14 @@ std::vector<uint8_t> SocketManager::spare_room() {
   return room;
 }
 
+void SocketManager::spare_rooms(std::size_t count, std::vector<std::vector<uint8_t>>& rooms) {
+  std::lock_guard guard(m_spare_lock);
+  for (; count > 0 && !m_spare.empty(); --count) {
+    rooms.push_back(std::move(m_spare.back()));
+    m_spare.pop_back();
+  }
+}
+
 void SocketManager::keep_room(std::unique_ptr<Fragment> fragment) {
   if (!fragment) return;
   std::vector<uint8_t> room = fragment->take_bytes();
@@ -639,15 +647,25 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
     return false;
   }
   // Copying and most of the CRC need no lock: the receive thread goes on with
-  // acknowledgements meanwhile. Only numbering the fragments needs it. A window's
+  // acknowledgements meanwhile. Only taking the numbers needs it. A window's
   // worth is built first; the rest is built while that travels.
   std::vector<UnnumberedFragment> prepared;
   std::size_t offset = 0;
+  // Adds up to count more pieces behind those not yet numbered. Their rooms
+  // are taken at once: the receive thread gives rooms back with every ack.
+  std::vector<std::vector<uint8_t>> rooms;
   const auto prepare = [&](std::size_t count) {
-    prepared.clear();
-    for (; offset < length && prepared.size() < count; offset += FRAGMENT_MAX_DATA) {
+    const std::size_t left = (length - offset + FRAGMENT_MAX_DATA - 1) / FRAGMENT_MAX_DATA;
+    rooms.clear();
+    spare_rooms(std::min(count, left), rooms);
+    for (const std::size_t end = prepared.size() + count; offset < length && prepared.size() < end;
+         offset += FRAGMENT_MAX_DATA) {
       const std::size_t piece = std::min<std::size_t>(FRAGMENT_MAX_DATA, length - offset);
-      std::vector<uint8_t> room = piece > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
+      std::vector<uint8_t> room;
+      if (piece > kSmallFragment && !rooms.empty()) {
+        room = std::move(rooms.back());
+        rooms.pop_back();
+      }
       prepared.push_back(copy_fragment_data(bytes + offset, piece, std::move(room)));
     }
   };
@@ -668,21 +686,23 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
   // Another message still being built goes first; this one waits behind it.
   const bool behind = !bypass && e->m_building;
   const bool build_later = !bypass && !behind && offset < length;
-  if (!build_later) {
-    std::vector<UnnumberedFragment> first = std::move(prepared);
-    prepare(pieces);
-    prepared.insert(prepared.begin(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
-  }
-  if (build_later) e->m_building = true;
-  for (;;) {
-    // The fragments that go out at once leave in one write.
-    const bool gather = prepared.size() > 1 && m_gathering == INVALID_SOCKET;
-    if (gather) m_gathering = socket;
-    bool ok = true;
+  if (!build_later) prepare(pieces);
+  std::vector<std::unique_ptr<Fragment>> numbered;
+  const auto number_prepared = [&] {
+    numbered.clear();
     for (UnnumberedFragment& piece : prepared) {
       h.m_sequence = next++;
-      auto fragment = number_fragment(std::move(piece), h);
-      // Nothing overtakes fragments already held, so messages leave in order.
+      numbered.push_back(number_fragment(std::move(piece), h));
+    }
+    prepared.clear();
+  };
+  // Writes what the window lets out, holds the rest; nothing overtakes
+  // fragments already held, so messages leave in order.
+  const auto send_numbered = [&] {
+    const bool gather = numbered.size() > 1 && m_gathering == INVALID_SOCKET;
+    if (gather) m_gathering = socket;
+    bool ok = true;
+    for (auto& fragment : numbered) {
       if (behind) {
         e->m_behind.push_back(std::move(fragment));
       } else if (bypass || (e->m_outstanding <= TRANSPORT_FLOW_LIMIT && e->m_held.empty())) {
@@ -694,21 +714,53 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
         e->m_held.push_back(std::move(fragment));
       }
     }
+    numbered.clear();
     if (gather) ok = finish_gathering(e, ok);
-    if (!ok) {
+    return ok;
+  };
+  number_prepared();
+  if (!send_numbered()) {
+    fail_socket(socket);
+    return false;
+  }
+  if (!build_later) return true;
+
+  // The rest is built and numbered outside the lock and left where the receive
+  // thread takes it as acknowledgements open the window. This thread takes the
+  // lock between pieces only when it is free: waiting for it while the receive
+  // thread acts on acknowledgements would cost a wake-up each time, and leave
+  // the window waiting for this thread. Only the last pieces wait for the lock.
+  const auto built = std::make_shared<BuiltFragments>();
+  e->m_building = true;
+  e->m_built = built;
+  m_mutex.release();
+  for (;;) {
+    prepare(kLaterPieces);
+    number_prepared();
+    {
+      std::lock_guard guard(built->lock);
+      for (auto& fragment : numbered) built->fragments.push_back(std::move(fragment));
+    }
+    numbered.clear();
+    const bool last = offset >= length;
+    if (last)
+      m_mutex.wait(INFINITE);
+    else if (m_mutex.wait(0) != WAIT_OBJECT_0)
+      continue;
+    // Closed or dropped meanwhile: nothing more goes out.
+    if (find(socket) != e || e->m_built != built) return true;
+    if (last) break;
+    if (!release_held(*e)) {
       e->m_building = false;
+      e->m_built.reset();
       fail_socket(socket);
       return false;
     }
-    if (offset >= length) break;
     m_mutex.release();
-    prepare(kLaterPieces);
-    m_mutex.wait(INFINITE);
-    // Closed or dropped meanwhile: nothing more goes out.
-    if (find(socket) != e || !e->m_building) return true;
   }
-  if (!build_later) return true;
+  take_built(*e);
   e->m_building = false;
+  e->m_built.reset();
   while (!e->m_behind.empty()) {
     e->m_held.push_back(std::move(e->m_behind.front()));
     e->m_behind.pop_front();
@@ -797,6 +849,8 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
 
 bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
   const auto acked = e.m_kept.find(q);
+  // Acted on already, as it arrived: the window is as that left it.
+  if (acked == e.m_kept.end() && q < e.m_oldest_unacknowledged) return true;
   if (acked != e.m_kept.end()) {
     e.m_outstanding -= static_cast<int32_t>(acked->second->size());
     detach_gathered(*acked->second);
@@ -811,7 +865,15 @@ bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
   return release_held(e);
 }
 
+void SocketManager::take_built(SocketEntry& e) {
+  if (!e.m_built) return;
+  std::lock_guard guard(e.m_built->lock);
+  for (auto& fragment : e.m_built->fragments) e.m_held.push_back(std::move(fragment));
+  e.m_built->fragments.clear();
+}
+
 bool SocketManager::release_held(SocketEntry& e) {
+  take_built(e);
   // The fragments released leave in one write.
   const bool gather = m_gathering == INVALID_SOCKET;
   if (gather) m_gathering = e.m_socket;
@@ -941,8 +1003,10 @@ void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
 
 void SocketManager::take_fragments(Socket socket, uint32_t tick) {
   // Every few acknowledgements leave at once: the peer releases more fragments
-  // while the rest of this pass's are still checked.
-  constexpr int kAcksPerWrite = 6;
+  // while the rest of this pass's are still checked. Half a flow window's
+  // worth: each write wakes the peer's receive thread, which costs more than
+  // the fragments it releases take to check.
+  constexpr int kAcksPerWrite = 12;
   int acks = 0;
   for (;;) {
     SocketEntry* e = find(socket);
@@ -1147,6 +1211,7 @@ void close_socket_entry(SocketEntry& entry) {
   entry.m_held.clear();
   entry.m_behind.clear();
   entry.m_building = false;
+  entry.m_built.reset();
   forget_assembly(entry);
   entry.m_outstanding = 0;
   entry.m_unsent.clear();

@@ -150,6 +150,14 @@ using FragmentStore = std::map<uint32_t, std::unique_ptr<Fragment>>;
 // Stores the fragment under its number; a later one with the same number replaces the earlier.
 void store_fragment(FragmentStore& store, std::unique_ptr<Fragment> fragment);
 
+// The later fragments of a message, numbered by the thread that sends it
+// outside the manager's lock, until the receive thread or the sender moves
+// them to the held queue.
+struct BuiltFragments {
+  std::mutex lock;  // taken alone, or inside the manager's lock
+  std::deque<std::unique_ptr<Fragment>> fragments;
+};
+
 // One connection's transport state, created and owned by whoever opens the
 // connection; the manager only refers to it while it is registered.
 struct SocketEntry {
@@ -166,6 +174,7 @@ struct SocketEntry {
   // While a message's later fragments are built outside the lock, the fragments
   // of messages sent meanwhile wait here, behind it.
   bool m_building = false;
+  std::shared_ptr<BuiltFragments> m_built;  // while building; shared, as the entry may go first
   std::deque<std::unique_ptr<Fragment>> m_behind;
   int32_t m_outstanding = 0;                     // bytes of the kept fragments
   uint32_t m_next_expected = 1;                  // next number to take out of the store
@@ -262,6 +271,8 @@ class SocketManager {
   bool act_on_ack(SocketEntry& entry, uint32_t sequence);
   // Writes the held fragments the flow limit lets out; false when a write failed.
   bool release_held(SocketEntry& entry);
+  // Moves the fragments built so far behind the held ones.
+  void take_built(SocketEntry& entry);
   // Writes the fragment or queues what the socket will not take yet.
   bool write_fragment(SocketEntry& entry, const Fragment& fragment);
   bool write_bytes(SocketEntry& entry, const uint8_t* bytes, std::size_t size);
@@ -287,6 +298,8 @@ class SocketManager {
   // Rooms of fragments that are done with, used again for new ones: a message of
   // many fragments then neither allocates nor touches fresh pages for each.
   std::vector<uint8_t> spare_room();
+  // Up to count rooms, added to rooms, under one taking of the lock.
+  void spare_rooms(std::size_t count, std::vector<std::vector<uint8_t>>& rooms);
   void keep_room(std::unique_ptr<Fragment> fragment);
 
   std::map<Socket, SocketEntry*> m_table;

@@ -1,7 +1,7 @@
 // One 1 MiB message over loopback through the fragment transport, against the
 // same bytes over a plain TCP connection, both already open. The transport pays for its
-// acknowledgements, its flow limit and its 1 ms receive passes; the ratio shows
-// how much.
+// acknowledgements and its flow limit (a round trip between two receive threads
+// for every few fragments); the ratio shows how much.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 
@@ -27,21 +27,27 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Until the receiving owner has taken the message out; the end is seen as soon
-// as it happens, as the floor's reader sees its last byte.
+// Until the receiving owner has taken the message out, stamped by the thread
+// that takes it out, as the floor's reader stamps its last byte: neither the
+// wake-up of this thread nor the copy the test owner keeps is the transport's.
 double transport_seconds(Owner& sender, Owner& receiver, Socket to, Socket at, const std::vector<uint8_t>& bytes) {
-  const std::atomic<std::size_t>& taken = receiver.connections.at(at)->taken_count;
+  const Owner::Connection& connection = *receiver.connections.at(at);
+  const std::atomic<std::size_t>& taken = connection.taken_count;
   const std::size_t before = taken.load();
   const auto start = Clock::now();
   sender.manager.send_message(to, 'S', bytes.data(), bytes.size());
   // Waited for without spinning, which would take the processor from the
   // transport's own threads.
   for (std::size_t now = taken.load(); now == before; now = taken.load()) taken.wait(now);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(connection.taken_at.load() - start).count();
   receiver.with_lock([&] {
     receiver.connections.at(at)->taken.clear();
     receiver.connections.at(at)->taken_count.store(0);
   });
+  // The last acknowledgements are still on their way: the floor, timed next,
+  // must not share the machine with them.
+  const SocketEntry& entry = sender.connections.at(to)->entry;
+  wait_until([&] { return sender.with_lock([&] { return entry.m_outstanding == 0 && entry.m_held.empty(); }); });
   return seconds;
 }
 

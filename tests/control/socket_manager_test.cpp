@@ -759,6 +759,42 @@ TEST_F(Transport, LongMessagesSentFromSeveralThreadsAtOnceArriveWholeAndEachThre
   EXPECT_EQ(link.b.failures(link.sb), 0u);
 }
 
+TEST_F(Transport, AConnectionClosedWhileItsLongMessageIsStillBuiltGetsNothingMoreOfIt) {
+  // The peer acknowledges nothing, so after the first window every later
+  // fragment is built and held; the owner closes the connection meanwhile, and
+  // may free its entry at once, as a host does with a player that left.
+  for (const bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "entry freed" : "entry kept");
+    RawLink link;
+    const std::vector<uint8_t> big(std::size_t{12000} * FRAGMENT_MAX_DATA, 0x5A);
+    bool sent = false;
+    std::thread sender([&] { sent = link.owner.manager.send_message(link.s, 'S', big.data(), big.size()); });
+    ASSERT_NE(link.peer->read_type('S'), nullptr);
+    link.owner.with_lock([&] {
+      SocketEntry& e = link.owner.connections.at(link.s)->entry;
+      EXPECT_TRUE(e.m_building);  // the closing must come in the middle of it
+      link.owner.manager.remove_socket(link.s);
+      close_socket_entry(e);
+      if (freed) link.owner.connections.erase(link.s);
+    });
+    sender.join();
+    EXPECT_TRUE(sent);
+    if (!freed)
+      link.owner.with_lock([&] {
+        const SocketEntry& e = link.owner.connections.at(link.s)->entry;
+        EXPECT_FALSE(e.m_building);
+        EXPECT_EQ(e.m_built, nullptr);
+        EXPECT_TRUE(e.m_held.empty());
+        EXPECT_TRUE(e.m_kept.empty());
+        EXPECT_EQ(e.m_outstanding, 0);
+      });
+    // Only the first window ever left.
+    int more = 0;
+    while (link.peer->read_type('S', 2000)) ++more;
+    EXPECT_LT(more, 25);
+  }
+}
+
 TEST_F(Transport, StoppingWhileHoldingTheLockDoesNotDeadlock) {
   RawLink link;
   {

@@ -171,7 +171,12 @@ class Owner {
     FragmentStore store;
     std::vector<FragmentHeader> fragments;  // every fragment received, in order
     std::vector<Taken> taken;               // every message taken out, transport ones too
-    std::atomic<std::size_t> taken_count{0};  // taken's size, readable without the lock
+    // taken's size, readable without the lock; waiters are woken by the
+    // owner's messages only, as the transport's own come in by the hundred
+    std::atomic<std::size_t> taken_count{0};
+    // When the last of the owner's messages was taken out, before the copy
+    // kept in taken is made.
+    std::atomic<std::chrono::steady_clock::time_point> taken_at{};
   };
 
   explicit Owner(bool pump_on_receive = true) : m_pump_on_receive(pump_on_receive) {
@@ -205,9 +210,13 @@ class Owner {
     NamedMutexLock lock(manager.mutex());
     Connection& c = *connections.at(s);
     while (auto m = next_received_packet(manager, c.entry, c.store, nullptr, s)) {
+      const bool transport_own = m->type() == NET_ACK || m->type() == NET_KEEP_ALIVE || m->type() == NET_RESEND_REQUEST;
+      if (!transport_own) c.taken_at.store(std::chrono::steady_clock::now());
       c.taken.push_back({m->type(), m->first(), m->last(), std::vector<uint8_t>(m->data(), m->data() + m->length())});
       c.taken_count.store(c.taken.size());
-      c.taken_count.notify_all();
+      // A wake-up call costs the receive thread a system call whenever any
+      // thread waits on an atomic: one per ack would tax the transport itself.
+      if (!transport_own) c.taken_count.notify_all();
       if (m->type() == NET_ACK) manager.handle_ack(s, *m);
       if (m->type() == NET_KEEP_ALIVE) manager.handle_keep_alive(s, *m);
       if (m->type() == NET_RESEND_REQUEST) manager.handle_resend_request(s, *m);
