@@ -156,14 +156,32 @@ void simulate_key(Hwnd w, unsigned vk, unsigned mods) {
   simulate_key_up(w, vk, mods);
 }
 void simulate_typing(Hwnd w, const std::string& text) {
+  // The punctuation keys of a US keyboard, and the marks over its digits: every
+  // printable character is typed by the key and shift a person would press.
+  static const unsigned kPunctuation[] = {VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS,
+                                          VK_OEM_PERIOD, VK_OEM_2, VK_OEM_3, VK_OEM_4,
+                                          VK_OEM_5, VK_OEM_6, VK_OEM_7};
+  static const std::string kOverDigits = ")!@#$%^&*(";
   for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalpha(u)) simulate_key(w, static_cast<unsigned>(std::toupper(u)), std::isupper(u) ? unsigned{MOD_SHIFT} : 0u);
-    else if (std::isdigit(u)) simulate_key(w, u);
-    else if (c == ' ') simulate_key(w, VK_SPACE);
-    else if (c == '-') simulate_key(w, VK_OEM_MINUS);
-    else if (c == '.') simulate_key(w, VK_OEM_PERIOD);
-    else if (c == ',') simulate_key(w, VK_OEM_COMMA);
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalpha(u)) {
+      simulate_key(w, static_cast<unsigned>(std::toupper(u)), std::isupper(u) ? unsigned{MOD_SHIFT} : 0u);
+    } else if (std::isdigit(u)) {
+      simulate_key(w, u);
+    } else if (c == ' ') {
+      simulate_key(w, VK_SPACE);
+    } else if (const std::size_t digit = kOverDigits.find(c); digit != std::string::npos) {
+      const QString mark(QChar::fromLatin1(c));
+      key_event(w, '0' + static_cast<unsigned>(digit), MOD_SHIFT, true, false, &mark);
+      key_event(w, '0' + static_cast<unsigned>(digit), MOD_SHIFT, false, false, &mark);
+    } else {
+      const QString wanted(QChar::fromLatin1(c));
+      [&] {
+        for (unsigned vk : kPunctuation)
+          for (unsigned mods : {0u, unsigned{MOD_SHIFT}})
+            if (key_text(vk, mods) == wanted) return simulate_key(w, vk, mods);
+      }();
+    }
   }
 }
 void simulate_drop(Hwnd w, const std::vector<std::string>& files) { deliver_drop(w, files); }

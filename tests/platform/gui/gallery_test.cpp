@@ -342,6 +342,8 @@ TEST_F(GalleryTest, TypingReachesEditsAsChangeNotifications) {
       {ID_DIGITS, "a1b2", "12", 0},
       {ID_PASSWORD, "secret", "secret", 0},
       {ID_DIGITS, "12345", "123", 3},
+      // Every printable character a player types reaches a text field as typed.
+      {ID_EDIT, " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", "startabc !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", 0},
   };
   for (const Row& r : rows) {
     Hwnd e = item(r.id);
