@@ -2,7 +2,6 @@
 // inside it without overlaps, and leaves a picture in the screenshots folder.
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "dbeditors/list_pad.h"
 #include "dbeditors/templates.h"
@@ -32,25 +31,16 @@ TEST(DbEditorTemplates, EachBuildsWithoutOverlapsAndRenders) {
     SCOPED_TRACE("dialog " + std::to_string(id));
     const DialogTemplate* t = find_dialog_template(id);
     ASSERT_NE(t, nullptr);
-    std::set<int> ids;
-    for (const DialogControl& c : t->controls)
-      if (c.id != -1) {
-        EXPECT_TRUE(ids.insert(c.id).second) << "control id " << c.id << " twice";
-      }
-    Hwnd parent = nullptr;
-    if (t->style & WS_CHILD) {
-      const Rect r = dialog_units_to_pixels(*t, Rect{0, 0, t->cx, t->cy});
-      parent = create_window("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, r.width(), r.height(), nullptr);
-    }
-    Hwnd d = create_dialog(*t, parent, plain_proc, 0);
+    for (int id : dialogchecks::repeated_ids(*t)) ADD_FAILURE() << "control id " << id << " twice";
+    dialogchecks::Built built = dialogchecks::build_as_shown(*t);
+    Hwnd d = built.dialog;
     ASSERT_NE(d, nullptr);
     show_window(d, SW_SHOWNORMAL);
     pump_pending();
     for (const std::string& fault : dialogchecks::layout_faults(d)) ADD_FAILURE() << fault;
     for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
-    EXPECT_TRUE(save_window_png(parent ? parent : d, join_path(folder, "dbeditors_dialog_" + std::to_string(id) + ".png")));
-    destroy_window(d);
-    if (parent) destroy_window(parent);
+    EXPECT_TRUE(save_window_png(built.picture(), join_path(folder, "dbeditors_dialog_" + std::to_string(id) + ".png")));
+    built.destroy();
   }
   delete_color_scheme();
 }

@@ -90,18 +90,9 @@ TEST_F(EveryDialog, EachBuildsLaysOutAndRenders) {
   ASSERT_GT(templates.size(), 60u);
   for (const DialogTemplate* t : templates) {
     SCOPED_TRACE("dialog " + std::to_string(t->id));
-    std::set<int> ids;
-    for (const DialogControl& c : t->controls) {
-      if (c.id == -1 || c.id == 0xFFFF) continue;  // unnamed static texts
-      EXPECT_TRUE(ids.insert(c.id).second) << "control id " << c.id << " twice";
-    }
-    // Child templates are shown inside a parent, as their screens place them.
-    Hwnd parent = nullptr;
-    if (t->style & WS_CHILD) {
-      const Rect r = dialog_units_to_pixels(*t, Rect{0, 0, t->cx, t->cy});
-      parent = create_window("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, r.width(), r.height(), nullptr);
-    }
-    Hwnd d = create_dialog(*t, parent, plain_proc, 0);
+    for (int id : dialogchecks::repeated_ids(*t)) ADD_FAILURE() << "control id " << id << " twice";
+    dialogchecks::Built built = dialogchecks::build_as_shown(*t);
+    Hwnd d = built.dialog;
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(child_windows(d).size(), t->controls.size()) << "a control's class is unknown";
     show_window(d, SW_SHOW);
@@ -119,7 +110,7 @@ TEST_F(EveryDialog, EachBuildsLaysOutAndRenders) {
     for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
     const std::string name = "dialog_" + std::to_string(t->id);
     const std::string png = join_path(folder, name + ".png");
-    EXPECT_TRUE(save_window_png(parent ? parent : d, png));
+    EXPECT_TRUE(save_window_png(built.picture(), png));
     EXPECT_TRUE(path_exists(png));
     // Each page as its screen shows it: only its controls, with their captions.
     set_dialog_page_captions(t->id, d);
@@ -135,10 +126,9 @@ TEST_F(EveryDialog, EachBuildsLaysOutAndRenders) {
       for (const std::string& fault : dialogchecks::layout_faults(d)) ADD_FAILURE() << fault;
       for (const std::string& fault : dialogchecks::clipped_texts(d)) ADD_FAILURE() << fault;
       const std::string page_png = join_path(folder, name + "_page" + std::to_string(n + 1) + ".png");
-      EXPECT_TRUE(save_window_png(parent ? parent : d, page_png));
+      EXPECT_TRUE(save_window_png(built.picture(), page_png));
     }
-    destroy_window(d);
-    if (parent) destroy_window(parent);
+    built.destroy();
   }
 }
 

@@ -4,9 +4,9 @@
 // with a map file and a scenario; the start's checks and what a failed start
 // gives back.
 #include "tests/setup/setup_screen.h"
+#include "tests/support/dialog_checks.h"
 
 #include "control/ai_player.h"
-#include <set>
 #include <atomic>
 #include <thread>
 
@@ -549,24 +549,15 @@ TEST_F(SetupScreen, ReadyToSendAndTheTemplatesRender) {
   for (int id : {IDD_GAME_SETUP, IDD_PLAYER_DATA, IDD_READY_TO_SEND}) {
     const DialogTemplate* t = find_dialog_template(id);
     ASSERT_NE(t, nullptr);
-    std::set<int> ids;
-    for (const DialogControl& control : t->controls) EXPECT_TRUE(ids.insert(control.id).second) << id << ": " << control.id;
-    Hwnd parent = nullptr;
-    if (t->style & WS_CHILD) {
-      const Rect r = dialog_units_to_pixels(*t, Rect{0, 0, t->cx, t->cy});
-      parent = create_window("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, r.width(), r.height(), nullptr);
-    }
-    Hwnd d = create_dialog(*t, parent, [](Hwnd w, unsigned msg, WParam wp, LParam lp) -> LResult {
-      if (LResult brush = dialog_color_answer(w, msg, wp, lp)) return brush;
-      return msg == WM_INITDIALOG ? 1 : 0;
-    });
+    for (int repeated : dialogchecks::repeated_ids(*t)) ADD_FAILURE() << id << ": " << repeated;
+    dialogchecks::Built built = dialogchecks::build_as_shown(*t);
+    Hwnd d = built.dialog;
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(child_windows(d).size(), t->controls.size());
     show_window(d, SW_SHOW);
     pump_pending();
-    EXPECT_TRUE(save_window_png(parent ? parent : d, screenshot("dialog_" + std::to_string(id) + ".png")));
-    destroy_window(d);
-    if (parent) destroy_window(parent);
+    EXPECT_TRUE(save_window_png(built.picture(), screenshot("dialog_" + std::to_string(id) + ".png")));
+    built.destroy();
   }
 }
 

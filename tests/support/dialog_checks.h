@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
@@ -26,6 +27,42 @@ inline LResult plain_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     return 1;
   }
   return msg == WM_INITDIALOG ? 1 : 0;
+}
+
+// A template built as its screen shows it: a child template inside a window of
+// its own size (parent), a top-level one alone (parent null).
+struct Built {
+  Hwnd dialog = nullptr;
+  Hwnd parent = nullptr;
+  Hwnd picture() const { return parent ? parent : dialog; }
+  void destroy() {
+    if (dialog) destroy_window(dialog);
+    if (parent) destroy_window(parent);
+    dialog = parent = nullptr;
+  }
+};
+inline Built build_as_shown(const DialogTemplate& t, DlgProc proc = plain_proc) {
+  Built b;
+  if (t.style & WS_CHILD) {
+    const Rect r = dialog_units_to_pixels(t, Rect{0, 0, t.cx, t.cy});
+    b.parent = create_window("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, r.width(), r.height(), nullptr);
+  }
+  b.dialog = create_dialog(t, b.parent, proc, 0);
+  return b;
+}
+
+// Control ids the template gives more than one control; unnamed static texts
+// (-1, 0xFFFF) may repeat.
+inline std::vector<int> repeated_ids(const DialogTemplate& t) {
+  std::vector<int> seen, repeated;
+  for (const DialogControl& c : t.controls) {
+    if (c.id == -1 || c.id == 0xFFFF) continue;
+    if (std::find(seen.begin(), seen.end(), c.id) != seen.end())
+      repeated.push_back(c.id);
+    else
+      seen.push_back(c.id);
+  }
+  return repeated;
 }
 
 // One control as the dialog shows it, in the dialog's client coordinates.
