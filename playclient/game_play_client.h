@@ -163,6 +163,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // What a square of the map shows: the unit drawn on it (null for none, and
   // always in the terrain view), and the label over it (empty for none).
   const GameUnit* unit_to_draw(MapLoc square, int display_view) const;
+  // The unit a square's label names: the first of levels 0 to 4 whose kind the label toggles show.
+  const GameUnit* label_unit(MapLoc square) const;
   std::string label_text(MapLoc square) const;
   void draw_weather_icon(MapLoc square, int x, int y, plat::Hdc memory_dc, plat::Hdc window_dc, bool stretch,
                          const MapViewInfo& info);

@@ -32,6 +32,7 @@ class InfoPanels {
   virtual void unit_lost(GamePlayClient& client, int32_t unit_id) {}
   // A unit (or the cursor square when null) is shown, for the reason code.
   virtual void unit_shown(GamePlayClient& client, GameUnit* unit, int reason) {}
+  // The Status Report follows a change that can move one of its figures.
   virtual void refresh_status_report(GamePlayClient& client) {}
   // A map pick mode began (on) or ended; the window's Select button follows it.
   virtual void pick_mode_changed(GamePlayClient& client, int mode, bool on) {}
@@ -45,7 +46,14 @@ class InfoPanels {
   virtual void order_points_changed(GamePlayClient& client) {}
   // The local player's turn began and its unit queue is built.
   virtual void turn_started(GamePlayClient& client) {}
+  // The player's score on the Others tab.
   virtual void refresh_score(GamePlayClient& client) {}
+  // The Others tab's score, treaties and buttons for the player chosen there.
+  virtual void refresh_relations(GamePlayClient& client) {}
+  // The cursor square's terrain, roads, mine or resource changed: the Terrain tab.
+  virtual void terrain_changed(GamePlayClient& client) {}
+  // A turn began with its weather: the Weather tab.
+  virtual void weather_changed(GamePlayClient& client) {}
   // The control that may take the keyboard from the map without ending survey mode.
   virtual plat::Hwnd focus_keeper() const { return nullptr; }
   // The note of the cursor square changed; the Terrain tab shows the text.

@@ -670,6 +670,9 @@ void InfoWindow::show_unit_info(GameUnit* unit, int reason) {
       const TerrainCategory* cat = m_client.m_terr_db->category_of_terrain(m_client.terrain_at(m_client.cursor_square()));
       m_client.show_status(cat && cat->name ? cat->name : "", false);
     }
+    // The drawn orders follow the shown unit: the last one's label or route goes.
+    const GamePlayClient::DisplaySwitches& sw = m_client.display_switches();
+    if (sw.cur_unit_orders || sw.all_unit_orders) m_client.redraw_map();
   }
   GameUnit* shown = info_unit();
   if (shown && m_client.my_turn())

@@ -107,6 +107,11 @@ class InfoWindow : public InfoPanels {
   bool choose_tab(GamePlayClient& client, int tab) override;
   void order_points_changed(GamePlayClient& client) override;
   void map_note_changed(GamePlayClient& client, const char* text) override;
+  void refresh_status_report(GamePlayClient& client) override;
+  void refresh_score(GamePlayClient& client) override;
+  void refresh_relations(GamePlayClient& client) override;
+  void terrain_changed(GamePlayClient& client) override;
+  void weather_changed(GamePlayClient& client) override;
   plat::Hwnd focus_keeper() const override;
   // Unit Info, the Production and Construction figures and the actions of the shown unit again.
   void refresh_unit_details();

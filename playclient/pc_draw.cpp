@@ -38,9 +38,6 @@ const UnitOrder* current_order(const GameUnit& u) {
   return u.m_orders[static_cast<size_t>(u.m_cur_order)].get();
 }
 
-// An order's label on the map: its kind's name.
-std::string kind_label(const GameUnit&, const UnitOrder& order) { return order_kind_name(order.m_kind); }
-
 // A pen selected into a DC for the lifetime of the object.
 class ScopedPen {
  public:
@@ -127,16 +124,21 @@ const GameUnit* GamePlayClient::unit_to_draw(MapLoc square, int view) const {
   return unit;
 }
 
-std::string GamePlayClient::label_text(MapLoc square) const {
+const GameUnit* GamePlayClient::label_unit(MapLoc square) const {
   const DisplaySwitches& sw = m_switches;
-  const GameUnit* unit = nullptr;
-  for (int level = 0; level <= 4 && !unit; ++level) {
+  for (int level = 0; level <= 4; ++level) {
     const GameUnit* u = find_unit_at(square, level);
     if (!u || !u->m_type_rec) continue;
     if ((u->m_type_rec->is_city_type && sw.city_names) ||
         (u->m_type_rec->is_producer && (sw.prod_data || sw.prod_eff)))
-      unit = u;
+      return u;
   }
+  return nullptr;
+}
+
+std::string GamePlayClient::label_text(MapLoc square) const {
+  const DisplaySwitches& sw = m_switches;
+  const GameUnit* unit = label_unit(square);
   if (!unit) return "";
   const bool city = unit->m_type_rec->is_city_type, producer = unit->m_type_rec->is_producer;
   std::string text;
@@ -146,7 +148,7 @@ std::string GamePlayClient::label_text(MapLoc square) const {
     written = true;
   }
   if (sw.prod_eff && producer) {
-    text += (written ? " (" : "") + std::to_string(unit->m_prod_eff) + "%";
+    text += (written ? "(" : "") + std::to_string(unit->m_prod_eff) + "%";
     const UnitType* specialty = m_unit_db && !unit->m_specialty.IsNone() ? m_unit_db->find_type(unit->m_specialty) : nullptr;
     if (specialty)
       text += std::string(" : ") + (specialty->long_name ? specialty->long_name : "") + (written ? ")" : "");
@@ -383,7 +385,7 @@ void GamePlayClient::draw_square_overlays(MapLoc square, int x, int y, Hdc memor
 
 void GamePlayClient::draw_unit_order(Hdc dc, const GameUnit& unit, const MapViewInfo& info, int x0, int y0,
                                      ColorRef box, ColorRef text, ColorRef route) {
-  ::draw_unit_order(dc, unit, kind_label, info, x0, y0, box, text, route);
+  ::draw_unit_order(dc, unit, *this, info, x0, y0, box, text, route);
 }
 
 void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int width, int height) {
@@ -428,7 +430,7 @@ void GamePlayClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int 
     for (const auto& [key, note] : m_map_notes)
       if (note) text_at(note->m_note_loc, note->m_text.get());
   if (m_switches.all_unit_orders)
-    draw_player_unit_orders(dc, m_units, m_player_position, kind_label, info, x0, y0);
+    draw_player_unit_orders(dc, *this, m_player_position, info, x0, y0);
   if (m_switches.cur_unit_orders && m_cur_active_unit && m_cur_active_unit->m_owner == m_player_position)
     draw_unit_order(dc, *m_cur_active_unit, info, x0, y0, rgb(255, 255, 255), rgb(255, 0, 0), rgb(255, 255, 0));
   if (m_switches.order_points) {
@@ -486,8 +488,8 @@ void GamePlayClient::draw_labels(Hdc dc, MapViewInfo& info, int x0, int y0, int 
       if (cell >= m_overlay.size() || !(m_overlay[cell] & OVERLAY_OCCUPIED)) continue;
       const std::string text = label_text(square);
       if (text.empty()) continue;
-      const GameUnit* unit = nullptr;
-      for (int level = 0; level <= 4 && !unit; ++level) unit = find_unit_at(square, level);
+      // The box wears the colour of the unit it names, not of whatever flies over it.
+      const GameUnit* unit = label_unit(square);
       Point at;
       if (!unit || !square_top_left(square, at, info, x0, y0)) continue;
       int w = 0, line = 0;

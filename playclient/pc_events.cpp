@@ -27,6 +27,7 @@
 #include "settings/unit_type.h"
 #include "shell/app_messages.h"
 #include "shell/menus.h"
+#include "shell/mini_map.h"
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "shell/status_log.h"
@@ -75,6 +76,7 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       if (auto* e = dynamic_cast<TurnEvent*>(event.get())) {
         start_turn_info(*e);
         redraw_square(m_cursor);
+        m_panels->weather_changed(*this);
         redraw_picture_pane();
         repaint_turn_pane();
         std::snprintf(text, sizeof text, "--------  Turn %d Starts --------", static_cast<int>(m_turn));
@@ -86,7 +88,10 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       repaint_turn_pane();
       break;
     case EVENT_LOCATION_UPDATE:
-      if (auto* e = dynamic_cast<LocationUpdateEvent*>(event.get())) update_squares(*e);
+      if (auto* e = dynamic_cast<LocationUpdateEvent*>(event.get())) {
+        update_squares(*e);
+        refresh_mini_map(this);
+      }
       break;
     case EVENT_SIGHTING:
       if (auto* e = dynamic_cast<SightingEvent*>(event.get()); e && e->m_unit) {
@@ -109,11 +114,13 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
         add_unit(std::make_unique<GameUnit>(*e->m_unit));
         GameUnit* unit = find_unit(id);
         if (!unit) break;
+        m_panels->refresh_score(*this);
         if (unit->m_loc == m_cursor) show_unit_info(m_shown_unit, 75);
         switch (e->m_how) {
           case NEW_UNIT_CAPTURED:
             if (m_combat_unit_id == id) m_combat_unit_id = -1;
             std::snprintf(text, sizeof text, "%s has been captured", unit_name(*unit));
+            m_panels->refresh_status_report(*this);
             break;
           case NEW_UNIT_SELECTED: std::snprintf(text, sizeof text, "Selected: %s", unit_name(*unit)); break;
           case NEW_UNIT_PLACED: std::snprintf(text, sizeof text, "Placed unit: %s", unit_name(*unit)); break;
@@ -172,6 +179,7 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       break;
     case EVENT_SUPPLY_BONUS:
       if (auto* e = dynamic_cast<ValueEvent*>(event.get())) set_supply_bonus(*e);
+      m_panels->refresh_score(*this);
       break;
     case EVENT_PLAYER_LOST:
     case EVENT_PLAYER_WON:
@@ -209,7 +217,7 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
         std::snprintf(text, sizeof text, "%s scored! Now has %d points!", player_name(*this, e->m_scorer).c_str(),
                       total == m_scores.end() ? 0 : static_cast<int>(total->second));
         show_status(text, true);
-        m_panels->refresh_score(*this);
+        m_panels->refresh_relations(*this);
         refill_teams_and_scores(*this);
         play_score_sound();
       }
@@ -220,6 +228,7 @@ void GamePlayClient::dispatch_event(std::unique_ptr<GameEvent> event) {
       if (auto* e = dynamic_cast<TreatyEvent*>(event.get())) {
         if (e->m_event_type == EVENT_TREATY_BROKEN) remove_treaty(*e);
         if (e->m_event_type == EVENT_TREATY_ENTERED) add_treaty(*e);
+        if (e->m_event_type != EVENT_TREATY_REFUSED) m_panels->refresh_relations(*this);
         const std::string text = treaty_event_text(*this, *e);
         show_status(text.c_str(), true);
         show_announcement(text);
@@ -384,11 +393,15 @@ void GamePlayClient::add_sighting(std::unique_ptr<GameUnit> unit) {
   if (!unit) return;
   if (auto old = m_sightings.find(unit->m_unit_id); old != m_sightings.end()) forget_record(old->second.get());
   const MapLoc square = unit->m_loc;
+  const int32_t id = unit->m_unit_id;
   GamePlayInterface::add_sighting(std::move(unit));
   set_overlay_bit(square, 0x80, true);
   if (m_loading_state) return;
   redraw_square(square);
   if (my_turn()) play_new_sighting_sound();
+  if (const auto seen = m_sightings.find(id);
+      seen != m_sightings.end() && seen->second->m_type_rec && seen->second->m_type_rec->is_city_type)
+    m_panels->refresh_status_report(*this);
   // Another player's move comes into sight: the events wait a moment so the
   // player sees it.
   if (m_pause_on_sighting && m_active_player >= 0 && !my_turn() && g_main_window && !m_sighting_pause_active) {
@@ -408,6 +421,7 @@ std::unique_ptr<GameUnit> GamePlayClient::remove_unit(int32_t unit_id, int32_t r
   std::unique_ptr<GameUnit> gone = GamePlayInterface::remove_unit(unit_id, reason, actor);
   recompute_unit_bit(square);
   redraw_square(square);
+  if (!m_loading_state) m_panels->refresh_status_report(*this);
   return gone;
 }
 
@@ -428,6 +442,7 @@ std::unique_ptr<GameUnit> GamePlayClient::remove_sighting(int32_t unit_id, int32
   if (was_shown) show_unit_info(nullptr, 70);
   recompute_unit_bit(square);
   redraw_square(square);
+  if (gone && gone->m_type_rec && gone->m_type_rec->is_city_type) m_panels->refresh_status_report(*this);
   return gone;
 }
 
@@ -445,6 +460,7 @@ void GamePlayClient::update_squares(const LocationUpdateEvent& event) {
     update_road_marks(square);
     set_overlay_bit(square, 0x01, has_mine(square));
     set_overlay_bit(square, 0x02, is_wasteland(square));
+    if (square == m_cursor) m_panels->terrain_changed(*this);
   }
   if (!m_loading_state && !event.m_locs.empty()) rebuild_map();
 }
@@ -495,7 +511,15 @@ void GamePlayClient::update_unit(const UnitUpdateEvent& update) {
       if (old_cursor != m_cursor) redraw_square(old_cursor);
     }
   }
-  redraw_square(unit->m_loc);
+  if (update.changed(UPDATE_ORDERS) || update.changed(UPDATE_TYPE)) m_panels->refresh_score(*this);
+  if (update.changed(UPDATE_ORDERS) && unit->m_owner == m_player_position && unit->m_gunit_type != GUNIT_SIGHTING &&
+      unit->m_type_rec && (unit->m_type_rec->is_producer || unit->m_type_rec->is_city_type))
+    m_panels->refresh_status_report(*this);
+  // A drawn order follows the unit's new one.
+  if (update.changed(UPDATE_ORDERS) && (m_switches.cur_unit_orders || m_switches.all_unit_orders))
+    redraw_map();
+  else
+    redraw_square(unit->m_loc);
   if (cursor_refresh && unit == m_shown_unit) set_unit_cursor(unit, *this);
 }
 

@@ -68,6 +68,7 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
       std::unique_ptr<TurnReportEvent> report(dynamic_cast<TurnReportEvent*>(event.get()));
       if (report) event.release();
       turn_start_processing(std::move(report));
+      m_panels->refresh_relations(*this);
       repaint_turn_pane();
       return 0;
     }
@@ -81,6 +82,7 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     case UM_CONTINUE_TURN:
       m_processing_halted = false;
       turn_start_processing(nullptr);
+      m_panels->refresh_relations(*this);
       repaint_turn_pane();
       return 0;
     case UM_COMMAND_SINK: set_command_sink(reinterpret_cast<SendCommandFunc>(lp)); return 0;

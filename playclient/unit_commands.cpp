@@ -10,6 +10,7 @@
 #include "Source/game_unit.h"
 #include "playclient/game_play_client.h"
 #include "playclient/info_window.h"
+#include "playclient/status_report.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
@@ -555,6 +556,24 @@ void InfoWindow::refresh_relations_tab() {
   set_info_text(1634, std::to_string(player_score(m_client, m_client.player())));
   for (int id : {1622, 1623, 1624, 1632}) enable_info_control(id, chosen >= 0);
   fill_relations_list({m_docked, m_floating}, relation_lines(m_client, chosen));
+}
+
+void InfoWindow::refresh_relations(GamePlayClient&) {
+  if (m_initialised) refresh_relations_tab();
+}
+
+void InfoWindow::refresh_score(GamePlayClient&) {
+  if (m_initialised) set_info_text(1634, std::to_string(player_score(m_client, m_client.player())));
+}
+
+void InfoWindow::refresh_status_report(GamePlayClient&) { ::refresh_status_report(); }
+
+void InfoWindow::terrain_changed(GamePlayClient&) {
+  if (m_initialised) show_terrain_info();
+}
+
+void InfoWindow::weather_changed(GamePlayClient&) {
+  if (m_initialised) show_weather_info();
 }
 
 void InfoWindow::show_drain_headroom() {

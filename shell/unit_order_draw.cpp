@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Source/game_play_interface.h"
 #include "Source/game_unit.h"
 #include "Source/unit_order.h"
 #include "platform/gui/gdi.h"
@@ -9,6 +10,7 @@
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
 #include "shell/text_box.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -26,7 +28,11 @@ void draw_square_label(Hdc dc, MapLoc square, const char* text, const MapViewInf
   if (square_top_left(square, at, info, x0, y0)) draw_text_box(dc, nullptr, text, at.x, at.y, rgb(255, 255, 255), 0);
 }
 
-void draw_unit_order(Hdc dc, const GameUnit& unit, const OrderLabelFunc& label_of, const MapViewInfo& info, int x0,
+std::string order_label(const GameUnit& unit, const UnitOrder& order, const GamePlayInterface& model) {
+  return describe_command(order, unit.m_loc, model, true);
+}
+
+void draw_unit_order(Hdc dc, const GameUnit& unit, const GamePlayInterface& model, const MapViewInfo& info, int x0,
                      int y0, ColorRef box, ColorRef text, ColorRef route) {
   Point at;
   if (!square_top_left(unit.m_loc, at, info, x0, y0)) return;
@@ -58,15 +64,15 @@ void draw_unit_order(Hdc dc, const GameUnit& unit, const OrderLabelFunc& label_o
     delete_object(pen);
     return;
   }
-  label(label_of(unit, *order));
+  label(order_label(unit, *order, model));
 }
 
-void draw_player_unit_orders(Hdc dc, const std::map<int32_t, std::unique_ptr<GameUnit>>& units, int32_t player,
-                             const OrderLabelFunc& label, const MapViewInfo& info, int x0, int y0) {
+void draw_player_unit_orders(Hdc dc, const GamePlayInterface& model, int32_t player, const MapViewInfo& info, int x0,
+                             int y0) {
   if (player < 0) return;
-  for (const auto& [id, unit] : units)
+  for (const auto& [id, unit] : model.m_units)
     if (unit && unit->m_host_id == NO_UNIT_ID && unit->m_owner == player)
-      draw_unit_order(dc, *unit, label, info, x0, y0, rgb(255, 255, 255), 0, rgb(0x60, 0x60, 0x60));
+      draw_unit_order(dc, *unit, model, info, x0, y0, rgb(255, 255, 255), 0, rgb(0x60, 0x60, 0x60));
 }
 
 void draw_order_row(const DrawItemStruct& item, const char* text, bool current) {

@@ -3,7 +3,6 @@
 // them from their orders passes.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,12 +14,14 @@
 namespace plat {
 struct DrawItemStruct;
 }
+class GamePlayInterface;
 class GameUnit;
 class UnitOrder;
 struct MapViewInfo;
 
-// The text of an order in its label box.
-using OrderLabelFunc = std::function<std::string(const GameUnit& unit, const UnitOrder& order)>;
+// The text of a unit's order in its label box on the map, as both clients
+// label it: the order described from the unit's square.
+std::string order_label(const GameUnit& unit, const UnitOrder& order, const GamePlayInterface& model);
 
 // Markers on the squares and route lines between them, in the selected pen.
 void draw_marked_route(plat::Hdc dc, const std::vector<MapLoc>& squares, const MapViewInfo& info, int x0, int y0);
@@ -30,12 +31,12 @@ void draw_square_label(plat::Hdc dc, MapLoc square, const char* text, const MapV
 // One unit's current order: "No Orders" or the label in a box of the two
 // colours (below the unit on the first visible row, above it elsewhere), or a
 // Move To order's remaining route in a 2-pixel pen of the route colour.
-void draw_unit_order(plat::Hdc dc, const GameUnit& unit, const OrderLabelFunc& label, const MapViewInfo& info, int x0,
-                     int y0, plat::ColorRef box, plat::ColorRef text, plat::ColorRef route);
-// Every unit of the player that no other unit carries: white boxes, black text
-// and grey routes; nothing for a negative player.
-void draw_player_unit_orders(plat::Hdc dc, const std::map<int32_t, std::unique_ptr<GameUnit>>& units, int32_t player,
-                             const OrderLabelFunc& label, const MapViewInfo& info, int x0, int y0);
+void draw_unit_order(plat::Hdc dc, const GameUnit& unit, const GamePlayInterface& model, const MapViewInfo& info,
+                     int x0, int y0, plat::ColorRef box, plat::ColorRef text, plat::ColorRef route);
+// Every unit of the model's that belongs to the player and that no other unit
+// carries: white boxes, black text and grey routes; nothing for a negative player.
+void draw_player_unit_orders(plat::Hdc dc, const GamePlayInterface& model, int32_t player, const MapViewInfo& info,
+                             int x0, int y0);
 
 // One row of an owner-drawn order list: yellow on olive for the current order
 // when selected, red on white when not, white on olive for another selected

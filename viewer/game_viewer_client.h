@@ -176,8 +176,6 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void on_enemy_unit_lost(int32_t unit_id, int32_t reason, int32_t actor);
   void on_unit_added(const NewUnitEvent& event);
   void show_combat(const CombatEvent& event);
-  // An order's text in its label box on the map.
-  std::string order_label(const GameUnit& unit, const UnitOrder& order) const;
   const std::map<int32_t, OwnedString>& map_labels() const { return m_map_labels; }
 
   // ---- perspectives

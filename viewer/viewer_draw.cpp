@@ -106,10 +106,6 @@ void GameViewerClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc w
     }
 }
 
-std::string GameViewerClient::order_label(const GameUnit& unit, const UnitOrder& order) const {
-  return describe_command(order, unit.m_loc, *this, true);
-}
-
 void GameViewerClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, int, int) {
   if (!info.terrain) return;
   m_animations.set_images(m_explode_strip, m_firing_strip, m_mushroom_strip);
@@ -118,10 +114,9 @@ void GameViewerClient::draw_orders(Hdc dc, MapViewInfo& info, int x0, int y0, in
   if (m_animations.nuclear_running()) m_animations.draw_nuclear_explosions(dc, info, x0, y0);
   if (m_tog_mlabs)
     for (const auto& [key, text] : m_map_labels) draw_square_label(dc, MapLoc::from_key(key), text.get(), info, x0, y0);
-  const auto label = [this](const GameUnit& unit, const UnitOrder& order) { return order_label(unit, order); };
-  if (m_tog_all_uord) draw_player_unit_orders(dc, m_units, m_player_position, label, info, x0, y0);
+  if (m_tog_all_uord) draw_player_unit_orders(dc, *this, m_player_position, info, x0, y0);
   if (m_tog_uord && m_shown_unit && m_shown_unit->m_owner == m_player_position && m_player_position >= 0)
-    draw_unit_order(dc, *m_shown_unit, label, info, x0, y0, rgb(255, 255, 255), rgb(255, 0, 0), rgb(255, 255, 0));
+    draw_unit_order(dc, *m_shown_unit, *this, info, x0, y0, rgb(255, 255, 255), rgb(255, 0, 0), rgb(255, 255, 0));
 }
 
 void GameViewerClient::draw_unit_at(const GameUnit& unit, int x, int y, Hdc dc, const MapViewInfo& info) {

@@ -16,6 +16,7 @@
 #include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "shell/mini_map.h"
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "shell/unit_texts.h"
@@ -121,7 +122,10 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
     }
     case EVENT_LOCATION_UPDATE:
       if (const auto* e = dynamic_cast<const LocationUpdateEvent*>(&event)) {
-        if (shown) update_squares(*e);
+        if (shown) {
+          update_squares(*e);
+          refresh_mini_map(this);
+        }
         player_view(j).update_squares(*e);
       }
       break;

@@ -8,6 +8,7 @@
 #include "Source/order_point.h"
 #include "shell/map_animations.h"
 #include "shell/square_marks.h"
+#include "shell/text_box.h"
 #include "shell/unit_icon_key.h"
 #include "tests/playclient/client_fixture.h"
 #include "tests/playclient/map_screen.h"
@@ -70,9 +71,9 @@ TEST_F(MapDisplay, LabelsJoinTheNameEfficiencySpecialtyAndProduction) {
   sw.city_names = true;
   sw.prod_eff = true;
   sw.prod_data = false;
-  EXPECT_EQ(c.label_text(city->m_loc), "Name (80% : " + specialty_name + ")");
+  EXPECT_EQ(c.label_text(city->m_loc), "Name(80% : " + specialty_name + ")");
   city->m_specialty = BasicId();
-  EXPECT_EQ(c.label_text(city->m_loc), "Name (80%)");
+  EXPECT_EQ(c.label_text(city->m_loc), "Name(80%)");
   sw.city_names = false;
   EXPECT_EQ(c.label_text(city->m_loc), "80%");
 
@@ -95,6 +96,49 @@ TEST_F(MapDisplay, LabelsJoinTheNameEfficiencySpecialtyAndProduction) {
   EXPECT_EQ(c.label_text(city->m_loc), specialty_name);
   sw.city_names = true;
   EXPECT_EQ(c.label_text(city->m_loc), "Name(" + specialty_name + ")");
+}
+
+// An enemy's orbital unit seen over an own city leaves the city's label in the
+// city's owner's colour.
+TEST_F(MapDisplay, ACitysLabelWearsItsOwnersColourUnderAnEnemyInOrbit) {
+  TestClient& c = make_client();
+  GameUnit* city = add_unit("CI", MapLoc(4, 4), 0);
+  city->m_name = "Harbour";
+  auto orbiter = std::make_unique<GameUnit>(0, BasicId("IN"), LEVEL_ORBITAL, 1, city->m_loc, 9500, 2, "Eye", false,
+                                            nullptr, 100, 0, false, false, false);
+  c.add_sighting(std::move(orbiter));
+  ASSERT_NE(c.find_unit_at(city->m_loc, LEVEL_ORBITAL), nullptr);
+  c.display_switches().city_names = true;
+  EXPECT_EQ(c.label_unit(city->m_loc), city);
+  MapLoc aside(8, 8);
+  c.set_cursor_square(aside);
+  show_map(c);
+  c.stop_cursor_blink();
+  c.repaint_map();
+  MapViewInfo info;
+  c.describe_map(info);
+  int x = 0, y = 0;
+  square_to_client(city->m_loc, x, y, info);
+  // The label's box is written over the top of the city's square, centred on it.
+  plat::Hdc win = plat::get_dc(g_main_window);
+  int w = 0, h = 0;
+  measure_text_box(win, nullptr, c.label_text(city->m_loc).c_str(), w, h);
+  plat::release_dc(g_main_window, win);
+  ASSERT_GT(w, 0);
+  const int left = x + info.square_size / 2 - w / 2;
+  const SeatColor a = c.primary_colour(0), b = c.primary_colour(1);
+  const plat::ColorRef own_colour = plat::rgb(a.red, a.green, a.blue), enemy_colour = plat::rgb(b.red, b.green, b.blue);
+  ASSERT_NE(own_colour, enemy_colour);
+  int own = 0, enemy = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const plat::ColorRef p = plat::window_pixel(g_main_window, left + i, y + j);
+      own += p == own_colour;
+      enemy += p == enemy_colour;
+    }
+  EXPECT_GT(own, 0);
+  EXPECT_EQ(enemy, 0);
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot_path("map_city_label_under_orbit.png")));
 }
 
 TEST_F(MapDisplay, IconKeysCarryTheStatusAndTheSightingAgeAsTheActivePlayerSeesIt) {
