@@ -27,6 +27,7 @@
 #include "shell/unit_texts.h"
 #include "Source/map_events.h"
 #include "Source/player_events.h"
+#include "Source/weather_record.h"
 #include "tests/playclient/client_fixture.h"
 #include "tests/playclient/dialog_answers.h"
 #include "tests/support/dialog_checks.h"
@@ -725,6 +726,44 @@ TEST_F(InfoWindowTest, TheOthersTabListsOtherPlayersAndTheDrainHeadroom) {
   ASSERT_EQ(c.boxes.size(), 1u);
   EXPECT_EQ(c.boxes[0].caption, "Player Gift?");
   EXPECT_EQ(count_sent(CMD_GIFT), 1);
+}
+
+// The tabs follow the events that change what they show, each event coming to
+// the main window as the local seat's events do: a road on the cursor square,
+// a rain front over it at the turn's start, a score and a treaty.
+TEST_F(InfoWindowTest, TheTerrainWeatherAndOthersTabsFollowTheEventsThatChangeThem) {
+  TestClient& c = make_window_client();
+  const MapLoc square(3, 3);
+  select(square);
+  auto post = [&](GameEvent* e) {
+    post_message(g_main_window, UM_GAME_EVENT, 0, reinterpret_cast<LParam>(e));
+    pump_pending();
+  };
+  auto text = [&](int id) { return window_text(dialog_item(m_info->docked(), id)); };
+  ASSERT_EQ(text(1230).find("Road"), std::string::npos);
+  auto* roads = new LocationUpdateEvent(c.player());
+  roads->add_square(square, c.terrain_at(square), true, 0, false, false, false);
+  post(roads);
+  EXPECT_NE(text(1230).find("Road"), std::string::npos) << text(1230);
+
+  ASSERT_EQ(text(1958), "Weather: Clear");
+  WeatherRecord rain;
+  rain.m_loc = square;
+  rain.m_current = WEATHER_RAIN;
+  post(new TurnEvent(EVENT_TURN_BEGINS, c.player(), c.m_turn + 1, c.player(), {rain}, {}));
+  EXPECT_EQ(text(1958), "Weather: Rain");
+
+  Hwnd box = dialog_item(m_info->docked(), 1339);
+  combo_set_cur_sel(box, 1);
+  m_info->refresh_relations_tab();
+  ASSERT_EQ(list_box_count(dialog_item(m_info->docked(), 1632)), 0);
+  post(new ScoreEvent(c.player(), {{c.player(), 7}, {1, 2}}, c.player()));
+  EXPECT_EQ(text(1634), "7");
+  post(new TreatyEvent(EVENT_TREATY_ENTERED, c.player(), 1, 2, 1));
+  EXPECT_EQ(list_box_count(dialog_item(m_info->docked(), 1632)), 1);
+  post(new TreatyEvent(EVENT_TREATY_BROKEN, c.player(), 1, 2, 1));
+  EXPECT_EQ(list_box_count(dialog_item(m_info->docked(), 1632)), 0);
+  EXPECT_TRUE(save_window_png(m_info->docked(), screenshot_path("info_others_tab_after_treaty.png")));
 }
 
 TEST_F(InfoWindowTest, ScrollingTheProductionListStopsAtTheLastEightTypes) {
