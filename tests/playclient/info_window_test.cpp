@@ -745,6 +745,7 @@ TEST_F(InfoWindowTest, TheTerrainWeatherAndOthersTabsFollowTheEventsThatChangeTh
   roads->add_square(square, c.terrain_at(square), true, 0, false, false, false);
   post(roads);
   EXPECT_NE(text(1230).find("Road"), std::string::npos) << text(1230);
+  EXPECT_TRUE(save_window_png(m_info->docked(), screenshot_path("info_terrain_tab_after_road.png")));
 
   ASSERT_EQ(text(1958), "Weather: Clear");
   WeatherRecord rain;
@@ -761,9 +762,10 @@ TEST_F(InfoWindowTest, TheTerrainWeatherAndOthersTabsFollowTheEventsThatChangeTh
   EXPECT_EQ(text(1634), "7");
   post(new TreatyEvent(EVENT_TREATY_ENTERED, c.player(), 1, 2, 1));
   EXPECT_EQ(list_box_count(dialog_item(m_info->docked(), 1632)), 1);
+  m_info->select_info_tab(INFO_TAB_OTHERS);
+  EXPECT_TRUE(save_window_png(m_info->docked(), screenshot_path("info_others_tab_after_treaty.png")));
   post(new TreatyEvent(EVENT_TREATY_BROKEN, c.player(), 1, 2, 1));
   EXPECT_EQ(list_box_count(dialog_item(m_info->docked(), 1632)), 0);
-  EXPECT_TRUE(save_window_png(m_info->docked(), screenshot_path("info_others_tab_after_treaty.png")));
 }
 
 TEST_F(InfoWindowTest, ScrollingTheProductionListStopsAtTheLastEightTypes) {
