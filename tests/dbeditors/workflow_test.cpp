@@ -12,6 +12,7 @@
 #include "dbeditors/templates.h"
 #include "dbeditors/unit_db_editor.h"
 #include "platform/core/library.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/messages.h"
 #include "settings/unit_db_file.h"
 #include "tests/dbeditors/dbeditor_test_util.h"
@@ -170,7 +171,9 @@ TEST_F(DbWorkflows, DroppedPlugInsAreCheckedInATemporaryCopyAndRegisteredByName)
   answer_box(IDYES);
   drop(drops.file("Brannock.so"));
   EXPECT_EQ(boxes.back(), ": Brannock already has an entry. Is this an upgrade?");
-  EXPECT_TRUE(path_exists(plugins.file("Brannock.so")));
+  // The copy is the player's, in the folder the loader reads first.
+  EXPECT_TRUE(fs::exists(user_plugin_folder() + "/Brannock.so"));
+  EXPECT_EQ(library_path_for("Brannock.dll"), user_plugin_folder() + "/Brannock.so");
   // Under a new file name the same AI name is offered as an upgrade too; No keeps all.
   answer_box(IDNO);
   drop(drops.file("Renamed.so"));

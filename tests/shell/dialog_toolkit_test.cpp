@@ -612,6 +612,28 @@ TEST(FileChooser, OpensFromAnInstallationFolderWithItsFilesAndThePlayersInOneLis
                   },
                   type_and_enter("Mine.qsg")}),
             mine + "/Mine.qsg");
+  // A name typed as the dialog opens goes into the name box; without its
+  // extension it is the chosen type's file, the player's or the installation's.
+  auto type_at_once = [](const std::string& text) {
+    return [text](plat::Hwnd d) {
+      EXPECT_EQ(plat::focus_window(), plat::dialog_item(d, 1106)) << "the name box has not the focus";
+      EXPECT_EQ(plat::dialog_item_text(d, 1107), "Quorvale Saved Game(*.qsg)");
+      plat::simulate_typing(plat::focus_window(), text);
+      plat::simulate_key(plat::focus_window(), plat::VK_RETURN);
+    };
+  };
+  EXPECT_EQ(open({type_at_once("Mine")}), mine + "/Mine.qsg");
+  EXPECT_EQ(open({type_at_once("Shipped")}), shipped + "/Shipped.qsg");
+  // A name that names no file of the type either is refused with the file's name.
+  EXPECT_EQ(open({type_at_once("Nothing"),
+                  [&](plat::Hwnd) {
+                    EXPECT_NE(plat::shown_message_box_text().find("Nothing: No such file or directory"),
+                              std::string::npos)
+                        << plat::shown_message_box_text();
+                    plat::answer_message_box(plat::IDOK);
+                  },
+                  [&](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, plat::IDCANCEL)); }}),
+            "");
   // Cancel gives nothing.
   EXPECT_EQ(open({[&](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, plat::IDCANCEL)); }}), "");
 
