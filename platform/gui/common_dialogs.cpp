@@ -12,6 +12,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/internal.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 
 namespace plat {
@@ -142,6 +144,7 @@ enum : int {
   IDC_OPEN_ELSEWHERE = 1108,
 };
 constexpr LResult kBrowseElsewhere = 3;
+constexpr unsigned kFocusName = WM_USER + 1;
 
 constexpr DialogControl kOpenControls[] = {
     {"Static", -1, 7, 8, 42, 8, 0, "Look in:"},
@@ -256,9 +259,11 @@ LResult open_dialog_proc(Hwnd d, unsigned message, WParam wp, LParam lp) {
         combo_set_cur_sel(type, std::clamp(s->request->filter_index, 1, static_cast<int>(s->filters.size())) - 1);
       set_dialog_item_text(d, IDC_OPEN_NAME, s->request->file_name);
       show_folder(d, *s, s->request->initial_dir);
-      // A name typed as the dialog opens goes into the name box.
+      // A name typed as the dialog opens goes into the name box: focused now,
+      // and again once shown, since disabling its owner may take the focus.
       set_focus(dialog_item(d, IDC_OPEN_NAME));
       edit_set_selection(dialog_item(d, IDC_OPEN_NAME), 0, -1);
+      post_message(d, kFocusName, 0, 0);
       return 0;
     }
     case WM_COMMAND: {
@@ -290,6 +295,9 @@ LResult open_dialog_proc(Hwnd d, unsigned message, WParam wp, LParam lp) {
       }
       return 1;
     }
+    case kFocusName:
+      set_focus(dialog_item(d, IDC_OPEN_NAME));
+      return 1;
     case WM_CLOSE:
       end_dialog(d, IDCANCEL);
       return 1;
