@@ -353,7 +353,7 @@ bool shell_open(const std::string& target) {
   if (shell_hook()) return shell_hook()(target);
   init_window_system();
   QString t = QString::fromStdString(target);
-  QUrl url = t.contains("://") || t.startsWith("mailto:") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(resolve_path(target)));
+  QUrl url = t.contains("://") || t.startsWith("mailto:") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(path_for_reading(target)));
   return QDesktopServices::openUrl(url);
 }
 

@@ -4,7 +4,8 @@
 // program's own open dialog by names typed as it opens; a new map on them
 // shows the same pictures as on the shipped databases, is saved and opened
 // again. A computer-player plug-in dropped on the AI registry goes to the
-// player's plug-in folder, and a game's computer player is loaded from there.
+// player's plug-in folder; a game configuration saved by the player opens a
+// new set-up, and the game's computer player is loaded from that folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "platform/gui/window.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "setup/game_setup_client.h"
 #include "shell/main_menu.h"
 #include "shell/map_draw.h"
 #include "shell/program.h"
@@ -236,6 +238,14 @@ TEST(Installed, APlayersOwnDatabasesAndMapAreUsedAsTheShippedOnes) {
   for (const std::string& text : j.backslash_texts) ADD_FAILURE() << "a path with a backslash: " << text;
 }
 
+// The name of a seat of the set-up screen.
+std::string seat_name(int row) {
+  GameSetupClient* setup = GameSetupClient::instance();
+  if (!setup || row >= static_cast<int>(setup->seats().size())) return "";
+  const OwnedString& name = setup->seats()[static_cast<std::size_t>(row)]->m_name;
+  return name.get() ? name.get() : "";
+}
+
 // The shared objects this process has loaded, as the system lists them.
 std::string loaded_objects() {
   std::ifstream maps("/proc/self/maps");
@@ -270,7 +280,27 @@ TEST(Installed, APlugInDroppedOnTheAIRegistryPlaysAGame) {
   j.step("main_menu_again", journeys::at_main_menu, [] { journeys::choose_menu_item(106); });  // Setup New Game
   journeys::edit_seat(j, "local_player", 0, "Human - Local", "Tam");
   journeys::edit_seat(j, "computer_player", 1, "Brannock");
-  j.step("begin_play", journeys::setup_screen_idle,
+  // The seats are kept as the player's own configuration, and that is what a
+  // new set-up opens, picked by its name typed without ".qcf".
+  std::string config_path;
+  j.file_answer = [&](const FileDialogRequest& r) -> std::optional<std::string> {
+    if (r.save) {
+      config_path = plat::user_path(r.initial_dir + "/Mine.qcf");
+      return r.initial_dir + "/Mine.qcf";
+    }
+    return journeys::show_file_dialog(r);
+  };
+  j.step("save_configuration", journeys::setup_screen_idle, [] { journeys::choose_menu_item(222); });
+  j.step("configuration_saved", [&] { return !config_path.empty() && fs::exists(config_path) && journeys::setup_screen_idle(); },
+         [] { journeys::choose_menu_item(107); });  // the main menu
+  j.step("main_menu_before_setup", journeys::at_main_menu, [] { journeys::choose_menu_item(106); });
+  std::string seat_before_load;
+  j.step("fresh_setup", journeys::setup_screen_idle, [&] {
+    seat_before_load = seat_name(0);
+    journeys::choose_menu_item(221);  // Load Configuration
+  });
+  j.step("load_configuration_dialog", [] { return open_dialog() != nullptr; }, [] { type_and_enter("Mine"); });
+  j.step("begin_play", [] { return journeys::setup_screen_idle() && !open_dialog() && seat_name(0) == "Tam"; },
          [] { simulate_click(dialog_item(journeys::setup_dialog(), 1212)); });
   std::string objects;
   j.step("first_turn", journeys::my_quiet_turn, [&] { objects = loaded_objects(); }, 120000);
@@ -286,6 +316,8 @@ TEST(Installed, APlugInDroppedOnTheAIRegistryPlaysAGame) {
         << box;
   }
   EXPECT_EQ(upgrades, 1);
+  EXPECT_EQ(config_path, j.mine("Data/configs/Mine.qcf"));
+  EXPECT_NE(seat_before_load, "Tam") << "the new set-up did not start afresh";
   // The plug-in is the player's, and nothing else was left beside it.
   EXPECT_EQ(plugins_after_drop, (std::vector<std::string>{"Tallow.so"}));
   EXPECT_EQ(library_path_for("Tallow.dll"), user_plugin_folder() + "/Tallow.so");
