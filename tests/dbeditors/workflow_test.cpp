@@ -194,6 +194,27 @@ TEST_F(DbWorkflows, DroppedPlugInsAreCheckedInATemporaryCopyAndRegisteredByName)
   set_plugin_directory(old_plugins);
 }
 
+// The player's plug-in folder cannot be made (a file stands in its place): the
+// refusal names the file and the system's reason, and nothing is registered.
+TEST_F(DbWorkflows, ADropThatCannotBeCopiedNamesTheFileAndTheReason) {
+  testsupport::TempDir plugins, drops;
+  const std::string old_plugins = plugin_directory();
+  set_plugin_directory(plugins.path());
+  fs::create_directories(fs::path(user_plugin_folder()).parent_path());
+  testsupport::write_file(user_plugin_folder(), "in the way");
+  fs::copy_file(std::string(QUORVALE_STAGE_DIR) + "/Brannock.so", drops.file("Tallow.so"));
+  auto* pad = new AIRegistryPad;
+  start(pad);
+  const std::size_t before = boxes.size();
+  simulate_drop(pad->entry_list(), {drops.file("Tallow.so")});
+  pump([&] { return boxes.size() > before; });
+  ASSERT_GT(boxes.size(), before);
+  EXPECT_EQ(boxes.back().rfind(": IO Error\r\n\r\n" + user_plugin_folder() + "/td", 0), 0u) << boxes.back();
+  EXPECT_NE(boxes.back().find(".so: Not a directory"), std::string::npos) << boxes.back();
+  EXPECT_EQ(pad->registry().entries.size(), 2u);
+  set_plugin_directory(old_plugins);
+}
+
 TEST_F(DbWorkflows, AUnitDatabaseEditedAndSavedHereStartsAGame) {
   auto* editor = new UnitDBEditor;
   start(editor);
