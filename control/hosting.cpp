@@ -23,6 +23,7 @@
 #include "packets/password_scrambler.h"
 #include "packets/pregame_packets.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/util.h"
@@ -57,22 +58,9 @@ std::string address_text(const sockaddr_in& address) {
 // A regular file of servable size whose real path lies directly in the folder.
 bool servable_file(const char* folder, const char* name) {
   if (!folder || !*folder || !is_transfer_file_name(name)) return false;
-  const std::string resolved_folder = plat::resolve_path(folder);
-  const std::string resolved_file = plat::resolve_path(std::string(folder) + "\\" + name);
-  char* real_folder = realpath(resolved_folder.c_str(), nullptr);
-  char* real_file = realpath(resolved_file.c_str(), nullptr);
-  bool ok = false;
-  if (real_folder && real_file) {
-    const std::string file(real_file);
-    const std::string parent = std::string(real_folder) + "/";
-    struct stat info {};
-    ok = file.size() > parent.size() && file.compare(0, parent.size(), parent) == 0 &&
-         file.find('/', parent.size()) == std::string::npos && stat(real_file, &info) == 0 && S_ISREG(info.st_mode) &&
-         info.st_size > 0 && info.st_size <= kMaxServedFile;
-  }
-  std::free(real_folder);
-  std::free(real_file);
-  return ok;
+  const std::string file = plat::file_in_folder(folder, name, kMaxServedFile);
+  struct stat info {};
+  return !file.empty() && stat(file.c_str(), &info) == 0 && info.st_size > 0;
 }
 
 // Closes a connection after its last message: the peer gets that message and

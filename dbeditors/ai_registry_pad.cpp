@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "control/ai_host.h"
@@ -14,6 +15,7 @@
 #include "platform/core/files.h"
 #include "platform/core/library.h"
 #include "platform/core/message_box.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
@@ -70,22 +72,30 @@ std::size_t plugin_extension_length(const std::string& path) {
   return 0;
 }
 
-// A unique temporary plug-in file in the plug-in folder: its base name, or "".
+// A unique temporary plug-in file in the player's plug-in folder, where the
+// loader finds it by its base name: its path, or "" with the failure noted.
 std::string make_temporary_plugin(const std::string& source) {
-  std::string pattern = join_path(plugin_directory(), "tdXXXXXX.so");
-  pattern = resolve_path(pattern);
+  const std::string pattern = path_for_writing(join_path(plugin_directory(), "tdXXXXXX.so"));
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back(0);
   const int fd = mkstemps(name.data(), 3);
-  if (fd < 0) return "";
+  if (fd < 0) {
+    note_file_failure(pattern, errno);
+    return "";
+  }
   ::close(fd);
   const std::string path(name.data());
   if (!copy_file_to(source, path, true)) {
     ::unlink(path.c_str());
     return "";
   }
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash + 1, path.size() - slash - 1 - 3);
+  return path;
+}
+
+// "IO Error" with the file and the system's reason when one was noted.
+std::string io_error_text() {
+  const std::string why = take_file_failure();
+  return why.empty() ? std::string("IO Error") : "IO Error\r\n\r\n" + why;
 }
 
 struct PluginFacts {
@@ -228,12 +238,14 @@ void AIRegistryPad::register_one(const std::string& path) {
     editor_message("The plug-in's file name is not a plain name.", path, MB_OK);
     return;
   }
-  const std::string temp = make_temporary_plugin(path);
-  if (temp.empty()) {
-    editor_message("IO Error", "", MB_OK);
+  clear_file_failure();
+  const std::string temp_file = make_temporary_plugin(path);
+  if (temp_file.empty()) {
+    editor_message(io_error_text(), "", MB_OK);
     return;
   }
-  const std::string temp_file = join_path(plugin_directory(), temp + ".so");
+  const std::size_t cut = temp_file.find_last_of('/') + 1;
+  const std::string temp = temp_file.substr(cut, temp_file.size() - cut - 3);
   const std::string temp_dll = temp + ".dll";
   PluginFacts facts;
   bool ok = false;
@@ -247,7 +259,7 @@ void AIRegistryPad::register_one(const std::string& path) {
     if (!ok) editor_message("Does not have a valid a.i.interface!", n, MB_OK);
   }
   if (!ok) {
-    remove_file(temp_file);
+    ::unlink(temp_file.c_str());
     return;
   }
 
@@ -268,22 +280,30 @@ void AIRegistryPad::register_one(const std::string& path) {
   };
   if (dll_match < 0 && name_match < 0) {
     bool copied = copy_file_to(path, target, false);
-    if (!copied && editor_message("The DLL File already exists in the game directory. Overrwrite?", "", MB_YESNO) == IDYES)
+    std::string why = take_file_failure();
+    if (!copied && why.empty() &&
+        editor_message("The DLL File already exists in the game directory. Overrwrite?", "", MB_YESNO) == IDYES) {
       copied = copy_file_to(path, target, true);
+      why = take_file_failure();
+    }
     if (copied) {
       auto* e = new AIRegistryEntry;
       fill(*e);
       m_registry.entries.push_back(e);
+    } else if (!why.empty()) {
+      editor_message("IO Error\r\n\r\n" + why, "", MB_OK);
     }
   } else if (name_match >= 0 && (dll_match < 0 || dll_match == name_match)) {
     if (editor_message(facts.name + " already has an entry. Is this an upgrade?", "", MB_YESNO) == IDYES) {
-      copy_file_to(path, target, true);
-      fill(*m_registry.entries[static_cast<std::size_t>(name_match)]);
+      if (copy_file_to(path, target, true))
+        fill(*m_registry.entries[static_cast<std::size_t>(name_match)]);
+      else
+        editor_message(io_error_text(), "", MB_OK);
     }
   } else {
     editor_message(n + " : File will conflict with another entry. Change the name and try again.", "", MB_OK);
   }
-  remove_file(temp_file);
+  ::unlink(temp_file.c_str());
 }
 
 ClientBase* make_ai_registry_pad() { return new AIRegistryPad; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <strings.h>
@@ -29,34 +30,37 @@ bool copy_file_to(const std::string& from, const std::string& to, bool overwrite
   name.push_back(0);
   const int fd = mkstemp(name.data());
   if (fd < 0) {
+    plat::note_file_failure(target, errno);
     std::fclose(in);
     return false;
   }
-  bool ok = true;
+  int error = 0;
   char buffer[1 << 15];
   std::size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+  while (!error && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
     std::size_t done = 0;
     while (done < n) {
       const ssize_t w = ::write(fd, buffer + done, n - done);
       if (w <= 0) {
-        ok = false;
+        error = w < 0 ? errno : ENOSPC;
         break;
       }
       done += static_cast<std::size_t>(w);
     }
   }
-  ok = ok && !std::ferror(in);
+  if (!error && std::ferror(in)) error = EIO;
   std::fclose(in);
   // The copy is readable as the original files of a database are.
   fchmod(fd, 0644);
-  ok = ::close(fd) == 0 && ok;
-  if (ok) {
-    if (overwrite) ok = std::rename(name.data(), target.c_str()) == 0;
-    else ok = ::link(name.data(), target.c_str()) == 0;  // never replaces a file
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error) {
+    if (overwrite ? std::rename(name.data(), target.c_str()) != 0 : ::link(name.data(), target.c_str()) != 0)
+      error = errno;  // a link never replaces a file
   }
   ::unlink(name.data());
-  return ok;
+  // A file already there is the caller's question, not a failure.
+  if (error && !(error == EEXIST && !overwrite)) plat::note_file_failure(target, error);
+  return !error;
 }
 
 bool copy_into_folder(const char* from_folder, const char* to_folder, const char* name) {

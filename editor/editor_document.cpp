@@ -180,7 +180,7 @@ bool MapEditorDocument::confirm_databases(const std::string& terr_name, const ch
                                           EditorFileResult& result) {
   // The names come from the file: only plain folder names inside the database folders.
   const std::string terr_folder = plat::join_path(terr_root, terr_name);
-  if (!is_plain_file_name(terr_name.c_str()) || !std::filesystem::is_directory(terr_folder)) {
+  if (!is_plain_file_name(terr_name.c_str()) || !plat::is_directory(terr_folder)) {
     result.code = 1;
     result.title = "While Confirming Terrain DB";
     return false;

@@ -19,6 +19,7 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "platform/core/files.h"
+#include "platform/core/library.h"
 #include "settings/mt_random.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_file.h"
@@ -356,7 +357,8 @@ const SliderRow* slider_row_of(int id) {
 }  // namespace
 
 std::string chosen_builder(Hwnd d) {
-  std::string folder = get_string_property(PROP_1) ? get_string_property(PROP_1) : ".";
+  // The plug-in folders, the installation's and the player's, listed together.
+  std::string folder = plat::plugin_directory();
   std::string file;
   if (!choose_file_dialog(d, false, folder, file, "Quorvale World Build Plug-in(*.so)", "so",
                           "Select The World Build To Load"))

@@ -223,9 +223,9 @@ OldImportOutcome import_old_file(MapEditorDocument& doc, const std::string& path
   const std::string unit_name = setting_text(PROP_EDIT_DEFAULT_UDB_NAME);
   const std::string terr_folder = plat::join_path(terr_root, terr_name);
   const std::string unit_folder = plat::join_path(unit_root, unit_name);
-  if (!is_plain_file_name(terr_name.c_str()) || !std::filesystem::is_directory(terr_folder))
+  if (!is_plain_file_name(terr_name.c_str()) || !plat::is_directory(terr_folder))
     return fail(1, "While Confirming Terrain DB");
-  if (!is_plain_file_name(unit_name.c_str()) || !std::filesystem::is_directory(unit_folder))
+  if (!is_plain_file_name(unit_name.c_str()) || !plat::is_directory(unit_folder))
     return fail(1, "While Confirming Unit DB");
   auto terr_db = std::make_unique<TerrDB>();
   load_terr_db(plat::join_path(terr_folder, "TerrDB.ini").c_str(), *terr_db);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/files.h"
+
 namespace {
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -337,7 +339,7 @@ int read_old_bytes(const uint8_t* data, std::size_t size, bool scenario, OldMapF
 
 int read_old_file(const std::string& path, bool scenario, OldMapFile& out) {
   out = OldMapFile{};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = plat::open_file(path, "rb");
   if (!file) return OLD_NO_FILE;
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];

@@ -1,7 +1,11 @@
 #include "playclient/orders_script_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,18 +98,28 @@ int write_orders_script(const OrderList& orders, const UnitOrder* current, const
                                                           orders_script_tag());
   if (bytes.empty()) return ORDERS_SCRIPT_NO_FILE;
   const std::string path = plat::path_for_writing(script_path(folder, name));
-  const std::string temp = path + ".new";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  // A name of its own beside the script: another copy of the program or a
+  // link left there never shares it.
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    plat::note_file_failure(path, errno);
+    return ORDERS_SCRIPT_NO_FILE;
+  }
+  ::fchmod(fd, 0644);  // an ordinary file, as one written in place would be
+  std::FILE* f = ::fdopen(fd, "wb");
   if (!f) {
     plat::note_file_failure(path, errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
     return ORDERS_SCRIPT_NO_FILE;
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
-  if (written && closed) std::filesystem::rename(temp, path, ec);
-  if (!written || !closed || ec) {
-    std::filesystem::remove(temp, ec);
+  const int error = written && closed ? 0 : errno;
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    plat::note_file_failure(path, error ? error : errno);
+    ::unlink(temp.c_str());
     return ORDERS_SCRIPT_NO_FILE;
   }
   return 0;

@@ -7,12 +7,14 @@
 #include "control/config_file.h"
 #include "dbeditors/install.h"
 #include "editor/map_editor.h"
+#include "editor/new_map.h"
 #include "control/game_controller.h"
 #include "control/listing_client.h"
 #include "packets/map_file.h"
 #include "packets/scenario_file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/files.h"
+#include "platform/core/library.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -983,11 +985,16 @@ void GameSetupClient::change_database(bool terrain) {
 }
 
 void GameSetupClient::find_library(bool terrain) {
-  std::string folder = folder_of_property(PROP_1), file;
-  if (!choose_file_dialog(g_main_window, false, folder, file, filter_of("Quorvale World Build DLL(*.dll)", "*.dll"),
-                          "dll", "Select The World Build To Load"))
+  // The plug-in folders, the installation's and the player's, listed together.
+  std::string folder = plugin_directory(), file;
+  if (!choose_file_dialog(g_main_window, false, folder, file,
+                          filter_of("Quorvale World Build Plug-in(*.so)", "*.so"), "so",
+                          "Select The World Build To Load"))
     return;
-  (terrain ? config().m_def_wb_dll : config().m_def_up_dll) = join_path(folder, file).c_str();
+  // The configuration names the plug-in as data does; the loader finds its file.
+  const std::string name = world_builder_name(file);
+  if (name.empty()) return;
+  (terrain ? config().m_def_wb_dll : config().m_def_up_dll) = (name + ".dll").c_str();
   show_world_builder_names();
   refresh_summary();
 }

@@ -14,6 +14,7 @@
 #include "Source/game_unit.h"
 #include "Source/unit_order.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/bitmap_io.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/window.h"
@@ -791,22 +792,6 @@ void draw_route_line(Hdc dc, MapLoc from, MapLoc to, const MapViewInfo& info, in
 
 std::string database_file_path(const char* folder, const char* name, long long max_bytes) {
   if (!folder || !*folder || !name || !*name || !is_plain_file_name(name)) return {};
-  const std::string resolved_folder = plat::resolve_path(folder);
-  const std::string resolved_file = plat::resolve_path(std::string(folder) + "\\" + name);
-  char* real_folder = realpath(resolved_folder.c_str(), nullptr);
-  char* real_file = realpath(resolved_file.c_str(), nullptr);
-  std::string result;
-  if (real_folder && real_file) {
-    const std::string file(real_file);
-    const std::string parent = std::string(real_folder) + "/";
-    struct stat info {};
-    // A link that leads out of the folder is refused like a bad name.
-    if (file.size() > parent.size() && file.compare(0, parent.size(), parent) == 0 &&
-        file.find('/', parent.size()) == std::string::npos && stat(real_file, &info) == 0 &&
-        S_ISREG(info.st_mode) && info.st_size <= max_bytes)
-      result = file;
-  }
-  std::free(real_folder);
-  std::free(real_file);
-  return result;
+  // A database the player made keeps its pictures in the player's folders.
+  return plat::file_in_folder(folder, name, max_bytes);
 }

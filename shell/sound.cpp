@@ -432,7 +432,7 @@ SoundImage load_sound_file(const char* path) {
   if (!path || !*path || std::strcmp(path, "NULL") == 0) return nullptr;
   // Only regular files: a folder or a device would read as garbage or block.
   struct stat st {};
-  const std::string real = plat::resolve_path(path);
+  const std::string real = plat::path_for_reading(path);
   std::FILE* f = nullptr;
   if (::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f = plat::open_file(path, "rb");
   if (!f) {

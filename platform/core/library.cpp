@@ -40,7 +40,8 @@ bool ends_with_dll(const std::string& name) {
 std::string library_path_for(const std::string& name) {
   if (!is_plain_name(name)) return "";
   std::string file = ends_with_dll(name) ? name.substr(0, name.size() - 4) + ".so" : name;
-  return join_path(plugin_directory(), file);
+  // A plug-in the player added is theirs first, as every installation file is.
+  return path_for_reading(join_path(plugin_directory(), file));
 }
 
 LibraryHandle load_library(const std::string& name) {

@@ -1,6 +1,8 @@
 // Dynamic libraries. Data files keep the original names ("Brannock.dll"): a
 // trailing ".dll" in any case maps to ".so", and libraries load only from the
-// program's plug-in folder by base name, never from a path taken from data.
+// program's plug-in folder by base name, never from a path taken from data:
+// the player's plug-in folder first (user_plugin_folder), then the
+// installation's.
 #pragma once
 #include <string>
 
@@ -8,7 +10,8 @@ namespace plat {
 
 using LibraryHandle = void*;
 
-// The file the loader would open for a name from data, or "" when the name is
+// The file the loader would open for a name from data (the player's plug-in
+// of that name when there is one), or "" when the name is
 // not a plain name (it holds "\", "/", ":", ".." or control characters).
 std::string library_path_for(const std::string& name);
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/core/files.h"
+#include "platform/core/library.h"
 #include "platform/core/registry.h"
 
 namespace plat {
@@ -136,10 +137,30 @@ std::string user_config_folder() {
   return join_path(xdg_folder("XDG_CONFIG_HOME", ".config"), "Harrowmoth/Quorvale");
 }
 
+std::string user_plugin_folder() { return join_path(user_data_folder(), "Plugins"); }
+
 namespace {
 
 bool inside(const std::string& path, const std::string& folder) {
   return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+bool ends_with_so(const std::string& path) {
+  const size_t n = path.size();
+  return n > 3 && path[n - 3] == '.' && (path[n - 2] | 0x20) == 's' && (path[n - 1] | 0x20) == 'o';
+}
+
+// The player's plug-in folder for the installation's plug-in folder, or a
+// plug-in file directly in it; "" for anything else.
+std::string user_plugin_path(const std::string& resolved) {
+  if (resolved.empty() || resolved.front() != '/') return {};
+  const std::string plugins = trimmed(resolve_path(plugin_directory()));
+  if (plugins.empty() || plugins == "/") return {};
+  if (resolved == plugins) return resolve_path(user_plugin_folder());
+  if (!inside(resolved, plugins) || resolved.find('/', plugins.size() + 1) != std::string::npos ||
+      !ends_with_so(resolved))
+    return {};
+  return resolve_path(join_path(user_plugin_folder(), resolved.substr(plugins.size() + 1)));
 }
 
 }  // namespace
@@ -150,6 +171,7 @@ std::string user_path(const std::string& path) {
   // folder under it): their files are already the player's.
   if (inside(resolved, resolve_path(user_data_folder())) || inside(resolved, resolve_path(user_config_folder())))
     return resolved;
+  if (std::string plugin = user_plugin_path(trimmed(resolved)); !plugin.empty()) return plugin;
   if (!resolved.empty() && resolved.front() != '/') {
     // A relative path may still lie in the installation (a program started there).
     if (char* cwd = ::getcwd(nullptr, 0)) {
@@ -186,6 +208,28 @@ std::string path_for_reading(const std::string& path) {
   const std::string mapped = user_path(path);
   if (exists(mapped)) return mapped;
   return resolve_path(path);
+}
+
+std::string file_in_folder(const std::string& folder, const std::string& name, long long max_bytes) {
+  if (folder.empty() || name.empty() || name.find_first_of("/\\") != std::string::npos) return {};
+  const std::string file = path_for_reading(join_path(folder, name));
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return {};
+  char* real_folder = ::realpath(slash == 0 ? "/" : file.substr(0, slash).c_str(), nullptr);
+  char* real_file = ::realpath(file.c_str(), nullptr);
+  std::string result;
+  if (real_folder && real_file) {
+    const std::string found(real_file);
+    const std::string parent = std::string(real_folder) + "/";
+    struct stat st;
+    if (found.size() > parent.size() && found.compare(0, parent.size(), parent) == 0 &&
+        found.find('/', parent.size()) == std::string::npos && ::stat(real_file, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size <= max_bytes)
+      result = found;
+  }
+  std::free(real_folder);
+  std::free(real_file);
+  return result;
 }
 
 bool is_layered_settings(const std::string& path) {

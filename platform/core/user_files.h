@@ -19,6 +19,11 @@ std::string user_data_folder();
 // $XDG_CONFIG_HOME/Harrowmoth/Quorvale (default ~/.config/Harrowmoth/Quorvale).
 std::string user_config_folder();
 
+// $XDG_DATA_HOME/Quorvale/Plugins: the plug-ins the player added, read beside
+// the installation's plug-in folder (library.h). A plug-in file directly in
+// that folder ("*.so") and the folder itself map here as installation files do.
+std::string user_plugin_folder();
+
 // The player's path of a file of the installation; any other path resolved
 // (resolve_path) and otherwise unchanged.
 std::string user_path(const std::string& path);
@@ -26,6 +31,12 @@ std::string user_path(const std::string& path);
 std::string path_for_writing(const std::string& path);
 // The player's copy when it exists, else the path itself, resolved.
 std::string path_for_reading(const std::string& path);
+// A file named by data, directly inside a folder of the installation's layout
+// (a database's pictures, a served database file), the player's copy first as
+// path_for_reading finds it: its real path when it is a regular file of at
+// most max_bytes whose real path lies directly in that folder (a link that
+// leads out of the folder is refused), else "".
+std::string file_in_folder(const std::string& folder, const std::string& name, long long max_bytes);
 // True when the file of the installation is a settings file whose player copy
 // holds only the keys the player changed, read over the installation's.
 bool is_layered_settings(const std::string& path);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
@@ -11,6 +12,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/internal.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 
 namespace plat {
@@ -37,6 +40,13 @@ std::string with_default_ext(const std::string& path, const std::string& ext) {
 
 std::vector<FileFilter> parse_file_filter(const std::string& filter) {
   std::vector<FileFilter> out;
+  if (filter.find('\0') == std::string::npos && filter.find('|') != std::string::npos) {
+    // "description|pattern|...", as some callers write the pairs.
+    std::string pairs = filter;
+    std::replace(pairs.begin(), pairs.end(), '|', '\0');
+    pairs += '\0';
+    return parse_file_filter(pairs);
+  }
   if (filter.find('\0') == std::string::npos) {
     if (filter.empty()) return out;
     std::size_t open = filter.rfind('('), close = filter.rfind(')');
@@ -57,6 +67,23 @@ std::vector<FileFilter> parse_file_filter(const std::string& filter) {
   }
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
   return out;
+}
+
+std::string file_type_text(const FileFilter& type) {
+  // A description that already ends with its patterns in brackets shows them once.
+  std::string patterns = type.pattern;
+  std::replace(patterns.begin(), patterns.end(), ';', ' ');
+  const std::string& d = type.description;
+  if (!d.empty() && d.back() == ')' && d.rfind('(') != std::string::npos) return d;
+  return d + " (" + patterns + ")";
+}
+
+std::string type_extension(const FileFilter& type) {
+  const std::string first = type.pattern.substr(0, type.pattern.find(';'));
+  const std::size_t dot = first.rfind('.');
+  if (dot == std::string::npos || dot + 1 >= first.size()) return {};
+  const std::string ext = first.substr(dot);
+  return ext.find_first_of("*?[") == std::string::npos ? ext : std::string();
 }
 
 FileDialogHook set_file_dialog_hook(FileDialogHook hook) {
@@ -92,10 +119,7 @@ std::optional<std::string> run_qt_file_dialog(const FileDialogRequest& req) {
   }
   if (!req.file_name.empty()) dlg.selectFile(QString::fromLatin1(req.file_name.c_str()));
   QStringList filters;
-  for (const FileFilter& f : parse_file_filter(req.filter)) {
-    QString patterns = QString::fromLatin1(f.pattern.c_str()).replace(';', ' ');
-    filters << QString::fromLatin1(f.description.c_str()) + " (" + patterns + ")";
-  }
+  for (const FileFilter& f : parse_file_filter(req.filter)) filters << QString::fromLatin1(file_type_text(f).c_str());
   if (!filters.isEmpty()) {
     dlg.setNameFilters(filters);
     int index = std::clamp(req.filter_index, 1, static_cast<int>(filters.size())) - 1;
@@ -120,6 +144,7 @@ enum : int {
   IDC_OPEN_ELSEWHERE = 1108,
 };
 constexpr LResult kBrowseElsewhere = 3;
+constexpr unsigned kFocusName = WM_USER + 1;
 
 constexpr DialogControl kOpenControls[] = {
     {"Static", -1, 7, 8, 42, 8, 0, "Look in:"},
@@ -201,6 +226,15 @@ bool open_named(Hwnd d, OpenState& s, const std::string& typed) {
     set_dialog_item_text(d, IDC_OPEN_NAME, "");
     return true;
   }
+  // A name typed without its extension is the chosen type's file, when the
+  // name alone names none.
+  if (!path_exists(path) && typed.find('.') == std::string::npos) {
+    const int type = combo_cur_sel(dialog_item(d, IDC_OPEN_TYPE));
+    std::string ext = type >= 0 && type < static_cast<int>(s.filters.size()) ? type_extension(s.filters[type]) : "";
+    if (ext.empty() && !s.request->default_ext.empty())
+      ext = s.request->default_ext[0] == '.' ? s.request->default_ext : "." + s.request->default_ext;
+    if (!ext.empty() && path_exists(path + ext)) path += ext;
+  }
   path = path_for_reading(path);
   if ((s.request->flags & OFN_FILEMUSTEXIST) && !path_exists(path)) {
     message_box(d, file_error_text(path, ENOENT), s.request->title.empty() ? "Open" : s.request->title,
@@ -220,12 +254,17 @@ LResult open_dialog_proc(Hwnd d, unsigned message, WParam wp, LParam lp) {
       set_window_user_data(d, lp);
       if (!s->request->title.empty()) set_window_text(d, s->request->title);
       Hwnd type = dialog_item(d, IDC_OPEN_TYPE);
-      for (const FileFilter& f : s->filters) combo_add_string(type, f.description);
+      for (const FileFilter& f : s->filters) combo_add_string(type, file_type_text(f));
       if (!s->filters.empty())
         combo_set_cur_sel(type, std::clamp(s->request->filter_index, 1, static_cast<int>(s->filters.size())) - 1);
       set_dialog_item_text(d, IDC_OPEN_NAME, s->request->file_name);
       show_folder(d, *s, s->request->initial_dir);
-      return 1;
+      // A name typed as the dialog opens goes into the name box: focused now,
+      // and again once shown, since disabling its owner may take the focus.
+      set_focus(dialog_item(d, IDC_OPEN_NAME));
+      edit_set_selection(dialog_item(d, IDC_OPEN_NAME), 0, -1);
+      post_message(d, kFocusName, 0, 0);
+      return 0;
     }
     case WM_COMMAND: {
       const int id = static_cast<int>(low_word(wp));
@@ -256,6 +295,9 @@ LResult open_dialog_proc(Hwnd d, unsigned message, WParam wp, LParam lp) {
       }
       return 1;
     }
+    case kFocusName:
+      set_focus(dialog_item(d, IDC_OPEN_NAME));
+      return 1;
     case WM_CLOSE:
       end_dialog(d, IDCANCEL);
       return 1;
@@ -311,7 +353,7 @@ bool shell_open(const std::string& target) {
   if (shell_hook()) return shell_hook()(target);
   init_window_system();
   QString t = QString::fromStdString(target);
-  QUrl url = t.contains("://") || t.startsWith("mailto:") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(resolve_path(target)));
+  QUrl url = t.contains("://") || t.startsWith("mailto:") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(path_for_reading(target)));
   return QDesktopServices::openUrl(url);
 }
 

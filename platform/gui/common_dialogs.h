@@ -38,7 +38,13 @@ struct FileFilter {
 };
 // The pairs of a filter text; a text without NULs is one description whose
 // pattern is taken from its brackets.
+// "description|pattern|..." reads as the NUL-separated pairs do.
 std::vector<FileFilter> parse_file_filter(const std::string& filter);
+// What a type box shows for a type: its description with its patterns once.
+std::string file_type_text(const FileFilter& type);
+// The extension a name typed without one gets for the type (".qsg" of
+// "*.qsg;*.bak"), or "" when its first pattern names none.
+std::string type_extension(const FileFilter& type);
 
 // The chosen full path, or nullopt when cancelled. A chosen name without an
 // extension gets the default extension. Opening from a folder of the

@@ -12,6 +12,7 @@
 #include "dbeditors/templates.h"
 #include "dbeditors/unit_db_editor.h"
 #include "platform/core/library.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/messages.h"
 #include "settings/unit_db_file.h"
 #include "tests/dbeditors/dbeditor_test_util.h"
@@ -170,7 +171,9 @@ TEST_F(DbWorkflows, DroppedPlugInsAreCheckedInATemporaryCopyAndRegisteredByName)
   answer_box(IDYES);
   drop(drops.file("Brannock.so"));
   EXPECT_EQ(boxes.back(), ": Brannock already has an entry. Is this an upgrade?");
-  EXPECT_TRUE(path_exists(plugins.file("Brannock.so")));
+  // The copy is the player's, in the folder the loader reads first.
+  EXPECT_TRUE(fs::exists(user_plugin_folder() + "/Brannock.so"));
+  EXPECT_EQ(library_path_for("Brannock.dll"), user_plugin_folder() + "/Brannock.so");
   // Under a new file name the same AI name is offered as an upgrade too; No keeps all.
   answer_box(IDNO);
   drop(drops.file("Renamed.so"));
@@ -188,6 +191,27 @@ TEST_F(DbWorkflows, DroppedPlugInsAreCheckedInATemporaryCopyAndRegisteredByName)
   simulate_click(dialog_item(pad->pad_window(), IDC_PAD_MOVE_DOWN));
   EXPECT_STREQ(pad->registry().entries[1]->ai_name, "Brannock");
   EXPECT_EQ(pad->selected_entry(), 1);
+  set_plugin_directory(old_plugins);
+}
+
+// The player's plug-in folder cannot be made (a file stands in its place): the
+// refusal names the file and the system's reason, and nothing is registered.
+TEST_F(DbWorkflows, ADropThatCannotBeCopiedNamesTheFileAndTheReason) {
+  testsupport::TempDir plugins, drops;
+  const std::string old_plugins = plugin_directory();
+  set_plugin_directory(plugins.path());
+  fs::create_directories(fs::path(user_plugin_folder()).parent_path());
+  testsupport::write_file(user_plugin_folder(), "in the way");
+  fs::copy_file(std::string(QUORVALE_STAGE_DIR) + "/Brannock.so", drops.file("Tallow.so"));
+  auto* pad = new AIRegistryPad;
+  start(pad);
+  const std::size_t before = boxes.size();
+  simulate_drop(pad->entry_list(), {drops.file("Tallow.so")});
+  pump([&] { return boxes.size() > before; });
+  ASSERT_GT(boxes.size(), before);
+  EXPECT_EQ(boxes.back().rfind(": IO Error\r\n\r\n" + user_plugin_folder() + "/td", 0), 0u) << boxes.back();
+  EXPECT_NE(boxes.back().find(".so: Not a directory"), std::string::npos) << boxes.back();
+  EXPECT_EQ(pad->registry().entries.size(), 2u);
   set_plugin_directory(old_plugins);
 }
 

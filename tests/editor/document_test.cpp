@@ -476,6 +476,30 @@ TEST_F(Document, ResetEmptiesTheDocumentAndBothHistoriesButNotTheIdCounter) {
   EXPECT_EQ(last(), "Nothing left to undo");
 }
 
+// A map on databases the player made, which live only in the player's copy of
+// the database folders, opens again: the folder check finds the player's copy.
+TEST_F(Document, AMapOnThePlayersOwnDatabasesOpensAgain) {
+  testsupport::TempInstall install(false);
+  for (const char* kind : {"Terr", "Unit"}) {
+    const std::string mine = install.mine(std::string("Data/DB/") + kind + "/Mine");
+    std::filesystem::create_directories(mine);
+    std::filesystem::copy(db_root() + "/" + kind + "/Veldmark", mine, std::filesystem::copy_options::recursive);
+  }
+  auto terr = load_terrain();
+  replace_string(terr->icon_name, "Mine");
+  MapBody body;
+  body.unit_db_name = "Mine";
+  body.width = 8;
+  body.height = 6;
+  body.grid.assign(8, std::vector<uint16_t>(6, static_cast<uint16_t>(terr->find_category('C')->icon_base)));
+  ASSERT_EQ(save_map_file(dir.path().c_str(), "mine.qmp", *terr, body), 0);
+  const std::string terr_folder = install.path("Data/DB/Terr"), unit_folder = install.path("Data/DB/Unit");
+  const EditorFileResult r = doc.load_map(dir.path() + "/mine.qmp", terr_folder, unit_folder);
+  ASSERT_TRUE(r.ok()) << r.code << " " << r.title << " " << r.message;
+  EXPECT_EQ(std::string(doc.m_terr_db->directory), terr_folder + "/Mine");
+  EXPECT_FALSE(doc.m_terrain_categories.empty());
+}
+
 // A hostile scenario: squares off the map, owners and treaties of seats that do
 // not exist, ids used twice, a host that is missing and a ring of hosts.
 TEST_F(Document, LoadedFilesAreCheckedAsAGameStartChecksThem) {

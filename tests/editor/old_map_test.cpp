@@ -464,6 +464,30 @@ class OldImport : public ::testing::Test {
   int questions = 0;
 };
 
+// The player's own databases as defaults are accepted as the shipped ones are.
+TEST_F(OldImport, ThePlayersOwnDefaultDatabasesAreAccepted) {
+  testsupport::TempInstall install(false);
+  for (const char* kind : {"Terr", "Unit"}) {
+    const std::string mine = install.mine(std::string("Data/DB/") + kind + "/Mine");
+    fs::create_directories(mine);
+    fs::copy(db_root() + "/" + kind + "/Veldmark", mine, fs::copy_options::recursive);
+    // As Save As names it: its pictures are in its own folder.
+    const std::string ini = mine + (std::string(kind) == "Terr" ? "/TerrDB.ini" : "/UnitDB.ini");
+    std::string text = testsupport::read_file(ini);
+    const std::string icon = "# Icon Name #\r\nVeldmark\r\n";
+    ASSERT_NE(text.find(icon), std::string::npos);
+    text.replace(text.find(icon), icon.size(), "# Icon Name #\r\nMine\r\n");
+    testsupport::write_file(ini, text);
+  }
+  set_string_property(PROP_EDIT_DEFAULT_TDB_NAME, "Mine");
+  set_string_property(PROP_EDIT_DEFAULT_UDB_NAME, "Mine");
+  const std::string map = write("world.map", map_file(world(), world_cities()));
+  const OldImportOutcome m = import_old_file(doc, map, false, install.path("Data/DB/Terr"), install.path("Data/DB/Unit"),
+                                             [] { return false; });
+  ASSERT_TRUE(m.result.ok()) << m.result.code << m.result.title << m.result.message << m.file_error;
+  EXPECT_TRUE(doc.has_document());
+}
+
 TEST_F(OldImport, CraftedFilesOpenAsDocumentsSaveAndStartGames) {
   const std::string scn = write("world.scn", scenario_file(world(), world_cities(), world_units(), {"West", "East"}));
   const OldImportOutcome s = import(scn, true);

@@ -3,7 +3,9 @@
 # installation: `cmake --install` into a fresh prefix, then the installed
 # program started as that user, and the installed journeys (a game saved and
 # loaded after a restart, a preference kept, a map and a unit database made)
-# run on the installed data and plug-ins with fresh per-user folders. The
+# run on the installed data and plug-ins with fresh per-user folders, and the
+# player's own databases, map and a dropped computer-player plug-in are used
+# where the shipped ones are. The
 # listing of the prefix (names, sizes, modes, owners, modification times) is
 # the same afterwards.
 # Usage: read_only_installation.sh <build folder> <journeys test program>
@@ -46,7 +48,7 @@ printf 'the previous game' >"$locked/old.qsg"
 chmod 755 "$locked"
 chmod 644 "$locked/old.qsg"
 shots=$build/screenshots/journeys
-for name in installed_play installed_play_restarted installed_editors; do
+for name in installed_play installed_play_restarted installed_editors installed_players_files installed_plugin; do
   mkdir -p "$shots/$name"
   chown "$player" "$shots/$name"
 done
@@ -67,7 +69,8 @@ if [ "$status" != 124 ] || grep -q "Properties Error" "$root/program.log"; then
 fi
 
 # Each journey in a process of its own, as CTest runs journeys.
-for journey in Installed.APlayerPlaysSavesAndSetsAPreference Installed.AMapAndAUnitDatabaseAreMadeByAPlayer; do
+for journey in Installed.APlayerPlaysSavesAndSetsAPreference Installed.AMapAndAUnitDatabaseAreMadeByAPlayer \
+               Installed.APlayersOwnDatabasesAndMapAreUsedAsTheShippedOnes Installed.APlugInDroppedOnTheAIRegistryPlaysAGame; do
   "${run_as[@]}" "${player_env[@]}" QUORVALE_JOURNEY_INSTALL="$prefix/share/quorvale" \
     QUORVALE_JOURNEY_PLUGINS="$prefix/lib/quorvale" QUORVALE_JOURNEY_LOCKED="$locked" \
     "$journeys" --gtest_filter="$journey" 2>&1 | tee "$root/$journey.log"

@@ -1,6 +1,7 @@
 // Orders script files: the exact bytes of a queue, reading them back, and
 // files that are not orders scripts leaving the queue alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -64,13 +65,26 @@ TEST(OrdersScript, AQueueWritesTheHandBuiltBytesAndReadsBackEqual) {
   ASSERT_EQ(write_orders_script(queue, queue[1].get(), dir.path(), "plan.qos"), 0);
   const Bytes written = file_bytes(dir.file("plan.qos"));
   EXPECT_EQ(written, from_hex(kSampleHex));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("plan.qos.new")));
+  // Nothing is left beside the script.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 
   OrderList read;
   int32_t index = -7;
   ASSERT_EQ(read_orders_script(read, index, dir.path(), "plan.qos"), 0);
   EXPECT_EQ(index, 1);
   EXPECT_TRUE(same_orders(read, queue));
+}
+
+// A link left where a fixed temporary name would be is never written through.
+TEST(OrdersScript, ALinkBesideTheScriptIsNotFollowed) {
+  testsupport::TempDir dir;
+  testsupport::write_file(dir.file("victim"), "kept");
+  ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("plan.qos.new").c_str()), 0);
+  OrderList queue = sample_queue();
+  ASSERT_EQ(write_orders_script(queue, nullptr, dir.path(), "plan.qos"), 0);
+  EXPECT_EQ(testsupport::read_file(dir.file("victim")), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("plan.qos.new")));
+  EXPECT_EQ(file_bytes(dir.file("plan.qos")).size(), from_hex(kSampleHex).size());
 }
 
 TEST(OrdersScript, NoCurrentOrderOrOneOutsideTheListSavesMinusOne) {

@@ -8,12 +8,14 @@
 
 #include "control/ai_player.h"
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "engine/game_map.h"
 #include "engine/ge.h"
 #include "packets/map_file.h"
 #include "packets/scenario_file.h"
+#include "platform/core/library.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/unit_type.h"
@@ -165,6 +167,33 @@ TEST_F(SetupScreen, RulesTreeWorldSlidersAndCityRatio) {
   EXPECT_EQ(dialog_item_text(dlg(), 1119), "?");
   click_check(1127);
   EXPECT_TRUE(is_enabled(item(2336)));
+}
+
+// Find offers the plug-in folders' world builders by this platform's file type
+// and keeps the plug-in's name as a configuration names it.
+TEST_F(SetupScreen, FindOffersTheWorldBuilderPlugInsAndKeepsThePlugInsName) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  std::vector<FileDialogRequest> seen;
+  set_file_dialog_hook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    seen.push_back(r);
+    return plat::plugin_directory() + "/Terravane.so";
+  });
+  click_tab("Random Map Info");
+  click(1598);
+  click(1164);
+  click(2334);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].initial_dir, plat::plugin_directory());
+  const std::vector<FileFilter> types = parse_file_filter(seen[0].filter);
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(file_type_text(types[0]), "Quorvale World Build Plug-in(*.so)");
+  EXPECT_STREQ(controller.m_config.m_def_wb_dll.get(), "Terravane.dll");
+  EXPECT_STREQ(controller.m_config.m_def_up_dll.get(), "Terravane.dll");
+  EXPECT_EQ(dialog_item_text(dlg(), 1165), "Terravane");
+  // The named plug-in loads.
+  EXPECT_NE(plat::library_path_for(controller.m_config.m_def_wb_dll.get()), "");
+  EXPECT_TRUE(std::filesystem::exists(plat::library_path_for(controller.m_config.m_def_wb_dll.get())));
 }
 
 TEST_F(SetupScreen, AConfigurationWithAMapFileStartsOnThatMap) {

@@ -547,11 +547,11 @@ TEST(FileChooser, OpensFromAnInstallationFolderWithItsFilesAndThePlayersInOneLis
   auto old_hook = plat::set_file_dialog_hook(nullptr);
 
   // What choose_file_dialog gives back when the acts have run, "" when cancelled.
-  auto open = [&](std::vector<OpenAct> acts) {
+  auto open = [&](std::vector<OpenAct> acts, plat::Hwnd owner = nullptr) {
     const std::size_t count = acts.size();
     driver = OpenDialogDriver{std::move(acts), 0, 0};
     std::string folder = install.root() + "\\Data\\Saves\\", name;
-    const bool chosen = choose_file_dialog(nullptr, false, folder, name,
+    const bool chosen = choose_file_dialog(owner, false, folder, name,
                                            std::string("Quorvale Saved Game(*.qsg)\0*.qsg\0All Files(*.*)\0*.*\0", 52),
                                            "qsg", "Load Saved Game");
     EXPECT_EQ(driver.next, count) << "the dialog closed before every act";
@@ -612,6 +612,34 @@ TEST(FileChooser, OpensFromAnInstallationFolderWithItsFilesAndThePlayersInOneLis
                   },
                   type_and_enter("Mine.qsg")}),
             mine + "/Mine.qsg");
+  // A name typed as the dialog opens goes into the name box; without its
+  // extension it is the chosen type's file, the player's or the installation's.
+  auto type_at_once = [](const std::string& text) {
+    return [text](plat::Hwnd d) {
+      EXPECT_EQ(plat::focus_window(), plat::dialog_item(d, 1106)) << "the name box has not the focus";
+      EXPECT_EQ(plat::dialog_item_text(d, 1107), "Quorvale Saved Game(*.qsg)");
+      plat::simulate_typing(plat::focus_window(), text);
+      plat::simulate_key(plat::focus_window(), plat::VK_RETURN);
+    };
+  };
+  EXPECT_EQ(open({type_at_once("Mine")}), mine + "/Mine.qsg");
+  // So it is over a window that had the focus, which the dialog disables.
+  plat::Hwnd owner = plat::create_window("OpenDialogDriver", "Owner", plat::WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr);
+  plat::Hwnd owner_button = plat::create_window("Button", "Open", plat::WS_CHILD | plat::WS_VISIBLE, 10, 10, 80, 24, owner);
+  plat::show_window(owner, plat::SW_SHOW);
+  plat::set_focus(owner_button);
+  EXPECT_EQ(open({type_at_once("Shipped")}, owner), shipped + "/Shipped.qsg");
+  plat::destroy_window(owner);
+  // A name that names no file of the type either is refused with the file's name.
+  EXPECT_EQ(open({type_at_once("Nothing"),
+                  [&](plat::Hwnd) {
+                    EXPECT_NE(plat::shown_message_box_text().find("Nothing: No such file or directory"),
+                              std::string::npos)
+                        << plat::shown_message_box_text();
+                    plat::answer_message_box(plat::IDOK);
+                  },
+                  [&](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, plat::IDCANCEL)); }}),
+            "");
   // Cancel gives nothing.
   EXPECT_EQ(open({[&](plat::Hwnd d) { plat::simulate_click(plat::dialog_item(d, plat::IDCANCEL)); }}), "");
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/library.h"
 #include "platform/core/profile.h"
 #include "tests/support/temp_install.h"
 
@@ -192,6 +194,55 @@ TEST_F(UserFiles, AFileThatCannotBeMadeIsNamedWithTheSystemsReason) {
   // A file that is simply absent is no failure to report.
   EXPECT_EQ(plat::open_file(other.file("absent"), "rb"), nullptr);
   EXPECT_EQ(plat::take_file_failure(), "");
+}
+
+// A database names its pictures by file name: the player's copy of the
+// database's folder is read first, and a name leading out of either folder,
+// a folder or a file over the cap is refused.
+TEST(DataNamedFiles, AreThePlayersCopyFirstAndStayInTheirFolder) {
+  testsupport::TempInstall install(false);
+  install.write("Data/DB/Unit/V/shipped.bmp", "shipped");
+  install.write("Data/DB/Unit/V/both.bmp", "shipped");
+  install.write("Data/outside.bmp", "outside");
+  const std::string folder = install.root() + "\\Data\\DB\\Unit\\V";
+  const std::string mine = install.mine("Data/DB/Unit/V");
+  write_file(mine + "/both.bmp", "player's");
+  write_file(mine + "/own.bmp", "player's");
+  fs::create_directories(mine + "/sub.bmp");
+  ASSERT_EQ(::symlink(install.path("Data/outside.bmp").c_str(), (mine + "/link.bmp").c_str()), 0);
+  const struct {
+    const char* name;
+    std::string found;
+  } cases[] = {
+      {"shipped.bmp", install.path("Data/DB/Unit/V/shipped.bmp")}, {"SHIPPED.BMP", install.path("Data/DB/Unit/V/shipped.bmp")},
+      {"both.bmp", mine + "/both.bmp"}, {"own.bmp", mine + "/own.bmp"}, {"link.bmp", ""}, {"sub.bmp", ""},
+      {"../outside.bmp", ""}, {"..\\..\\..\\outside.bmp", ""}, {"missing.bmp", ""}, {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::file_in_folder(folder, c.name, 100), c.found) << c.name;
+  EXPECT_EQ(plat::file_in_folder(folder, "own.bmp", 3), "");  // over the cap
+}
+
+// The plug-ins the player adds live in the player's plug-in folder, which the
+// loader reads first and a listing of the plug-in folder holds too.
+TEST_F(UserFiles, PlugInsThePlayerAddsAreThePlayersAndListedBesideTheShippedOnes) {
+  testsupport::TempDir shipped;
+  write_file(shipped.file("Brannock.so"), "shipped");
+  write_file(shipped.file("notes.txt"), "shipped");
+  plat::set_plugin_directory(shipped.path());
+  const std::string mine = plat::user_plugin_folder();
+  EXPECT_EQ(mine, install.root() + "/user-data/Quorvale/Plugins");
+  EXPECT_EQ(plat::user_path(shipped.file("Tallow.so")), mine + "/Tallow.so");
+  EXPECT_EQ(plat::user_path(shipped.file("notes.txt")), shipped.file("notes.txt"));  // no plug-in
+  EXPECT_EQ(plat::library_path_for("Tallow.dll"), shipped.file("Tallow.so"));
+  std::FILE* f = plat::open_file(shipped.file("Tallow.so"), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(fs::exists(mine + "/Tallow.so"));
+  EXPECT_FALSE(fs::exists(shipped.file("Tallow.so")));
+  EXPECT_EQ(plat::library_path_for("Tallow.dll"), mine + "/Tallow.so");
+  EXPECT_EQ(plat::library_path_for("Brannock.dll"), shipped.file("Brannock.so"));
+  EXPECT_EQ(plat::list_directory(shipped.path()), (std::vector<std::string>{"Brannock.so", "Tallow.so", "notes.txt"}));
+  plat::set_plugin_directory("");
 }
 
 TEST(UserFolders, FollowTheXdgVariablesAndHome) {

@@ -23,6 +23,29 @@ TEST(FileDialog, FilterTextsSplitIntoDescriptionsAndPatterns) {
   EXPECT_EQ(single[0].pattern, "*.qpp");
 }
 
+// A type box shows each type's name with its patterns once, however the
+// caller wrote the pairs; a name typed bare gets the type's extension.
+TEST(FileDialog, TypesShowTheirPatternsOnceAndGiveTheirExtension) {
+  const struct {
+    std::string filter;
+    const char* shown;
+    const char* extension;
+  } cases[] = {
+      {std::string("Quorvale Saved Game(*.qsg)\0*.qsg\0", 33), "Quorvale Saved Game(*.qsg)", ".qsg"},
+      {"Quorvale Unit Database File(UnitDB.ini)|UnitDB.ini", "Quorvale Unit Database File(UnitDB.ini)", ".ini"},
+      {std::string("Maps\0*.qmp;*.map\0", 17), "Maps (*.qmp *.map)", ".qmp"},
+      {"QRIX Map File (*.map)", "QRIX Map File (*.map)", ".map"},
+      {std::string("All Files(*.*)\0*.*\0", 19), "All Files(*.*)", ""},
+      {std::string("Anything\0*\0", 11), "Anything (*)", ""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<FileFilter> types = parse_file_filter(c.filter);
+    ASSERT_EQ(types.size(), 1u) << c.shown;
+    EXPECT_EQ(file_type_text(types[0]), c.shown);
+    EXPECT_EQ(type_extension(types[0]), c.extension) << c.shown;
+  }
+}
+
 TEST(FileDialog, TheHookSeesTheRequestAndAnswers) {
   testsupport::TempDir dir;
   FileDialogRequest seen;
