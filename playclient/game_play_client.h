@@ -563,8 +563,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   plat::Hgdi m_list_font = nullptr;
   plat::Hgdi m_list_focus_font = nullptr;
   plat::Hwnd m_map_tip = nullptr;
-  bool m_popup_open = false;
-  bool m_sound_minimised = false;  // the unit sound was stopped when the window went to the task bar  // the map's right-click menu is being tracked
+  bool m_popup_open = false;        // the map's right-click menu is being tracked
+  bool m_sound_minimised = false;  // the unit sound was stopped when the window went to the task bar
   plat::Hwnd m_question_owner = nullptr;  // the window the next question is shown over, null: the main window
   std::unique_ptr<OnlineDialog> m_online;
   ChatBar::Hooks chat_hooks();
