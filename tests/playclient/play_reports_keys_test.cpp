@@ -218,6 +218,16 @@ TEST_F(PlayReportsKeysTest, TheGroupBoxOpensTheGroupReportWhoseCommandsActAndAsk
   ask([&] { right_click_report(d); }, plat::IDYES, 2456);
   EXPECT_TRUE(pump_until([&] { return !c->find_unit(cargo[0]) && !c->find_unit(cargo[1]); }, 5000));
   EXPECT_TRUE(row_units(d) == std::vector<int32_t>{capital_id}) << row_units(d).size();
+
+  // Closed, the report comes back with the next box.
+  plat::simulate_click(plat::dialog_item(d, IDC_REPORT_CLOSE));
+  plat::pump_pending();
+  ASSERT_FALSE(report->window() && plat::is_visible(report->window()));
+  c->place_cursor(capital->m_loc, true);
+  press(fkey(6));
+  press(fkey(6));
+  ASSERT_TRUE(report->window() && plat::is_visible(report->window()));
+  EXPECT_TRUE(row_units(report->window()) == std::vector<int32_t>{capital_id});
   c->set_panels(std::make_unique<InfoPanels>());
 }
 
