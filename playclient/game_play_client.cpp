@@ -288,7 +288,15 @@ int GamePlayClient::on_erase_background(Hwnd, WParam, LParam) {
 }
 
 int GamePlayClient::message_box(const char* text, const char* caption, unsigned type) {
-  return MapView::message_box(g_main_window, text, caption, type);
+  return MapView::message_box(m_question_owner ? m_question_owner : g_main_window, text, caption, type);
+}
+
+int GamePlayClient::message_box_over(Hwnd owner, const char* text, const char* caption, unsigned type) {
+  const Hwnd saved = m_question_owner;
+  m_question_owner = owner;
+  const int answer = message_box(text, caption, type);
+  m_question_owner = saved;
+  return answer;
 }
 
 // ---- the command sink

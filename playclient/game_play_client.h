@@ -103,6 +103,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   int on_erase_background(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
   // wp: the window that takes the focus (null for none).
   int on_kill_focus(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
+  int on_move(plat::Hwnd w, plat::WParam wp, plat::LParam lp) override;
   int on_exit_menu_loop(plat::Hwnd, plat::WParam, plat::LParam) override { return 0; }
   int on_screen_switched() override;
   bool handle_key(unsigned virtual_key, plat::LParam key_data) override;
@@ -110,6 +111,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void load_default_hot_keys() override;
   void add_hot_key(const char* command, const char* key, const char* modifiers) override;
   int message_box(const char* text, const char* caption, unsigned type) override;
+  // The same question over another window (a report window asks over itself).
+  int message_box_over(plat::Hwnd owner, const char* text, const char* caption, unsigned type);
   void show_message_log(int which) override;
   virtual int on_process_message(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LParam lp);  // 38
   virtual bool pre_dispatch_event(GameEvent& event) { return false; }                           // 39
@@ -316,6 +319,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   bool group_box(int& first_col, int& last_col, int& first_row, int& last_row);
   void run_group_command(int id, const std::vector<int32_t>& ids);
   bool group_select_mode() const { return m_group_select; }
+  MapLoc group_corner() const { return m_group_corner; }
   const std::vector<int32_t>& group_list() const { return m_group_list; }
   void set_group_corners(MapLoc anchor, MapLoc corner) {
     m_group_anchor = anchor;
@@ -352,7 +356,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   const std::vector<MapLoc>& drag_route() const { return m_drag_route; }
   MapLoc hover_frame() const { return m_hover_frame; }
   // The range line of a route for the unit (none: without a unit).
-  std::string range_text(const GameUnit* unit, const std::vector<MapLoc>& route, MapLoc end) const;
+  std::string range_text(const GameUnit* unit, const std::vector<MapLoc>& route, MapLoc end);
   MapLoc survey_square() const { return m_survey_square; }
 
   // ---- the set-up phases: buy points, placement, city-type selection
@@ -561,6 +565,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   plat::Hgdi m_list_font = nullptr;
   plat::Hgdi m_list_focus_font = nullptr;
   plat::Hwnd m_map_tip = nullptr;
+  bool m_popup_open = false;        // the map's right-click menu is being tracked
+  bool m_sound_minimised = false;  // the unit sound was stopped when the window went to the task bar
+  plat::Hwnd m_question_owner = nullptr;  // the window the next question is shown over, null: the main window
   std::unique_ptr<OnlineDialog> m_online;
   ChatBar::Hooks chat_hooks();
   ChatBar m_chat{chat_hooks(), 0, 60};

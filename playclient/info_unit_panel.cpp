@@ -8,6 +8,7 @@
 #include "Source/game_unit.h"
 #include "playclient/game_play_client.h"
 #include "playclient/info_window.h"
+#include "playclient/square_texts.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
@@ -41,16 +42,6 @@ const ProductionOrder* as_production(const UnitOrder* o) {
 int index_of(const std::vector<BasicId>& types, BasicId id) {
   auto it = std::find(types.begin(), types.end(), id);
   return it == types.end() ? -1 : static_cast<int>(it - types.begin());
-}
-
-// The index in the list of the type the unit's stored current order makes; -1 or -2 when none.
-int stored_type_index(const GameUnit& unit, const std::vector<BasicId>& types, int kind) {
-  if (unit.m_orders.empty() || unit.m_cur_order < 0 || unit.m_cur_order >= static_cast<int>(unit.m_orders.size()))
-    return -1;
-  const UnitOrder* o = unit.m_orders[static_cast<std::size_t>(unit.m_cur_order)].get();
-  const ProductionOrder* p = o && o->m_kind == kind ? as_production(o) : nullptr;
-  if (!p) return -2;
-  return index_of(types, p->m_product);
 }
 
 // First row shown: the made type as the third row when it lies beyond the first eight.
@@ -226,7 +217,8 @@ void InfoWindow::update_type_counts(bool production) {
   const std::vector<BasicId>& types = production ? m_prod_types : m_const_types;
   const int first = production ? m_prod_first : m_const_first;
   const int rows = production ? m_prod_rows : m_const_rows;
-  const int c = stored_type_index(*unit, types, production ? ORDER_PRODUCING : ORDER_BUILDING);
+  // The type the stored order makes no longer counts; the edited one's does.
+  const int c = production ? current_production_type_index(unit, types) : current_build_type_index(unit, types);
   const int made = production ? producing_row() : building_row();
   for (int k = 0; k < rows; ++k) {
     const int i = first + k;

@@ -149,7 +149,11 @@ void GamePlayClient::break_command() {
     if (g_main_window) kill_timer(g_main_window, TIMER_DRAG_TIP);
     redraw_map();
   }
-  if (m_group_select) toggle_group_select();
+  if (m_group_select) {
+    // Break cancels the box: nothing is grouped.
+    m_group_select = false;
+    redraw_map();
+  }
   if (m_quick_op) {
     m_quick_pending = MapLoc();
     toggle_quick_order_point();

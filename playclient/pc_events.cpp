@@ -18,8 +18,10 @@
 #include "playclient/game_play_client.h"
 #include "playclient/loss_messages.h"
 #include "playclient/order_points.h"
+#include "playclient/report_commands.h"
 #include "playclient/report_dialogs.h"
 #include "playclient/status_report.h"
+#include "shell/shared_reports.h"
 #include "playclient/summaries.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
@@ -384,9 +386,12 @@ void GamePlayClient::add_unit(std::unique_ptr<GameUnit> unit) {
   // A record under a held id replaces the old one: nothing may point at that.
   if (auto old = m_units.find(unit->m_unit_id); old != m_units.end()) forget_record(old->second.get());
   const MapLoc square = unit->m_loc;
+  const int32_t id = unit->m_unit_id;
   GamePlayInterface::add_unit(std::move(unit));
   set_overlay_bit(square, 0x80, true);
-  if (!m_loading_state) redraw_square(square);
+  if (m_loading_state) return;
+  redraw_square(square);
+  unit_reports_follow(id, ReportChange::Added);
 }
 
 void GamePlayClient::add_sighting(std::unique_ptr<GameUnit> unit) {
@@ -398,6 +403,7 @@ void GamePlayClient::add_sighting(std::unique_ptr<GameUnit> unit) {
   set_overlay_bit(square, 0x80, true);
   if (m_loading_state) return;
   redraw_square(square);
+  unit_reports_follow(id, ReportChange::Added);
   if (my_turn()) play_new_sighting_sound();
   if (const auto seen = m_sightings.find(id);
       seen != m_sightings.end() && seen->second->m_type_rec && seen->second->m_type_rec->is_city_type)
@@ -422,6 +428,7 @@ std::unique_ptr<GameUnit> GamePlayClient::remove_unit(int32_t unit_id, int32_t r
   recompute_unit_bit(square);
   redraw_square(square);
   if (!m_loading_state) m_panels->refresh_status_report(*this);
+  unit_reports_follow(unit_id, ReportChange::Removed);
   return gone;
 }
 
@@ -443,6 +450,7 @@ std::unique_ptr<GameUnit> GamePlayClient::remove_sighting(int32_t unit_id, int32
   recompute_unit_bit(square);
   redraw_square(square);
   if (gone && gone->m_type_rec && gone->m_type_rec->is_city_type) m_panels->refresh_status_report(*this);
+  unit_reports_follow(unit_id, ReportChange::Removed);
   return gone;
 }
 
@@ -473,6 +481,7 @@ void GamePlayClient::update_unit(const UnitUpdateEvent& update) {
   const int32_t old_host = unit->m_host_id;
   const int32_t old_kind = current_order_kind(*unit);
   GamePlayInterface::update_unit(update);
+  unit_reports_follow(update.m_unit_id, ReportChange::Updated);
   // Changes the unit cursor's picture shows.
   const int32_t new_kind = current_order_kind(*unit);
   const bool rest_changed = old_kind != new_kind && (old_kind == ORDER_SENTRY || old_kind == ORDER_SLEEP ||

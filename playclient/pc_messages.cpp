@@ -191,6 +191,7 @@ int GamePlayClient::on_left_up(Hwnd, WParam, LParam lp) {
 }
 
 int GamePlayClient::on_right_down(Hwnd, WParam, LParam lp) {
+  hide_hover_tip();
   // A hidden set-up dialog comes back first.
   for (Hwnd d : {m_placement_dialog, m_selection_dialog})
     if (d && !is_visible(d)) {
@@ -317,9 +318,21 @@ int GamePlayClient::on_timer(Hwnd w, WParam wp, LParam) {
 int GamePlayClient::on_size(Hwnd w, WParam wp, LParam) {
   if (wp == SIZE_MINIMIZED) {
     stop_unit_sound();
+    m_sound_minimised = true;
     return 0;
   }
+  if (m_sound_minimised) {
+    // Back from the task bar: the shown unit is heard again.
+    m_sound_minimised = false;
+    if (m_shown_unit && my_turn()) play_unit_sound(BasicId::ToInt(m_shown_unit->m_type), 1);
+  }
   on_resize();
+  return 0;
+}
+
+int GamePlayClient::on_move(Hwnd, WParam, LParam) {
+  // The survey tip stays beside its square as the window moves.
+  if (m_survey) move_hover_square(8, 0);
   return 0;
 }
 

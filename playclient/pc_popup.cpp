@@ -11,12 +11,15 @@
 #include "playclient/available_orders.h"
 #include "playclient/game_play_client.h"
 #include "playclient/info_window.h"
+#include "playclient/report_commands.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/window.h"
 #include "shell/menus.h"
 #include "shell/program.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
 #include "settings/unit_type.h"
 #include "shell/sound.h"
 
@@ -51,9 +54,12 @@ const UnitOrder* current_order(const GameUnit& u) {
 bool GamePlayClient::map_mode_key(int id) {
   bool force = false, fast = false;
   const int direction = move_command_direction(id, force, fast);
-  if (direction >= 0 && direction < 8)
-    return move_range_end(direction, 1) || move_path_end(direction, 1) || move_group_corner(direction) ||
-           move_hover_square(direction, 1);
+  if (direction >= 0 && direction < 8) {
+    // The fast keys step by the player's Key Step Value; the group box corner always by one.
+    const int steps = fast ? std::max(1, get_int_property(PROP_KEY_STEP_FACTOR)) : 1;
+    return move_range_end(direction, steps) || move_path_end(direction, steps) || move_group_corner(direction) ||
+           move_hover_square(direction, steps);
+  }
   switch (id) {
     case 2444: manual_move_to(false); return true;
     case 2447: manual_move_to(true); return true;
@@ -175,7 +181,11 @@ bool GamePlayClient::build_map_popup_menu(int sections, Hwnd window, Hwnd owner,
   m_popup_square = square;
   if (m_popup_menu && window && owner) {
     const Point p = client_to_screen(window, Point{x, y});
+    // No map tip may come over the menu's first items while it is open.
+    hide_hover_tip();
+    m_popup_open = true;
     track_popup_menu(m_popup_menu, TPM_RIGHTBUTTON, p.x, p.y, owner);
+    m_popup_open = false;
   }
   return true;
 }
@@ -344,6 +354,7 @@ void GamePlayClient::toggle_group_select() {
         for (const auto& [uid, unit] : *family)
           if (unit && square_in_box(unit->m_loc, c0, c1, r0, r1, m_wrap_x, m_wrap_y, m_width, m_height))
             m_group_list.push_back(uid);
+      show_group_report(*this, m_group_list);
     }
     show_status("No Longer In Group Select Mode", false);
   }

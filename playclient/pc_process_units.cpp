@@ -87,6 +87,8 @@ void RRGamePlayClient::process_units() {
   int32_t last_moves = -1;
   m_process_sent_lock = false;
   if (!my_turn()) return;
+  // A pick armed for one unit must not take a square meant for the next.
+  end_pick_mode(m_pick_mode);
   m_unit_lost = false;
   m_unit_event_stop = false;
   m_saw_enemy_copy = false;

@@ -12,6 +12,7 @@
 #include "Source/game_unit.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "playclient/square_texts.h"
 #include "playclient/production_choice.h"
 #include "playclient/row_scroll.h"
 #include "platform/gui/controls.h"
@@ -352,13 +353,12 @@ LResult GamePlayClient::production_dialog(Hwnd d, unsigned msg, WParam wp, LPara
       if (producer && producer->m_prod_eff >= alert_value) alert_value = producer->m_prod_eff + 1;
       bool alert = false;
       BasicId preselected;
-      if (const UnitOrder* o = producer ? current_order(*producer) : nullptr) {
+      if (const UnitOrder* o = producer ? current_order(*producer) : nullptr)
         if (o->m_kind == ORDER_PRODUCING && o->has_members_of(OrderClass::PRODUCTION))
           preselected = static_cast<const ProductionOrder*>(o)->m_product;
-        if (o->m_kind == ORDER_PROD_EFF_TO && o->has_members_of(OrderClass::VALUE)) {
-          alert = true;
-          alert_value = static_cast<const ValueOrder*>(o)->m_value;
-        }
+      if (const int target = prod_eff_target(producer); target != -1) {
+        alert = true;
+        alert_value = target;
       }
       s.types.clear();
       const UnitType* type = m_unit_db ? m_unit_db->find_type(request.producer_type) : nullptr;

@@ -26,6 +26,7 @@
 #include "shell/program.h"
 #include "shell/sound.h"
 #include "shell/square_marks.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -91,27 +92,11 @@ void answer_refusal(GamePlayClient& client, int32_t result) {
   }
 }
 
-std::string range_line(const GamePlayClient& client, const GameUnit* unit, const std::vector<MapLoc>& route,
-                       MapLoc end) {
-  const MapLoc from = route.empty() ? end : route.front();
-  int total = 0;
-  MapLoc last = from;
-  for (size_t i = 1; i < route.size(); ++i) {
-    total += client.distance(last, route[i]);
-    last = route[i];
-  }
-  total += client.distance(last, end);
-  char text[200];
-  std::snprintf(text, sizeof text, "Range is %d for [%d,%d] to [%d,%d] (Total Distance %d)",
-                unit && unit->m_type_rec ? static_cast<int>(unit->m_fuel) : 0, static_cast<int>(from.x),
-                static_cast<int>(from.y), static_cast<int>(end.x), static_cast<int>(end.y), total);
-  return text;
-}
 
 }  // namespace
 
-std::string GamePlayClient::range_text(const GameUnit* unit, const std::vector<MapLoc>& route, MapLoc end) const {
-  return range_line(*this, unit, route, end);
+std::string GamePlayClient::range_text(const GameUnit* unit, const std::vector<MapLoc>& route, MapLoc end) {
+  return format_path_range(unit, *this, route, end);
 }
 
 void GamePlayClient::answer_move_result(int32_t result) {
@@ -260,7 +245,7 @@ void GamePlayClient::manual_move_to(bool repeat) {
   m_manual_move = true;
   m_route_points.push_back(m_cursor);
   m_route_end = m_cursor;
-  show_status(range_line(*this, m_shown_unit, m_route_points, m_route_end).c_str(), false);
+  show_status(range_text(m_shown_unit, m_route_points, m_route_end).c_str(), false);
   const int period = get_int_property(PROP_MAP_SCROLL_TIME);
   if (g_main_window) set_timer(g_main_window, TIMER_DRAG_TIP, static_cast<unsigned>(period > 0 ? period : 100));
   show_status("Now In Manual Move To Mode", false);
@@ -274,7 +259,7 @@ bool GamePlayClient::move_path_end(int direction, int steps) {
     m_route_end = end;
     bring_into_view(end, 1);
     redraw_map();
-    show_status(range_line(*this, m_shown_unit, m_route_points, m_route_end).c_str(), false);
+    show_status(range_text(m_shown_unit, m_route_points, m_route_end).c_str(), false);
   }
   return true;
 }
@@ -282,14 +267,14 @@ bool GamePlayClient::move_path_end(int direction, int steps) {
 void GamePlayClient::add_route_point() {
   if (!m_manual_move || (!m_route_points.empty() && m_route_points.back() == m_route_end)) return;
   m_route_points.push_back(m_route_end);
-  show_status(range_line(*this, m_shown_unit, m_route_points, m_route_end).c_str(), false);
+  show_status(range_text(m_shown_unit, m_route_points, m_route_end).c_str(), false);
   redraw_map();
 }
 
 void GamePlayClient::erase_route_point() {
   if (!m_manual_move || m_route_points.size() <= 1) return;
   m_route_points.pop_back();
-  show_status(range_line(*this, m_shown_unit, m_route_points, m_route_end).c_str(), false);
+  show_status(range_text(m_shown_unit, m_route_points, m_route_end).c_str(), false);
   redraw_map();
 }
 
@@ -409,7 +394,7 @@ bool GamePlayClient::move_range_end(int direction, int steps) {
     m_quick_pending = end;
     bring_into_view(end, 1);
     redraw_map();
-    show_status(range_line(*this, nullptr, m_quick_route, m_quick_pending).c_str(), false);
+    show_status(range_text(nullptr, m_quick_route, m_quick_pending).c_str(), false);
   }
   return true;
 }

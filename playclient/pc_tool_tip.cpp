@@ -13,6 +13,7 @@
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
 #include "shell/program.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -34,7 +35,7 @@ std::string GamePlayClient::map_tip_text(MapLoc square) const {
     std::snprintf(text, sizeof text, "%s: [ %d, %d ]\r\n-%s-", "Location", x, y, terrain);
   } else if (unit->m_owner == m_player_position) {
     std::snprintf(text, sizeof text, "%s: [ %d, %d ]\r\n%s\r\n-%s-", "Location", x, y,
-                  describe_unit_line(*unit).c_str(), terrain);
+                  unit_tip_text(*unit, *this).c_str(), terrain);
   } else {
     const char* name = unit->m_name.get() && *unit->m_name.get() ? unit->m_name.get() : nullptr;
     char efficiency[32] = " ";
@@ -58,7 +59,7 @@ std::string GamePlayClient::map_tip_text(MapLoc square) const {
 }
 
 void GamePlayClient::note_hover(int x, int y) {
-  if (!m_map_tooltips || !g_main_window) return;
+  if (!m_map_tooltips || !g_main_window || m_popup_open) return;
   if (!m_map_tip) {
     m_map_tip = tooltip_create(g_main_window);
     tooltip_add_tool(m_map_tip, g_main_window, 0, "");
@@ -76,7 +77,7 @@ void GamePlayClient::note_hover(int x, int y) {
 void GamePlayClient::show_map_tip() {
   kill_timer(g_main_window, TIMER_MAP_TIP);
   MapLoc square;
-  if (!m_map_tip || !m_map_tooltips || !square_under_mouse(square)) return;
+  if (!m_map_tip || !m_map_tooltips || m_popup_open || !square_under_mouse(square)) return;
   tooltip_set_text(m_map_tip, g_main_window, 0, map_tip_text(square));
   const Point at = client_to_screen(g_main_window, {m_pointer.x + 15, m_pointer.y + 15});
   tooltip_track_position(m_map_tip, at.x, at.y);

@@ -12,10 +12,14 @@
 #include "playclient/unit_report_window.h"
 #include "playclient/unit_reports.h"
 #include "playclient/unit_type_info.h"
+#include "shell/shared_reports.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/window.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "shell/program.h"
+
+using plat::Hwnd;
 
 namespace {
 
@@ -37,6 +41,26 @@ bool is_single_command(int id) {
 }
 
 }  // namespace
+
+Hwnd report_question_owner() {
+  for (const UnitGroupingWindow* w : {g_group_report.get(), g_unit_report.get()})
+    if (w && w->window() && plat::is_visible(w->window()) && !plat::is_minimized(w->window())) return w->window();
+  return g_main_window;
+}
+
+void unit_reports_follow(int32_t unit_id, ReportChange change) {
+  if (change == ReportChange::Added) {
+    if (g_unit_report) g_unit_report->add_unit(unit_id);
+    return;
+  }
+  for (UnitGroupingWindow* w : {g_unit_report.get(), g_group_report.get()}) {
+    if (!w) continue;
+    if (change == ReportChange::Updated)
+      w->update_unit(unit_id);
+    else
+      w->remove_unit(unit_id);
+  }
+}
 
 UnitGroupingWindow* unit_report() { return g_unit_report.get(); }
 UnitGroupingWindow* group_report() { return g_group_report.get(); }

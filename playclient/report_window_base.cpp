@@ -12,7 +12,13 @@
 
 using namespace plat;
 
+void take_focus_on_hover(Hwnd d, unsigned msg) {
+  // Keys typed with the pointer over the window then reach it, not the map's hot keys.
+  if (msg == WM_MOUSEMOVE && g_main_window && focus_window() == g_main_window) set_focus(d);
+}
+
 bool report_window_answer(Hwnd d, unsigned msg, WParam wp, LParam lp, int close_id, LResult& result) {
+  take_focus_on_hover(d, msg);
   if ((result = dialog_color_answer(d, msg, wp, lp)) != 0) return true;
   result = 1;
   if (owner_button_answer(d, msg, lp)) return true;

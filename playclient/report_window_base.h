@@ -5,7 +5,11 @@
 #include "platform/gui/types.h"
 #include "shell/dialog_toolkit.h"  // owner_button_answer for the buttons alone
 
-// True when the message was answered; result then holds the answer.
+// A pointer moving over the window while the main window has the keyboard
+// gives the keyboard to the window.
+void take_focus_on_hover(plat::Hwnd d, unsigned msg);
+// True when the message was answered; result then holds the answer. Takes the
+// focus on hover as take_focus_on_hover does.
 bool report_window_answer(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp, int close_id,
                           plat::LResult& result);
 

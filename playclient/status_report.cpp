@@ -220,6 +220,7 @@ void draw_row_icon(Hwnd d, const DrawItemStruct* item) {
 }
 
 LResult status_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  take_focus_on_hover(d, msg);
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   if (layout_answer(d, msg, lp)) return 1;
   switch (msg) {

@@ -11,6 +11,7 @@
 #include "playclient/game_play_client.h"
 #include "playclient/info_window.h"
 #include "playclient/status_report.h"
+#include "playclient/report_commands.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
@@ -236,7 +237,7 @@ void InfoWindow::unit_command(Hwnd twin, int id, GameUnit* unit) {
     case 2031: {
       if (!owned || !turn) return;
       const std::string text = std::string("Want to disband ") + (unit->m_name.get() ? unit->m_name.get() : "");
-      if (c.message_box(text.c_str(), "Are you sure?", MB_YESNO) != IDYES) return;
+      if (c.message_box_over(report_question_owner(), text.c_str(), "Are you sure?", MB_YESNO) != IDYES) return;
       IdListCommand command(CMD_DISBAND, c.player(), {unit->m_unit_id});
       c.send_command(command, false);
       return;

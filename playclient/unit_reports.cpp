@@ -7,6 +7,7 @@
 #include "Source/game_unit.h"
 #include "playclient/available_orders.h"
 #include "playclient/game_play_client.h"
+#include "playclient/report_commands.h"
 #include "playclient/unit_report_window.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/message_loop.h"
@@ -273,7 +274,8 @@ bool run_report_command(GamePlayClient& c, int command, const std::vector<int32_
     case 2127:
     case 2456: {
       if (selected.empty()) return true;
-      if (c.message_box("Disband all selected units in report?", "Are you sure?", plat::MB_YESNO) == plat::IDNO)
+      if (c.message_box_over(report_question_owner(), "Disband all selected units in report?", "Are you sure?",
+                             plat::MB_YESNO) == plat::IDNO)
         return true;
       for (int32_t id : selected)
         if (c.find_unit(id)) send_id_list(c, CMD_DISBAND, {id});

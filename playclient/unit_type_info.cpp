@@ -58,6 +58,7 @@ void refill() {
 }
 
 LResult proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
+  take_focus_on_hover(d, msg);
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   if (owner_button_answer(d, msg, lp)) return 1;
   if (layout_answer(d, msg, lp)) return 1;

@@ -108,6 +108,15 @@ std::string shown_message_box_text() {
   return box ? box->text().toStdString() : std::string();
 }
 
+Hwnd shown_message_box_owner() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  }
+  return box && box->parentWidget() ? window_of(box->parentWidget()) : nullptr;
+}
+
 int shown_message_box_default() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (!box) return 0;

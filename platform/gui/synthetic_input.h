@@ -37,9 +37,13 @@ bool answer_message_box(int answer);
 // Presses Escape in the message box that is open; false when none is.
 bool press_escape_in_message_box();
 std::string shown_message_box_text();
+// The window the open message box was shown over; null for none or no owner.
+Hwnd shown_message_box_owner();
 int shown_message_box_default();
 // Chooses an item of the popup menu that is open; triggers an item of any menu.
 bool choose_popup_item(unsigned id);
+// The popup menu being tracked, null when none is open.
+Hmenu running_popup_menu();
 bool trigger_menu_item(Hmenu m, unsigned id);
 
 }  // namespace plat

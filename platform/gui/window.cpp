@@ -185,6 +185,13 @@ class FrameWidget : public QWidget {
     e->ignore();
     if (window_alive(m_hwnd)) call_proc(m_hwnd, WM_CLOSE, 0, 0);
   }
+  // A top-level window moved as a whole: its client area's new screen position.
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    if (!window_alive(m_hwnd) || !m_hwnd->widget) return;
+    const QPoint p = m_hwnd->widget->mapToGlobal(QPoint(0, 0));
+    call_proc(m_hwnd, WM_MOVE, 0, make_lparam(p.x(), p.y()));
+  }
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && window_alive(m_hwnd) && m_hwnd->widget) {

@@ -27,6 +27,7 @@
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
 #include "shell/menus.h"
+#include "shell/unit_texts.h"
 #include "tests/playclient/client_fixture.h"
 
 namespace {
@@ -376,7 +377,7 @@ TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
   const std::string terrain = c.m_terr_db->category_of_terrain(land_terrain())->name;
   EXPECT_EQ(c.map_tip_text(MapLoc(7, 8)), "Location: [ 7, 8 ]\r\n-" + terrain + "-");
   EXPECT_EQ(c.map_tip_text(MapLoc(2, 3)),
-            "Location: [ 2, 3 ]\r\n" + describe_unit_line(*own) + "\r\n-" + terrain + "-");
+            "Location: [ 2, 3 ]\r\n" + unit_tip_text(*own, c) + "\r\n-" + terrain + "-");
   const std::string enemy_tip = c.map_tip_text(MapLoc(4, 3));
   EXPECT_NE(enemy_tip.find("Enemy "), std::string::npos) << enemy_tip;
   EXPECT_NE(enemy_tip.find("(Player 2)"), std::string::npos) << enemy_tip;

@@ -361,6 +361,23 @@ TEST_F(InfoWindowTest, ReapplyingProductionAfterTheListShrankHidesTheSpareRows) 
   (void)c;
 }
 
+TEST_F(InfoWindowTest, AProducerWithoutACurrentIndexIsCountedByItsFirstOrder) {
+  TestClient& c = make_window_client();
+  GameUnit* producer = add_unit("CI", MapLoc(4, 4), 0);
+  select(producer->m_loc);
+  const BasicId second = m_info->prod_types().at(1);
+  const int before = std::stoi(window_text(dialog_item(m_info->docked(), 1288)));
+  // Producing the second type, no index set: that order is the one counted,
+  // so the count beside the type stays as the model has it.
+  producer->m_orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, second, -1, -1, 3, 3));
+  producer->m_cur_order = -1;
+  select(MapLoc(1, 1));
+  select(producer->m_loc);
+  ASSERT_EQ(m_info->producing_row(), 1);
+  EXPECT_EQ(std::stoi(window_text(dialog_item(m_info->docked(), 1288))), before);
+  (void)c;
+}
+
 TEST_F(InfoWindowTest, ChoosingATypeOnTheProductionTabEditsTheOrdersAndSaveSendsThem) {
   TestClient& c = make_window_client();
   GameUnit* producer = add_unit("CI", MapLoc(4, 4), 0);
