@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "settings/util.h"
+
 namespace {
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -268,6 +270,7 @@ void clean_up(OldMapFile& out) {
         ++i;
         continue;
       }
+      if (assert_switch_on()) show_assertion("old_icon_type(city square) == 0", "MapEditorOldRead", __LINE__);
       out.cities[i] = std::move(out.cities.back());
       out.cities.pop_back();
     }
