@@ -15,6 +15,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/map_draw.h"
+#include "tests/viewer/face_off_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -215,6 +216,50 @@ TEST_F(ViewerEventRefresh, AProducersNewOrdersRefreshTheStatusReport) {
     EXPECT_EQ(g_status_refreshes > 0, c.refreshed);
   }
   slot = kept;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+// A face-off under one weather for the whole map, the Weather tab picked by a
+// click: after each turn's start of the player shown, the tab shows the
+// weather that turn brought, before anything else refreshes the window.
+TEST_F(FaceOffTest, TheWeatherTabFollowsEachTurnsStartOfTheWatchedGame) {
+  configure();
+  m_controller.m_config.m_rules.m_def_weather_sel = 1;
+  m_controller.m_config.m_rules.m_def_weather_intensity = 80;
+  ASSERT_EQ(m_controller.start_game(), 0);
+  auto* viewer = new TestViewer;
+  int checked = 0;
+  std::set<std::string> seen;
+  std::vector<std::string> stale;
+  viewer->after_event = [&](const GameEvent& e) {
+    if (e.m_event_type != EVENT_TURN_BEGINS || e.m_player != viewer->m_player_position) return;
+    if (viewer->info_tab() != 1 || !viewer->info_docked()) return;
+    const std::string shown = viewer->info_text(1958), now = viewer->weather_page().current;
+    ++checked;
+    seen.insert(now);
+    if (shown != now) stale.push_back("turn " + std::to_string(viewer->m_turn) + ": " + shown + " for " + now);
+  };
+  ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
+  ASSERT_TRUE(pump_until([&] { return g_current_screen == viewer && viewer->info_docked(); }, 5000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 2; }, 120000)) << viewer->m_turn;
+  command(*viewer, CMD_VIEWER_PAUSE);
+  ASSERT_TRUE(pump_until([&] { return !viewer->busy(); }, 20000));
+  plat::Hwnd tabs = plat::dialog_item(viewer->info_docked(), 1234);
+  const plat::Rect r = plat::tab_item_rect(tabs, 1);
+  plat::simulate_click(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  plat::pump_pending();
+  ASSERT_EQ(viewer->info_tab(), 1);
+  command(*viewer, CMD_VIEWER_RESUME);
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return checked >= 8; }, 240000)) << checked;
+  command(*viewer, CMD_VIEWER_PAUSE);
+  EXPECT_TRUE(stale.empty()) << stale.front();
+  EXPECT_GE(seen.size(), 2u);  // the weather did change under the tab
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_face_off_weather_tab.png")));
 }
 
 }  // namespace

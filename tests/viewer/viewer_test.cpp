@@ -626,7 +626,6 @@ TEST_F(ViewerMapTip, AnEnemySightingsTipCarriesTheCommentReportedWithIt) {
     const std::string text = plat::tooltip_shown_text(v.map_tip());
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
   }
-  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_sighting_comment_tip.png")));
 }
 
 }  // namespace
