@@ -183,6 +183,7 @@ bool MapEditorDocument::confirm_databases(const std::string& terr_name, const ch
   if (!is_plain_file_name(terr_name.c_str()) || !plat::is_directory(terr_folder)) {
     result.code = 1;
     result.title = "While Confirming Terrain DB";
+    result.fold_tool_panel = true;
     return false;
   }
   m_terr_db = std::make_unique<TerrDB>();
@@ -236,12 +237,18 @@ EditorFileResult MapEditorDocument::load_file(const std::string& path, bool scen
   std::string terr_name, unit_name;
   if (scenario) {
     ScenarioSummary summary;
-    if (int r = read_scenario_summary_file(summary, path.c_str())) return fail(r, title);
+    if (int r = read_scenario_summary_file(summary, path.c_str())) {
+      result.fold_tool_panel = true;
+      return fail(r, title);
+    }
     terr_name = summary.map.terrain_db_name.get() ? summary.map.terrain_db_name.get() : "";
     unit_name = summary.map.unit_db_name.get() ? summary.map.unit_db_name.get() : "";
   } else {
     MapSummary summary;
-    if (int r = read_map_summary_file(summary, path.c_str())) return fail(r, title);
+    if (int r = read_map_summary_file(summary, path.c_str())) {
+      result.fold_tool_panel = true;
+      return fail(r, title);
+    }
     terr_name = summary.terrain_db_name.get() ? summary.terrain_db_name.get() : "";
     unit_name = summary.unit_db_name.get() ? summary.unit_db_name.get() : "";
   }
@@ -316,7 +323,7 @@ EditorFileResult MapEditorDocument::load_file(const std::string& path, bool scen
   return result;
 }
 
-void MapEditorDocument::adopt_stored_units(std::vector<MapCity>& units) {
+int MapEditorDocument::adopt_stored_units(std::vector<MapCity>& units) {
   // Units: admitted as the engine admits them, a type the unit database knows,
   // uncarried ones one per square and level class; cargo boards outside-in, and
   // a unit whose host never boards stands on its own square when that is free.
@@ -338,11 +345,14 @@ void MapEditorDocument::adopt_stored_units(std::vector<MapCity>& units) {
     adopt_unit(std::move(unit));
   };
   std::vector<std::unique_ptr<EditorUnit>> carried;
+  int orphans = 0;
   for (auto& unit : waiting) {
-    if (unit->m_host == -1)
+    if (unit->m_host == -1) {
       stand(std::move(unit));
-    else
+    } else {
+      if (!ids.count(unit->m_host)) ++orphans;
       carried.push_back(std::move(unit));
+    }
   }
   while (!carried.empty()) {
     bool progress = false;
@@ -363,6 +373,7 @@ void MapEditorDocument::adopt_stored_units(std::vector<MapCity>& units) {
       carried.erase(carried.begin());
     }
   }
+  return orphans;
 }
 
 MapBody MapEditorDocument::make_body(bool scenario) const {

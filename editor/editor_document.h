@@ -135,6 +135,8 @@ struct EditorFileResult {
   int code = 0;
   std::string title;
   std::string message;
+  // The failure came before any database was read: the tool panel folds to its tabs.
+  bool fold_tool_panel = false;
   bool ok() const { return code == 0 && message.empty(); }
 };
 
@@ -200,7 +202,8 @@ class MapEditorDocument {
   // Units read from a file, admitted as the engine admits them (known type, on
   // the map, one id once, an owner among the players); cargo boards its host, and
   // a unit whose host is missing or in a ring stands alone when its square is free.
-  void adopt_stored_units(std::vector<MapCity>& units);
+  // The number returned is of the carried units whose host is no unit of the file.
+  int adopt_stored_units(std::vector<MapCity>& units);
   // Places the unit in m_units (and the level map when not carried).
   EditorUnit* adopt_unit(std::unique_ptr<EditorUnit> unit);
   bool layer_has(MapLayer layer, MapLoc square) const;

@@ -292,7 +292,7 @@ bool MapEditor::load_document(const std::string& path, bool scenario) {
   if (!result.ok()) {
     report(result);
     show_start_panel();
-    collapse_tool_panel();
+    if (result.fold_tool_panel) collapse_tool_panel();
     return false;
   }
   show_document();
@@ -345,6 +345,7 @@ bool MapEditor::import_old_document(const std::string& path, bool scenario) {
   if (!outcome.result.ok()) {
     report(outcome.result);
     show_start_panel();
+    if (outcome.result.fold_tool_panel) collapse_tool_panel();
     return false;
   }
   show_document();

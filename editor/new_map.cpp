@@ -130,7 +130,11 @@ bool run_on_map_worker(const std::function<void()>& job) {
 int place_builder_units(MapEditorDocument& doc, const std::vector<BuilderUnit>& records) {
   int placed = 0;
   for (const BuilderUnit& r : records) {
-    if (r.unit_id != -1) break;
+    if (r.unit_id != -1) {
+      // The builder's list ends at the first record that links elsewhere.
+      if (assert_switch_on()) show_assertion("r.unit_id == -1", "MapEditorNewMap", __LINE__);
+      break;
+    }
     const int x = r.x & 0xFFFF, y = r.y & 0xFFFF;
     // A library may answer anything: squares off the map and unknown hosts are skipped.
     if (x >= doc.m_map_width || y >= doc.m_map_height || r.level < 0 || r.level > 4) continue;

@@ -223,8 +223,10 @@ OldImportOutcome import_old_file(MapEditorDocument& doc, const std::string& path
   const std::string unit_name = setting_text(PROP_EDIT_DEFAULT_UDB_NAME);
   const std::string terr_folder = plat::join_path(terr_root, terr_name);
   const std::string unit_folder = plat::join_path(unit_root, unit_name);
-  if (!is_plain_file_name(terr_name.c_str()) || !plat::is_directory(terr_folder))
+  if (!is_plain_file_name(terr_name.c_str()) || !plat::is_directory(terr_folder)) {
+    result.fold_tool_panel = true;
     return fail(1, "While Confirming Terrain DB");
+  }
   if (!is_plain_file_name(unit_name.c_str()) || !plat::is_directory(unit_folder))
     return fail(1, "While Confirming Unit DB");
   auto terr_db = std::make_unique<TerrDB>();
@@ -271,7 +273,9 @@ OldImportOutcome import_old_file(MapEditorDocument& doc, const std::string& path
       doc.m_secondary_colours[static_cast<int>(i)] = doc.m_players[i]->secondary;
     }
   }
-  doc.adopt_stored_units(conversion.units);
+  const int orphans = doc.adopt_stored_units(conversion.units);
+  if (assert_switch_on())
+    for (int i = 0; i < orphans; ++i) show_assertion("host found", "MapEditorOldLoad", __LINE__);
 
   unload_world_builder();
   if (!load_world_builder(nullptr)) return fail(23, "While Initializing Internal WB");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/files.h"
+#include "settings/util.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ void clean_up(OldMapFile& out) {
         ++i;
         continue;
       }
+      if (assert_switch_on()) show_assertion("old_icon_type(city square) == 0", "MapEditorOldRead", __LINE__);
       out.cities[i] = std::move(out.cities.back());
       out.cities.pop_back();
     }

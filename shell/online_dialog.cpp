@@ -14,12 +14,27 @@
 #include "shell/dialog_toolkit.h"
 #include "shell/list_utils.h"
 #include "shell/program.h"
+#include "shell/sound.h"
 
 using namespace plat;
 
 namespace {
 
 OnlineDialog* g_online = nullptr;
+WndProc g_control_edit_previous = nullptr;
+
+// The control-line edit takes every key: Return sends the line; every other
+// character clicks before the edit takes it.
+LResult control_edit_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  if (msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  if (msg == WM_KEYDOWN && wp == VK_RETURN) {
+    if (g_online) g_online->send_control_line();
+    return 0;
+  }
+  if (msg == WM_CHAR && wp == '\r') return 0;
+  if (msg == WM_CHAR) play_sound(26);
+  return call_window_proc(g_control_edit_previous, w, msg, wp, lp);
+}
 
 constexpr unsigned kOwnerButton = BS_OWNERDRAW | WS_TABSTOP;
 
@@ -91,6 +106,7 @@ void OnlineDialog::init_dialog(Hwnd d) {
   set_dialog_item_text(d, 1940, "A Game In Progress");
   edit_set_limit(dialog_item(d, 1940), 50);
   edit_set_limit(dialog_item(d, 1939), kMaxControlLine);
+  if (WndProc p = set_window_proc(dialog_item(d, 1939), control_edit_proc)) g_control_edit_previous = p;
 }
 
 void OnlineDialog::fill_service_hosts() {
@@ -217,14 +233,7 @@ LResult OnlineDialog::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
     }
     case WM_COMMAND:
       switch (low_word(wp)) {
-        case IDOK:
-          // Return in the control-line edit sends the line.
-          if (s->m_network && focus_window() == dialog_item(d, 1939)) {
-            s->send_control_line();
-            return 1;
-          }
-          s->hide();
-          return 1;
+        case IDOK: s->hide(); return 1;
         case 2459: s->hide(); return 1;
         case 2521:
           if (s->m_network) s->on_advertise_toggled();

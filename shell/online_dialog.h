@@ -40,13 +40,14 @@ class OnlineDialog {
   bool shown() const { return m_shown; }
   bool network() const { return m_network; }
   static OnlineDialog* current();
+  // The control line typed in the host's edit goes into the game's chat.
+  void send_control_line();
   static plat::LResult dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);
 
  private:
   void init_dialog(plat::Hwnd d);
   void on_advertise_toggled();
   void open_service_page();
-  void send_control_line();
   void rewrite_player_line(int index, bool online);
   int line_of(int index);
 

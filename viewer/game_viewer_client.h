@@ -371,6 +371,9 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   TypeList& type_list(bool production);
   void refresh_type_list(bool production);
   void write_type_rows(bool production);
+  // The counts and turns of the Production rows, for an own producer only.
+  void update_production_counts();
+  static int32_t current_order_kind(const GameUnit& unit);
   bool draw_type_row(const plat::DrawItemStruct* item);
   void scroll_type_list(plat::Hwnd bar, plat::WParam wp);
   // False for a list row past the list's length (and its bar and headings).

@@ -117,6 +117,23 @@ LResult run_blind_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
           v.message_box(text, "Invalid Value", MB_OK);
           return 1;
         }
+        // No events a tick would stop the playback, and no interval would ask for
+        // a timer of no period: the field gets its old value back.
+        struct Tuning {
+          int id;
+          const char* name;
+          int old_value;
+        };
+        const Tuning tunings[] = {{IDC_QUEUE_TIME, "Queue Time (ms)", static_cast<int>(v.play_interval())},
+                                  {IDC_EVENTS, "# Events Processed", v.events_per_tick()}};
+        for (const Tuning& t : tunings)
+          if (read_number(d, t.id) < 1) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%s must be at least 1", t.name);
+            v.message_box(text, "Invalid Value", MB_OK);
+            set_dialog_item_text(d, t.id, std::to_string(t.old_value));
+            return 1;
+          }
         v.set_run_blind(dialog_button_checked(d, IDC_BLIND_CHECK) != 0, turn);
         v.set_play_tuning(read_number(d, IDC_QUEUE_TIME), read_number(d, IDC_EVENTS));
         end_dialog(d, 1);

@@ -11,6 +11,7 @@
 #include "Source/player_events.h"
 #include "Source/turn_report_event.h"
 #include "Source/unit_events.h"
+#include "Source/unit_order.h"
 #include "Source/unit_update_event.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/window.h"
@@ -72,6 +73,9 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       if (matching) {
         start_turn_info(*e);
         redraw_square(m_cursor);
+        // The fronts have moved on: the cursor square's weather with them.
+        refresh_weather_tab();
+        select_info_tab(m_info_tab);
       }
       player_view(j).start_turn_info(*e);
       if (m_run_blind && m_turn >= m_blind_to_turn) {
@@ -191,6 +195,7 @@ void GameViewerClient::dispatch_event(const GameEvent& event) {
       if (const auto* e = dynamic_cast<const ValueEvent*>(&event)) {
         if (shown) {
           set_supply_bonus(*e);
+          update_production_counts();
           show_drain_headroom();
         }
         player_view(j).set_supply_bonus(*e);
@@ -393,19 +398,36 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
   if (!unit) return;
   if (m_use_wv && unit->m_gunit_type == GUNIT_SIGHTING) return;
   const MapLoc old_square = unit->m_loc;
+  const bool had_cargo = !unit->m_cargo.empty();
+  const int32_t old_kind = current_order_kind(*unit);
   GamePlayInterface::update_unit(update);
   unit = find_unit(update.m_unit_id);
   if (!unit) return;
+  // The unit's picture shows whether it carries units, sleeps or stands
+  // sentry, is dug in, has acted, and how ready it is.
+  bool redraw = false;
+  bool new_cursor = false;
+  if (update.changed(8) && had_cargo != !unit->m_cargo.empty()) redraw = true;
+  if (update.changed(13)) {
+    const int32_t kind = current_order_kind(*unit);
+    const auto resting = [](int32_t k) { return k == ORDER_SENTRY || k == ORDER_SLEEP; };
+    if (kind != old_kind && (resting(kind) || resting(old_kind))) new_cursor = true;
+    const UnitType* type = unit->m_type_rec;
+    if (unit->m_owner == m_player_position && type && (type->is_producer || type->is_constructor))
+      call_shared(shared_report_windows().refresh_status_report);
+  }
+  for (int field : {1, 16, 17, 18})
+    if (update.changed(field)) new_cursor = true;
+  if (update.changed(4) && unit->m_moves == 0) new_cursor = true;
   if (update.changed(9) && !(old_square == unit->m_loc)) {
     recompute_unit_mark(old_square);
     set_mark(unit->m_loc, MARK_UNIT, true);
     redraw_square(old_square);
   }
   for (int field : {1, 3, 4, 5, 9, 10, 12, 16, 18, 19, 21})
-    if (update.changed(field)) {
-      redraw_square(unit->m_loc);
-      break;
-    }
+    if (update.changed(field)) redraw = true;
+  if (redraw) redraw_square(unit->m_loc);
+  if (unit == m_shown_unit && new_cursor) set_unit_cursor(unit, *this);
   const bool moved = update.changed(9) || update.changed(17) || update.changed(18) || update.changed(21);
   if (unit == m_shown_unit && moved) {
     set_cursor_square(unit->m_loc);
@@ -437,6 +459,12 @@ void GameViewerClient::update_unit(const UnitUpdateEvent& update) {
   if (update.changed(13) || update.changed(21)) show_drain_headroom();
   if (unit == m_shown_unit) show_status(::describe_unit(*unit, *this, at_range_limit(*unit)).c_str(), false);
   report_unit_change(update.m_unit_id, ReportChange::Updated);
+}
+
+int32_t GameViewerClient::current_order_kind(const GameUnit& unit) {
+  if (unit.m_cur_order < 0 || static_cast<std::size_t>(unit.m_cur_order) >= unit.m_orders.size()) return -1;
+  const UnitOrder* order = unit.m_orders[static_cast<std::size_t>(unit.m_cur_order)].get();
+  return order ? order->m_kind : -1;
 }
 
 void GameViewerClient::update_unit_orders(const UnitOrdersEvent& event) {

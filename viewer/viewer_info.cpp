@@ -191,9 +191,13 @@ std::string GameViewerClient::map_tip_text(MapLoc square) const {
                   square.y, named ? "\r\n" : " ", named ? name : "\r\n", "Neutral", type_name(*unit), eff,
                   "Last Seen", static_cast<int>(unit->m_seen_turn), terrain.c_str());
   } else {
+    // The comment reported with the sighting gets a line of its own.
+    const char* comment = unit->m_prod_text.get();
+    char comment_part[600] = "\r\n";
+    if (comment && *comment) std::snprintf(comment_part, sizeof comment_part, "\r\n%s\r\n", comment);
     std::snprintf(text, sizeof text, "%s: [ %d, %d ]%s%s\r\n%s %s%s\r\n(%s)%s%s: %d\r\n-%s-", "Location", square.x,
                   square.y, named ? "\r\n" : " ", named ? name : " ", "Enemy", type_name(*unit), eff,
-                  player_name(unit->m_owner).c_str(), "\r\n", "Last Seen", static_cast<int>(unit->m_seen_turn),
+                  player_name(unit->m_owner).c_str(), comment_part, "Last Seen", static_cast<int>(unit->m_seen_turn),
                   terrain.c_str());
   }
   return text;

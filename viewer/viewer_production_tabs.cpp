@@ -13,7 +13,10 @@
 #include "platform/gui/window.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/gdi_helpers.h"
 #include "shell/map_draw.h"
 #include "shell/unit_texts.h"
 #include "viewer/game_viewer_client.h"
@@ -39,6 +42,36 @@ int made_index(const GameUnit& unit, const std::vector<BasicId>& types, int kind
   const BasicId product = static_cast<const ProductionOrder*>(o)->m_product;
   const auto it = std::find(types.begin(), types.end(), product);
   return it == types.end() ? -1 : static_cast<int>(it - types.begin());
+}
+
+// A name row: grey, the name in the list font, and a raised frame, heavy
+// around the row being made.
+void draw_type_name_row(const DrawItemStruct& item, const std::string& text, bool made, Hgdi font) {
+  const Rect r = item.rc_item;
+  const int w = r.width(), h = r.height();
+  Hgdi bitmap = create_bitmap(w, h);
+  Hdc mem = create_compatible_dc(item.hdc);
+  Hgdi old = select_object(mem, bitmap);
+  Hgdi grey = create_solid_brush(rgb(188, 188, 188));
+  fill_rect(mem, Rect{0, 0, w, h}, grey);
+  delete_object(grey);
+  Hgdi old_font = font ? select_object(mem, font) : nullptr;
+  set_bk_mode(mem, TRANSPARENT);
+  set_text_color(mem, 0);
+  Rect t{4, 0, w, h};
+  draw_text(mem, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (old_font) select_object(mem, old_font);
+  const int width = made ? 4 : 2;
+  Hgdi first = create_pen(PS_SOLID, width, get_color_property(made ? PROP_SEL_TOP_PEN_COLOR : PROP_INFO_TOP_PEN_COLOR));
+  Hgdi second =
+      create_pen(PS_SOLID, width, get_color_property(made ? PROP_SEL_BOTTOM_PEN_COLOR : PROP_INFO_BOTTOM_PEN_COLOR));
+  draw_3d_frame(0, 0, w - 1, h - 1, first, second, mem);
+  delete_object(first);
+  delete_object(second);
+  bit_blt(item.hdc, r.left, r.top, w, h, mem, 0, 0, SRCCOPY);
+  select_object(mem, old);
+  delete_dc(mem);
+  delete_object(bitmap);
 }
 
 }  // namespace
@@ -122,6 +155,12 @@ void GameViewerClient::write_type_rows(bool production) {
       for (int id : {ids.header, ids.none}) invalidate(dialog_item(w, id));
 }
 
+void GameViewerClient::update_production_counts() {
+  const GameUnit* unit = m_shown_unit;
+  if (!unit || unit->m_owner != m_player_position || !unit->m_type_rec || !unit->m_type_rec->is_producer) return;
+  write_type_rows(true);
+}
+
 bool GameViewerClient::draw_type_row(const DrawItemStruct* item) {
   const int id = static_cast<int>(item->ctl_id);
   for (bool production : {true, false}) {
@@ -146,11 +185,17 @@ bool GameViewerClient::draw_type_row(const DrawItemStruct* item) {
     }
     const bool none = id == ids.none;
     if (none || (id >= ids.names && id < ids.names + kRows)) {
+      // Construction rows are drawn only for a shown unit.
+      if (!production && !m_shown_unit) return false;
       const int i = none ? -1 : list.first + id - ids.names;
-      Hwnd twin = parent_window(item->hwnd_item);
-      draw_owner_button(twin, id, item);
-      // The row being made gets the heavy frame.
-      if (i == list.made) draw_owner_button_thick(twin, id, item);
+      std::string text;
+      if (none) {
+        text = unit_text(production ? 316 : 317);
+      } else if (m_shown_unit && i < static_cast<int>(list.types.size())) {
+        const UnitType* t = m_unit_db ? m_unit_db->find_type(list.types[static_cast<std::size_t>(i)]) : nullptr;
+        text = t && t->short_name ? t->short_name : "";
+      }
+      draw_type_name_row(*item, text, i == list.made, m_list_font);
       return true;
     }
   }

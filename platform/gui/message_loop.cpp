@@ -254,7 +254,9 @@ bool is_dialog_message(Hwnd dialog, const Msg& m) {
   if (!window_alive(dialog) || !window_alive(m.hwnd) || !is_within(m.hwnd, dialog)) return false;
   bool key = m.message >= WM_KEYDOWN && m.message <= WM_SYSKEYUP;
   if (!key) return false;
-  if (m.message == WM_KEYDOWN) {
+  // A control that asks for every key gets Tab, Return and Escape too.
+  const bool wants_all = m.message == WM_KEYDOWN && (call_proc(m.hwnd, WM_GETDLGCODE, m.wparam, 0) & DLGC_WANTALLKEYS);
+  if (m.message == WM_KEYDOWN && !wants_all) {
     bool multi_line = m.hwnd->class_name == "Edit" && (m.hwnd->style & ES_MULTILINE);
     switch (m.wparam) {
       case VK_TAB: {

@@ -784,6 +784,17 @@ ColorRef window_pixel(Hwnd w, int x, int y) {
   return from_qrgb(img.pixel(x, y));
 }
 
+std::vector<ColorRef> window_pixels(Hwnd w, const Rect& area) {
+  std::vector<ColorRef> out;
+  if (!window_alive(w) || !w->widget) return out;
+  const QImage img = w->widget->grab().toImage();
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      out.push_back(x < 0 || y < 0 || x >= img.width() || y >= img.height() ? CLR_INVALID
+                                                                            : from_qrgb(img.pixel(x, y)));
+  return out;
+}
+
 Size window_text_size(Hwnd w, const std::string& text, int wrap_width) {
   if (!window_alive(w) || !w->widget) return {};
   QFontMetrics fm(w->widget->font());

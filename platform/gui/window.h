@@ -148,5 +148,8 @@ Size window_text_size(Hwnd w, const std::string& text, int wrap_width = 0);
 bool save_window_png(Hwnd w, const std::string& path);
 // One pixel of the window's client area as it would be shown now.
 ColorRef window_pixel(Hwnd w, int x, int y);
+// The pixels of an area of the client area, row by row, from one rendering;
+// CLR_INVALID outside the window.
+std::vector<ColorRef> window_pixels(Hwnd w, const Rect& area);
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 
 #include "editor/map_editor.h"
 #include "editor/tool_panel.h"
+#include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
@@ -22,6 +23,7 @@
 #include "settings/settings_loader.h"
 #include "settings/texts.h"
 #include "settings/unit_names.h"
+#include "settings/util.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
 #include "shell/hot_keys.h"
@@ -380,6 +382,51 @@ TEST_F(EditorScreen, ConvertingAnOlderMapOpensItAndABrokenScenarioSaysWhy) {
   plat::set_file_dialog_hook(old);
 }
 
+// Started with the "ASSERT" switch, converting an older scenario shows a box for
+// each city that stands off a city square and for each unit whose carrier is no
+// unit of the file; without the switch the same conversion shows none.
+TEST_F(EditorScreen, TheAssertSwitchShowsTheConversionsDiagnosticBoxes) {
+  oldfmt::Map m = oldfmt::filled_map(30, 20, 34);
+  m.at(4, 5) = 162;
+  const std::vector<oldfmt::City> cities = {{4, 5, 90, 1, 1, "Keep"}, {10, 10, 90, 1, 1, "Astray"}};
+  std::vector<oldfmt::Unit> units(2);
+  units[0] = {2, 2, 1, 1, 1, false, ""};   // aboard the empty record next to it
+  units[1] = {3, 3, -1, 14, 6, false, ""};  // an empty record
+  const std::string scn = dir.path() + "/old.scn";
+  ASSERT_TRUE(oldfmt::write_file(scn, oldfmt::scenario_file(m, cities, units, {"Side one"})));
+  auto old_dialog = plat::set_file_dialog_hook(
+      [&](const plat::FileDialogRequest&) -> std::optional<std::string> { return scn; });
+  std::vector<std::string> asserts;
+  auto old_box = plat::set_message_box_hook([&](void*, const std::string& text, const std::string&, unsigned) {
+    if (text.rfind("Assertion Failed:", 0) == 0) asserts.push_back(text);
+    return static_cast<int>(plat::IDOK);
+  });
+  const bool was_on = assert_switch_on();
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    set_assert_switch_on(on);
+    asserts.clear();
+    editor->answer = plat::IDYES;
+    editor->on_command(g_main_window, 2497, 0);
+    ASSERT_FALSE(doc().has_document());
+    editor->answer = plat::IDOK;
+    plat::post_message(g_main_window, plat::WM_COMMAND, 2919, 0);
+    ASSERT_TRUE(pump_until([&] { return doc().has_document() && doc().m_map_width == 30; }));
+    pump_for(20);
+    EXPECT_EQ(doc().m_units.size(), 2u);  // the city on its square and the unit, standing alone
+    if (!on) {
+      EXPECT_TRUE(asserts.empty());
+      continue;
+    }
+    ASSERT_EQ(asserts.size(), 2u);
+    EXPECT_NE(asserts[0].find("\nFile MapEditorOldRead, line "), std::string::npos) << asserts[0];
+    EXPECT_NE(asserts[1].find("\nFile MapEditorOldLoad, line "), std::string::npos) << asserts[1];
+  }
+  set_assert_switch_on(was_on);
+  plat::set_message_box_hook(old_box);
+  plat::set_file_dialog_hook(old_dialog);
+}
+
 // Every zoom level: each square shows its own picture's cell at the zoom size,
 // as the pictures load at that size; at or below the pixel limit the square is
 // its category's plain colour.
@@ -537,6 +584,75 @@ TEST_F(EditorScreen, TheStatusPanesFollowTheDocumentAndAFailedLoadFoldsThePanel)
   for (int id : {IDC_WHEEL_AXIS, IDC_TURN_PANE, IDC_PICTURE_PANE}) EXPECT_FALSE(pane_shown(id)) << id;
   ASSERT_TRUE(editor->load_document(dir.path() + "/fixture.qsn", true));
   for (int id : {IDC_WHEEL_AXIS, IDC_TURN_PANE, IDC_PICTURE_PANE}) EXPECT_TRUE(pane_shown(id)) << id;
+}
+
+// A failed load or conversion folds the tool panel to its tab strip only when
+// it failed before a database was read: an unreadable file, or a terrain
+// database folder that is not there. Every later failure hides the panel.
+TEST_F(EditorScreen, OnlyAFailureBeforeTheDatabasesFoldsTheToolPanel) {
+  const std::string broken = dir.path() + "/broken.qsn";
+  std::ofstream(broken, std::ios::binary) << "not a scenario";
+  auto terr = load_terrain();
+  replace_string(terr->icon_name, "Nowhere");
+  write_fixture(dir.path(), "nowhere.qsn", *terr);
+  // A copy of the terrain database that lacks one of its pictures.
+  const fs::path lacking = fs::path(dir.path()) / "Terr";
+  fs::create_directories(lacking);
+  fs::copy(fs::path(terr_root()) / "Veldmark", lacking / "Veldmark", fs::copy_options::recursive);
+  fs::path picture;
+  for (const auto& entry : fs::directory_iterator(lacking / "Veldmark"))
+    if (entry.path().extension() == ".bmp" && picture.empty()) picture = entry.path();
+  ASSERT_FALSE(picture.empty());
+  fs::remove(picture);
+  const std::string old_map = dir.path() + "/island.map";
+  ASSERT_TRUE(oldfmt::write_file(old_map, oldfmt::map_file(oldfmt::filled_map(30, 20, 2), {})));
+  const std::string bad_map = dir.path() + "/bad.map";
+  std::ofstream(bad_map, std::ios::binary) << "no older map";
+
+  struct Case {
+    const char* what;
+    unsigned command;
+    std::string file;
+    std::string terr_folder;
+    const char* default_terrain;
+    bool folded;
+  };
+  const Case cases[] = {
+      {"an unreadable scenario", 175, broken, terr_root(), "Veldmark", true},
+      {"a missing terrain database", 175, dir.path() + "/nowhere.qsn", terr_root(), "Veldmark", true},
+      {"a picture missing from the database", 175, dir.path() + "/fixture.qsn", lacking.string(), "Veldmark", false},
+      {"a missing default terrain database", 2920, old_map, terr_root(), "Nowhere", true},
+      {"a broken older map", 2920, bad_map, terr_root(), "Veldmark", false},
+  };
+  std::string answer;
+  auto old = plat::set_file_dialog_hook(
+      [&](const plat::FileDialogRequest&) -> std::optional<std::string> { return answer; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(editor->load_document(dir.path() + "/fixture.qsn", true));
+    editor->set_database_folders(c.terr_folder, unit_root());
+    set_string_property(PROP_EDIT_DEFAULT_TDB_NAME, c.default_terrain);
+    answer = c.file;
+    editor->boxes.clear();
+    editor->dialogs.clear();
+    editor->answer = plat::IDNO;
+    plat::set_timer(g_main_window, AnsweringEditor::kCloseDialog, 20);  // closes the error list
+    plat::post_message(g_main_window, plat::WM_COMMAND, c.command, 0);
+    ASSERT_TRUE(pump_until([&] { return !editor->dialogs.empty() || !editor->boxes.empty(); }));
+    pump_for(40);
+    plat::kill_timer(g_main_window, AnsweringEditor::kCloseDialog);
+    EXPECT_FALSE(doc().has_document());
+    EXPECT_EQ(tool_panel_width(), c.folded ? kToolPanelFolded : kToolPanelHidden);
+    EXPECT_EQ(plat::is_visible(editor->tool_panel()), c.folded);
+    if (c.command == 175 && c.folded && c.file != broken) {
+      ASSERT_FALSE(editor->shown_errors().empty());
+      EXPECT_EQ(editor->shown_errors().back(), "While Confirming Terrain DB");
+    }
+    editor->set_database_folders(terr_root(), unit_root());
+    set_string_property(PROP_EDIT_DEFAULT_TDB_NAME, "Veldmark");
+  }
+  screenshot("editor_failed_load_hidden_panel.png");
+  plat::set_file_dialog_hook(old);
 }
 
 // Name lists read in one editor session are forgotten when the editor goes,

@@ -17,6 +17,7 @@
 #include "editor/players_page.h"
 #include "editor/scenario_dialogs.h"
 #include "editor/start_panel.h"
+#include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
@@ -29,6 +30,7 @@
 #include "settings/property_store.h"
 #include "settings/settings_loader.h"
 #include "settings/texts.h"
+#include "settings/util.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
 #include "shell/progress_window.h"
@@ -213,6 +215,43 @@ class Players : public ::testing::Test {
   int city1 = 0, city2 = 0, carrier = 0;
   std::vector<int> carried;
 };
+
+// The world builder's unit list ends at the first record that links to another
+// unit; with the "ASSERT" switch a box says so.
+TEST_F(Players, BuilderUnitsStopAtTheFirstLinkedRecordAndTheAssertSwitchTellsIt) {
+  auto record = [](int32_t unit_id, int x) {
+    BuilderUnit r{};
+    r.owner = -1;
+    r.type = BasicId("CI").Value();
+    r.x = x;
+    r.y = 2;
+    r.efficiency = 100;
+    r.specialty = 0xFFFF;
+    r.reserved = -1;
+    r.unit_id = unit_id;
+    r.level = LEVEL_GROUND;
+    return r;
+  };
+  const std::vector<BuilderUnit> records = {record(-1, 8), record(5, 9), record(-1, 10)};
+  std::vector<std::string> asserts;
+  auto old_box = plat::set_message_box_hook([&](void*, const std::string& text, const std::string&, unsigned) {
+    asserts.push_back(text);
+    return static_cast<int>(plat::IDOK);
+  });
+  const bool was_on = assert_switch_on();
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    set_assert_switch_on(on);
+    asserts.clear();
+    const std::size_t before = doc.m_units.size();
+    EXPECT_EQ(place_builder_units(doc, records), 1);
+    EXPECT_EQ(doc.m_units.size(), before + 1);
+    ASSERT_EQ(asserts.size(), on ? 1u : 0u);
+    if (on) EXPECT_NE(asserts[0].find("\nFile MapEditorNewMap, line "), std::string::npos) << asserts[0];
+  }
+  set_assert_switch_on(was_on);
+  plat::set_message_box_hook(old_box);
+}
 
 TEST_F(Players, RemovingTheMiddlePlayerRenumbersUnitsCargoClipboardTreatiesAndColours) {
   // A copied unit of player 3 waits on the clipboard.

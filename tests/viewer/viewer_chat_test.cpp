@@ -7,7 +7,10 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/sound.h"
 #include "shell/app_messages.h"
+#include "shell/online_dialog.h"
+#include "shell/sound.h"
 #include "tests/viewer/face_off_fixture.h"
 
 namespace {
@@ -125,6 +128,72 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
   EXPECT_FALSE(plat::is_window(online_window));
   // The main menu may have laid out its own status band by now; the bar's is gone.
   EXPECT_NE(g_map_bands.bottom_band_height, chat_band);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+// The host's control line in the online window: each key clicks, and Return
+// sends the line into the game without closing the window.
+TEST_F(FaceOffTest, TheHostsControlLineClicksAtEachKeyAndReturnSendsItIntoTheGame) {
+  configure();
+  ASSERT_EQ(m_controller.start_game(), 0);
+  auto* viewer = new TestViewer;
+  viewer->set_online_dialog_mode(2);
+  std::vector<std::pair<int32_t, std::string>> texts;
+  viewer->on_event = [&](const GameEvent& e) {
+    if (const auto* m = dynamic_cast<const MessageEvent*>(&e))
+      texts.emplace_back(e.m_player, m->m_text.get() ? m->m_text.get() : "");
+  };
+  ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
+  ASSERT_TRUE(pump_until([&] { return viewer->chat_bar().is_open(); }, 5000));
+  plat::simulate_click(plat::dialog_item(viewer->chat_bar().window(), IDC_CHAT_LIGHT));
+  plat::pump_pending();
+  OnlineDialog& online = *viewer->online_dialog();
+  ASSERT_TRUE(online.shown());
+
+  auto* sounds = new plat::RecordingSoundBackend;
+  std::unique_ptr<plat::SoundBackend> old_backend = plat::set_sound_backend(std::unique_ptr<plat::SoundBackend>(sounds));
+  const bool muted = g_sound_muted;
+  const int mask = g_sound_mask;
+  g_sound_muted = false;
+  g_sound_mask = SOUND_CHAT;  // the game's other sounds stay quiet meanwhile
+  set_string_property(PROP_SND_CHAT_TYPE, "QRVLSTK_CONN");
+  play_sound(0);
+
+  plat::Hwnd edit = plat::dialog_item(online.window(), 1939);
+  plat::simulate_click(edit);
+  plat::pump_pending();
+  plat::simulate_typing(edit, "gl hf");
+  plat::pump_pending();
+  const bool clicked = g_current_sound == 26 &&
+                       std::any_of(sounds->events.begin(), sounds->events.end(),
+                                   [](const plat::SoundEvent& e) { return e.kind == plat::SoundEvent::Play; });
+  EXPECT_EQ(plat::dialog_item_text(online.window(), 1939), "gl hf");
+  EXPECT_TRUE(plat::save_window_png(online.window(), screenshot("viewer_online_control_line.png")));
+  plat::simulate_key(edit, plat::VK_RETURN);
+  plat::pump_pending();
+  g_sound_muted = muted;
+  g_sound_mask = mask;
+  play_sound(0);
+  plat::set_sound_backend(std::move(old_backend));
+  EXPECT_TRUE(clicked) << g_current_sound;
+  EXPECT_TRUE(online.shown());
+  EXPECT_EQ(plat::dialog_item_text(online.window(), 1939), "");
+
+  const std::string sent = "CONTROL: gl hf";
+  const auto seats_got = [&] {
+    std::set<int32_t> players;
+    for (const auto& [player, t] : texts)
+      if (t == sent) players.insert(player);
+    return players;
+  };
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got().size() == 2; }, 60000));
+  EXPECT_EQ(seats_got(), (std::set<int32_t>{0, 1}));
+  command(*viewer, CMD_VIEWER_PAUSE);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 // scrolling, and what a foreign city never shows.
 #include <algorithm>
 
+#include "Source/unit_order.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/gdi.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/synthetic_input.h"
+#include "settings/property_ids.h"
+#include "settings/property_store.h"
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
 #include "tests/support/dialog_checks.h"
@@ -93,6 +97,78 @@ TEST_F(ViewerProductionTab, AnOwnCityListsWhatItCanMakeEightRowsAtATime) {
   v.show_unit_info(&*v.m_sightings.at(40), 80);
   EXPECT_FALSE(v.info_tab_enabled(5));
   EXPECT_NE(v.info_tab(), 5);
+}
+
+// The name rows are grey with a raised frame in the pens of the settings: the
+// heavy pair around the type being made, the normal pair around the others.
+TEST_F(ViewerProductionTab, TheRowsAreGreyAndTheTypeBeingMadeHasTheHeavyFrame) {
+  set_color_property(PROP_INFO_TOP_PEN_COLOR, {250, 0, 0});
+  set_color_property(PROP_INFO_BOTTOM_PEN_COLOR, {0, 0, 250});
+  set_color_property(PROP_SEL_TOP_PEN_COLOR, {0, 250, 0});
+  set_color_property(PROP_SEL_BOTTOM_PEN_COLOR, {250, 0, 250});
+  const ColorRef normal_top = rgb(250, 0, 0), heavy_top = rgb(0, 250, 0), grey = rgb(188, 188, 188);
+  TestViewer& v = make_viewer();
+  create_color_scheme();
+  const UnitType* city = m_units.find_type(BasicId("CI"));
+  ASSERT_NE(city, nullptr);
+  std::vector<BasicId> makes;
+  for (const TypeValuePair& p : city->production) makes.push_back(p.type);
+  ASSERT_GE(makes.size(), 2u);
+  UnitList units = list_of(unit(10, "CI", MapLoc(3, 3), 0));
+  units.front()->m_orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, makes[1]));
+  units.front()->m_cur_order = 0;
+  units.push_back(unit(11, "CI", MapLoc(6, 3), 0));
+  v.dispatch_event(*snapshot(0, 5, std::move(units), {}));
+  v.on_screen_switched();
+  // How many pixels down the middle of a control's top edge are c, and whether
+  // its middle right is grey.
+  struct Look {
+    int top = 0;
+    int other_top = 0;
+    bool grey = false;
+  };
+  auto look = [&](int id, ColorRef top, ColorRef other) {
+    Hwnd c = dialog_item(v.info_docked(), id);
+    const Rect box = client_rect(c);
+    const std::vector<ColorRef> px = window_pixels(c, box);
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * box.width() + x)]; };
+    Look l;
+    for (int y = 0; y < 6; ++y) {
+      l.top += at(box.width() / 2, y) == top;
+      l.other_top += at(box.width() / 2, y) == other;
+    }
+    l.grey = at(box.width() - 8, box.height() / 2) == grey;
+    return l;
+  };
+  struct Case {
+    int32_t city;
+    const char* picture;
+  };
+  for (const Case c : {Case{10, "viewer_production_rows_making.png"}, Case{11, "viewer_production_rows_idle.png"}}) {
+    SCOPED_TRACE(c.city);
+    v.set_cursor_square(v.find_unit(c.city)->m_loc);
+    v.show_unit_info(v.find_unit(c.city), 80);
+    click_tab(v, 5);
+    ASSERT_EQ(v.info_tab(), 5);
+    pump_pending();
+    EXPECT_TRUE(save_window_png(v.info_docked(), screenshot(c.picture)));
+    const int made = c.city == 10 ? 1 : -1;
+    // The None row is the one being made when nothing is.
+    const Look none = look(1257, made == -1 ? heavy_top : normal_top, made == -1 ? normal_top : heavy_top);
+    EXPECT_TRUE(none.grey);
+    // A pen is centred on the control's edge: half of it shows.
+    EXPECT_EQ(none.top, made == -1 ? 2 : 1);
+    EXPECT_EQ(none.other_top, 0);
+    const int rows = std::min<int>(static_cast<int>(makes.size()), 8);
+    for (int k = 0; k < rows; ++k) {
+      SCOPED_TRACE(k);
+      const bool heavy = k == made;
+      const Look row = look(1271 + k, heavy ? heavy_top : normal_top, heavy ? normal_top : heavy_top);
+      EXPECT_TRUE(row.grey);
+      EXPECT_EQ(row.top, heavy ? 2 : 1);
+      EXPECT_EQ(row.other_top, 0);
+    }
+  }
 }
 
 // The staged game has no constructor: one of the test's own database builds.

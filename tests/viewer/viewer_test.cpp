@@ -5,6 +5,7 @@
 
 #include "Source/map_events.h"
 #include "Source/unit_order.h"
+#include "Source/unit_update_event.h"
 #include "Source/weather_odds_row.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/controls.h"
@@ -387,6 +388,57 @@ TEST_F(ViewerTest, TheRunningBlindDialogProposesTheNextTurnAndRefusesOneNotAhead
   plat::destroy_window(helper);
 }
 
+TEST_F(ViewerTest, TheRunningBlindDialogRefusesATuningBelowOneAndKeepsTheOldValue) {
+  TestViewer& v = make_viewer();
+  v.dispatch_event(*snapshot(0, 7));
+  plat::WindowClass wc;
+  wc.name = "ViewerDialogAnswer";
+  wc.proc = answer_proc;
+  plat::register_window_class(wc);
+  plat::Hwnd helper = plat::create_window("ViewerDialogAnswer", "", plat::WS_POPUP, 0, 0, 10, 10, nullptr);
+  struct Case {
+    int field;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1940, "0", "Queue Time (ms) must be at least 1|Invalid Value"},
+      {1941, "0", "# Events Processed must be at least 1|Invalid Value"},
+      {1941, "", "# Events Processed must be at least 1|Invalid Value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " '" + c.typed + "'");
+    v.set_play_tuning(40, 6);
+    v.boxes.clear();
+    std::string kept;
+    bool stayed = false;
+    g_answer = [&] {
+      plat::Hwnd d = open_viewer_dialog();
+      plat::Hwnd edit = plat::dialog_item(d, c.field);
+      plat::simulate_click(edit);
+      plat::simulate_key(edit, plat::VK_END);
+      for (int i = 0; i < 3; ++i) plat::simulate_key(edit, plat::VK_BACK);
+      plat::simulate_typing(edit, c.typed);
+      plat::pump_pending();
+      EXPECT_EQ(plat::dialog_item_text(d, c.field), c.typed);
+      plat::simulate_click(plat::dialog_item(d, 2293));
+      stayed = open_viewer_dialog() == d;
+      kept = plat::dialog_item_text(d, c.field);
+      if (c.field == 1941) EXPECT_TRUE(plat::save_window_png(d, screenshot("viewer_running_blind_refused.png")));
+      plat::simulate_click(plat::dialog_item(d, 2293));
+    };
+    plat::set_timer(helper, 1, 20);
+    v.on_command(g_main_window, CMD_VIEWER_RUN_BLIND, 0);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(v.boxes.size(), 1u);
+    EXPECT_EQ(v.boxes[0], c.message);
+    EXPECT_EQ(kept, c.field == 1940 ? "40" : "6");
+    EXPECT_EQ(v.play_interval(), 40);
+    EXPECT_EQ(v.events_per_tick(), 6);
+  }
+  plat::destroy_window(helper);
+}
+
 }  // namespace
 
 namespace {
@@ -531,6 +583,49 @@ TEST_F(ViewerMapTip, TheTipWindowComesWithTheFirstMoveWhileTipsAreOnAndNamesTheS
   const std::string text = plat::tooltip_shown_text(v.map_tip());
   EXPECT_EQ(text.rfind("Location: [ 4, 2 ]\r\n-", 0), 0u) << text;
   EXPECT_EQ(text.back(), '-');
+}
+
+TEST_F(ViewerMapTip, AnEnemySightingsTipCarriesTheCommentReportedWithIt) {
+  TestViewer& v = make_viewer();
+  v.dispatch_event(*snapshot(0, 5, {}, list_of(unit(40, "IN", MapLoc(6, 3), 1, true))));
+  v.on_screen_switched();
+  set_int_property(PROP_TT_SHOW_TIME, 30);
+  set_int_property(PROP_TT_HIDE_TIME, 100000);
+  if (!(plat::menu_item_state(v.menu(), 2148) & plat::MF_CHECKED)) v.on_command(g_main_window, 2148, 0);
+  plat::pump_pending();
+  MapViewInfo info;
+  v.describe_map(info);
+  const std::string owner = "(" + v.player_name(1) + ")";
+  struct Case {
+    const char* comment;
+    std::string expected;
+  };
+  const Case cases[] = {{nullptr, owner + "\r\nLast Seen: "},
+                        {"Heading north", owner + "\r\nHeading north\r\nLast Seen: "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment ? c.comment : "none");
+    if (c.comment) {
+      UnitUpdateEvent seen(0, 40);
+      seen.m_prod_text = c.comment;
+      seen.mark(UPDATE_PROD_TEXT);
+      v.dispatch_event(seen);
+    }
+    // Away from the square and back, so that the tip asks for its text again.
+    int x = 0, y = 0;
+    square_to_client(MapLoc(1, 1), x, y, info);
+    plat::simulate_mouse_move(g_main_window, {x + 3, y + 3});
+    ASSERT_TRUE(pump_until([&] { return v.map_tip() && plat::tooltip_shown(v.map_tip()); }, 5000));
+    square_to_client(MapLoc(6, 3), x, y, info);
+    plat::simulate_mouse_move(g_main_window, {x + info.square_size / 2, y + info.square_size / 2});
+    ASSERT_TRUE(pump_until(
+        [&] {
+          return plat::tooltip_shown(v.map_tip()) &&
+                 plat::tooltip_shown_text(v.map_tip()).find("[ 6, 3 ]") != std::string::npos;
+        },
+        5000));
+    const std::string text = plat::tooltip_shown_text(v.map_tip());
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+  }
 }
 
 }  // namespace
