@@ -40,6 +40,9 @@ std::string shown_message_box_text();
 int shown_message_box_default();
 // Chooses an item of the popup menu that is open; triggers an item of any menu.
 bool choose_popup_item(unsigned id);
+// Where the popup menu that is open was asked to appear (screen coordinates);
+// {-1, -1} while none is open.
+Point running_popup_origin();
 bool trigger_menu_item(Hmenu m, unsigned id);
 
 }  // namespace plat
