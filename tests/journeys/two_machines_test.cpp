@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -332,9 +333,15 @@ struct JoiningPlay {
         return true;
       default:
         if (c.map_tip() && tooltip_shown(c.map_tip())) {
+          // The tip is of the square under the pointer: it names the type of the unit there.
           tip = tooltip_shown_text(c.map_tip());
-          tip_named = !type.empty() && tip.find("(" + type + ")") != std::string::npos;
-          journey->picture(g_main_window, "08_joining_map_tip.png");
+          int x = -1, y = -1;
+          const GameUnit* top = std::sscanf(tip.c_str(), "Location: [ %d, %d ]", &x, &y) == 2
+                                    ? c.top_unit_at(MapLoc(x, y))
+                                    : nullptr;
+          const char* named = top && top->m_type_rec ? top->m_type_rec->long_name : nullptr;
+          tip_named = named && *named && tip.find("(" + std::string(named) + ")") != std::string::npos;
+          journey->picture(c.map_tip(), "08_joining_map_tip.png");
         } else if (Clock::now() - since < std::chrono::seconds(4)) {
           return true;
         }
@@ -361,7 +368,9 @@ struct JoiningPlay {
         unit = -1;
         return true;
       }
-      if (Clock::now() - since < std::chrono::milliseconds(1500)) return true;
+      // The unit's update follows the command's answer; on a loaded machine it
+      // can take a while.
+      if (Clock::now() - since < std::chrono::seconds(5)) return true;
       unit = -1;  // refused: the next direction
     }
     if (look_at(c)) return true;
@@ -496,6 +505,8 @@ TEST(Journeys, TwoMachinesJoiningProgram) {
          },
          180000);
   ASSERT_TRUE(j.run(1500000)) << j.failure() << " (steps done: " << j.steps_done() << ")";
+  std::printf("joining player: %d turns before leaving, %d production questions, moves %d by key, %d by click\n",
+              ended_before_leaving, play.questions, play.by_key, play.by_click);
   EXPECT_GE(ended_before_leaving, kTurns);
   // The city's production question named each type's turns, and the city's efficiency.
   EXPECT_GT(play.questions, 0);
@@ -521,7 +532,20 @@ TEST(Journeys, TwoMachinesJoiningProgram) {
 
 // ---- the host
 
+// The random map of a fixed seed, so that the joining player's city stands on
+// land its units can leave (a seed from the clock may give it an island);
+// QUORVALE_JOURNEY_SEED tries another.
+class SeededMap {
+ public:
+  SeededMap() {
+    const char* other = std::getenv("QUORVALE_JOURNEY_SEED");
+    ::setenv("QUORVALE_SEED", other ? other : "1", 1);
+  }
+  ~SeededMap() { ::unsetenv("QUORVALE_SEED"); }
+};
+
 TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
+  SeededMap seeded;
   const int port = 30000 + static_cast<int>(getpid() % 20000);
   Journey j("two_machines_host");
   Answerer answers;
