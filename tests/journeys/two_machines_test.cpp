@@ -341,7 +341,6 @@ struct JoiningPlay {
                                     : nullptr;
           const char* named = top && top->m_type_rec ? top->m_type_rec->long_name : nullptr;
           tip_named = named && *named && tip.find("(" + std::string(named) + ")") != std::string::npos;
-          journey->picture(c.map_tip(), "08_joining_map_tip.png");
         } else if (Clock::now() - since < std::chrono::seconds(4)) {
           return true;
         }
