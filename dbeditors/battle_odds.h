@@ -4,18 +4,19 @@
 #include <string>
 
 #include "platform/gui/types.h"
+#include "shell/tool_window.h"
 
 class UnitDB;
 class TerrDB;
 
-class BattleOddsCalculator {
+class BattleOddsCalculator : public ToolWindow {
  public:
   BattleOddsCalculator(UnitDB* units, TerrDB* terrain);
   BattleOddsCalculator(const BattleOddsCalculator&) = delete;
   BattleOddsCalculator& operator=(const BattleOddsCalculator&) = delete;
-  virtual ~BattleOddsCalculator();
+  ~BattleOddsCalculator() override;
 
-  void show();
+  void show() override;
   void hide();
   void refresh_types();
   void refresh_attack_types();
@@ -23,7 +24,7 @@ class BattleOddsCalculator {
   // Shows the odds; with results, also simulates the battles and shows the report.
   void calculate(bool show_results);
 
-  plat::Hwnd window() const { return m_window; }
+  plat::Hwnd window() const override { return m_window; }
   // The last report shown (for the tests and the report dialog).
   const std::string& last_report() const { return m_report; }
   plat::LResult dialog_proc(plat::Hwnd d, unsigned msg, plat::WParam wp, plat::LParam lp);

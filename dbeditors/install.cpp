@@ -14,9 +14,6 @@ void open_screen(MainMenuBase& menu) {
   if (ClientBase* next = make()) menu.switch_to(next);
 }
 
-// The calculator another screen (the game viewer) opened over its game's databases.
-std::unique_ptr<BattleOddsCalculator> g_odds;
-
 }  // namespace
 
 void install_database_editors() {
@@ -25,11 +22,8 @@ void install_database_editors() {
   set_main_menu_command(199, open_screen<make_terrain_db_editor>);
   set_main_menu_command(200, open_screen<make_ai_registry_pad>);
   SharedReportWindows& windows = shared_report_windows();
-  windows.show_battle_odds = [](const UnitDB& units, const TerrDB& terrain) {
+  windows.make_battle_odds = [](const UnitDB& units, const TerrDB& terrain) -> std::unique_ptr<ToolWindow> {
     // The calculator only reads the databases.
-    if (!g_odds)
-      g_odds = std::make_unique<BattleOddsCalculator>(const_cast<UnitDB*>(&units), const_cast<TerrDB*>(&terrain));
-    g_odds->show();
+    return std::make_unique<BattleOddsCalculator>(const_cast<UnitDB*>(&units), const_cast<TerrDB*>(&terrain));
   };
-  windows.close_battle_odds = [] { g_odds.reset(); };
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "Source/combat_event.h"
@@ -57,6 +59,13 @@ int int_setting(PropertyId id, int fallback) {
 }
 bool bool_setting(PropertyId id, bool) { return get_bool_property(id); }
 
+// The first views of games counted in a player's record since the last new
+// game began here: the seat, its name, the map's size and the players' names.
+std::set<std::string>& counted_first_views() {
+  static auto* views = new std::set<std::string>;
+  return *views;
+}
+
 
 }  // namespace
 
@@ -92,6 +101,7 @@ GamePlayClient::~GamePlayClient() {
   // The windows that read the unit database (the information window's trees
   // and texts, the reports) go before the database a conduit holds.
   close_report_windows();
+  m_battle_odds.reset();
   m_panels = std::make_unique<InfoPanels>();
   // The conduit's thread posts to this client: it ends first, and the unit
   // database it held is no longer the program's current one.
@@ -176,9 +186,16 @@ bool GamePlayClient::save_player_prefs() {
   return prefs.save();
 }
 
+void GamePlayClient::note_new_game() { counted_first_views().clear(); }
+
 void GamePlayClient::count_game_started() {
+  if (m_loaded_game) return;
   const std::string name = seat_name();
   if (name.empty() || player_file_stem(name.c_str()).empty()) return;
+  std::string view = std::to_string(m_player_position) + "|" + name + "|" + std::to_string(m_width) + "x" +
+                     std::to_string(m_height);
+  for (const PlayerEntry& p : m_players) view += std::string("|") + (p.m_name.get() ? p.m_name.get() : "");
+  if (!counted_first_views().insert(view).second) return;
   PlayerRecord record(name.c_str());
   ++record[PlayerRecord::GAMES_STARTED];
   if (!record.save()) show_status(("Your record could not be saved: " + record.error()).c_str(), true);
@@ -244,6 +261,8 @@ void GamePlayClient::deactivate() {
   m_animations.clear();
   m_chat.close();
   close_report_windows();
+  // The calculator reads this game's databases: it goes with the game's screen.
+  m_battle_odds.reset();
   if (g_instance == this) {
     g_instance = nullptr;
     remove_pane_tips();
@@ -326,6 +345,10 @@ int32_t GamePlayClient::send_command(Command& command, bool from_processing) {
 
 void GamePlayClient::set_unit_db(const UnitDB& db) {
   m_unit_db = &db;
+  // Unit records take their type from the current database. Where this
+  // program runs the game its engine's copy is current; a joining program has
+  // only the database the host sent.
+  if (!g_game_controller) set_current_unit_db(&db);
   set_databases(&db, m_terr_db);
   m_drain.reset(&db);
   load_unit_sounds(db);

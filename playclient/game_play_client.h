@@ -25,6 +25,7 @@
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
 #include "shell/online_dialog.h"
+#include "shell/tool_window.h"
 
 class Command;
 class CombatEvent;
@@ -391,6 +392,12 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // ---- keys and chat
   // 1, or 2 when this machine hosts a network game: the chat bar opens with the screen.
   void set_message_log_mode(int mode) { m_message_log_mode = mode; }
+  // A new game begins for this program (started here, or by the host of a
+  // lobby this program is in): its first view counts in the player's record
+  // even where an earlier game's looked the same.
+  static void note_new_game();
+  // The game was loaded from a save: it was counted when it began.
+  void set_loaded_game(bool loaded) { m_loaded_game = loaded; }
   void place_chat_bar();
   void blink_network_light();
   plat::Hwnd chat_window() const { return m_chat.window(); }
@@ -509,7 +516,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void update_menu_checks();
   // Break: processing stops and every map mode ends.
   void break_command();
-  // A game that starts (turn 0) counts in the player's record.
+  // A game that starts (turn 0) counts in the player's record, once: its
+  // first view arriving again (a re-join at turn 0) counts nothing.
   void count_game_started();
 
   GenLock m_gen_lock;
@@ -572,7 +580,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   ChatBar::Hooks chat_hooks();
   ChatBar m_chat{chat_hooks(), 0, 60};
   std::unique_ptr<RemoteInterfaceConduit> m_conduit;
+  std::unique_ptr<ToolWindow> m_battle_odds;  // opened by Battle Odds; reads the databases
   int m_message_log_mode = 0;
+  bool m_loaded_game = false;
   MapLoc m_hover_square;
   void free_weather_pictures();
   bool m_in_send = false;

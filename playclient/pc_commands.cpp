@@ -295,7 +295,10 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
       rebuild_map();
       return 0;
     case 2370:
-      if (m_unit_db && m_terr_db) call_shared(shared_report_windows().show_battle_odds, *m_unit_db, *m_terr_db);
+      if (m_unit_db && m_terr_db) {
+        if (!m_battle_odds) m_battle_odds = call_shared(shared_report_windows().make_battle_odds, *m_unit_db, *m_terr_db);
+        if (m_battle_odds) m_battle_odds->show();
+      }
       return 0;
     case 2754:
       if (!save_player_prefs()) show_status("The preferences could not be saved", false);

@@ -2,6 +2,7 @@
 // the gate first: only the window thread handles one, and while the map view is
 // busy (a box, a pause) it waits in the view's queue and is replayed after.
 #include <cstdint>
+#include <cstdio>
 
 #include "Source/command.h"
 #include "Source/event_queue.h"
@@ -42,6 +43,8 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   // A remote game: the conduit waits for the client and for each command's answer.
   if (running_conduit()) {
     if (msg == UM_CONDUIT_STARTED) {
+      // The host sends the game's first view once it hears that we are ready.
+      show_status("Waiting for player data...", false);
       conduit_client_ready();
       return 0;
     }
@@ -111,7 +114,12 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
         g_game_controller->note_dropped_player(static_cast<int32_t>(lp), static_cast<int>(wp));
         return 0;
       }
-      message_box("We have lost connection with the host...", "", MB_OK);
+      {
+        // The conduit gives the socket's error code with the message.
+        char text[200];
+        std::snprintf(text, sizeof text, "%s (%d)", "We have lost connection with the host...", static_cast<int>(wp));
+        message_box(text, "", MB_OK);
+      }
       on_command(w, 129, 1);
       return 0;
     case UM_HOST_CLOSED:

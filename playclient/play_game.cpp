@@ -36,12 +36,14 @@ void begin_play_pumping(GameController& controller) {
 
 }  // namespace
 
-GamePlayClient* open_play_client(GameController& controller, int message_log_mode) {
+GamePlayClient* open_play_client(GameController& controller, int message_log_mode, bool loaded) {
   const int32_t seat = local_human_seat(controller.m_config);
   if (seat < 0) return nullptr;
   if (!g_game_controller) g_game_controller = &controller;
+  if (!loaded) GamePlayClient::note_new_game();
   auto* client = new RRGamePlayClient(seat);
   client->set_message_log_mode(message_log_mode);
+  client->set_loaded_game(loaded);
   client->set_unit_db(controller.m_config.m_unit_db);
   client->set_terrain_db(controller.m_config.m_terr_db);
   client->set_panels(make_info_window(*client));
@@ -77,7 +79,7 @@ int32_t open_saved_game(const char* path) {
       g_current_screen->message_box(load_game_error_text(result), "While Loading A Saved Game", plat::MB_OK);
     return result;
   }
-  if (!open_play_client(*controller)) {
+  if (!open_play_client(*controller, 0, true)) {
     controller->shut_down_game(true);
     if (g_current_screen) g_current_screen->show_error("While Loading A Saved Game", 20);
     return 20;

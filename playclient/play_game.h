@@ -17,7 +17,8 @@ int32_t local_human_seat(const GameConfig& config);
 // lets the game begin. The controller has started or loaded the game. Null when
 // the game has no seat for a human at this machine. A message-log mode other
 // than 0 opens the chat bar with the screen (2: this machine hosts the game).
-GamePlayClient* open_play_client(GameController& controller, int message_log_mode = 0);
+// A loaded game is no new game for the player's record.
+GamePlayClient* open_play_client(GameController& controller, int message_log_mode = 0, bool loaded = false);
 
 // Starts the controller's configured game and opens the play client on it;
 // 0, or the controller's error code (the game is not running then).

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,6 +26,7 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/terrain_db.h"
@@ -53,6 +55,20 @@ RemoteSetupClient* g_remote = nullptr;
 GameController* g_controller_aside = nullptr;
 // Process-wide: numbers the received files in the progress lines.
 int g_file_counter = 0;
+
+WndProc g_listings_view_previous = nullptr;
+
+// The listings view: a right press picks the row as the list does, then opens
+// the popup where the pointer is.
+LResult listings_view_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  const LResult result = call_window_proc(g_listings_view_previous, w, msg, wp, lp);
+  if (msg == WM_RBUTTONDOWN && g_remote) {
+    const auto at = static_cast<std::uintptr_t>(lp);
+    g_remote->show_listings_popup(
+        client_to_screen(w, Point{static_cast<int16_t>(low_word(at)), static_cast<int16_t>(high_word(at))}));
+  }
+  return result;
+}
 
 constexpr const char* kSpinner = "-\\|/-";
 constexpr int kMessagesPerNotice = 64;
@@ -212,6 +228,7 @@ void RemoteSetupClient::init_dialog(Hwnd d) {
   subclass_chat_entry(dialog_item(d, 1465));
   m_scanner = std::make_unique<ListingScanner>();
   Hwnd view = dialog_item(d, 2323);
+  g_listings_view_previous = set_window_proc(view, listings_view_proc);
   list_view_set_extended_style(view, LVS_EX_FULLROWSELECT);
   for (std::size_t i = 0; i < listing_columns().size(); ++i)
     list_view_insert_column(view, static_cast<int>(i), setup_text(listing_columns()[i].text_id),
@@ -277,6 +294,14 @@ int RemoteSetupClient::on_command(Hwnd w, WParam wp, LParam lp) {
   return ClientBase::on_command(w, wp, lp);
 }
 
+void RemoteSetupClient::show_listings_popup(Point at) {
+  if (m_popup) destroy_menu(m_popup);
+  m_popup = create_popup_menu();
+  append_menu(m_popup, MF_STRING, 2495, "Refresh Entry");
+  append_menu(m_popup, MF_STRING, 2496, "Connect...");
+  track_popup_menu(m_popup, 0, at.x, at.y, g_main_window);
+}
+
 LResult RemoteSetupClient::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
   if (LResult brush = dialog_color_answer(d, msg, wp, lp)) return brush;
   RemoteSetupClient* s = g_remote;
@@ -297,15 +322,6 @@ LResult RemoteSetupClient::dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam l
       if (hdr->code == LVN_COLUMNCLICK) s->sort_listings(reinterpret_cast<const NotifyListView*>(lp)->subitem);
       if (hdr->code == NM_CUSTOMDRAW) return draw_list_stripes(lp);
       if (hdr->code == NM_DBLCLK) s->connect_to_selected_listing();
-      if (hdr->code == NM_RCLICK) {
-        if (s->m_popup) destroy_menu(s->m_popup);
-        s->m_popup = create_popup_menu();
-        append_menu(s->m_popup, MF_STRING, 2495, "Refresh Entry");
-        append_menu(s->m_popup, MF_STRING, 2496, "Connect...");
-        const Rect r = window_rect(dialog_item(d, 2323));
-        const Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        track_popup_menu(s->m_popup, 0, at.x, at.y, g_main_window);
-      }
       return 0;
     }
     case WM_COMMAND: {
@@ -682,6 +698,9 @@ void RemoteSetupClient::on_status_packet(int32_t value) {
   }
   if (value != 3 && value != 7) return;
   m_game_data = value == 7;
+  // The host starts the lobby's game: a new one for the player's record. A
+  // running game (7) may be one this program was in before.
+  if (value == 3) GamePlayClient::note_new_game();
   m_units = std::make_unique<UnitDB>();
   m_terrain = std::make_unique<TerrDB>();
   m_pending_files.clear();
@@ -810,6 +829,7 @@ void RemoteSetupClient::finish_database_receipt() {
   RemoteInterfaceConduit* conduit = client->conduit();
   client->set_unit_db(*conduit->unit_db());
   client->set_terrain_db(*conduit->terrain_db());
+  client->set_panels(make_info_window(*client));
   show_window(m_dialog, SW_HIDE);
   switch_to(client);
   conduit->start(server);

@@ -65,6 +65,8 @@ class RemoteSetupClient : public ClientBase {
   void send_chat_line();
   void send_login();
   void show_progress_text(const std::string& text);
+  // The listings' popup menu, at a point of the screen (a right press in list 2323).
+  void show_listings_popup(plat::Point at);
 
   // Messages of the connection.
   void on_connected(Socket socket);

@@ -484,6 +484,39 @@ void add_master_image(const char* file_name, Hdc master, Hdc scratch, int n, con
   plat::delete_object(image);
 }
 
+namespace {
+
+std::function<Hgdi(int, int)>& master_bitmap_source() {
+  static std::function<Hgdi(int, int)> source;
+  return source;
+}
+
+// What each master bitmap was made from: the database and a generation that
+// every build takes anew, so that a master whose handle reuses a freed one's
+// is never taken for it.
+struct MasterOrigin {
+  const UnitDB* database = nullptr;
+  uint64_t generation = 0;
+  bool operator==(const MasterOrigin&) const = default;
+};
+std::map<Hgdi, MasterOrigin>& master_origins() {
+  // Window thread only; kept for the run, as the picture cache is.
+  static auto* origins = new std::map<Hgdi, MasterOrigin>;
+  return *origins;
+}
+uint64_t g_master_generation = 0;
+
+MasterOrigin origin_of(Hgdi master) {
+  const auto it = master_origins().find(master);
+  return it == master_origins().end() ? MasterOrigin{} : it->second;
+}
+
+}  // namespace
+
+void set_master_bitmap_source_for_tests(std::function<Hgdi(int, int)> source) {
+  master_bitmap_source() = std::move(source);
+}
+
 void build_unit_master_bitmap(Hgdi& bitmap, IconSetIndex& index, bool store, const MapViewInfo& info,
                               std::string& path, int size) {
   if (bitmap || !info.unit_database || size <= 0) return;
@@ -493,7 +526,9 @@ void build_unit_master_bitmap(Hgdi& bitmap, IconSetIndex& index, bool store, con
     if (set) count += set->image_count();
   const int per_row = std::max(info.icons_per_row, 1);
   const int rows = std::max((count + per_row - 1) / per_row, 1);
-  bitmap = plat::create_bitmap(size * per_row, size * rows);
+  bitmap = master_bitmap_source() ? master_bitmap_source()(size * per_row, size * rows)
+                                  : plat::create_bitmap(size * per_row, size * rows);
+  master_origins()[bitmap] = MasterOrigin{&db, ++g_master_generation};
   Hdc master = plat::create_compatible_dc();
   Hdc scratch = plat::create_compatible_dc();
   Hgdi old = plat::select_object(master, bitmap);
@@ -638,10 +673,12 @@ void place_unit_picture(int x, int y, Hdc target, int size, bool full_size, int 
 }
 
 // Composed unit pictures (recoloured, with their overlays, still keyed for
-// transparency), one per picture key; the cache belongs to one master bitmap.
+// transparency), one per picture key; the cache belongs to one master bitmap,
+// known by what it was made from, never by its handle alone.
 using UnitPictureKey = std::tuple<int, int, uint32_t, plat::ColorRef, plat::ColorRef, int, uint8_t, uint8_t, uint8_t>;
 struct UnitPictureCache {
   Hgdi master = nullptr;
+  MasterOrigin origin;
   std::map<UnitPictureKey, Hgdi> pictures;
   void clear() {
     for (auto& [k, picture] : pictures) plat::delete_object(picture);
@@ -666,9 +703,11 @@ void draw_unit_image(const UnitIconKey& key, int x, int y, Hdc reference, Hdc ta
   WorkDc w(size, size, reference);
   WorkDc t(size, size, reference);
   UnitPictureCache& cache = unit_picture_cache();
-  if (cache.master != master || cache.pictures.size() >= kUnitPictureLimit) {
+  const MasterOrigin origin = origin_of(master);
+  if (cache.master != master || !(cache.origin == origin) || cache.pictures.size() >= kUnitPictureLimit) {
     cache.clear();
     cache.master = master;
+    cache.origin = origin;
   }
   const uint8_t shown = static_cast<uint8_t>((info.show_moved ? 1 : 0) | (info.show_readiness ? 2 : 0) |
                                              (info.show_crippled ? 4 : 0));

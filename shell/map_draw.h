@@ -4,6 +4,7 @@
 // lines. The functions keep no state beyond the hold-line pen counter.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -126,6 +127,10 @@ std::string cache_folder();
 // into the cache folder.
 void build_unit_master_bitmap(plat::Hgdi& bitmap, IconSetIndex& index, bool store, const MapViewInfo& info,
                               std::string& path, int size);
+// Tests: where build_unit_master_bitmap takes its new bitmap from (width,
+// height); empty for a fresh one. A test can so hand a new database's master the
+// handle an earlier one had, as the allocator may.
+void set_master_bitmap_source_for_tests(std::function<plat::Hgdi(int, int)> source);
 void add_master_image(const char* file_name, plat::Hdc master, plat::Hdc scratch, int image_index,
                       const MapViewInfo& info, int size);
 // False when the unit type or its icon set is not known (nothing to draw).

@@ -759,17 +759,33 @@ void MapView::enter_busy() {
   ++m_busy_depth;
 }
 
+namespace {
+std::function<void()>& leave_busy_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void MapView::set_leave_busy_hook(std::function<void()> hook) { leave_busy_hook() = std::move(hook); }
+
 void MapView::leave_busy() {
+  // Only the UI thread changes the count.
   if (m_busy_depth <= 0) return;
-  if (--m_busy_depth > 0) return;
+  if (m_busy_depth > 1) {
+    --m_busy_depth;
+    return;
+  }
+  if (leave_busy_hook()) leave_busy_hook()();
   NamedMutexLock lock(m_release_lock);
   clear_owner_key_latch();
   replay_queued();
 }
 
 void MapView::replay_queued() {
+  // The view stays busy until the held messages are posted: a worker that
+  // offers one meanwhile waits for the lock and parks it behind them, instead
+  // of posting it ahead of older ones.
   NamedMutexLock lock(m_release_lock);
-  m_busy_depth = 0;
   for (auto* queue : {&m_queue, &m_late_queue}) {
     while (!queue->empty()) {
       const HeldMessage held = queue->front();
@@ -777,6 +793,7 @@ void MapView::replay_queued() {
       plat::post_message(g_main_window, held.message, held.wparam, held.payload);
     }
   }
+  m_busy_depth = 0;
   plat::show_cursor(true);
 }
 

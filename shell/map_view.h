@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -244,6 +245,9 @@ class MapView {
   void enter_busy();
   void leave_busy();
   void replay_queued();
+  // Tests: runs on the UI thread as the outermost leave_busy begins, before it
+  // takes "PRELEASE", so that a worker can offer a message just then.
+  static void set_leave_busy_hook(std::function<void()> hook);
   int message_box(plat::Hwnd owner, const char* text, const char* caption, unsigned type);
   bool busy() const { return m_busy_depth > 0; }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "Source/game_play_interface.h"
 #include "platform/gui/types.h"
+#include "shell/tool_window.h"
 
 class GameUnit;
 class MapView;
@@ -80,11 +82,11 @@ struct SharedReportWindows {
   void (*show_game_summary)() = nullptr;
   // A modeless window with one message (193); any number may be open.
   void (*show_announcement)(const std::string& text) = nullptr;
-  // The battle odds calculator over the game's databases.
-  void (*show_battle_odds)(const UnitDB& units, const TerrDB& terrain) = nullptr;
+  // The battle odds calculator over the game's databases, made for the screen
+  // that keeps it and deletes it when it goes.
+  std::unique_ptr<ToolWindow> (*make_battle_odds)(const UnitDB& units, const TerrDB& terrain) = nullptr;
   // Every one of these windows goes with the screen that opened it.
   void (*close_report_windows)() = nullptr;
-  void (*close_battle_odds)() = nullptr;
 };
 
 SharedReportWindows& shared_report_windows();

@@ -1,8 +1,6 @@
 #include "shell/window_services.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "Source/game_event.h"
 #include "engine/player_config.h"
@@ -17,12 +15,7 @@
 
 using namespace plat;
 
-WindowScreenServices::~WindowScreenServices() {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (m_running.load() > 0 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (m_running.load() > 0) std::fprintf(stderr, "quorvale: %d delivery threads still running at exit\n", m_running.load());
-}
+WindowScreenServices::~WindowScreenServices() = default;
 
 void WindowScreenServices::progress_begin() { ::progress_begin(nullptr); }
 void WindowScreenServices::progress_set_title(const char* text) { ::progress_set_title(text); }
@@ -48,19 +41,14 @@ void WindowScreenServices::deliver_engine_event(std::unique_ptr<GameEvent> event
   g_current_screen->on_app_message(g_main_window, UM_GAME_EVENT, 0, reinterpret_cast<LParam>(event.release()));
 }
 
-void WindowScreenServices::deliver_on_thread(unsigned msg, GameEvent* event) {
-  ++m_running;
-  std::thread([this, msg, event] {
-    if (ClientBase* screen = g_current_screen) screen->on_app_message(g_main_window, msg, 0, reinterpret_cast<LParam>(event));
-    else delete event;
-    --m_running;
-  }).detach();
+void WindowScreenServices::deliver_posted(unsigned msg, GameEvent* event) {
+  if (!g_main_window || !post_message(g_main_window, msg, 0, reinterpret_cast<LParam>(event))) delete event;
 }
 
 void WindowScreenServices::deliver_events_async(std::unique_ptr<GameEvent> event) {
-  deliver_on_thread(UM_TURN_START_EVENTS, event.release());
+  deliver_posted(UM_TURN_START_EVENTS, event.release());
 }
-void WindowScreenServices::deliver_turn_start_async() { deliver_on_thread(UM_CONTINUE_TURN, nullptr); }
+void WindowScreenServices::deliver_turn_start_async() { deliver_posted(UM_CONTINUE_TURN, nullptr); }
 
 void WindowScreenServices::deliver_command_sink(SendCommandFunc send) {
   if (g_current_screen)

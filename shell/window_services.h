@@ -2,7 +2,6 @@
 // window, boxes owned by the main window, the local player's deliveries to the
 // current screen, private messages posted to the main window.
 #pragma once
-#include <atomic>
 
 #include "engine/screen_services.h"
 
@@ -44,7 +43,8 @@ class WindowScreenServices : public ScreenServices {
   bool pump_message() override;
 
  private:
-  // Hands a message to the current screen from a new short-lived thread.
-  void deliver_on_thread(unsigned msg, GameEvent* event);
-  std::atomic<int> m_running{0};
+  // Hands a message to the screen that is current when the window thread takes
+  // it: posted, so that the caller never waits for the user and no other thread
+  // calls into a screen that the window thread may delete meanwhile.
+  void deliver_posted(unsigned msg, GameEvent* event);
 };

@@ -457,6 +457,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   std::string m_last_text;
   std::vector<int32_t> m_last_text_players;
   std::unique_ptr<OnlineDialog> m_online;
+  std::unique_ptr<ToolWindow> m_battle_odds;  // opened by Battle Odds
   ChatBar m_chat{chat_hooks(), 60, CHAT_LIMIT};
 };
 

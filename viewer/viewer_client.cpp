@@ -107,7 +107,8 @@ void GameViewerClient::deactivate() {
   close_result_boxes();
   const SharedReportWindows& windows = shared_report_windows();
   call_shared(windows.close_report_windows);
-  call_shared(windows.close_battle_odds);
+  // The calculator reads this screen's databases: it goes with the screen.
+  m_battle_odds.reset();
   m_player_views.clear();
   m_chat.close();
   m_online.reset();

@@ -165,7 +165,10 @@ bool GameViewerClient::report_window_command(int command) {
     case 197: call_shared(windows.fill_teams_and_scores, static_cast<const GamePlayInterface&>(*this), true); return true;
     case 2436: call_shared(windows.show_game_summary); return true;
     case 2370:
-      if (m_unit_db && m_terr_db) call_shared(windows.show_battle_odds, *m_unit_db, *m_terr_db);
+      if (m_unit_db && m_terr_db) {
+        if (!m_battle_odds) m_battle_odds = call_shared(windows.make_battle_odds, *m_unit_db, *m_terr_db);
+        if (m_battle_odds) m_battle_odds->show();
+      }
       return true;
   }
   return false;

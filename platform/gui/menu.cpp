@@ -35,6 +35,7 @@ namespace {
 
 unsigned g_popup_choice = 0;
 Hmenu g_popup_running = nullptr;
+Point g_popup_origin{-1, -1};
 
 Hmenu top_of(Hmenu m) {
   while (m && m->owner) m = m->owner;
@@ -268,7 +269,9 @@ int track_popup_menu(Hmenu m, unsigned flags, int x, int y, Hwnd w) {
   if (!m || !m->qmenu) return 0;
   Hmenu saved_running = g_popup_running;
   unsigned saved_choice = g_popup_choice;
+  const Point saved_origin = g_popup_origin;
   g_popup_running = m;
+  g_popup_origin = Point{x, y};
   g_popup_choice = 0;
   m->window = w;
   // exec runs a nested loop in which posted messages and timers keep being dispatched.
@@ -276,6 +279,7 @@ int track_popup_menu(Hmenu m, unsigned flags, int x, int y, Hwnd w) {
   unsigned choice = g_popup_choice;
   g_popup_running = saved_running;
   g_popup_choice = saved_choice;
+  g_popup_origin = saved_origin;
   if (window_alive(w)) send_message(w, WM_EXITMENULOOP, 1, 0);
   if (flags & TPM_RETURNCMD) return static_cast<int>(choice);
   if (choice && window_alive(w)) post_message(w, WM_COMMAND, make_wparam(static_cast<int>(choice), 0), 0);
@@ -284,6 +288,7 @@ int track_popup_menu(Hmenu m, unsigned flags, int x, int y, Hwnd w) {
 
 // The popup menu being shown, for tests that answer it.
 Hmenu running_popup_menu() { return g_popup_running; }
+Point running_popup_origin() { return g_popup_running ? g_popup_origin : Point{-1, -1}; }
 bool choose_popup_item(unsigned id) {
   Hmenu m = g_popup_running;
   if (!m) return false;

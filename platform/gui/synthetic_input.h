@@ -44,6 +44,9 @@ int shown_message_box_default();
 bool choose_popup_item(unsigned id);
 // The popup menu being tracked, null when none is open.
 Hmenu running_popup_menu();
+// Where the popup menu that is open was asked to appear (screen coordinates);
+// {-1, -1} while none is open.
+Point running_popup_origin();
 bool trigger_menu_item(Hmenu m, unsigned id);
 
 }  // namespace plat

@@ -10,12 +10,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Source/game_unit.h"
+#include "dbeditors/battle_odds.h"
+#include "dbeditors/templates.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
@@ -24,14 +34,18 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "playclient/production_choice.h"
 #include "playclient/turn_dialogs.h"
 #include "setup/game_setup_client.h"
+#include "settings/unit_db.h"
+#include "settings/unit_type.h"
 #include "setup/remote_connect.h"
 #include "shell/main_menu.h"
 #include "shell/online_dialog.h"
 #include "shell/program.h"
 #include "shell/tutorials.h"
+#include "tests/journeys/host_game.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
 
@@ -44,7 +58,13 @@ using journeys::Journey;
 using journeys::type_over;
 
 constexpr const char* kPortVariable = "QUORVALE_JOURNEY_HOST_PORT";
+// Where the joining program writes its units' squares after their moves, for
+// the host to compare with its game.
+constexpr const char* kMovesVariable = "QUORVALE_JOURNEY_MOVES_FILE";
 constexpr int kTurns = 5;
+// The joining player plays on until a unit made in its city has moved by key
+// and by click, and no longer.
+constexpr int kMostTurns = 16;
 
 // What a person answers, whenever it comes up: the turn's questions, the
 // production of an idle city, and "are you sure" when leaving a game.
@@ -65,8 +85,11 @@ class Answerer {
   Answerer& operator=(const Answerer&) = delete;
 
   std::vector<std::string> boxes;  // every other message box's text, in order
-  // Runs on every tick as well: the turns of the play client.
+  // Runs on every tick as well: the turns of the play client. A tick that
+  // comes while it runs (a command pumps messages until its answer) skips it.
   std::function<void()> each_tick;
+  // Looks at a production question before it is answered.
+  std::function<void(Hwnd)> on_production;
 
  private:
   static LResult proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
@@ -92,15 +115,21 @@ class Answerer {
         case IDD_END_TURN_PROMPT: simulate_click(dialog_item(d, IDOK)); return;
         case IDD_CRASH_CHECK: simulate_click(dialog_item(d, IDC_CRASH_DITCH)); return;
         case IDD_PRODUCTION:
+          if (on_production) on_production(d);
           simulate_click(dialog_item(d, IDC_PROD_ROW0));
           simulate_click(dialog_item(d, IDC_PROD_SET_SINGLE));
           return;
         default: break;
       }
     }
-    if (each_tick) each_tick();
+    if (each_tick && !m_in_each_tick) {
+      m_in_each_tick = true;
+      each_tick();
+      m_in_each_tick = false;
+    }
   }
   Hwnd m_window = nullptr;
+  bool m_in_each_tick = false;
 };
 
 // Ends the player's turn from the menu whenever it is the player's, once per
@@ -118,6 +147,8 @@ struct TurnEnder {
   int32_t last_turn = -1;  // the turn the menu last ended
   int32_t own_turn = -1;   // the player's turn in progress, or -1
   GamePlayClient* client = nullptr;
+  // Gives the turn's orders before it ends: true while it has more to do.
+  std::function<bool(GamePlayClient&)> orders;
   void tick() {
     GamePlayClient* c = GamePlayClient::instance();
     if (!c || g_current_screen != c) return;
@@ -141,6 +172,7 @@ struct TurnEnder {
     }
     if (mine && own_turn < 0) own_turn = c->m_turn;
     if (!on || !mine || c->turn_locked() || c->busy() || c->m_turn == last_turn) return;
+    if (orders && orders(*c)) return;
     last_turn = c->m_turn;
     trigger_menu_item(c->menu(), 2237);
   }
@@ -194,6 +226,182 @@ void open_online_window(Journey& j, const std::string& picture) {
   pump_pending();
 }
 
+// ---- the joining player's own play
+
+using Clock = std::chrono::steady_clock;
+
+// The key of a direction (0 up, clockwise).
+constexpr unsigned kDirectionKeys[8] = {VK_UP, VK_PRIOR, VK_RIGHT, VK_NEXT, VK_DOWN, VK_END, VK_LEFT, VK_HOME};
+
+// The lists of the Battle Odds calculator that is open: how many types its
+// attacker and defender lists offer.
+struct OddsLists {
+  int attackers = -1, defenders = -1;
+};
+OddsLists odds_lists() {
+  OddsLists l;
+  BattleOddsCalculator* calc = current_battle_calculator();
+  if (!calc || !calc->window()) return l;
+  l.attackers = combo_count(dialog_item(calc->window(), IDC_BO_ATTACKER));
+  l.defenders = combo_count(dialog_item(calc->window(), IDC_BO_DEFENDER));
+  return l;
+}
+bool odds_shown() {
+  BattleOddsCalculator* calc = current_battle_calculator();
+  return calc && calc->window() && is_visible(calc->window());
+}
+int type_count(const GamePlayClient* c) {
+  return c && c->m_unit_db ? static_cast<int>(c->m_unit_db->types.size()) : 0;
+}
+
+// What the joining player did and saw in its turns.
+struct JoiningPlay {
+  Journey* journey = nullptr;
+  std::string moves_file;
+  // Production questions, and those that named the turns of every type shown.
+  int questions = 0, with_turns = 0;
+  std::string efficiency;  // the producer's efficiency as the first question showed it
+  int by_key = 0, by_click = 0;
+  std::map<int32_t, MapLoc> moved;  // each moved unit's square after its last move
+  std::string info_type, tip;      // what the information window and the map tip showed
+  bool info_named = false, tip_named = false;
+
+  // The move under way.
+  int32_t unit = -1;
+  MapLoc from;
+  bool clicked = false;
+  Clock::time_point since{};
+  int32_t turn = -1;
+  int tries = 0;
+  // The look at a moved unit: 0 not yet, 1 clicked, 2 hovering, 3 done.
+  int look = 0;
+  int32_t looked_at = -1;
+
+  void question(Hwnd d) {
+    ++questions;
+    int rows = 0;
+    bool all = true;
+    for (int i = 0; i < kProductionRows; ++i) {
+      Hwnd cell = dialog_item(d, IDC_PROD_TURNS0 + i);
+      if (!cell || !is_visible(cell)) continue;
+      ++rows;
+      const std::string t = window_text(cell);
+      all = all && !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+    }
+    if (rows > 0 && all) ++with_turns;
+    if (questions == 1) {
+      efficiency = dialog_item_text(d, IDC_PROD_EFF);
+      journey->picture(d, "06_joining_production.png");
+    }
+  }
+
+  void write_moves() const {
+    if (moves_file.empty()) return;
+    std::ofstream out(moves_file, std::ios::trunc);
+    for (const auto& [id, at] : moved) out << id << ' ' << at.x << ' ' << at.y << '\n';
+  }
+
+  // The unit moved first is clicked: the information window shows it; then
+  // the pointer rests on it: the map tip names it. True while it runs.
+  bool look_at(GamePlayClient& c) {
+    if (look >= 3 || moved.empty()) return false;
+    const GameUnit* u = c.find_unit(looked_at >= 0 ? looked_at : moved.begin()->first);
+    if (!u || !u->m_type_rec) {
+      look = 3;
+      return false;
+    }
+    looked_at = u->m_unit_id;
+    const std::string type = u->m_type_rec->long_name ? u->m_type_rec->long_name : "";
+    auto* info = dynamic_cast<InfoWindow*>(&c.panels());
+    switch (look) {
+      case 0:
+        simulate_click(g_main_window, journeys::square_centre(u->m_loc));
+        since = Clock::now();
+        look = 1;
+        return true;
+      case 1:
+        if (info && info->info_unit() == u && is_visible(info->twin_in_use())) {
+          info_type = dialog_item_text(info->twin_in_use(), 1236);
+          info_named = !type.empty() && info_type == type;
+          journey->picture(info->twin_in_use(), "07_joining_information_window.png");
+        } else if (Clock::now() - since < std::chrono::seconds(3)) {
+          return true;
+        }
+        simulate_mouse_move(g_main_window, journeys::square_centre(u->m_loc));
+        since = Clock::now();
+        look = 2;
+        return true;
+      default:
+        if (c.map_tip() && tooltip_shown(c.map_tip())) {
+          // The tip is of the square under the pointer: it names the type of the unit there.
+          tip = tooltip_shown_text(c.map_tip());
+          int x = -1, y = -1;
+          const GameUnit* top = std::sscanf(tip.c_str(), "Location: [ %d, %d ]", &x, &y) == 2
+                                    ? c.top_unit_at(MapLoc(x, y))
+                                    : nullptr;
+          const char* named = top && top->m_type_rec ? top->m_type_rec->long_name : nullptr;
+          tip_named = named && *named && tip.find("(" + std::string(named) + ")") != std::string::npos;
+        } else if (Clock::now() - since < std::chrono::seconds(4)) {
+          return true;
+        }
+        look = 3;
+        return false;
+    }
+  }
+
+  // The turn's orders: the current unit, when it can move, one step by key,
+  // the next by a click on the square beside it. True while they run.
+  bool orders(GamePlayClient& c) {
+    if (c.m_turn != turn) {
+      turn = c.m_turn;
+      unit = -1;
+      tries = 0;
+    }
+    if (unit >= 0) {
+      const GameUnit* u = c.find_unit(unit);
+      if (u && u->m_loc != from) {
+        ++(clicked ? by_click : by_key);
+        moved[unit] = u->m_loc;
+        write_moves();
+        if (by_key + by_click == 1) journey->picture(g_main_window, "07_joining_unit_moved.png");
+        unit = -1;
+        return true;
+      }
+      // The unit's update follows the command's answer; on a loaded machine it
+      // can take a while.
+      if (Clock::now() - since < std::chrono::seconds(5)) return true;
+      unit = -1;  // refused: the next direction
+    }
+    if (look_at(c)) return true;
+    for (const auto& [id, at] : moved)
+      if (const GameUnit* u = c.find_unit(id)) moved[id] = u->m_loc;
+    GameUnit* u = c.current_unit();
+    if (!u || u->m_owner != c.player() || !u->m_type_rec || u->m_type_rec->speed <= 0 || u->m_moves <= 0) return false;
+    if (by_key > 0 && by_click > 0) return false;
+    const bool click = by_key > 0;
+    while (tries < 8) {
+      const int d = tries++;
+      MapLoc next = u->m_loc;
+      if (!c.valid_loc(next, XDir(d), YDir(d))) continue;
+      if (click && c.top_unit_at(next)) continue;  // a click on a unit would show it
+      unit = u->m_unit_id;
+      from = u->m_loc;
+      clicked = click;
+      since = Clock::now();
+      if (click) {
+        trigger_menu_item(c.menu(), 140);  // Center Cursor: the unit's square in sight
+        simulate_click(g_main_window, journeys::square_centre(next));
+      } else {
+        simulate_key(g_main_window, kDirectionKeys[d]);
+      }
+      return true;
+    }
+    return false;
+  }
+
+  bool done() const { return by_key > 0 && by_click > 0 && look >= 3; }
+};
+
 // ---- the joining program
 
 void fill_remote_connect(int port) {
@@ -218,9 +426,17 @@ TEST(Journeys, TwoMachinesJoiningProgram) {
   Journey j("two_machines_joining");
   Answerer answers;
   TurnEnder turns;
+  JoiningPlay play;
+  play.journey = &j;
+  if (const char* moves = std::getenv(kMovesVariable)) play.moves_file = moves;
   answers.each_tick = [&] { turns.tick(); };
+  answers.on_production = [&](Hwnd d) { play.question(d); };
+  turns.orders = [&](GamePlayClient& c) { return play.orders(c); };
   bool rejoining = false;
   int ended_before_leaving = 0;
+  OddsLists first_odds, rejoined_odds;
+  int first_types = 0, rejoined_types = 0;
+  bool odds_left_with_the_game = true;
 
   close_tutorial_offer(j);
   j.step("main_menu", [] { return is_current_main_menu() && tutorial_chooser() == nullptr; },
@@ -233,18 +449,34 @@ TEST(Journeys, TwoMachinesJoiningProgram) {
            simulate_key(dialog_item(d, 1465), VK_RETURN);
          });
   j.step("play_client", [] { return current_client() != nullptr; },
-         [&] { open_online_window(j, "05_online_data.png"); },
+         [&] {
+           open_online_window(j, "05_online_data.png");
+           // Battle Odds from the menu: the calculator over the host's databases.
+           trigger_menu_item(current_client()->menu(), 2370);
+         },
          180000);
-  j.step("five_turns", [&] { return turns.ended >= kTurns && current_client() && !current_client()->busy(); },
+  j.step("battle_odds", odds_shown, [&] {
+    first_odds = odds_lists();
+    first_types = type_count(current_client());
+    j.picture(current_battle_calculator()->window(), "06_joining_battle_odds.png");
+    simulate_click(dialog_item(current_battle_calculator()->window(), IDC_BO_DONE));
+  });
+  j.step("five_turns",
+         [&] {
+           return turns.ended >= kTurns && (play.done() || turns.ended >= kMostTurns) && current_client() &&
+                  !current_client()->busy();
+         },
          [&] {
            // Leaving: back to the main menu, answering "are you sure".
            turns.on = false;
            ended_before_leaving = turns.ended;
            turns.leaving = true;
          },
-         300000);
+         600000);
   j.step("left_to_main_menu", is_current_main_menu, [&] {
     turns.leaving = false;
+    // The game's screen took its calculator with it.
+    odds_left_with_the_game = current_battle_calculator() == nullptr;
     journeys::choose_menu_item(2843);
   });
   j.step("remote_connect_again", remote_screen_current, [&, port] {
@@ -256,22 +488,63 @@ TEST(Journeys, TwoMachinesJoiningProgram) {
            turns.on = true;
            turns.client = nullptr;
            open_online_window(j, "09_online_data_rejoined.png");
+           trigger_menu_item(current_client()->menu(), 2370);
          },
          120000);
+  j.step("battle_odds_rejoined", odds_shown, [&] {
+    rejoined_odds = odds_lists();
+    rejoined_types = type_count(current_client());
+    j.picture(current_battle_calculator()->window(), "10_joining_battle_odds_rejoined.png");
+    simulate_click(dialog_item(current_battle_calculator()->window(), IDC_BO_DONE));
+  });
   j.step("turn_after_rejoining", [&] { return turns.ended > ended_before_leaving && !current_client()->busy(); },
          [] {
            // Closing the program leaves the game, answering "are you sure".
            post_message(g_main_window, WM_CLOSE, 0, 0);
          },
          180000);
-  ASSERT_TRUE(j.run(900000)) << j.failure() << " (steps done: " << j.steps_done() << ")";
+  ASSERT_TRUE(j.run(1500000)) << j.failure() << " (steps done: " << j.steps_done() << ")";
+  std::printf("joining player: %d turns before leaving, %d production questions, moves %d by key, %d by click\n",
+              ended_before_leaving, play.questions, play.by_key, play.by_click);
   EXPECT_GE(ended_before_leaving, kTurns);
+  // The city's production question named each type's turns, and the city's efficiency.
+  EXPECT_GT(play.questions, 0);
+  EXPECT_EQ(play.with_turns, play.questions) << "a production question showed \"-\" for a type's turns";
+  EXPECT_NE(play.efficiency, "Not Applicable");
+  EXPECT_FALSE(play.efficiency.empty());
+  // A unit made in the city moved by key and by a click on the map.
+  EXPECT_GT(play.by_key, 0) << "no unit moved by key in " << ended_before_leaving << " turns";
+  EXPECT_GT(play.by_click, 0) << "no unit moved by a click in " << ended_before_leaving << " turns";
+  EXPECT_TRUE(play.info_named) << "the information window showed \"" << play.info_type << "\"";
+  EXPECT_TRUE(play.tip_named) << "the map tip read \"" << play.tip << "\"";
+  // Battle Odds lists every type of the game's database on both sides, in the
+  // first connection and after joining again.
+  EXPECT_GT(first_types, 0);
+  EXPECT_EQ(first_odds.attackers, first_types);
+  EXPECT_EQ(first_odds.defenders, first_types);
+  EXPECT_EQ(rejoined_odds.attackers, rejoined_types);
+  EXPECT_EQ(rejoined_odds.defenders, rejoined_types);
+  EXPECT_EQ(rejoined_types, first_types);
+  EXPECT_TRUE(odds_left_with_the_game) << "a Battle Odds window outlived the game's screen";
   for (const std::string& box : answers.boxes) ADD_FAILURE() << "unexpected box: " << box;
 }
 
 // ---- the host
 
+// The random map of a fixed seed, so that the joining player's city stands on
+// land its units can leave (a seed from the clock may give it an island);
+// QUORVALE_JOURNEY_SEED tries another.
+class SeededMap {
+ public:
+  SeededMap() {
+    const char* other = std::getenv("QUORVALE_JOURNEY_SEED");
+    ::setenv("QUORVALE_SEED", other ? other : "1", 1);
+  }
+  ~SeededMap() { ::unsetenv("QUORVALE_SEED"); }
+};
+
 TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
+  SeededMap seeded;
   const int port = 30000 + static_cast<int>(getpid() % 20000);
   Journey j("two_machines_host");
   Answerer answers;
@@ -279,6 +552,10 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
   answers.each_tick = [&] { turns.tick(); };
   pid_t child = 0;
   int status = -1;
+  const std::string moves_file = j.user_dir() + "/joining_moves.txt";
+  // The joining player's moved units as the host's game holds them.
+  int units_compared = 0;
+  std::vector<std::string> moves_not_here;
   bool child_ended = false;
   auto child_done = [&] {
     if (!child_ended && child > 0 && waitpid(child, &status, WNOHANG) == child) child_ended = true;
@@ -313,9 +590,11 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
            simulate_click(setup_item(1454));
            // The joining player's program, told where to connect.
            const std::string variable = std::string(kPortVariable) + "=" + std::to_string(port);
+           const std::string moves_variable = std::string(kMovesVariable) + "=" + moves_file;
            std::vector<char*> env;
            for (char** e = environ; *e; ++e) env.push_back(*e);
            env.push_back(const_cast<char*>(variable.c_str()));
+           env.push_back(const_cast<char*>(moves_variable.c_str()));
            env.push_back(nullptr);
            std::string filter = "--gtest_filter=Journeys.TwoMachinesJoiningProgram";
            char exe[] = "/proc/self/exe";
@@ -338,11 +617,21 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
   j.step("play_client", [&] { return child_done() || current_client() != nullptr; },
          [&] { open_online_window(j, "08_online_data.png"); }, 180000);
   j.step("both_played_five_turns", [&] { return child_done() || (turns.ended >= kTurns && online_line_is(1, "# 2 (OL): Bob")); },
-         nullptr, 420000);
+         nullptr, 900000);
   j.step("bob_is_back", [&] { return child_done() || online_line_is(1, "# 2 : Bob"); },
          [&] { open_online_window(j, "10_online_data_bob_back.png"); }, 180000);
-  j.step("joining_program_closed", child_done, nullptr, 240000);
-  const bool ran = j.run(1200000);
+  j.step("joining_program_closed", child_done, [&] {
+    std::ifstream in(moves_file);
+    int32_t id = -1;
+    int x = 0, y = 0;
+    while (in >> id >> x >> y) {
+      ++units_compared;
+      const std::optional<MapLoc> at = journeys::hosted_unit_square(id);
+      if (!at || *at != MapLoc(x, y))
+        moves_not_here.push_back(std::to_string(id) + " at " + std::to_string(x) + "," + std::to_string(y));
+    }
+  }, 240000);
+  const bool ran = j.run(1500000);
   if (child > 0 && !child_done()) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
@@ -351,6 +640,9 @@ TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
   ASSERT_TRUE(WIFEXITED(status)) << "the joining program did not end by itself";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the joining program failed; its output tells why";
   EXPECT_GE(turns.ended, kTurns + 1);
+  // The joining player's moves are the host's game's.
+  EXPECT_GT(units_compared, 0) << "the joining program moved no unit";
+  for (const std::string& m : moves_not_here) ADD_FAILURE() << "the host's game does not have unit " << m;
   for (const std::string& box : answers.boxes) ADD_FAILURE() << "unexpected box: " << box;
 }
 

@@ -10,12 +10,16 @@
 #include <string>
 #include <thread>
 
+#include "Source/game_snapshot.h"
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
 #include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
+#include "control/remote_conduit.h"
 #include "engine/player_config.h"
+#include "settings/terrain_db.h"
+#include "settings/unit_db.h"
 #include "shell/control_message.h"
 #include "playclient/info_panels.h"
 #include "playclient/key_tables.h"
@@ -27,6 +31,7 @@
 #include "shell/map_draw.h"
 #include "shell/map_view.h"
 #include "shell/menus.h"
+#include "shell/player_record.h"
 #include "shell/unit_texts.h"
 #include "tests/playclient/client_fixture.h"
 
@@ -442,14 +447,59 @@ TEST_F(ClientFixture, AClosedHostOrALostConnectionLeadsBackToTheMainMenu) {
     TestClient* c = &make_client();
     m_client.release();  // the screen switch deletes it
     g_box_texts.clear();
-    plat::post_message(g_main_window, message, 0, 0);
+    // A lost connection carries the socket's error code, which the box names.
+    plat::post_message(g_main_window, message, 104, 0);
     ASSERT_TRUE(pump_until([&] { return g_current_screen != c && !g_retired_screen; }));
     ASSERT_FALSE(g_box_texts.empty());
     EXPECT_EQ(g_box_texts[0], message == UM_HOST_CLOSED ? "Host has closed the game..."
-                                                        : "We have lost connection with the host...");
+                                                        : "We have lost connection with the host... (104)");
     delete g_current_screen;  // the main menu that took over
     g_current_screen = nullptr;
   }
+}
+
+// A game's first view at turn 0 counts the game as started in the player's
+// record once: the same view again (a re-join at turn 0) and the first view of a
+// loaded game count nothing; the next game that begins counts again.
+TEST_F(ClientFixture, AGamesFirstViewCountsItsStartOnceInThePlayersRecord) {
+  TestClient& c = make_client();
+  auto first_view = [&] {
+    auto view = std::make_unique<GameSnapshot>(0);
+    view->m_turn = 0;
+    view->m_width = 12;
+    view->m_height = 10;
+    view->allocate_terrain(12, 10, land_terrain());
+    view->m_players = c.m_players;
+    return view;
+  };
+  auto started = [] {
+    PlayerRecord record("Player 1");
+    record.load();
+    return record[PlayerRecord::GAMES_STARTED];
+  };
+  GamePlayClient::note_new_game();
+  c.dispatch_event(first_view());
+  EXPECT_EQ(started(), 1);
+  c.dispatch_event(first_view());
+  EXPECT_EQ(started(), 1) << "the same game's first view again";
+  c.set_loaded_game(true);
+  GamePlayClient::note_new_game();
+  c.dispatch_event(first_view());
+  EXPECT_EQ(started(), 1) << "a loaded game";
+  c.set_loaded_game(false);
+  c.dispatch_event(first_view());
+  EXPECT_EQ(started(), 2) << "a new game that looks the same";
+}
+
+// A joining program's conduit has started: the player learns what is awaited
+// while the host sends the game's first view.
+TEST_F(ClientFixture, AStartedConduitSaysThatThePlayersDataIsAwaited) {
+  TestClient& c = make_client();
+  RemoteInterfaceConduit conduit(nullptr, std::make_unique<UnitDB>(), std::make_unique<TerrDB>());
+  g_status_history.clear();
+  plat::post_message(g_main_window, UM_CONDUIT_STARTED, 0, 0);
+  EXPECT_TRUE(pump_until([] { return last_status_is("Waiting for player data..."); }));
+  EXPECT_EQ(GamePlayClient::instance(), &c);
 }
 
 // On the machine that runs the game the message means a network player's

@@ -24,6 +24,7 @@
 #include "shell/app_messages.h"
 #include "shell/online_dialog.h"
 #include "tests/control/fake_listing_service.h"
+#include "tests/playclient/dialog_answers.h"
 #include "tests/setup/lobby_fixture.h"
 #include "tests/support/dialog_checks.h"
 
@@ -286,10 +287,27 @@ TEST_F(RemoteScreen, ListsEachGameOnceWithItsTextsAndSortsByAColumn) {
   EXPECT_EQ(list_view_item_text(view, 0, 0), "Gamma");
   EXPECT_TRUE(save_window_png(g_main_window, setuptest::screenshot("remote_connect_listings.png")));
 
-  // A double click fills the address and port from the row and connects.
-  list_view_set_selected(view, row_of("10.0.0.3"), true);
+  // A right press on a row picks it and opens the popup where the pointer is;
+  // its "Connect..." fills the address and port from the row and connects.
   type_into(1449, "pw");
-  screen->connect_to_selected_listing();
+  Point press{-1, -1};
+  for (int y = 0; y < client_rect(view).height() && press.x < 0; ++y)
+    if (list_view_hit_test(view, Point{60, y}) == row_of("10.0.0.3")) press = Point{60, y + 2};
+  ASSERT_GE(press.x, 0);
+  Point origin{-1, -1};
+  bool chosen = false;
+  pctest::DialogAnswers picker([&]() -> Hwnd {
+    if (!chosen && running_popup_origin().x >= 0) {
+      origin = running_popup_origin();
+      chosen = choose_popup_item(2496);
+    }
+    return nullptr;
+  });
+  simulate_click(view, press, MouseButton::Right);
+  ASSERT_TRUE(pump_until([&] { return chosen && dialog_item_text(d, 1243) == "Connecting..."; }, 5000));
+  const Point expected = client_to_screen(view, press);
+  EXPECT_EQ(origin.x, expected.x);
+  EXPECT_EQ(origin.y, expected.y);
   EXPECT_EQ(dialog_item_text(d, 1446), "10.0.0.3");
   EXPECT_EQ(dialog_item_text(d, 1452), "4100");
   EXPECT_EQ(dialog_item_text(d, 1243), "Connecting...");

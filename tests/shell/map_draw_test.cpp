@@ -426,6 +426,49 @@ TEST_F(UnitPictures, KeyColoursTakeTheOwnersColoursAndShowTheTerrain) {
   EXPECT_EQ(orbital.at(kSize / 8, kSize * 7 / 8), ground);
 }
 
+// A new database's master bitmap may get the handle of a freed one (the test
+// hands it the same handle, as the allocator may): its units show its own
+// pictures, not those composed from the old master.
+TEST_F(UnitPictures, AMasterThatReusesAnEarlierHandleShowsItsOwnDatabasesPictures) {
+  std::string path;
+  build_unit_master_bitmap(master, index, true, info, path, kSize);
+  ASSERT_NE(master, nullptr);
+  const ColorRef primary = rgb(220, 30, 30), secondary = rgb(20, 40, 200), ground = rgb(0, 128, 0);
+  UnitIconKey key;
+  key.type = BasicId("IN");
+  Canvas first(kSize, kSize, ground);
+  draw_unit_image(key, 0, 0, first.dc, first.dc, master, kSize, false, primary, secondary, SCR_VW_GRND, index, info);
+  ASSERT_EQ(first.at(1, 1), secondary);
+
+  // The second database's one icon is all primary key colour.
+  const std::string other_folder = dir.path() + "/Other";
+  std::filesystem::create_directories(other_folder);
+  Hgdi icon = filled_bitmap(kSize, kSize, KEY_PRIMARY);
+  ASSERT_TRUE(plat::write_bitmap_file(other_folder + "/unit.bmp", icon, 24));
+  plat::delete_object(icon);
+  UnitDB other;
+  UnitType::set_string(other.directory, (dir.path() + "\\Other").c_str());
+  UnitType::set_string(other.icon_name, "Other");
+  other.icon_sets[0] = new IconSet(0, "unit.bmp");
+  auto* type = new UnitType;
+  type->basic_id = BasicId("IN");
+  other.add_type(type);
+  MapViewInfo other_info = info;
+  other_info.unit_database = &other;
+  IconSetIndex other_index;
+  Hgdi reused = nullptr;
+  set_master_bitmap_source_for_tests([this](int, int) { return master; });
+  build_unit_master_bitmap(reused, other_index, true, other_info, path, kSize);
+  set_master_bitmap_source_for_tests(nullptr);
+  ASSERT_EQ(reused, master);
+  Canvas second(kSize, kSize, ground);
+  draw_unit_image(key, 0, 0, second.dc, second.dc, reused, kSize, false, primary, secondary, SCR_VW_GRND, other_index,
+                  other_info);
+  EXPECT_EQ(second.at(1, 1), primary);
+  EXPECT_EQ(second.at(kSize - 2, 1), primary);
+  delete_icon_set_index(other_index);
+}
+
 TEST_F(UnitPictures, OverlaysFollowTheStatusBitsAndToggles) {
   std::string path;
   build_unit_master_bitmap(master, index, true, info, path, kSize);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Source/game_unit.h"
@@ -610,6 +611,31 @@ TEST_F(MapViewTest, BusyGateHoldsEngineMessagesDuringABoxAndReplaysThemInOrder) 
   // Free again: nothing is held.
   EXPECT_FALSE(view.queue_if_busy(UM_GAME_EVENT, 0));
   EXPECT_FALSE(view.queue_if_busy(0, 0));
+}
+
+// A worker thread offers a message just as the busy state ends (the hook runs
+// there on the UI thread and waits for the worker): it must arrive after the
+// messages held before it, never overtake them.
+TEST_F(MapViewTest, AMessageOfferedAsTheBusyStateEndsArrivesAfterTheHeldOnes) {
+  auto* screen = static_cast<shelltest::RecordingScreen*>(g_current_screen);
+  TestMapView view;
+  view.enter_busy();
+  ASSERT_TRUE(view.queue_if_busy(UM_GAME_EVENT, 0));
+  ASSERT_TRUE(view.queue_if_busy(UM_TURN_START_EVENTS, 0));
+  MapView::set_leave_busy_hook([&view] {
+    std::thread worker([&view] {
+      // The gate of a foreign thread: parked while busy, else posted.
+      if (!view.queue_if_busy_late(UM_CONTINUE_TURN, 0)) plat::post_message(g_main_window, UM_CONTINUE_TURN, 0, 0);
+    });
+    worker.join();
+  });
+  view.leave_busy();
+  MapView::set_leave_busy_hook(nullptr);
+  EXPECT_FALSE(view.busy());
+  screen->app_messages.clear();
+  ASSERT_TRUE(shelltest::pump_until([&] { return screen->app_messages.size() >= 3; }));
+  const std::vector<unsigned> expected = {UM_GAME_EVENT, UM_TURN_START_EVENTS, UM_CONTINUE_TURN};
+  EXPECT_EQ(screen->app_messages, expected);
 }
 
 TEST_F(MapViewTest, NestedBusyStateNeverWaitsAndOnlyTheOutermostLeaveReplays) {

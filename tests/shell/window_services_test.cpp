@@ -25,15 +25,34 @@ class WindowServices : public ::testing::Test {
   WindowScreenServices services;
 };
 
-TEST_F(WindowServices, DirectDeliveriesRunOnTheCallerAndTheAsynchronousOnesOnANewThread) {
+TEST_F(WindowServices, DirectDeliveriesRunOnTheCallerAndTheAsynchronousOnesOnTheWindowThread) {
   screen_services().deliver_engine_event(std::make_unique<GameEvent>(3, 0));
   screen_services().deliver_command_sink(nullptr);
   ASSERT_EQ(screen->app_messages, (std::vector<unsigned>{UM_GAME_EVENT, UM_COMMAND_SINK}));
   EXPECT_EQ(screen->app_threads[0], std::this_thread::get_id());
-  screen_services().deliver_events_async(std::make_unique<GameEvent>(4, 0));
+  // Asked from a turn thread, the turn start never waits there for the screen.
+  std::thread([] { screen_services().deliver_events_async(std::make_unique<GameEvent>(4, 0)); }).join();
   ASSERT_TRUE(shelltest::pump_until([&] { return screen->app_messages.size() == 3; }));
   EXPECT_EQ(screen->app_messages[2], UM_TURN_START_EVENTS);
-  EXPECT_NE(screen->app_threads[2], std::this_thread::get_id());
+  EXPECT_EQ(screen->app_threads[2], std::this_thread::get_id());
+}
+
+// The screen current when a turn start is delivered may be switched away and
+// deleted before the delivery is handled: the delivery then reaches the screen
+// that is current, on the window thread, and never the deleted one.
+TEST_F(WindowServices, ATurnStartDeliveredAsTheScreenIsReplacedReachesTheNewScreen) {
+  RecordingScreen* old_screen = screen;
+  screen_services().deliver_turn_start_async();
+  screen_services().deliver_events_async(std::make_unique<GameEvent>(4, 0));
+  // The window thread switches screens and deletes the old one before it
+  // takes its messages.
+  auto* next = new RecordingScreen;
+  g_current_screen = next;
+  delete old_screen;
+  screen = next;
+  ASSERT_TRUE(shelltest::pump_until([&] { return next->app_messages.size() == 2; }));
+  EXPECT_EQ(next->app_messages, (std::vector<unsigned>{UM_CONTINUE_TURN, UM_TURN_START_EVENTS}));
+  for (std::thread::id id : next->app_threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(WindowServices, RequestsAndHeldEventsArePostedAndFreedByTheScreen) {
