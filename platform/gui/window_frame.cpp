@@ -4,6 +4,7 @@
 // screen, so a window is placed with the borders the last one had and put
 // right when its own arrive.
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -60,7 +61,8 @@ class ExposeWatch : public QObject {
 
 void watch_exposure(Hwnd h) {
   QWindow* win = h->frame->windowHandle();
-  if (!win || win->findChild<ExposeWatch*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  if (!win || win->property("quorvale_expose_watch").toBool()) return;
+  win->setProperty("quorvale_expose_watch", true);
   win->installEventFilter(new ExposeWatch(h->frame, win));
 }
 
