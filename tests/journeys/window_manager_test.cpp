@@ -101,6 +101,7 @@ struct Seen {
   std::vector<std::string> faults;
   std::vector<std::string> dialogs;  // every dialog checked, by title
   int questions = 0;                 // production questions asked
+  std::string x_frame;               // the main window's frame as the X server has it
   std::string first_view = "no production question was asked";  // what was wrong with it
   void fault(const std::string& f) {
     if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
@@ -140,6 +141,31 @@ void pointer_drag(Point from, Point to) {
 void screen_picture(const Journey& j, const std::string& name) {
   journeys::settle();
   save_screen_png(j.picture_path(name));
+}
+
+// The main window's frame as the X server has it: the window manager's
+// window that holds the main window, just below the root (xwininfo), as
+// "x,y wxh", or what went wrong.
+std::string frame_by_x_server() {
+  auto field = [](const std::string& out, const std::string& key) {
+    const std::size_t at = out.find(key);
+    if (at == std::string::npos) return std::string();
+    std::size_t from = at + key.size();
+    while (from < out.size() && out[from] == ' ') ++from;
+    return out.substr(from, out.find_first_of(" \n", from) - from);
+  };
+  int status = 0;
+  const std::string root = field(run("xwininfo -root", status), "Window id:");
+  std::string id = field(run("xwininfo -name Quorvale", status), "Window id:");
+  for (int depth = 0; depth < 8 && !id.empty(); ++depth) {
+    const std::string parent = field(run("xwininfo -tree -id " + id, status), "Parent window id:");
+    if (parent.empty() || parent == root) break;
+    id = parent;
+  }
+  const std::string out = run("xwininfo -id " + id, status);
+  if (id.empty() || status != 0) return "no window of the main window found: " + out;
+  return field(out, "Absolute upper-left X:") + "," + field(out, "Absolute upper-left Y:") + " " +
+         field(out, "Width:") + "x" + field(out, "Height:");
 }
 
 std::string saved_rect_file(const Journey& j) { return j.user_dir() + "/window_manager_saved.txt"; }
@@ -254,6 +280,7 @@ TEST(WindowManagerJourney, TheMainWindowIsMovedResizedSavedAndItsDialogsOnTheScr
   }, [&] {
     resized = window_rect(g_main_window);
     s.check_main_window("resized");
+    s.x_frame = frame_by_x_server();
     screen_picture(j, "03_resized_screen.png");
     journeys::choose_menu_item(2670);  // Save Window State
   });
@@ -286,6 +313,8 @@ TEST(WindowManagerJourney, TheMainWindowIsMovedResizedSavedAndItsDialogsOnTheScr
   EXPECT_EQ(first_view, "");
   EXPECT_EQ(text(resized), text({opened.left + kMoveX, opened.top + kMoveY, opened.right + kMoveX + kGrowX,
                                  opened.bottom + kMoveY + kGrowY}));
+  // What the program takes for its frame is the window manager's frame.
+  EXPECT_EQ(s.x_frame, text(resized));
   // The settings hold the frame, title bar included.
   EXPECT_EQ(get_int_property(PROP_WINDOW_X), resized.left);
   EXPECT_EQ(get_int_property(PROP_WINDOW_Y), resized.top);
