@@ -924,7 +924,8 @@ LResult InfoWindow::on_info_message(Hwnd twin, unsigned msg, WParam wp, LParam l
         m_layout[0]->resize(twin, w, m_layout[0]->reference_height());
       if (!is_docked && m_layout[1] && w != 0 && h != 0) {
         m_layout[1]->resize(twin, w, h);
-        if (is_visible(twin)) m_width = std::max(60, w - 4);
+        // The twin is its frame, four pixels wider than the docked width.
+        if (is_visible(twin)) m_width = std::max(60, window_rect(twin).width() - 4);
       }
       return 0;
     }

@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev qt6-multimedia-dev libgl-dev fonts-liberation
           libboost-dev libjemalloc-dev  # inline small lists; the program's allocator
           xvfb   # xvfb-run: the start-up test in a real X session
+          openbox xdotool x11-utils  # the journey on a desktop with a window manager, dragged by the real pointer
           clang libclang-rt-14-dev)  # the libFuzzer targets (tools/fuzz.sh): libFuzzer is only a recommends
 missing=()
 for p in "${packages[@]}"; do

@@ -815,8 +815,9 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
         m_info_layout[0]->resize(d, w, m_info_layout[0]->reference_height());
       if (d == m_info_floating && m_info_layout[1] && w != 0 && h != 0) {
         m_info_layout[1]->resize(d, w, h);
-        // The width the user gives the floating twin is the docked one's too.
-        if (is_visible(d)) m_info_width = std::max(60, w - 4);
+        // The width the user gives the floating twin is the docked one's too:
+        // its frame is four pixels wider.
+        if (is_visible(d)) m_info_width = std::max(60, window_rect(d).width() - 4);
       }
       return 0;
     }

@@ -55,10 +55,8 @@ Hwnd make_dialog(const DialogTemplate& t, Hwnd parent, DlgProc proc, LParam init
     d->frame->setMinimumSize(0, 0);
     d->widget->setMinimumSize(0, 0);
     d->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (parent && window_alive(parent) && parent->frame) {
-      QRect pr = parent->frame->window()->geometry();
-      d->frame->move(pr.x() + (pr.width() - size.width()) / 2, pr.y() + (pr.height() - size.height()) / 2);
-    }
+    if (parent && window_alive(parent) && parent->frame) centre_dialog_on_owner(d);
+    else place_frame(d, window_rect(d));
     // Centred over a small owner a large dialog would hang off the screen's edge.
     keep_dialog_on_screen(d);
   }

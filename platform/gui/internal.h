@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -109,6 +110,13 @@ struct WindowObject {
   QImage surface;  // what procedure windows paint on
   std::string title;  // text of child windows that are not controls
   std::unique_ptr<ControlData> data;
+  // Top-level windows: the frame rectangle asked for and the window manager's
+  // borders it was worked out with. Until the window's own borders are known
+  // (once it is on the screen) the placement waits to be put right.
+  Rect placed;
+  QMargins borders;
+  bool placing = false;
+  bool centred = false;  // a dialog centred on its owner: stays so when the borders come
 };
 
 // Registry of live windows.
@@ -118,6 +126,18 @@ void unregister_widget(QWidget* w);
 bool window_alive(Hwnd h);
 // Moves a top-level dialog into the work area of its screen (where it fits).
 void keep_dialog_on_screen(Hwnd d);
+
+// Top-level windows are placed and measured by their frame, title bar and
+// borders included (window_frame.cpp).
+QMargins guessed_frame_borders();  // the borders the window manager gave the last window
+QMargins frame_borders(Hwnd h);    // this window's, as known now
+Rect top_level_rect(Hwnd h);       // the frame in screen coordinates
+void place_frame(Hwnd h, const Rect& frame);
+// A dialog of the client size its template gives, its frame centred over its owner's.
+void centre_dialog_on_owner(Hwnd d);
+// Called when a top-level window is shown, moved, resized or exposed: a
+// placement made with other borders than the window manager's is put right.
+void settle_frame(Hwnd h);
 
 // Calls into game procedures; counts the depth so that nested native loops
 // know to deliver posted messages themselves.

@@ -195,9 +195,23 @@ class FrameWidget : public QWidget {
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && window_alive(m_hwnd) && m_hwnd->widget) {
+      settle_frame(m_hwnd);
       unsigned kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
       call_proc(m_hwnd, WM_SIZE, kind, make_lparam(m_hwnd->widget->width(), m_hwnd->widget->height()));
     }
+  }
+  // The window manager's borders may have come with any of these.
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    settle_frame(m_hwnd);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    settle_frame(m_hwnd);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    settle_frame(m_hwnd);
   }
 
  private:
@@ -484,6 +498,7 @@ Hwnd make_window_object(const std::string& class_name, const std::string& title,
     frame->setWindowTitle(QString::fromStdString(title));
     h->frame = frame;
     h->widget = pw;
+    h->borders = guessed_frame_borders();
   }
   live_windows().insert(h);
   register_widget(h->frame, h);
@@ -528,7 +543,8 @@ Hwnd create_window(const std::string& class_name, const std::string& title, unsi
   if (y == CW_USEDEFAULT) y = 0;
   if (w == CW_USEDEFAULT) w = 600;
   if (hgt == CW_USEDEFAULT) hgt = 400;
-  h->frame->setGeometry(x, y, std::max(w, 0), std::max(shown_height(h, hgt), 0));
+  if (h->frame->isWindow()) place_frame(h, {x, y, x + std::max(w, 0), y + std::max(hgt, 0)});
+  else h->frame->setGeometry(x, y, std::max(w, 0), std::max(shown_height(h, hgt), 0));
   if (h->is_control) set_window_text(h, title);
   if (!h->is_control) {
     CreateStruct cs{create_param, parent, id, x, y, w, hgt, style, title.c_str(), class_name.c_str()};
@@ -638,13 +654,15 @@ bool is_enabled(Hwnd w) { return window_alive(w) && w->frame && w->frame->isEnab
 void move_window(Hwnd w, int x, int y, int width, int height, bool repaint) {
   if (!window_alive(w) || !w->frame) return;
   // setGeometry keeps the stacking order of siblings.
-  w->frame->setGeometry(x, y, std::max(width, 0), std::max(shown_height(w, height), 0));
+  if (w->frame->isWindow()) place_frame(w, {x, y, x + std::max(width, 0), y + std::max(height, 0)});
+  else w->frame->setGeometry(x, y, std::max(width, 0), std::max(shown_height(w, height), 0));
   if (w->is_dialog) keep_dialog_on_screen(w);
   if (repaint) invalidate(w);
 }
 
 Rect window_rect(Hwnd w) {
   if (!window_alive(w) || !w->frame) return {};
+  if (w->frame->isWindow()) return top_level_rect(w);
   QPoint tl = w->frame->mapToGlobal(QPoint(0, 0));
   return {tl.x(), tl.y(), tl.x() + w->frame->width(), tl.y() + w->frame->height()};
 }
@@ -678,29 +696,26 @@ Rect work_area(Point at) {
   return {a.x(), a.y(), a.x() + a.width(), a.y() + a.height()};
 }
 
-void keep_dialog_on_screen(Hwnd d) {
-  if (!window_alive(d) || !d->frame || !d->frame->isWindow()) return;
-  QWidget* f = d->frame;
-  const QRect g = f->frameGeometry();
-  const Rect area = work_area(Point{g.center().x(), g.center().y()});
-  // Wholly inside where it fits; its top-left corner (caption and system menu) inside where it does not.
-  const int x = std::max(area.left, std::min(g.x(), area.right - g.width()));
-  const int y = std::max(area.top, std::min(g.y(), area.bottom - g.height()));
-  if (x != g.x() || y != g.y()) f->move(f->x() + x - g.x(), f->y() + y - g.y());
-}
-
 WindowPlacement window_placement(Hwnd w) {
   WindowPlacement p;
   if (!window_alive(w) || !w->frame) return p;
   QWidget* f = w->frame;
   p.show = f->isMinimized() ? SW_SHOWMINIMIZED : f->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-  QRect g = f->normalGeometry().isValid() && (f->isMinimized() || f->isMaximized()) ? f->normalGeometry() : f->geometry();
-  p.normal = {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+  if (!f->isWindow()) {
+    p.normal = window_rect(w);
+    return p;
+  }
+  // The frame it is restored to, with the borders of its normal state.
+  const bool away = f->normalGeometry().isValid() && (f->isMinimized() || f->isMaximized());
+  const QRect g = away ? f->normalGeometry() : f->geometry();
+  const QMargins m = away ? w->borders : frame_borders(w);
+  p.normal = {g.x() - m.left(), g.y() - m.top(), g.x() + g.width() + m.right(), g.y() + g.height() + m.bottom()};
   return p;
 }
 void set_window_placement(Hwnd w, const WindowPlacement& p) {
   if (!window_alive(w) || !w->frame) return;
-  w->frame->setGeometry(p.normal.left, p.normal.top, p.normal.width(), p.normal.height());
+  if (w->frame->isWindow()) place_frame(w, p.normal);
+  else w->frame->setGeometry(p.normal.left, p.normal.top, p.normal.width(), p.normal.height());
   show_window(w, p.show);
 }
 bool is_minimized(Hwnd w) { return window_alive(w) && w->frame && w->frame->isMinimized(); }
@@ -809,6 +824,14 @@ bool save_window_png(Hwnd w, const std::string& path) {
   if (!window_alive(w) || !w->frame) return false;
   QPixmap pm = w->frame->grab();
   return pm.save(QString::fromStdString(path), "PNG");
+}
+
+bool save_screen_png(const std::string& path) {
+  init_window_system();
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return false;
+  QPixmap pm = s->grabWindow(0);
+  return !pm.isNull() && pm.save(QString::fromStdString(path), "PNG");
 }
 
 // Synthetic drops for tests and for the layer's own use.

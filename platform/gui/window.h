@@ -75,7 +75,8 @@ void enable_window(Hwnd w, bool on);
 bool is_enabled(Hwnd w);
 
 // Moves and sizes without changing the z-order; coordinates are the parent's
-// client coordinates (screen coordinates for a top-level window).
+// client coordinates (screen coordinates for a top-level window). A top-level
+// window's rectangle is its frame's, title bar and borders included.
 void move_window(Hwnd w, int x, int y, int width, int height, bool repaint = true);
 Rect window_rect(Hwnd w);   // screen coordinates
 Rect client_rect(Hwnd w);   // 0, 0, width, height
@@ -146,6 +147,8 @@ Size window_text_size(Hwnd w, const std::string& text, int wrap_width = 0);
 
 // Renders a window and its children to a PNG file (for a look or a pixel check).
 bool save_window_png(Hwnd w, const std::string& path);
+// The whole screen as it is shown, the window manager's frames included.
+bool save_screen_png(const std::string& path);
 // One pixel of the window's client area as it would be shown now.
 ColorRef window_pixel(Hwnd w, int x, int y);
 // The pixels of an area of the client area, row by row, from one rendering;

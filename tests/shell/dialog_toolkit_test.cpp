@@ -19,6 +19,7 @@
 #include "shell/quick_pick.h"
 #include "tests/support/dialog_checks.h"
 #include "tests/support/temp_install.h"
+#include "tests/support/client_size.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ TEST(LayoutManagerTest, PlacesControlsInProportion) {
     return plat::LResult{0};
   });
   ASSERT_NE(d, nullptr);
-  plat::move_window(d, 0, 0, 400, 200);
+  testsupport::move_client_area(d, 0, 0, 400, 200);
   ASSERT_EQ(plat::client_rect(d).width(), 400);
   ASSERT_EQ(plat::client_rect(d).height(), 200);
   const plat::Rect start[] = {{40, 20, 140, 40}, {40, 60, 240, 160}, {380, 0, 396, 150},
@@ -335,7 +336,7 @@ TEST(LayoutManagerTest, PlacesControlsInProportion) {
   }
 
   // A rectangle given for an 800 x 400 reference is scaled to 400 x 200 and placed now.
-  plat::move_window(d, 0, 0, 400, 200);
+  testsupport::move_client_area(d, 0, 0, 400, 200);
   layout.place_control(d, LayoutManager::Placement{6, 100, 40, 200, 60}, 800, 400);
   plat::Rect placed = child_rect(d, 6);
   EXPECT_EQ(placed.left, 50);

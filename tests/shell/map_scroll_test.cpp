@@ -19,6 +19,7 @@
 #include "shell/map_scroll.h"
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/small_game.h"
+#include "tests/support/client_size.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ class MapScrollTest : public ::testing::Test {
     ASSERT_EQ(load_properties(), PROPERTIES_LOADED);
     register_map_view_dialog_templates();
     plat::show_window(m_window.window(), plat::SW_SHOW);
-    plat::move_window(m_window.window(), 0, 0, 640, 480);
+    testsupport::move_client_area(m_window.window(), 0, 0, 640, 480);
     plat::pump_pending();
     g_map_bands = MapBands{};
     g_map_bands.status_bar_height = 24;

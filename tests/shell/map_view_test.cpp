@@ -25,6 +25,7 @@
 #include "shell/map_view.h"
 #include "tests/shell/shell_test_util.h"
 #include "tests/support/small_game.h"
+#include "tests/support/client_size.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ class MapViewTest : public ::testing::Test {
     reset_property_store();
     ASSERT_EQ(load_properties(), PROPERTIES_LOADED);
     plat::show_window(m_window.window(), plat::SW_SHOW);
-    plat::move_window(m_window.window(), 0, 0, 640, 480);
+    testsupport::move_client_area(m_window.window(), 0, 0, 640, 480);
     plat::pump_pending();
     g_map_bands = MapBands{};
     g_map_bands.status_bar_height = 24;
@@ -276,7 +277,7 @@ TEST_F(MapViewTest, ABitmapOfAnOlderAreaSizeIsDrawnAgain) {
   view.redraw_map();
   ASSERT_NE(view.map_bitmap(), nullptr);
   EXPECT_EQ(plat::bitmap_size(view.map_bitmap()).cx, 640);
-  plat::move_window(g_main_window, 0, 0, 500, 400);
+  testsupport::move_client_area(g_main_window, 0, 0, 500, 400);
   plat::pump_pending();
   view.calls.clear();
   view.redraw_square(MapLoc(1, 1));  // a partial redraw finds the old bitmap

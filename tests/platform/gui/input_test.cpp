@@ -210,10 +210,11 @@ TEST(Windows, CursorsPlacementTextAndUserData) {
   EXPECT_FALSE(is_maximized(w));
   move_window(w, 20, 30, 300, 200);
   pump_pending();
-  EXPECT_EQ(client_rect(w).width(), 300);
+  // The frame takes the size given; WM_SIZE tells the client area's.
+  EXPECT_EQ(window_rect(w).width(), 300);
   const guitest::Recorded* size = last(WM_SIZE);
   ASSERT_NE(size, nullptr);
-  EXPECT_EQ(low_word(static_cast<std::uintptr_t>(size->lparam)), 300u);
+  EXPECT_EQ(low_word(static_cast<std::uintptr_t>(size->lparam)), static_cast<unsigned>(client_rect(w).width()));
   show_window(w, SW_HIDE);
   EXPECT_FALSE(is_visible(w));
   enable_window(w, false);
