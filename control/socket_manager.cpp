@@ -527,7 +527,8 @@ bool SocketManager::flush_unsent(SocketEntry& e) {
 
 bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
   if (e.m_socket != m_gathering) return write_bytes(e, fragment.bytes().data(), fragment.size());
-  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(fragment.size()), fragment.sequence());
+  if (m_log)
+    log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(fragment.size()), fragment.sequence());
   m_gathered.push_back(GatheredPiece{&fragment, 0, fragment.size()});
   return true;
 }
@@ -608,7 +609,7 @@ bool SocketManager::flush_gathered(SocketEntry& e) {
 }
 
 bool SocketManager::write_bytes(SocketEntry& e, const uint8_t* bytes, std::size_t size) {
-  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(size), get_be32(bytes + 8));
+  if (m_log) log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(size), get_be32(bytes + 8));
   std::size_t done = 0;
   bool ok = true;
   // Bytes queued earlier go first, or the stream would be out of order. While

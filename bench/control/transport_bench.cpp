@@ -148,7 +148,8 @@ class WireFloor {
     for (uint32_t i = 0; i < pieces; ++i) {
       const std::size_t offset = std::size_t{i} * FRAGMENT_MAX_DATA;
       h.m_sequence = h.m_first + i;
-      const auto f = Fragment::build(h, bytes.data() + offset, std::min<std::size_t>(FRAGMENT_MAX_DATA, bytes.size() - offset));
+      const std::size_t length = std::min<std::size_t>(FRAGMENT_MAX_DATA, bytes.size() - offset);
+      const auto f = Fragment::build(h, bytes.data() + offset, length);
       m_starts.push_back(m_wire.size());
       m_wire.insert(m_wire.end(), f->bytes().begin(), f->bytes().end());
     }
