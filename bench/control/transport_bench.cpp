@@ -332,6 +332,6 @@ void BM_TransportVersusTcp(benchmark::State& state) {
   state.counters["of_tcp"] = tcp_s / transport_s;
   state.SetLabel("1 MiB, goal of_floor >= 0.9");
 }
-BENCHMARK(BM_TransportVersusTcp)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TransportVersusTcp)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
