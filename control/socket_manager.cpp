@@ -176,6 +176,36 @@ CRC_MULTIPLY_TARGET uint16_t crc_by_multiply(const uint8_t* bytes, std::size_t l
   return crc_by_table(crc_by_table(0, rest, 16), bytes, length);
 }
 
+CRC_MULTIPLY_TARGET inline __m128i crc_load_copy(const uint8_t* p, uint8_t* out) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), raw);
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm_shuffle_epi8(raw, reverse);
+}
+
+// As crc_by_multiply, storing each 16 bytes read at out too: checking a
+// fragment and copying it out of the receive buffer read its bytes once.
+CRC_MULTIPLY_TARGET uint16_t crc_copy_by_multiply(const uint8_t* bytes, std::size_t length, uint8_t* out) {
+  const __m128i k512 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(512)), static_cast<int64_t>(crc_x_power(576)));
+  const __m128i k128 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
+  const auto load = [bytes, out](std::size_t at) CRC_MULTIPLY_TARGET { return crc_load_copy(bytes + at, out + at); };
+  __m128i a0 = load(0), a1 = load(16), a2 = load(32), a3 = load(48);
+  std::size_t at = 64;
+  for (; length - at >= 64; at += 64) {
+    a0 = crc_fold(a0, k512, load(at));
+    a1 = crc_fold(a1, k512, load(at + 16));
+    a2 = crc_fold(a2, k512, load(at + 32));
+    a3 = crc_fold(a3, k512, load(at + 48));
+  }
+  __m128i a = crc_fold(crc_fold(crc_fold(a0, k128, a1), k128, a2), k128, a3);
+  for (; length - at >= 16; at += 16) a = crc_fold(a, k128, load(at));
+  std::memcpy(out + at, bytes + at, length - at);
+  uint8_t rest[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), a);
+  std::reverse(rest, rest + 16);
+  return crc_by_table(crc_by_table(0, rest, 16), bytes + at, length - at);
+}
+
 const bool kHaveMultiply = [] {
   __builtin_cpu_init();  // this may run before the library's own start-up
   return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
@@ -190,6 +220,19 @@ uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
 #endif
   return crc_by_table(0, bytes, length);
 }
+
+namespace {
+
+// The CRC of length bytes, which are copied to out on the way.
+uint16_t crc_while_copying(const uint8_t* bytes, std::size_t length, uint8_t* out) {
+#if defined(__x86_64__)
+  if (length >= 64 && kHaveMultiply) return crc_copy_by_multiply(bytes, length, out);
+#endif
+  if (length) std::memcpy(out, bytes, length);
+  return crc_by_table(0, out, length);
+}
+
+}  // namespace
 
 void encode_fragment_header(const FragmentHeader& h, uint8_t* out) {
   std::memset(out, 0, FRAGMENT_HEADER_SIZE);
@@ -218,14 +261,36 @@ FragmentHeader decode_fragment_header(const uint8_t* p) {
   return h;
 }
 
-FragmentCheck check_fragment(const uint8_t* bytes, std::size_t available, FragmentHeader& header, std::size_t& size) {
+namespace {
+
+// The checks of check_fragment that come before its CRC; h gets the header
+// once it is there, whole the fragment's size once its length is bounded.
+FragmentCheck check_frame(const uint8_t* bytes, std::size_t available, FragmentHeader& h, std::size_t& whole) {
   if (available < 4) return FragmentCheck::incomplete;
   if (std::memcmp(bytes, kMarker, 4) != 0) return FragmentCheck::bad_marker;
   if (available < FRAGMENT_HEADER_SIZE) return FragmentCheck::incomplete;
-  const FragmentHeader h = decode_fragment_header(bytes);
+  h = decode_fragment_header(bytes);
   if (h.m_length > FRAGMENT_MAX_DATA) return FragmentCheck::too_long;
-  const std::size_t whole = FRAGMENT_HEADER_SIZE + h.m_length;
+  whole = FRAGMENT_HEADER_SIZE + h.m_length;
   if (available < whole) return FragmentCheck::incomplete;
+  return FragmentCheck::ok;
+}
+
+// Numbers that cannot belong to the connection would grow the owner's store
+// without bound, or make a message no one could reassemble.
+bool numbers_fit(const FragmentHeader& h, uint32_t next_expected) {
+  const int64_t ahead = static_cast<int64_t>(h.m_sequence) - static_cast<int64_t>(next_expected);
+  return h.m_first <= h.m_sequence && h.m_sequence <= h.m_last && h.m_last - h.m_first < TRANSPORT_SEQUENCE_WINDOW &&
+         ahead < static_cast<int64_t>(TRANSPORT_SEQUENCE_WINDOW);
+}
+
+}  // namespace
+
+FragmentCheck check_fragment(const uint8_t* bytes, std::size_t available, FragmentHeader& header, std::size_t& size) {
+  FragmentHeader h;
+  std::size_t whole = 0;
+  const FragmentCheck check = check_frame(bytes, available, h, whole);
+  if (check != FragmentCheck::ok) return check;
   if (transport_crc16(bytes + 8, whole - 8) != h.m_crc) return FragmentCheck::bad_crc;
   header = h;
   size = whole;
@@ -246,8 +311,7 @@ UnnumberedFragment copy_fragment_data(const uint8_t* data, std::size_t length, s
   UnnumberedFragment u;
   u.bytes = std::move(room);
   u.bytes.resize(FRAGMENT_HEADER_SIZE + length);
-  if (length) std::memcpy(u.bytes.data() + FRAGMENT_HEADER_SIZE, data, length);
-  u.data_crc = transport_crc16(u.bytes.data() + FRAGMENT_HEADER_SIZE, length);
+  u.data_crc = crc_while_copying(data, length, u.bytes.data() + FRAGMENT_HEADER_SIZE);
   return u;
 }
 
@@ -294,6 +358,9 @@ constexpr std::size_t kUnkeptBody = 8;
 // than the flow limit lets out at once. The rest are built this many at a time.
 constexpr std::size_t kFirstPieces = TRANSPORT_FLOW_LIMIT / (FRAGMENT_HEADER_SIZE + FRAGMENT_MAX_DATA) + 1;
 constexpr std::size_t kLaterPieces = 16;
+// A message longer than that sends its first few before the rest of the first
+// window is built: the peer starts on them meanwhile.
+constexpr std::size_t kStartPieces = 4;
 }  // namespace
 
 std::vector<uint8_t> SocketManager::spare_room() {
@@ -460,7 +527,8 @@ bool SocketManager::flush_unsent(SocketEntry& e) {
 
 bool SocketManager::write_fragment(SocketEntry& e, const Fragment& fragment) {
   if (e.m_socket != m_gathering) return write_bytes(e, fragment.bytes().data(), fragment.size());
-  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(fragment.size()), fragment.sequence());
+  if (m_log)
+    log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(fragment.size()), fragment.sequence());
   m_gathered.push_back(GatheredPiece{&fragment, 0, fragment.size()});
   return true;
 }
@@ -541,7 +609,7 @@ bool SocketManager::flush_gathered(SocketEntry& e) {
 }
 
 bool SocketManager::write_bytes(SocketEntry& e, const uint8_t* bytes, std::size_t size) {
-  log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(size), get_be32(bytes + 8));
+  if (m_log) log("Send Request: soc = %d, len: %d [%u]\n", e.m_socket, static_cast<int>(size), get_be32(bytes + 8));
   std::size_t done = 0;
   bool ok = true;
   // Bytes queued earlier go first, or the stream would be out of order. While
@@ -630,7 +698,7 @@ bool SocketManager::send_unkept(Socket socket, char type, const uint8_t* body, s
   const uint16_t crc = transport_crc16(bytes + 8, FRAGMENT_HEADER_SIZE - 8 + length);
   bytes[4] = static_cast<uint8_t>(crc >> 8);
   bytes[5] = static_cast<uint8_t>(crc);
-  log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
+  if (m_log) log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
   if (write_bytes(*e, bytes, FRAGMENT_HEADER_SIZE + length)) return true;
   fail_socket(socket);
   return false;
@@ -669,7 +737,7 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
       prepared.push_back(copy_fragment_data(bytes + offset, piece, std::move(room)));
     }
   };
-  prepare(kFirstPieces);
+  prepare(pieces > kFirstPieces ? kStartPieces : kFirstPieces);
 
   NamedMutexLock lock(m_mutex);
   SocketEntry* e = find(socket);
@@ -706,7 +774,7 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
       if (behind) {
         e->m_behind.push_back(std::move(fragment));
       } else if (bypass || (e->m_outstanding <= TRANSPORT_FLOW_LIMIT && e->m_held.empty())) {
-        log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
+        if (m_log) log("%u : Socket  %d send_pkt %c\n", tick_count(), socket, type);
         ok = write_fragment(*e, *fragment);
         enter_sent(*e, std::move(fragment));
         if (!ok) break;
@@ -727,9 +795,11 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
 
   // The rest is built and numbered outside the lock and left where the receive
   // thread takes it as acknowledgements open the window. This thread takes the
-  // lock between pieces only when it is free: waiting for it while the receive
-  // thread acts on acknowledgements would cost a wake-up each time, and leave
-  // the window waiting for this thread. Only the last pieces wait for the lock.
+  // lock between pieces only when the window had room for more than was built,
+  // and only when the lock is free: waiting for it while the receive thread
+  // acts on acknowledgements would cost a wake-up each time, and holding it
+  // when the receive thread wants it would leave the window waiting for this
+  // thread. Only the last pieces wait for the lock.
   const auto built = std::make_shared<BuiltFragments>();
   e->m_building = true;
   e->m_built = built;
@@ -737,15 +807,17 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
   for (;;) {
     prepare(kLaterPieces);
     number_prepared();
+    bool wanted = false;
     {
       std::lock_guard guard(built->lock);
       for (auto& fragment : numbered) built->fragments.push_back(std::move(fragment));
+      wanted = built->window_open;
     }
     numbered.clear();
     const bool last = offset >= length;
     if (last)
       m_mutex.wait(INFINITE);
-    else if (m_mutex.wait(0) != WAIT_OBJECT_0)
+    else if (!wanted || m_mutex.wait(0) != WAIT_OBJECT_0)
       continue;
     // Closed or dropped meanwhile: nothing more goes out.
     if (find(socket) != e || e->m_built != built) return true;
@@ -833,9 +905,10 @@ void SocketManager::handle_resend_request(Socket socket, const Fragment& message
 }
 
 void SocketManager::handle_ack(Socket socket, const Fragment& message) {
-  log("%u : Socket  %d seq respose\n", tick_count(), socket);
+  // The ticks of lines written for every ack are read only when there is a log.
+  if (m_log) log("%u : Socket  %d seq respose\n", tick_count(), socket);
   NamedMutexLock lock(m_mutex);
-  log("%u : Socket  %d seq respose\n", tick_count(), socket);
+  if (m_log) log("%u : Socket  %d seq respose\n", tick_count(), socket);
   // Matched on the connection it came in on: the socket number inside is the
   // peer's word and could name another player's connection.
   SocketEntry* e = find(socket);
@@ -844,7 +917,7 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
   // The receive thread acted on it when it arrived; once more changes nothing
   // unless the fragment came some other way.
   if (!act_on_ack(*e, get_be32(message.data()))) return fail_socket(socket);
-  log("%u : Socket  %d seq response Done\n", tick_count(), socket);
+  if (m_log) log("%u : Socket  %d seq response Done\n", tick_count(), socket);
 }
 
 bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
@@ -882,8 +955,12 @@ bool SocketManager::release_held(SocketEntry& e) {
     std::unique_ptr<Fragment> fragment = std::move(e.m_held.front());
     e.m_held.pop_front();
     ok = write_fragment(e, *fragment);
-    log("%u : Socket  %d proc resp %c\n", tick_count(), e.m_socket, fragment->type());
+    if (m_log) log("%u : Socket  %d proc resp %c\n", tick_count(), e.m_socket, fragment->type());
     enter_sent(e, std::move(fragment));
+  }
+  if (e.m_built) {
+    std::lock_guard guard(e.m_built->lock);
+    e.m_built->window_open = e.m_held.empty() && e.m_outstanding < TRANSPORT_FLOW_LIMIT;
   }
   if (gather) ok = finish_gathering(&e, ok);
   return ok;
@@ -1001,6 +1078,22 @@ void SocketManager::parse_fragments(Socket socket, uint32_t tick) {
   if (!finish_gathering(find(socket), true)) fail_socket(socket);
 }
 
+std::size_t SocketManager::act_on_acks(SocketEntry& e, std::size_t position) {
+  FragmentHeader h;
+  std::size_t size = 0;
+  const uint8_t* p = e.m_unread.data() + position;
+  check_frame(p, e.m_unread_end - position, h, size);
+  // Behind the ack at position, which is checked, only whole acks that pass every check count.
+  for (;;) {
+    if (!act_on_ack(e, get_be32(p + FRAGMENT_HEADER_SIZE))) return 0;
+    position += size;
+    p = e.m_unread.data() + position;
+    if (check_fragment(p, e.m_unread_end - position, h, size) != FragmentCheck::ok || h.m_type != NET_ACK ||
+        h.m_length < 8 || !numbers_fit(h, e.m_next_expected))
+      return position;
+  }
+}
+
 void SocketManager::take_fragments(Socket socket, uint32_t tick) {
   // Every few acknowledgements leave at once: the peer releases more fragments
   // while the rest of this pass's are still checked. Half a flow window's
@@ -1008,6 +1101,7 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
   // the fragments it releases take to check.
   constexpr int kAcksPerWrite = 12;
   int acks = 0;
+  std::size_t acted_until = 0;  // the peer's acks up to here are acted on
   for (;;) {
     SocketEntry* e = find(socket);
     if (!e) return;
@@ -1016,7 +1110,15 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
     const uint8_t* p = e->m_unread.data() + position;
     FragmentHeader h;
     std::size_t size = 0;
-    const FragmentCheck check = check_fragment(p, total - position, h, size);
+    FragmentCheck check = check_frame(p, total - position, h, size);
+    // The fragment is copied out of the receive buffer as its CRC is checked.
+    std::vector<uint8_t> room;
+    if (check == FragmentCheck::ok) {
+      if (size > kSmallFragment) room = spare_room();
+      room.resize(size);
+      std::memcpy(room.data(), p, 8);
+      if (crc_while_copying(p + 8, size - 8, room.data() + 8) != h.m_crc) check = FragmentCheck::bad_crc;
+    }
     if (check == FragmentCheck::incomplete) {
       if (position < total) {
         log("%u : Mismatched length len: %d  used: %d\n", tick, static_cast<int>(total), static_cast<int>(position));
@@ -1045,11 +1147,8 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
       drop_connection(socket, "bad fragment CRC");
       return;
     }
-    // Numbers that cannot belong to this connection would grow the owner's store
-    // without bound, or make a message no one could reassemble.
     const int64_t ahead = static_cast<int64_t>(h.m_sequence) - static_cast<int64_t>(e->m_next_expected);
-    if (h.m_first > h.m_sequence || h.m_sequence > h.m_last || h.m_last - h.m_first >= TRANSPORT_SEQUENCE_WINDOW ||
-        ahead >= static_cast<int64_t>(TRANSPORT_SEQUENCE_WINDOW)) {
+    if (!numbers_fit(h, e->m_next_expected)) {
       log("%u : (%s) Socket  %d Bad Sequence %u [%u .. %u]\n", tick, "X", socket, h.m_sequence, h.m_first, h.m_last);
       report_fault(socket, "fragment numbers out of range");
       drop_connection(socket, "fragment numbers out of range");
@@ -1057,15 +1156,16 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
     }
     // An acknowledgement frees the sender's window at once: waiting until the
     // owner takes it out in order would leave it behind any message of the
-    // peer's still arriving, while that peer waits on this end's window.
-    if (h.m_type == NET_ACK && h.m_length >= 8) {
-      if (!act_on_ack(*e, get_be32(p + FRAGMENT_HEADER_SIZE))) {
+    // peer's still arriving, while that peer waits on this end's window. The
+    // acks right behind it are acted on with it, and what they release leaves
+    // before any of them goes to the owner.
+    if (h.m_type == NET_ACK && h.m_length >= 8 && position >= acted_until) {
+      acted_until = act_on_acks(*e, position);
+      if (acted_until == 0 || !flush_gathered(*e)) {
         fail_socket(socket);
         return;
       }
     }
-    std::vector<uint8_t> room = size > kSmallFragment ? spare_room() : std::vector<uint8_t>{};
-    room.assign(p, p + size);
     auto fragment = std::make_unique<Fragment>(std::move(room));
     e->m_unread_used += size;
     if (!is_unkept_type(h.m_type)) {

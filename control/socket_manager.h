@@ -156,6 +156,9 @@ void store_fragment(FragmentStore& store, std::unique_ptr<Fragment> fragment);
 struct BuiltFragments {
   std::mutex lock;  // taken alone, or inside the manager's lock
   std::deque<std::unique_ptr<Fragment>> fragments;
+  // The window had room for more than there was to send: the sender sends
+  // what it builds next itself instead of leaving it for an acknowledgement.
+  bool window_open = true;
 };
 
 // One connection's transport state, created and owned by whoever opens the
@@ -269,6 +272,9 @@ class SocketManager {
   // Frees the acknowledged fragment and sends what the flow limit now lets out;
   // false when a write failed.
   bool act_on_ack(SocketEntry& entry, uint32_t sequence);
+  // Acts on the checked ack at position in the unread bytes and on the whole,
+  // sound acks right behind it; where they end, or 0 when a write failed.
+  std::size_t act_on_acks(SocketEntry& entry, std::size_t position);
   // Writes the held fragments the flow limit lets out; false when a write failed.
   bool release_held(SocketEntry& entry);
   // Moves the fragments built so far behind the held ones.

@@ -2,6 +2,7 @@
 // fragment passes before anything in it is trusted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -52,6 +53,29 @@ TEST(TransportCrc, AgreesWithTheBitwiseRuleOnEveryLengthAndAlignment) {
     for (std::size_t offset = 0; offset < 16; ++offset) {
       const std::vector<uint8_t> bytes(buffer.begin() + offset, buffer.begin() + offset + length);
       ASSERT_EQ(transport_crc16(buffer.data() + offset, length), crc_bit_by_bit(bytes)) << length << " at " << offset;
+    }
+}
+
+TEST(FragmentCodec, BuiltFragmentsCarryTheirDataAndTheRulesCrcForEveryLengthAndAlignment) {
+  // The data is copied into the fragment as its CRC is computed.
+  std::mt19937 rng(13);
+  std::vector<uint8_t> source(FRAGMENT_MAX_DATA + 16);
+  for (uint8_t& b : source) b = static_cast<uint8_t>(rng());
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 140; ++n) lengths.push_back(n);
+  for (std::size_t n : {1000u, 4079u, 4080u, 4081u, 4095u, 4096u}) lengths.push_back(n);
+  FragmentHeader h;
+  h.m_sequence = h.m_first = h.m_last = 9;
+  h.m_type = 'M';
+  for (std::size_t length : lengths)
+    for (std::size_t offset : {0u, 1u, 7u, 15u}) {
+      const auto f = Fragment::build(h, source.data() + offset, length);
+      const std::vector<uint8_t>& bytes = f->bytes();
+      ASSERT_EQ(bytes.size(), FRAGMENT_HEADER_SIZE + length);
+      ASSERT_TRUE(std::equal(bytes.begin() + FRAGMENT_HEADER_SIZE, bytes.end(), source.begin() + offset))
+          << length << " at " << offset;
+      ASSERT_EQ(f->header().m_crc, crc_bit_by_bit(std::vector<uint8_t>(bytes.begin() + 8, bytes.end())))
+          << length << " at " << offset;
     }
 }
 

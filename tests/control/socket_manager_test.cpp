@@ -286,6 +286,43 @@ TEST_F(Transport, FragmentSplitOverTwoReadsIsDeliveredWhole) {
   ::unsetenv("QUORVALE_NTW_DBG_DIR");
 }
 
+// The receiver checks each fragment's CRC as it copies it out of its receive
+// buffer, in 64- and 16-byte blocks and a tail; every length must come out
+// intact, and a change in any part must still be caught.
+TEST_F(Transport, FragmentsOfEveryLengthArriveIntactAndAChangeAnywhereInTheirDataCloses) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 90; ++n) lengths.push_back(n);
+  for (std::size_t n : {1000u, 4079u, 4080u, 4081u, 4095u, 4096u}) lengths.push_back(n);
+  RawLink link;
+  std::vector<uint8_t> stream;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const auto bytes = fragment_bytes(static_cast<uint32_t>(i + 1), '1', pattern(lengths[i]));
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+  }
+  ASSERT_TRUE(link.peer->write(stream));
+  ASSERT_TRUE(wait_until([&] { return link.owner.count_taken(link.s, '1') == lengths.size(); }));
+  link.owner.with_lock([&] {
+    const auto& taken = link.owner.connections.at(link.s)->taken;
+    for (std::size_t i = 0; i < lengths.size(); ++i) EXPECT_EQ(taken[i].data, pattern(lengths[i])) << lengths[i];
+  });
+  EXPECT_EQ(link.owner.failures(link.s), 0u);
+
+  struct Change {
+    std::size_t length, at;  // a data byte changed after the CRC was made
+  };
+  for (const Change c : {Change{4096, 0}, Change{4096, 4095}, Change{4081, 4064}, Change{4081, 4080}, Change{70, 63},
+                         Change{70, 69}, Change{10, 9}}) {
+    SCOPED_TRACE(testing::Message() << c.length << " at " << c.at);
+    RawLink changed;
+    auto bytes = fragment_bytes(1, '1', pattern(c.length));
+    bytes[FRAGMENT_HEADER_SIZE + c.at] ^= 0x10;
+    ASSERT_TRUE(changed.peer->write(bytes));
+    EXPECT_TRUE(changed.peer->sees_end());
+    ASSERT_TRUE(wait_until([&] { return changed.owner.failures(changed.s) == 1; }));
+    EXPECT_EQ(changed.owner.count_taken(changed.s, '1'), 0u);
+  }
+}
+
 TEST_F(Transport, AcksEchoTheSenderSocketFieldAndKeepAlivesFollowSilence) {
   RawLink link;
   const auto sent_at = std::chrono::steady_clock::now();
