@@ -185,13 +185,6 @@ class FrameWidget : public QWidget {
     e->ignore();
     if (window_alive(m_hwnd)) call_proc(m_hwnd, WM_CLOSE, 0, 0);
   }
-  // A top-level window moved as a whole: its client area's new screen position.
-  void moveEvent(QMoveEvent* e) override {
-    QWidget::moveEvent(e);
-    if (!window_alive(m_hwnd) || !m_hwnd->widget) return;
-    const QPoint p = m_hwnd->widget->mapToGlobal(QPoint(0, 0));
-    call_proc(m_hwnd, WM_MOVE, 0, make_lparam(p.x(), p.y()));
-  }
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && window_alive(m_hwnd) && m_hwnd->widget) {
@@ -205,9 +198,13 @@ class FrameWidget : public QWidget {
     QWidget::showEvent(e);
     settle_frame(m_hwnd);
   }
+  // A top-level window moved as a whole: its client area's new screen position.
   void moveEvent(QMoveEvent* e) override {
     QWidget::moveEvent(e);
     settle_frame(m_hwnd);
+    if (!window_alive(m_hwnd) || !m_hwnd->widget) return;
+    const QPoint p = m_hwnd->widget->mapToGlobal(QPoint(0, 0));
+    call_proc(m_hwnd, WM_MOVE, 0, make_lparam(p.x(), p.y()));
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
