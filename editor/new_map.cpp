@@ -382,6 +382,11 @@ std::string world_builder_name(const std::string& file) {
   return "";
 }
 
+std::string builder_library(const std::string& field) {
+  if (field.empty() || !world_builder_name(field).empty()) return field;
+  return field + ".dll";
+}
+
 void press_run_button(Hwnd d, const std::function<bool()>& run) {
   enable_window(dialog_item(d, IDOK), false);
   enable_window(dialog_item(d, IDCANCEL), false);
@@ -628,8 +633,9 @@ bool MapEditor::make_new_map(Hwnd d) {
   };
   for (const std::string& e : new_map_errors(v)) refuse(e);
   BuilderChoice builders;
-  if (checked(d, IDC_NM_TERRAIN_USE)) builders.terrain = dialog_item_text(d, IDC_NM_TERRAIN_NAME);
-  if (v.cities != 0 && checked(d, IDC_NM_UNIT_USE)) builders.units = dialog_item_text(d, IDC_NM_UNIT_NAME);
+  if (checked(d, IDC_NM_TERRAIN_USE)) builders.terrain = builder_library(dialog_item_text(d, IDC_NM_TERRAIN_NAME));
+  if (v.cities != 0 && checked(d, IDC_NM_UNIT_USE))
+    builders.units = builder_library(dialog_item_text(d, IDC_NM_UNIT_NAME));
   if (!failed) {
     if (!load_world_builder(builders.terrain.empty() ? nullptr : builders.terrain.c_str()))
       refuse("Cannot Initialize Map World-Building DLL");

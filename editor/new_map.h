@@ -86,6 +86,9 @@ void register_new_map_template();
 // keeps it (without ".so" or ".dll"), or empty.
 std::string chosen_builder(plat::Hwnd d);
 std::string world_builder_name(const std::string& file);
+// The library a builder field names: a name kept without its ending loads as
+// data names plug-ins ("Terravane" loads "Terravane.dll"); empty stays empty.
+std::string builder_library(const std::string& field);
 // "Make It" and "Add Units": both buttons off while the run lasts; the dialog
 // ends with 0 when it succeeded, else the buttons come back.
 void press_run_button(plat::Hwnd d, const std::function<bool()>& run);

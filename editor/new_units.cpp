@@ -157,7 +157,7 @@ bool MapEditor::add_new_units(Hwnd d) {
   };
   for (const std::string& e : new_units_errors(v)) refuse(e);
   std::string plugin;
-  if (v.cities != 0 && checked(d, IDC_NM_UNIT_USE)) plugin = dialog_item_text(d, IDC_NM_UNIT_NAME);
+  if (v.cities != 0 && checked(d, IDC_NM_UNIT_USE)) plugin = builder_library(dialog_item_text(d, IDC_NM_UNIT_NAME));
   if (!failed) {
     if (!load_world_builder(plugin.empty() ? nullptr : plugin.c_str())) refuse("Cannot Initialize Scn World-Building DLL");
     unload_world_builder();

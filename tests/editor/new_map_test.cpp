@@ -17,6 +17,7 @@
 #include "editor/players_page.h"
 #include "editor/scenario_dialogs.h"
 #include "editor/start_panel.h"
+#include "platform/core/library.h"
 #include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "platform/gui/common_dialogs.h"
@@ -523,6 +524,36 @@ TEST_F(NewUser, FindOffersThePlugInFilesAndKeepsThePlugInsName) {
   EXPECT_EQ(seen[0].title, "Select The World Build To Load");
   EXPECT_EQ(terrain_name, "Terravane");
   EXPECT_EQ(unit_name, "Terravane");
+}
+
+// The plug-in Find chose is the one that makes the map, not only a name in
+// the box: the name kept without its ending still loads.
+TEST_F(NewUser, APlugInChosenByFindMakesTheMap) {
+  plat::set_plugin_directory(QUORVALE_STAGE_DIR);
+  auto old = plat::set_file_dialog_hook([&](const plat::FileDialogRequest&) -> std::optional<std::string> {
+    return std::string(QUORVALE_STAGE_DIR) + "/Terravane.so";
+  });
+  Driver driver;
+  driver.then([&] {
+    plat::Hwnd d = open_dialog(IDD_NEW_MAP);
+    if (!d) return false;
+    type_into(d, IDC_NM_WIDTH, "40");
+    type_into(d, IDC_NM_HEIGHT, "30");
+    click_control(d, IDC_NM_TERRAIN_FIND);
+    click_control(d, IDC_NM_UNIT_FIND);
+    EXPECT_EQ(plat::dialog_item_text(d, IDC_NM_TERRAIN_NAME), "Terravane");
+    if (plat::dialog_button_checked(d, IDC_NM_TERRAIN_USE) != plat::BST_CHECKED) click_control(d, IDC_NM_TERRAIN_USE);
+    if (plat::dialog_button_checked(d, IDC_NM_UNIT_USE) != plat::BST_CHECKED) click_control(d, IDC_NM_UNIT_USE);
+    click_control(d, plat::IDOK, false);
+    return true;
+  });
+  click_control(editor->start_panel(), IDC_SP_NEW_DEFAULT);
+  ASSERT_TRUE(pump_until([&] { return driver.done() && editor->document().has_document(); }, 20000));
+  plat::set_file_dialog_hook(old);
+  plat::set_plugin_directory("");
+  for (const std::string& box : editor->boxes) EXPECT_EQ(box.find("World-Building DLL"), std::string::npos) << box;
+  EXPECT_EQ(editor->document().m_map_width, 40);
+  EXPECT_FALSE(editor->document().m_units.empty());  // the plug-in placed cities
 }
 
 TEST_F(NewUser, TheZoomEditsChangeTheViewAtOnceAndSaveStoresThem) {
