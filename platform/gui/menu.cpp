@@ -239,10 +239,13 @@ void attach_menu_bar(Hwnd w, Hmenu m) {
   if (m) {
     m->window = w;
     rebuild_bar(w);
+    // Taken before the bar shows: on a shown dialog its layout gives the bar
+    // room from the client at once.
+    const int client_height = w->widget->height();
     w->menu_bar->show();
     if (w->is_dialog && !grown) {
       const int bar = w->menu_bar->sizeHint().height();
-      w->frame->resize(w->frame->width(), w->widget->height() + bar);
+      w->frame->resize(w->frame->width(), client_height + bar);
       w->menu_bar->setProperty("quorvale_grown", bar);
     }
   } else {

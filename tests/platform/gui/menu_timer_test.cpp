@@ -172,15 +172,19 @@ TEST(Menu, ADialogsMenuBarLeavesTheClientAreaItsTemplateSize) {
   const Rect want = dialog_units_to_pixels(kTemplate, Rect{0, 0, kTemplate.cx, kTemplate.cy});
   Hmenu bar = create_menu();
   append_menu(bar, MF_STRING, 5, "File");
-  const int frame_before = window_rect(d).height();
   set_menu(d, bar);
   show_window(d, SW_SHOW);
   pump_pending();
   EXPECT_EQ(client_rect(d).height(), want.height());
-  EXPECT_GT(window_rect(d).height(), frame_before);
+  // Frames are compared once shown: only then are the borders known.
+  const int with_bar = window_rect(d).height();
   set_menu(d, nullptr);
   pump_pending();
-  EXPECT_EQ(window_rect(d).height(), frame_before);
+  EXPECT_LT(window_rect(d).height(), with_bar);
+  EXPECT_EQ(client_rect(d).height(), want.height());
+  set_menu(d, bar);
+  pump_pending();
+  EXPECT_EQ(window_rect(d).height(), with_bar);
   EXPECT_EQ(client_rect(d).height(), want.height());
   destroy_menu(bar);
   destroy_window(d);
