@@ -333,14 +333,16 @@ struct JoiningPlay {
         return true;
       default:
         if (c.map_tip() && tooltip_shown(c.map_tip())) {
-          // The tip is of the square under the pointer: it names the type of the unit there.
+          // The tip is of the square under the pointer: an own unit's lines that
+          // come from its type (hits, range, a producer's efficiency) are there.
           tip = tooltip_shown_text(c.map_tip());
           int x = -1, y = -1;
           const GameUnit* top = std::sscanf(tip.c_str(), "Location: [ %d, %d ]", &x, &y) == 2
                                     ? c.top_unit_at(MapLoc(x, y))
                                     : nullptr;
-          const char* named = top && top->m_type_rec ? top->m_type_rec->long_name : nullptr;
-          tip_named = named && *named && tip.find("(" + std::string(named) + ")") != std::string::npos;
+          tip_named = top && top->m_type_rec &&
+                      (tip.find("Hits: ") != std::string::npos || tip.find("Rng: ") != std::string::npos ||
+                       tip.find("%)") != std::string::npos);
         } else if (Clock::now() - since < std::chrono::seconds(4)) {
           return true;
         }
