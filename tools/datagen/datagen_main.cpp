@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   datagen::build_default_ai(registry);
   ok = write_ai_registry((data / "DB" / "AI" / "AI.ini").c_str(), registry) == 0 && ok;
 
-  ok = datagen::write_default_config((data / "configs" / "AllDefault.qcf").string()) && ok;
+  ok = datagen::write_default_configs((data / "configs").string()) && ok;
   if (!ok) std::fprintf(stderr, "quorvale_datagen: a file could not be written\n");
   return ok ? 0 : 1;
 }
