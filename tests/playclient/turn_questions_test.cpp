@@ -1,0 +1,191 @@
+// What the player is told in a running game against the computer: a producer
+// whose run ends is asked what to make next, a turn with nothing to report
+// opens without the start-of-turn question, and a move refused for want of
+// movement points says so on the status line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "Source/commands.h"
+#include "Source/game_unit.h"
+#include "Source/map_loc.h"
+#include "Source/unit_order.h"
+#include "playclient/game_play_client.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/message_loop.h"
+#include "platform/gui/messages.h"
+#include "settings/terrain_db.h"
+#include "settings/unit_type.h"
+#include "shell/map_view.h"
+#include "shell/program.h"
+#include "tests/playclient/play_game_fixture.h"
+
+namespace {
+
+using namespace pgtest;
+
+int32_t current_kind(const GameUnit& unit) {
+  if (unit.m_cur_order < 0 || static_cast<std::size_t>(unit.m_cur_order) >= unit.m_orders.size()) return -1;
+  return unit.m_orders[static_cast<std::size_t>(unit.m_cur_order)]->m_kind;
+}
+
+class TurnQuestions : public PlayGameTest {
+ protected:
+  // End Turn from the menu, and the next turn of the local seat reached.
+  void next_turn() {
+    GamePlayClient* c = client();
+    const int32_t turn = c->m_turn;
+    plat::trigger_menu_item(c->menu(), 2237);
+    ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
+  }
+
+  // The orders the production question gives a producer for a run of `count`.
+  void order_run(GameUnit& producer, BasicId type, int32_t count) {
+    OrderList orders;
+    orders.push_back(std::make_unique<ProductionOrder>(ORDER_PRODUCING, type, -1, -1, count, count));
+    orders.push_back(std::make_unique<ValueOrder>(ORDER_ALERT, -1));
+    OrdersCommand command(client()->player(), producer.m_unit_id, orders, 0, false);
+    ASSERT_EQ(client()->send_command(command, false), 0);
+  }
+};
+
+// A run of one unit: once it is made the capital is asked again, and goes on
+// producing what it is told, instead of waiting as a unit for orders.
+TEST_F(TurnQuestions, AProducerWhoseRunEndsIsAskedWhatToMakeNext) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
+  const int32_t id = capital->m_unit_id;
+  BasicId type;
+  ASSERT_TRUE(first_walker_product(*c, *capital, type));
+  ASSERT_NO_FATAL_FAILURE(order_run(*capital, type, 1));
+  window->asked_producers.clear();
+  const std::size_t made_before = c->find_unit(id)->m_cargo.size();
+  bool made = false;
+  for (int t = 0; t < 12 && !made; ++t) {
+    ASSERT_NO_FATAL_FAILURE(next_turn());
+    capital = c->find_unit(id);
+    ASSERT_NE(capital, nullptr);
+    made = capital->m_cargo.size() > made_before;
+  }
+  ASSERT_TRUE(made) << "the run of one never finished";
+  // The units offered first are put on sentry, as a player answers them;
+  // then standing orders reach the capital in the turn its run ended.
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_TRUE(wait_for_my_turn(c->m_turn, 5000));
+    GameUnit* u = c->current_unit();
+    const bool asked = std::count(window->asked_producers.begin(), window->asked_producers.end(), id) != 0;
+    if (!u || u->m_unit_id == id || asked) break;
+    const int32_t offered = u->m_unit_id;
+    plat::post_message(g_main_window, plat::WM_COMMAND, 2028, 0);
+    ASSERT_TRUE(pump_until([&] { return c->current_unit() == nullptr || c->current_unit()->m_unit_id != offered; }, 5000));
+  }
+  ASSERT_TRUE(wait_for_my_turn(c->m_turn, 5000));
+  EXPECT_NE(std::find(window->asked_producers.begin(), window->asked_producers.end(), id),
+            window->asked_producers.end())
+      << "the capital was not asked what to make when its run ended";
+  capital = c->find_unit(id);
+  ASSERT_NE(capital, nullptr);
+  EXPECT_EQ(current_kind(*capital), ORDER_PRODUCING);
+  EXPECT_NE(c->current_unit(), capital) << "the capital waits as a unit for orders";
+  c->set_panels(std::make_unique<InfoPanels>());
+}
+
+// Every unit on sentry and the capital too, as a player leaves them: the next
+// turn has nothing to report, and opens with no "No Reports" question; the
+// end-of-turn question comes instead.
+TEST_F(TurnQuestions, ATurnWithNothingToReportOpensWithoutTheStartQuestion) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
+  OrderList orders;
+  orders.push_back(make_order_of_kind(ORDER_SENTRY));
+  OrdersCommand sentry(c->player(), capital->m_unit_id, orders, 0, false);
+  ASSERT_EQ(c->send_command(sentry, true), 0);
+  for (const auto& [uid, unit] : c->m_units)
+    if (unit && unit->m_owner == c->player() && unit.get() != capital && current_kind(*unit) != ORDER_SENTRY) {
+      OrderList guard;
+      guard.push_back(make_order_of_kind(ORDER_SENTRY));
+      OrdersCommand command(c->player(), uid, guard, 0, false);
+      c->send_command(command, true);
+    }
+  window->start_prompts = 0;
+  window->end_prompts = 0;
+  ASSERT_NO_FATAL_FAILURE(next_turn());
+  ASSERT_TRUE(pump_until([&] { return window->end_prompts > 0; }, 10000))
+      << "the turn neither asked to end nor waited for anything";
+  EXPECT_EQ(window->start_prompts, 0) << "a turn with nothing to report opened with the start-of-turn question";
+  c->set_panels(std::make_unique<InfoPanels>());
+}
+
+// A unit leaves the capital by the arrow keys until a square beside it costs
+// more than the points it has left; the key toward that square is refused
+// with "Cannot Move There", and the unit stays.
+TEST_F(TurnQuestions, AMoveRefusedForWantOfMovementPointsSaysSo) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
+  ASSERT_FALSE(capital->m_cargo.empty());
+  const int32_t id = capital->m_cargo.front();
+  // The arrow-key commands by direction: N, NE, E, SE, S, SW, W, NW.
+  const int kKeys[8] = {2403, 2404, 2407, 2410, 2409, 2408, 2405, 2402};
+  auto cost_of = [&](const GameUnit& u, MapLoc square) {
+    const TerrainCategory* category = c->m_terr_db ? c->m_terr_db->category_of_terrain(c->terrain_at(square)) : nullptr;
+    return category && u.m_type_rec ? u.m_type_rec->move_cost(*category) : INT_MAX;
+  };
+  int refused_direction = -1;
+  MapLoc stood;
+  for (int step = 0; step < 6 && refused_direction < 0; ++step) {
+    GameUnit* u = c->find_unit(id);
+    ASSERT_NE(u, nullptr);
+    if (u->m_moves <= 0) break;
+    int walk = -1;
+    for (int d = 0; d < 8; ++d) {
+      MapLoc next = u->m_loc;
+      if (!c->valid_loc(next, XDir(d), YDir(d)) || c->top_unit_at(next)) continue;
+      const int32_t cost = cost_of(*u, next);
+      if (cost == INT_MAX) continue;
+      if (u->m_host_id == NO_UNIT_ID && cost > u->m_moves) {
+        refused_direction = d;
+        stood = u->m_loc;
+        break;
+      }
+      if (walk < 0 && cost < u->m_moves) walk = d;
+    }
+    if (refused_direction >= 0 || walk < 0) break;
+    c->set_current_unit(u);
+    c->unit_key_command(kKeys[walk]);
+    ASSERT_TRUE(pump_until([&] { return !c->busy(); }, 5000));
+  }
+  ASSERT_GE(refused_direction, 0) << "the unit found no square it could not pay for";
+  GameUnit* u = c->find_unit(id);
+  ASSERT_NE(u, nullptr);
+  c->set_current_unit(u);
+  g_status_history.clear();
+  c->unit_key_command(kKeys[refused_direction]);
+  // A text logged before it may hold the line for its pause; then it comes.
+  pump_until([&] { return std::find(g_status_history.begin(), g_status_history.end(), "Cannot Move There") !=
+                          g_status_history.end(); },
+             10000);
+  u = c->find_unit(id);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->m_loc, stood);
+  ASSERT_FALSE(g_status_history.empty());
+  // It stays on the line: what processing shows of the unit waits behind it.
+  EXPECT_EQ(g_status_history.back(), "Cannot Move There");
+  EXPECT_NE(std::find(g_status_history.begin(), g_status_history.end(), "Cannot Move There"), g_status_history.end())
+      << "the refused move said nothing; the status line said: " << [] {
+           std::string all;
+           for (const std::string& t : g_status_history) all += "[" + t + "] ";
+           return all;
+         }();
+  c->set_panels(std::make_unique<InfoPanels>());
+}
+
+}  // namespace
