@@ -513,9 +513,10 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
     j.picture(g_main_window, "world_settings.png");
     journeys::click_setup_tab("Players");
   });
-  // The default configuration seats a local player and a computer player.
-  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Tam");
-  journeys::edit_seat(j, "computer_player", 1, "Brannock");
+  // The default configuration seats a local player and a computer player;
+  // each starts here with one city, the one that makes the air transport.
+  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Tam", "1");
+  journeys::edit_seat(j, "computer_player", 1, "Brannock", "", "1");
   j.step("begin_play", [] { return GameSetupClient::instance() && !journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
          [] { simulate_click(dialog_item(GameSetupClient::instance()->dialog(), 1212)); });
   // Sentried units are offered too.

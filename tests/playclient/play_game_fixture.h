@@ -84,11 +84,18 @@ class GameWindowPanels : public InfoWindow {
   }
   bool ask_end_turn(GamePlayClient&) override {
     ++end_prompts;
-    return false;
+    return end_turn_answer;
+  }
+  int ask_crash_check(GamePlayClient&, const std::vector<std::string>& names) override {
+    crash_checks.push_back(names);
+    return crash_answer;
   }
   std::vector<int32_t> asked_producers;  // each producer asked what to make, in order
   int start_prompts = 0;
   int end_prompts = 0;
+  bool end_turn_answer = false;  // the end-of-turn prompt: No, so that the turn waits for the test
+  std::vector<std::vector<std::string>> crash_checks;  // the names each crash check listed
+  int crash_answer = 1;                                // Ditch
 };
 
 // Records the queue as each turn begins; answers the end-turn prompt with Yes.

@@ -19,6 +19,7 @@
 #include "platform/gui/messages.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_type.h"
+#include "shell/main_menu.h"
 #include "shell/map_view.h"
 #include "shell/program.h"
 #include "tests/playclient/play_game_fixture.h"
@@ -185,6 +186,81 @@ TEST_F(TurnQuestions, AMoveRefusedForWantOfMovementPointsSaysSo) {
            for (const std::string& t : g_status_history) all += "[" + t + "] ";
            return all;
          }();
+  c->set_panels(std::make_unique<InfoPanels>());
+}
+
+// A fighter flown out of the capital and left in the air, passed over each
+// turn: when its fuel is gone, the turn that ends from its prompt first names
+// it in the crash check; Ditch ends the turn, and its loss is told.
+TEST_F(TurnQuestions, AFlyerOutOfFuelIsNamedBeforeATurnEndedFromItsPromptCrashesIt) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  GamePlayClient* c = client();
+  const int32_t fighter = pctest::put_in_capital(m_controller, c->player(), "FI", "Kestrel");
+  ASSERT_GE(fighter, 0);
+  // The client learns of the fighter from the game saved and loaded again.
+  ASSERT_EQ(c->save_game_to(m_saves.path().c_str(), "kestrel.qsg"), 0);
+  c->set_panels(std::make_unique<InfoPanels>());
+  plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
+  ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
+  plat::pump_pending();
+  ASSERT_EQ(open_saved_game((m_saves.path() + "/kestrel.qsg").c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(attach_window(window, capital));
+  c = client();
+  ASSERT_NE(c->find_unit(fighter), nullptr);
+  const std::string name = "Kestrel";
+
+  bool named = false, gone = false;
+  for (int t = 0; t < 8 && !gone; ++t) {
+    ASSERT_TRUE(wait_for_my_turn(c->m_turn, 10000));
+    const int32_t turn = c->m_turn;
+    GameUnit* f = c->find_unit(fighter);
+    if (!f) {
+      gone = true;
+      break;
+    }
+    // Out of the city by the arrow keys while it has moves.
+    for (int k = 0; k < 3 && f && f->m_host_id != NO_UNIT_ID && f->m_moves > 0; ++k) {
+      c->set_current_unit(f);
+      for (int key : {2403, 2407, 2409, 2405}) {
+        MapLoc next = f->m_loc;
+        if (!c->valid_loc(next, XDir(key == 2403 ? 0 : key == 2407 ? 2 : key == 2409 ? 4 : 6),
+                          YDir(key == 2403 ? 0 : key == 2407 ? 2 : key == 2409 ? 4 : 6)) ||
+            c->top_unit_at(next))
+          continue;
+        c->unit_key_command(key);
+        pump_until([&] { return !c->busy(); }, 5000);
+        f = c->find_unit(fighter);
+        if (!f || f->m_host_id == NO_UNIT_ID) break;
+      }
+    }
+    // Every unit offered is passed over (Ignore Unit), the fighter too, so
+    // that the turn ends from its prompt, answered Yes.
+    window->end_turn_answer = true;
+    const std::size_t checks = window->crash_checks.size();
+    for (int k = 0; k < 12 && c->my_turn() && c->m_turn == turn; ++k) {
+      if (GameUnit* u = c->current_unit()) {
+        c->set_current_unit(u);
+        plat::post_message(g_main_window, plat::WM_COMMAND, 2026, 0);
+      } else {
+        c->request_unit_processing();
+      }
+      pump_until([&] { return !c->my_turn() || c->m_turn != turn || !c->busy(); }, 3000);
+      plat::pump_pending();
+    }
+    window->end_turn_answer = false;
+    for (std::size_t i = checks; i < window->crash_checks.size(); ++i)
+      for (const std::string& line : window->crash_checks[i])
+        if (line.find(name) != std::string::npos) named = true;
+    ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "the turn did not end from its prompt";
+    gone = c->find_unit(fighter) == nullptr;
+  }
+  ASSERT_TRUE(gone) << "the fighter never ran out of fuel";
+  EXPECT_TRUE(named) << "the fighter crashed without the crash check naming it";
+  const bool told = std::any_of(g_status_history.begin(), g_status_history.end(),
+                                [&](const std::string& t) { return t == name + " crashed..."; });
+  EXPECT_TRUE(told) << "the fighter's loss was not told";
   c->set_panels(std::make_unique<InfoPanels>());
 }
 
