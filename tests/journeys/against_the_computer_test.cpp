@@ -510,6 +510,13 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
     simulate_key(land, VK_HOME);
     journeys::settle();
     land_share = dialog_item_text(d, 1418);
+    // Continents to islands at 10, where this world was made before the
+    // shipped set-up turned to few large land masses.
+    Hwnd masses = dialog_item(d, 1143);
+    set_focus(masses);
+    simulate_key(masses, VK_HOME);
+    for (int i = 0; i < 10; ++i) simulate_key(masses, VK_RIGHT);
+    journeys::settle();
     j.picture(g_main_window, "world_settings.png");
     journeys::click_setup_tab("Players");
   });

@@ -283,7 +283,8 @@ TEST(FirstBattle, TheSidesMeetAndFightWithinSixtyTurnsOnMostSeeds) {
     int turns = -1, seen_turn = -1, battle_turn = -1, attacks = 0;
     const std::string text = testsupport::read_file(report);
     std::sscanf(text.c_str(), "%d %d %d %d", &turns, &seen_turn, &battle_turn, &attacks);
-    if (seen_turn >= 1) ++met;
+    // A battle is a meeting too, also one the computer began out of sight.
+    if (seen_turn >= 1 || battle_turn >= 1) ++met;
     if (battle_turn >= 1) ++fought;
     seen += "seed " + std::to_string(kSeeds[i]) + ": turns " + std::to_string(turns) + ", enemy seen in turn " +
             std::to_string(seen_turn) + ", battle in turn " + std::to_string(battle_turn) + "; ";

@@ -43,6 +43,39 @@ class TurnQuestions : public PlayGameTest {
     ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
   }
 
+  // A new game with the program's information window and a fighter, named
+  // Kestrel, in the capital; the client learns of it from the game saved and
+  // loaded again. The fighter's id.
+  int32_t start_with_fighter(GameWindowPanels*& window, GameUnit*& capital) {
+    start_with_window(window, capital);
+    if (::testing::Test::HasFatalFailure()) return -1;
+    GamePlayClient* c = client();
+    const int32_t fighter = pctest::put_in_capital(m_controller, c->player(), "FI", "Kestrel");
+    if (fighter < 0 || c->save_game_to(m_saves.path().c_str(), "kestrel.qsg") != 0) return -1;
+    c->set_panels(std::make_unique<InfoPanels>());
+    plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
+    if (!pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000)) return -1;
+    plat::pump_pending();
+    if (open_saved_game((m_saves.path() + "/kestrel.qsg").c_str()) != 0) return -1;
+    attach_window(window, capital);
+    return client()->find_unit(fighter) ? fighter : -1;
+  }
+
+  // The unit flown out of its host by the arrow keys, one square.
+  void fly_out(int32_t id) {
+    GamePlayClient* c = client();
+    for (int key : {2403, 2407, 2409, 2405}) {
+      GameUnit* f = c->find_unit(id);
+      if (!f || f->m_host_id == NO_UNIT_ID || f->m_moves <= 0) return;
+      const int d = key == 2403 ? 0 : key == 2407 ? 2 : key == 2409 ? 4 : 6;
+      MapLoc next = f->m_loc;
+      if (!c->valid_loc(next, XDir(d), YDir(d)) || c->top_unit_at(next)) continue;
+      c->set_current_unit(f);
+      c->unit_key_command(key);
+      pump_until([&] { return !c->busy(); }, 5000);
+    }
+  }
+
   // The orders the production question gives a producer for a run of `count`.
   void order_run(GameUnit& producer, BasicId type, int32_t count) {
     OrderList orders;
@@ -195,20 +228,9 @@ TEST_F(TurnQuestions, AMoveRefusedForWantOfMovementPointsSaysSo) {
 TEST_F(TurnQuestions, AFlyerOutOfFuelIsNamedBeforeATurnEndedFromItsPromptCrashesIt) {
   GameWindowPanels* window = nullptr;
   GameUnit* capital = nullptr;
-  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
-  GamePlayClient* c = client();
-  const int32_t fighter = pctest::put_in_capital(m_controller, c->player(), "FI", "Kestrel");
+  const int32_t fighter = start_with_fighter(window, capital);
   ASSERT_GE(fighter, 0);
-  // The client learns of the fighter from the game saved and loaded again.
-  ASSERT_EQ(c->save_game_to(m_saves.path().c_str(), "kestrel.qsg"), 0);
-  c->set_panels(std::make_unique<InfoPanels>());
-  plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
-  ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
-  plat::pump_pending();
-  ASSERT_EQ(open_saved_game((m_saves.path() + "/kestrel.qsg").c_str()), 0);
-  ASSERT_NO_FATAL_FAILURE(attach_window(window, capital));
-  c = client();
-  ASSERT_NE(c->find_unit(fighter), nullptr);
+  GamePlayClient* c = client();
   const std::string name = "Kestrel";
 
   bool named = false, gone = false;
@@ -220,21 +242,7 @@ TEST_F(TurnQuestions, AFlyerOutOfFuelIsNamedBeforeATurnEndedFromItsPromptCrashes
       gone = true;
       break;
     }
-    // Out of the city by the arrow keys while it has moves.
-    for (int k = 0; k < 3 && f && f->m_host_id != NO_UNIT_ID && f->m_moves > 0; ++k) {
-      c->set_current_unit(f);
-      for (int key : {2403, 2407, 2409, 2405}) {
-        MapLoc next = f->m_loc;
-        if (!c->valid_loc(next, XDir(key == 2403 ? 0 : key == 2407 ? 2 : key == 2409 ? 4 : 6),
-                          YDir(key == 2403 ? 0 : key == 2407 ? 2 : key == 2409 ? 4 : 6)) ||
-            c->top_unit_at(next))
-          continue;
-        c->unit_key_command(key);
-        pump_until([&] { return !c->busy(); }, 5000);
-        f = c->find_unit(fighter);
-        if (!f || f->m_host_id == NO_UNIT_ID) break;
-      }
-    }
+    fly_out(fighter);
     // Every unit offered is passed over (Ignore Unit), the fighter too, so
     // that the turn ends from its prompt, answered Yes.
     window->end_turn_answer = true;
@@ -261,6 +269,75 @@ TEST_F(TurnQuestions, AFlyerOutOfFuelIsNamedBeforeATurnEndedFromItsPromptCrashes
   const bool told = std::any_of(g_status_history.begin(), g_status_history.end(),
                                 [&](const std::string& t) { return t == name + " crashed..."; });
   EXPECT_TRUE(told) << "the fighter's loss was not told";
+  c->set_panels(std::make_unique<InfoPanels>());
+}
+
+// A fighter in the air on its last fuel is sent far away by a queued order;
+// standing orders stop it at the range stop. Continue With Turn asks
+// "Beware..."; No keeps it where it is: its order is cleared, and later
+// processing does not take it on.
+TEST_F(TurnQuestions, ContinueAfterARangeStopAnsweredNoKeepsTheUnitWhereItIs) {
+  GameWindowPanels* window = nullptr;
+  GameUnit* capital = nullptr;
+  const int32_t fighter = start_with_fighter(window, capital);
+  ASSERT_GE(fighter, 0);
+  GamePlayClient* c = client();
+  for (int t = 0; t < 3 && c->find_unit(fighter)->m_host_id != NO_UNIT_ID; ++t) {
+    fly_out(fighter);
+    if (c->find_unit(fighter)->m_host_id != NO_UNIT_ID) ASSERT_NO_FATAL_FAILURE(next_turn());
+  }
+  ASSERT_EQ(c->find_unit(fighter)->m_host_id, NO_UNIT_ID) << "the fighter did not leave the city";
+  // The next turn: its fuel is one turn less.
+  ASSERT_NO_FATAL_FAILURE(next_turn());
+  GameUnit* f = c->find_unit(fighter);
+  ASSERT_NE(f, nullptr);
+  // The farthest square of the map, beyond the fighter's way home.
+  MapViewInfo info;
+  c->describe_map(info);
+  MapLoc far;
+  int best = -1;
+  for (int x = 0; x < info.width; ++x)
+    for (int y = 0; y < info.height; ++y) {
+      const int d = c->distance(f->m_loc, MapLoc(x, y));
+      if (d > best && !c->top_unit_at(MapLoc(x, y))) {
+        best = d;
+        far = MapLoc(x, y);
+      }
+    }
+  const UnitType* t = f->m_type_rec;
+  ASSERT_TRUE(c->out_of_range_after_move(*f, f->m_fuel * t->speed + f->m_moves, far))
+      << "the far side of the map is within the fighter's reach";
+  OrderList orders;
+  orders.push_back(std::make_unique<PathOrder>(ORDER_MOVE_TO, std::vector<MapLoc>{far}, 0));
+  OrdersCommand go(c->player(), fighter, orders, 0, false);
+  ASSERT_EQ(c->send_command(go, false), 0);
+  std::vector<std::string> asked;
+  plat::MessageBoxHook old = plat::set_message_box_hook(
+      [&asked](void*, const std::string&, const std::string& caption, unsigned) {
+        asked.push_back(caption);
+        return plat::IDNO;
+      });
+  c->set_current_unit(c->find_unit(fighter));
+  c->request_unit_processing();
+  ASSERT_TRUE(pump_until([&] { return !c->busy() && !c->turn_locked(); }, 5000));
+  plat::pump_pending();
+  f = c->find_unit(fighter);
+  ASSERT_NE(f, nullptr) << "the fighter crashed before the range stop";
+  const MapLoc stopped = f->m_loc;
+  // Continue With Turn from the menu.
+  plat::trigger_menu_item(c->menu(), 2027);
+  plat::pump_pending();
+  pump_until([&] { return !c->busy(); }, 5000);
+  // Whatever asks for processing later leaves it there.
+  c->request_unit_processing();
+  pump_until([&] { return !c->busy(); }, 5000);
+  plat::pump_pending();
+  plat::set_message_box_hook(old);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "Beware..."), asked.end()) << "Continue did not warn";
+  f = c->find_unit(fighter);
+  ASSERT_NE(f, nullptr) << "the fighter went on and crashed";
+  EXPECT_EQ(f->m_loc, stopped) << "No did not keep the fighter where it stopped";
+  EXPECT_TRUE(f->m_orders.empty());
   c->set_panels(std::make_unique<InfoPanels>());
 }
 
