@@ -95,7 +95,10 @@ def main():
     install = os.path.abspath(os.path.join(args.build, "Quorvale"))
     configs = args.configs or [os.path.join(install, "Data", "configs", "AllDefault.qcf")]
     parts = ["# What a first game offers the two sides", "",
-             "Made by `python3 bench/first_game/survey.py`: `quorvale_autoplay --survey` over many seeds.",
+             "Made by `python3 bench/first_game/survey.py " + " ".join(
+                 os.path.relpath(a) if os.path.exists(a) else a for a in sys.argv[1:]) +
+             "`: `quorvale_autoplay --survey` over many seeds, the",
+             "staged configurations as `quorvale_datagen` writes them.",
              "A home land mass is the land (eight-neighbour, with the map's wraps) around a seat's first",
              "city; its cities are every city on it at the start, whoever owns them. The first contact is the",
              "first turn in which one seat saw a unit or city of the other, or fought it.", ""]
