@@ -379,6 +379,12 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // 1 ditch (also for an empty list), -1 queue, 0 cancel.
   int confirm_crash_check(const std::vector<std::string>& names);
   std::vector<GameUnit*> crash_candidates() const;
+  // The crash check of the units that would crash if the turn ended: true to
+  // end it; otherwise the player cancelled or had them queued.
+  bool pass_crash_check();
+  // Continue With Turn (2027). After a range stop the player is warned first;
+  // No keeps the stopped unit where it is, its orders cleared.
+  void continue_with_turn();
 
   // ---- the map's tool tip
   std::string map_tip_text(MapLoc square) const;

@@ -275,13 +275,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     case 165:
     case 166: decision_command(id); return 0;
     case 2237: end_turn_command(); return 0;
-    case 2027:
-      if (my_turn()) {
-        m_processing_halted = false;
-        m_continue_processing = true;
-        request_unit_processing();
-      }
-      return 0;
+    case 2027: continue_with_turn(); return 0;
     case 2233: break_command(); return 0;
     case 163:
       if (g_game_controller) g_game_controller->final_save();

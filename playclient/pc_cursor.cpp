@@ -9,8 +9,14 @@
 #include "Source/unit_order.h"
 #include "settings/unit_type.h"
 #include "playclient/game_play_client.h"
+#include "platform/core/message_box.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+
+namespace {
+const char* const kNeverComeHome =
+    "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your conscience?\n\n";
+}  // namespace
 
 GameUnit* GamePlayClient::top_unit_at(MapLoc square) const {
   for (int level = 0; level <= 4; ++level)
@@ -183,19 +189,50 @@ void GamePlayClient::unit_key_command(int command) {
   }
   if (!unit || !my_turn()) return;
   if (const int d = move_direction(command); d >= 0) {
-    MapLoc next = unit->m_loc;
-    if (!valid_loc(next, XDir(d), YDir(d))) {
+    // As the information window's pad moves a unit: the player hears why a
+    // move is refused, and is warned before a flyer goes beyond its way home.
+    if (unit->m_moves <= 0) {
+      show_status("Unit has no movement points", false);
       play_error_sound();
       return;
     }
-    const int32_t result = order_move_to(*unit, {next}, true, false);
-    if (result == 20) {
-      show_status("Cannot Execute Command", false);
+    MapLoc next = unit->m_loc;
+    if (!valid_loc(next, XDir(d), YDir(d))) {
+      show_status("Cannot Move There", false);
       play_error_sound();
-    } else if (result == 58 || result == 62 || result == 63) {
-      play_error_sound();
+      return;
     }
-    m_cur_active_unit = unit;
+    if (m_stop_on_range) {
+      const UnitType* t = unit->m_type_rec;
+      const int32_t reach = t && t->is_ground_level() ? unit->m_fuel + unit->m_moves
+                                                      : unit->m_fuel * (t ? t->speed : 1) + unit->m_moves;
+      if (out_of_range_after_move(*unit, reach, next)) {
+        enter_busy();
+        const int answer = message_box(kNeverComeHome, "Beware...", plat::MB_YESNO | plat::MB_DEFBUTTON2);
+        leave_busy();
+        if (answer != plat::IDYES) return;
+      }
+    }
+    const MapLoc from = unit->m_loc;
+    const int32_t unit_id = unit->m_unit_id;
+    stop_cursor_blink();
+    const int32_t result = order_move_to(*unit, {next}, true, false);
+    GameUnit* moved = find_unit(unit_id);
+    // A step the unit could not pay for leaves it where it stood.
+    const bool refused = result != 0 && result != 49 && result != 57 && result != 61 && result != 62;
+    if (refused || (moved && moved->m_loc == from && (result == 0 || result == 61))) {
+      // Logged, so that it stays while the unit is shown again.
+      show_status(result == 20 ? "Cannot Execute Command" : "Cannot Move There", true);
+      play_error_sound();
+      start_cursor_blink();
+    }
+    if (moved && moved->m_loc == from && result != 57 && result != 62) {
+      // The order the refused step left behind would only be tried again.
+      OrderList none;
+      OrdersCommand clear(m_player_position, unit_id, none, -1, false);
+      send_command(clear, false);
+    }
+    m_cur_active_unit = find_unit(unit_id);
     request_unit_processing();
     return;
   }

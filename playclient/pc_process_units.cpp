@@ -2,12 +2,14 @@
 // order carried out, and the walk stops at the first unit that needs the player.
 #include <vector>
 
+#include "Source/commands.h"
 #include "Source/game_unit.h"
 #include "Source/player_events.h"
 #include "Source/turn_report_event.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
 #include "playclient/order_points.h"
+#include "platform/core/message_box.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/message_loop.h"
 #include "settings/unit_type.h"
@@ -37,6 +39,9 @@ bool GamePlayClient::break_key_held() const {
 }
 
 namespace {
+
+const char* const kNeverComeHome =
+    "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your conscience?\n\n";
 
 enum class Step { next, again, stop };
 
@@ -234,6 +239,22 @@ void RRGamePlayClient::process_units() {
             mark = false;
           if (last_result == 62) m_unit_lost = true;
           if (step != Step::next) step = mark && !m_unit_event_stop ? Step::again : Step::stop;
+          // The range stop: the next pass would take the unit on past its way
+          // home, so the player is asked here, at the stop. No keeps it there.
+          if (last_result == 62 && m_stop_on_range && find_unit(unit_id) == unit) {
+            enter_busy();
+            const int answer = message_box(kNeverComeHome, "Beware...", MB_YESNO | MB_DEFBUTTON2);
+            leave_busy();
+            m_unit_lost = false;
+            if (answer == IDYES) {
+              step = Step::again;
+            } else {
+              OrderList none;
+              OrdersCommand clear(m_player_position, unit_id, none, -1, false);
+              send_command(clear, false);
+              step = Step::stop;
+            }
+          }
         }
         // The unit may be gone with the command's events.
         if (find_unit(unit_id) != unit || m_cur_active_unit != unit) continue;

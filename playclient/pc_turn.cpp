@@ -8,6 +8,7 @@
 #include "Source/turn_report_event.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
+#include "platform/core/message_box.h"
 #include "playclient/production_report.h"
 #include "playclient/report_dialogs.h"
 #include "platform/gui/menu.h"
@@ -86,9 +87,12 @@ void GamePlayClient::turn_start_processing(std::unique_ptr<TurnReportEvent> repo
   }
   rebuild_map();
 
+  // Only a report or the player's own switch opens the turn with the question:
+  // a turn with nothing to report and nothing to process goes on to the
+  // end-of-turn question, where "No Reports" would only be asked again each turn.
   const bool prompt = m_prompt_start_turn || (!m_sighting_reports.empty() && m_prompt_recon_report) ||
                       (!m_combat_reports.empty() && m_prompt_combat_report) ||
-                      (has_reports && m_stop_on_prod_report) || !m_continue_processing;
+                      (has_reports && m_stop_on_prod_report);
   if (prompt) {
     stop_cursor_blink();
     redraw_square(m_cursor);
@@ -137,6 +141,16 @@ void GamePlayClient::end_turn(bool forced) {
     leave_busy();
     if (g_main_window) set_focus(g_main_window);
   }
+  // The End Turn command has asked already; a turn ended from its prompt asks
+  // here, so that no flyer crashes without the player being told first.
+  if (yes && !forced) {
+    m_turn_lock = false;  // a queued unit asks for processing
+    if (!pass_crash_check()) {
+      if (m_unit_queue.empty() && g_main_window) post_message(g_main_window, UM_END_TURN_CANCELLED, 0, 0);
+      return;
+    }
+    m_turn_lock = true;
+  }
   if (!yes) {
     m_turn_lock = false;
     if (g_main_window) post_message(g_main_window, UM_END_TURN_CANCELLED, 0, 0);
@@ -177,17 +191,49 @@ void GamePlayClient::end_turn_command() {
     play_error_sound();
     return;
   }
+  if (!pass_crash_check()) return;
+  m_continue_processing = true;
+  end_turn(true);
+}
+
+bool GamePlayClient::pass_crash_check() {
   const std::vector<GameUnit*> candidates = crash_candidates();
   std::vector<std::string> names;
   for (const GameUnit* u : candidates) names.push_back(describe_unit_line(*u));
   const int answer = confirm_crash_check(names);
-  if (answer == 0) return;
+  if (answer == 0) return false;
   if (answer < 0) {
     m_unit_queue.assign(candidates.begin(), candidates.end());
     set_current_unit(nullptr);
     request_unit_processing();
-    return;
+    return false;
   }
+  return true;
+}
+
+void GamePlayClient::continue_with_turn() {
+  if (!my_turn()) return;
+  if (m_unit_lost && m_stop_on_range) {
+    enter_busy();
+    const int answer = message_box(
+        "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your "
+        "conscience?\n\n",
+        "Beware...", MB_YESNO | MB_DEFBUTTON2);
+    leave_busy();
+    if (answer != IDYES) {
+      // Its route would take it on at the next pass; it stays and waits instead.
+      if (GameUnit* unit = m_cur_active_unit; unit && !unit->m_orders.empty()) {
+        OrderList none;
+        OrdersCommand clear(m_player_position, unit->m_unit_id, none, -1, false);
+        send_command(clear, false);
+      }
+      m_unit_lost = false;
+      start_cursor_blink();
+      return;
+    }
+    m_unit_lost = false;
+  }
+  m_processing_halted = false;
   m_continue_processing = true;
-  end_turn(true);
+  request_unit_processing();
 }

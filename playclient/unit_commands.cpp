@@ -165,9 +165,16 @@ void InfoWindow::unit_command(Hwnd twin, int id, GameUnit* unit) {
         return;
     }
     c.stop_cursor_blink();
+    const MapLoc from = unit->m_loc;
+    const int32_t unit_id = unit->m_unit_id;
     const int32_t result = set_unit_order(*unit, std::make_unique<MoveOrder>(ORDER_MOVE, direction, force));
-    if (result != 0 && result != 49 && result != 57 && result != 61) {
-      c.show_status("Cannot Move There", false);
+    // A step the unit could not pay for (a hill for an infantry's last point)
+    // leaves it where it stood: that is a refusal too.
+    const GameUnit* after = c.find_unit(unit_id);
+    const bool stayed = direction != 8 && after && after->m_loc == from && (result == 0 || result == 61);
+    if ((result != 0 && result != 49 && result != 57 && result != 61) || stayed) {
+      // Logged, so that it stays while the unit is shown again.
+      c.show_status("Cannot Move There", true);
       play_error_sound();
       c.start_cursor_blink();
     }
@@ -209,14 +216,7 @@ void InfoWindow::unit_command(Hwnd twin, int id, GameUnit* unit) {
       c.m_cur_active_unit = nullptr;
       request_processing();
       return;
-    case 2027:
-      if (!turn) return;
-      if (c.m_processing_halted && range_warning_on(c) && c.message_box(kBeware, "Beware...", MB_YESNO | MB_DEFBUTTON2) != IDYES)
-        return;
-      c.m_processing_halted = false;
-      c.m_continue_processing = true;
-      request_processing();
-      return;
+    case 2027: c.continue_with_turn(); return;
     case 2028:
     case 2029: {
       if (!unit) return;

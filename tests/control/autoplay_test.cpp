@@ -87,6 +87,35 @@ TEST_F(AutoplayTest, TwoComputerSeatsPlayASeededGameThatRepeats) {
   EXPECT_EQ(second.out, first.out);
 }
 
+// What a first game offers the sides: both seats played by the computer, the
+// home land of each seat told once as play begins and the first contact once.
+TEST_F(AutoplayTest, TheSurveyTellsEachSeatsHomeLandAndTheFirstContact) {
+  const ToolRun first = run("--seat 0=ai --turns 40 --seed 3 --survey");
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  std::vector<std::string> homes, contacts;
+  for (const std::string& line : lines(first.out)) {
+    if (line.rfind("survey seat ", 0) == 0) homes.push_back(line);
+    if (line.rfind("survey contact: turn ", 0) == 0) contacts.push_back(line);
+    if (line.rfind("turn ", 0) == 0) EXPECT_NE(line.find(" playing"), std::string::npos) << line;
+  }
+  ASSERT_EQ(homes.size(), 2u) << first.out;
+  for (int seat = 0; seat < 2; ++seat) {
+    int s = -1, squares = 0, cities = 0, own = 0;
+    ASSERT_EQ(std::sscanf(homes[static_cast<std::size_t>(seat)].c_str(), "survey seat %d: home squares %d cities %d own %d",
+                          &s, &squares, &cities, &own),
+              4)
+        << homes[static_cast<std::size_t>(seat)];
+    EXPECT_EQ(s, seat);
+    // Each seat starts with its cities on its home land.
+    EXPECT_GE(squares, 1);
+    EXPECT_GE(cities, own);
+    EXPECT_GE(own, 1);
+  }
+  EXPECT_LE(contacts.size(), 1u) << first.out;
+  const ToolRun second = run("--seat 0=ai --turns 40 --seed 3 --survey");
+  EXPECT_EQ(second.out, first.out);
+}
+
 // The turn and phase that a saved game stands at; -1 for both when it does not read.
 std::pair<int32_t, int32_t> saved_turn_and_phase(const std::string& path, const std::string& state_folder) {
   testsupport::ScopedEnv state_home("XDG_STATE_HOME", state_folder);
@@ -236,7 +265,7 @@ TEST_F(AutoplayTest, RefusesWhatItCannotRun) {
       {"--seat 1=closed", "", 1, "seat 0 is for a human at this machine; replace it with --seat 0=pass"},
       {"--seat 0=pass --seat 1=closed --save", "", 2, "--save needs a file name"},
       {"--seat 0=pass --seat 5=closed", "", 2, "--seat 5: the game has 2 seats"},
-      {"--seat 0=open", "", 2, "--seat needs I=closed or I=pass"},
+      {"--seat 0=open", "", 2, "--seat needs I=closed, I=pass or I=ai"},
       {"--turns 0", "", 2, "--turns needs a number"},
       {"--seed seven", "", 2, "--seed needs a number"},
       {"--seat 0=pass", m_dir.file("missing.qcf"), 1, "no configuration file"},

@@ -108,7 +108,7 @@ TEST_F(ConfigFileTest, ShippedDefaultLoadsAndSavesBackByteForByte) {
   EXPECT_EQ(human.m_secondary_color, (SeatColor{96, 0, 0}));
   EXPECT_EQ(human.m_prod_handicap, 100);
   EXPECT_EQ(human.m_neutral_handicap, 50);
-  EXPECT_EQ(human.m_start_cities, 1);
+  EXPECT_EQ(human.m_start_cities, 2);  // the first game gives each side two cities
   const PlayerConfig& ai = *seats[1];
   EXPECT_EQ(ai.m_seat_index, 1);
   EXPECT_EQ(ai.m_seat_type, SEAT_AI);

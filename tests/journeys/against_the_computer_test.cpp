@@ -510,12 +510,20 @@ TEST(Journeys, AGameAgainstTheComputerIsPlayedSavedLoadedAfterARestartAndResigne
     simulate_key(land, VK_HOME);
     journeys::settle();
     land_share = dialog_item_text(d, 1418);
+    // Continents to islands at 10, where this world was made before the
+    // shipped set-up turned to few large land masses.
+    Hwnd masses = dialog_item(d, 1143);
+    set_focus(masses);
+    simulate_key(masses, VK_HOME);
+    for (int i = 0; i < 10; ++i) simulate_key(masses, VK_RIGHT);
+    journeys::settle();
     j.picture(g_main_window, "world_settings.png");
     journeys::click_setup_tab("Players");
   });
-  // The default configuration seats a local player and a computer player.
-  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Tam");
-  journeys::edit_seat(j, "computer_player", 1, "Brannock");
+  // The default configuration seats a local player and a computer player;
+  // each starts here with one city, the one that makes the air transport.
+  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Tam", "1");
+  journeys::edit_seat(j, "computer_player", 1, "Brannock", "", "1");
   j.step("begin_play", [] { return GameSetupClient::instance() && !journeys::active_dialog_of_template(IDD_PLAYER_DATA); },
          [] { simulate_click(dialog_item(GameSetupClient::instance()->dialog(), 1212)); });
   // Sentried units are offered too.

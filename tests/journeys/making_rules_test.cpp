@@ -135,9 +135,10 @@ TEST(Journeys, ANewUnitTypeIsMadeInTheDatabaseEditorAndACityProducesIt) {
   // A game on the new database: the local player and a computer player.
   j.step("main_menu_again", journeys::at_main_menu,
          [] { journeys::choose_menu_item(106); });
-  // The default configuration seats a local player and a computer player.
-  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Ivo");
-  journeys::edit_seat(j, "computer_player", 1, "Brannock");
+  // The default configuration seats a local player and a computer player;
+  // each starts here with one city, the one told to make the new type.
+  journeys::edit_seat(j, "local_player", 0, "Human - Local", "Ivo", "1");
+  journeys::edit_seat(j, "computer_player", 1, "Brannock", "", "1");
   j.step("units_page", journeys::setup_screen_idle,
          [&] {
            if (!journeys::click_setup_tab("Units")) return j.fail("no Units page");
@@ -171,19 +172,21 @@ TEST(Journeys, ANewUnitTypeIsMadeInTheDatabaseEditorAndACityProducesIt) {
     }
     produce_type(j, d, offered, BasicId("NW"));
   });
-  // The city is told to make it from its menu on the map.
+  // A city in view is told to make it from its menu on the map.
   j.step("city_menu", journeys::my_quiet_turn, [&] {
     GamePlayClient* c = journeys::play_client();
+    MapViewInfo info;
+    c->describe_map(info);
+    const Rect client = client_rect(g_main_window);
     for (const auto& [id, unit] : c->m_units)
       if (unit && unit->m_owner == c->player() && (unit->m_type == BasicId("CI") || unit->m_type == BasicId("SP"))) {
-        MapViewInfo info;
-        c->describe_map(info);
         int x = 0, y = 0;
         square_to_client(unit->m_loc, x, y, info);
+        if (x < 0 || y < 0 || x + info.square_size > client.right || y + info.square_size > client.bottom) continue;
         simulate_click(g_main_window, {x + info.square_size / 2, y + info.square_size / 2}, MouseButton::Right);
         return;
       }
-    j.fail("the player has no city");
+    j.fail("the player has no city in view");
   });
   j.step("production_menu", [] { return true; }, [&] {
     if (!choose_popup_item(2005)) j.fail("the city's menu has no Production Menu");

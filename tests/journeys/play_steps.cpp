@@ -102,7 +102,8 @@ void type_over(Hwnd edit, const std::string& text) {
   settle();
 }
 
-void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name) {
+void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name,
+               const std::string& start_cities) {
   j.step(step, [] { return GameSetupClient::instance() && GameSetupClient::instance()->dialog(); },
          [row] {
            click_setup_tab("Players");
@@ -114,10 +115,11 @@ void edit_seat(Journey& j, const std::string& step, int row, const std::string& 
            simulate_click(dialog_item(d, row >= 0 ? 1173 : 1172));  // Edit Player, or Add Player
          });
   j.step(step + "_data", [] { return active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
-         [&j, kind, name] {
+         [&j, kind, name, start_cities] {
            Hwnd d = active_dialog_of_template(IDD_PLAYER_DATA);
            if (!choose_by_keys(dialog_item(d, 1118), kind)) j.fail("no seat kind " + kind);
            if (!name.empty()) type_over(dialog_item(d, 1190), name);
+           if (!start_cities.empty()) type_over(dialog_item(d, 1200), start_cities);
            simulate_click(dialog_item(d, IDOK));
          });
 }

@@ -30,8 +30,10 @@ void answer_turn_questions(Journey& j);
 // The local player's turn, open for orders: nothing runs and nothing asks.
 bool my_quiet_turn();
 // The seat in the set-up screen's list edited through the player data dialog:
-// its kind chosen by keys and, for a person, the name typed. Row -1 adds a seat.
-void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name = "");
+// its kind chosen by keys and, for a person, the name typed; the starting
+// cities typed when given. Row -1 adds a seat.
+void edit_seat(Journey& j, const std::string& step, int row, const std::string& kind, const std::string& name = "",
+               const std::string& start_cities = "");
 // A click on the set-up screen's tab with the caption, after its strip's
 // arrows have brought it into sight; false when there is none.
 bool click_setup_tab(const std::string& caption);

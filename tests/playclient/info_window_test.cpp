@@ -4,6 +4,10 @@
 // through the real message loop; commands reach the recording sink.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <chrono>
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -532,9 +536,15 @@ TEST_F(InfoWindowTest, TheActionPadMovesInItsNineDirections) {
   pump_pending();
   ASSERT_FALSE(g_orders.empty());
   EXPECT_EQ(g_orders.back().directions, std::vector<int>{0});
-  // Without movement points a move says so.
+  // Without movement points a move says so, once the refusals of the moves
+  // above (this engine moves nobody) have had their pause on the status line.
   u->m_moves = 0;
   m_info->unit_command(nullptr, 2013, u);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (g_status_history.back() != "Unit has no movement points" && std::chrono::steady_clock::now() < until) {
+    pump_pending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_EQ(g_status_history.back(), "Unit has no movement points");
 }
 

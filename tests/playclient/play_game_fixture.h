@@ -75,10 +75,27 @@ class GameWindowPanels : public InfoWindow {
  public:
   using InfoWindow::InfoWindow;
   bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) override {
+    asked_producers.push_back(producer.m_unit_id);
     return first_walker_product(client, producer, product);
   }
-  bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override { return true; }
-  bool ask_end_turn(GamePlayClient&) override { return false; }
+  bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override {
+    ++start_prompts;
+    return true;
+  }
+  bool ask_end_turn(GamePlayClient&) override {
+    ++end_prompts;
+    return end_turn_answer;
+  }
+  int ask_crash_check(GamePlayClient&, const std::vector<std::string>& names) override {
+    crash_checks.push_back(names);
+    return crash_answer;
+  }
+  std::vector<int32_t> asked_producers;  // each producer asked what to make, in order
+  int start_prompts = 0;
+  int end_prompts = 0;
+  bool end_turn_answer = false;  // the end-of-turn prompt: No, so that the turn waits for the test
+  std::vector<std::vector<std::string>> crash_checks;  // the names each crash check listed
+  int crash_answer = 1;                                // Ditch
 };
 
 // Records the queue as each turn begins; answers the end-turn prompt with Yes.

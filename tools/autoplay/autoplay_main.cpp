@@ -32,17 +32,19 @@
 #include "settings/unit_type.h"
 #include "tools/autoplay/invariants.h"
 #include "tools/autoplay/passing_player.h"
+#include "tools/autoplay/survey.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvale_autoplay <config.qcf> [--turns N] [--seed N] [--seat I=closed|pass]... [--save FILE]\n"
-    "                         [--check] [--watch-seconds N] [--watch-batches N] [--turn-cpu]\n"
+    "usage: quorvale_autoplay <config.qcf> [--turns N] [--seed N] [--seat I=closed|pass|ai]... [--save FILE]\n"
+    "                         [--check] [--watch-seconds N] [--watch-batches N] [--turn-cpu] [--survey]\n"
     "                         [--host [--port N] [--login I=NAME[:PASSWORD]]...]\n"
     "\n"
     "Runs the configured game without windows until it ends or N turns (default 100)\n"
     "have begun. Computer seats play through their plug-ins; a seat given as closed\n"
-    "sits out, one given as pass ends each of its turns at once. Seats for humans\n"
+    "sits out, one given as pass ends each of its turns at once, one given as ai is\n"
+    "played by the configuration's first computer player's plug-in. Seats for humans\n"
     "at this machine or by e-mail must be replaced with --seat; so must seats over\n"
     "the network unless --host is given. --host hosts the game: every network seat\n"
     "waits for its player, who logs in on the TCP port of the configuration (or of\n"
@@ -55,7 +57,8 @@ constexpr const char* kUsage =
     "(every unit on the map, owners in range, cargo consistent) as each turn begins and\n"
     "at the end, and fails the run when one turn takes longer than --watch-seconds\n"
     "(default 60) or passes more than --watch-batches command event batches (default\n"
-    "100000). The installation folder is found as the game finds it\n"
+    "100000). --survey tells what the game offers the sides (below). The\n"
+    "installation folder is found as the game finds it\n"
     "(QUORVALE_INSTALL_DIR overrides it).\n"
     "\n"
     "Output, on standard output:\n"
@@ -63,6 +66,11 @@ constexpr const char* kUsage =
     "  turn T seat S: turn calls cpu ms M             with --turn-cpu, after those lines:\n"
     "                                                 the CPU time that seat S's turn calls\n"
     "                                                 spent in their threads before turn T\n"
+    "  survey seat S: home squares Q cities C own O   with --survey, once as play begins: the\n"
+    "                                                 land mass of seat S's first city, its\n"
+    "                                                 squares, its cities and seat S's own there\n"
+    "  survey contact: turn T: WHAT                   with --survey, the first time one seat saw\n"
+    "                                                 or fought a unit of another\n"
     "  result: turns T, phase P, winner W             once, at the end\n"
     "T is the last turn that began (at most N), P the engine phase at the end (80: game\n"
     "over), W the seats that won, separated by commas, or none when the turn limit\n"
@@ -72,7 +80,7 @@ constexpr const char* kUsage =
 // A computer call or a human seat could keep the game waiting for ever.
 constexpr auto kStallLimit = std::chrono::seconds(120);
 
-enum class SeatOverride { CLOSED, PASS };
+enum class SeatOverride { CLOSED, PASS, AI };
 
 struct Options {
   std::string config;
@@ -82,6 +90,7 @@ struct Options {
   // --check: invariants after every turn and a per-turn watchdog.
   bool check = false;
   bool turn_cpu = false;  // --turn-cpu: the computer seats' turn-call CPU time at each turn
+  bool survey = false;    // --survey: home land masses and the first contact
   int32_t watch_seconds = 60;
   int64_t watch_batches = 100000;
   // --host: network seats wait for their remote players on the port (-1: the configuration's).
@@ -150,12 +159,14 @@ int parse_arguments(int argc, char** argv, Options& options) {
       ++i;
     } else if (arg == "--seat") {
       const char* eq = value ? std::strchr(value, '=') : nullptr;
-      if (!eq) return usage_error("--seat needs I=closed or I=pass", value);
+      if (!eq) return usage_error("--seat needs I=closed, I=pass or I=ai", value);
       const std::string index(value, eq);
       const std::string kind(eq + 1);
-      if (!parse_number(index.c_str(), 0, 1000, n) || (kind != "closed" && kind != "pass"))
-        return usage_error("--seat needs I=closed or I=pass", value);
-      options.seats[static_cast<int32_t>(n)] = kind == "closed" ? SeatOverride::CLOSED : SeatOverride::PASS;
+      if (!parse_number(index.c_str(), 0, 1000, n) || (kind != "closed" && kind != "pass" && kind != "ai"))
+        return usage_error("--seat needs I=closed, I=pass or I=ai", value);
+      options.seats[static_cast<int32_t>(n)] = kind == "closed" ? SeatOverride::CLOSED
+                                               : kind == "pass" ? SeatOverride::PASS
+                                                                : SeatOverride::AI;
       ++i;
     } else if (arg == "--save") {
       if (!value || !*value) return usage_error("--save needs a file name", value);
@@ -163,6 +174,8 @@ int parse_arguments(int argc, char** argv, Options& options) {
       ++i;
     } else if (arg == "--turn-cpu") {
       options.turn_cpu = true;
+    } else if (arg == "--survey") {
+      options.survey = true;
     } else if (arg == "--host") {
       options.host = true;
     } else if (arg == "--login") {
@@ -221,6 +234,9 @@ struct Watch {
   std::chrono::steady_clock::time_point turn_began = std::chrono::steady_clock::now();
   int64_t turn_batches = 0;
   std::string fault;
+  // --survey: the home lands are printed once; the first contact once.
+  bool homes_printed = false;
+  bool contact_found = false;
 };
 
 // After each batch (under the game mutex and the watch's lock): counts it
@@ -336,7 +352,22 @@ int main(int argc, char** argv) {
                      static_cast<int>(index), config.m_players.size(), config.m_players.size() - 1);
         return 2;
       }
-      if (kind == SeatOverride::CLOSED) config.m_players[static_cast<std::size_t>(index)]->m_seat_type = SEAT_CLOSED;
+      PlayerConfig& seat = *config.m_players[static_cast<std::size_t>(index)];
+      if (kind == SeatOverride::CLOSED) seat.m_seat_type = SEAT_CLOSED;
+      if (kind == SeatOverride::AI) {
+        const PlayerConfig* computer = nullptr;
+        for (const auto& other : config.m_players)
+          if (!computer && other->m_seat_type == SEAT_AI) computer = other.get();
+        if (!computer) {
+          std::fprintf(stderr, "quorvale_autoplay: --seat %d=ai: the configuration has no computer player\n",
+                       static_cast<int>(index));
+          return 2;
+        }
+        seat.m_seat_type = SEAT_AI;
+        seat.m_ai_index = computer->m_ai_index;
+        seat.m_ai_script_folder = computer->m_ai_script_folder;
+        seat.m_ai_script_file = computer->m_ai_script_file;
+      }
     }
     for (const auto& seat : config.m_players) {
       const SeatType type = seat->m_seat_type;
@@ -402,6 +433,23 @@ int main(int argc, char** argv) {
           watch.last_turn = engine->m_turn;
           print_turn(*engine, engine->m_turn, options.turn_cpu);
         }
+      }
+      if (options.survey && engine->m_phase >= PHASE_PLAYING && !watch.limit_reached) {
+        if (!watch.homes_printed) {
+          watch.homes_printed = true;
+          for (const HomeLand& home : survey_home_lands(*engine))
+            std::printf("survey seat %d: home squares %d cities %d own %d\n", static_cast<int>(home.seat),
+                        static_cast<int>(home.squares), static_cast<int>(home.cities),
+                        static_cast<int>(home.own_cities));
+        }
+        if (!watch.contact_found) {
+          const std::string contact = first_contact_in(batch, *engine);
+          if (!contact.empty()) {
+            watch.contact_found = true;
+            std::printf("survey contact: turn %d: %s\n", static_cast<int>(engine->m_turn), contact.c_str());
+          }
+        }
+        std::fflush(stdout);
       }
       check_batch(watch, *engine, options, watch.last_turn != turn_before, *manager);
       watch.changed.notify_all();

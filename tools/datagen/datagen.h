@@ -18,7 +18,8 @@ inline constexpr const char* kTerrDbFolder = "Veldmark";
 void build_default_units(UnitDB& db);
 void build_default_terrain(TerrDB& db);
 void build_default_ai(AIRegistry& registry);
-// Writes the default game configuration file; false on a write error.
-bool write_default_config(const std::string& path);
+// Writes the shipped game configuration files into the folder; false on a
+// write error.
+bool write_default_configs(const std::string& folder);
 
 }  // namespace datagen

@@ -1,6 +1,7 @@
 // quorvale_datagen <Data folder>: writes the default unit database, terrain
 // database, AI registry and game configuration into an installation's Data folder.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quorvale_datagen <Data folder>\n");
     return 2;
   }
+  // The generator writes the installation's own files. Run from a source tree,
+  // the program would take that tree for its installation and write the
+  // player's copies instead; no installation it could find means none.
+  setenv("QUORVALE_INSTALL_DIR", "/nonexistent", 1);
   const std::filesystem::path data = argv[1];
   const auto unit_dir = data / "DB" / "Unit" / datagen::kUnitDbFolder;
   const auto terr_dir = data / "DB" / "Terr" / datagen::kTerrDbFolder;
@@ -35,7 +40,7 @@ int main(int argc, char** argv) {
   datagen::build_default_ai(registry);
   ok = write_ai_registry((data / "DB" / "AI" / "AI.ini").c_str(), registry) == 0 && ok;
 
-  ok = datagen::write_default_config((data / "configs" / "AllDefault.qcf").string()) && ok;
+  ok = datagen::write_default_configs((data / "configs").string()) && ok;
   if (!ok) std::fprintf(stderr, "quorvale_datagen: a file could not be written\n");
   return ok ? 0 : 1;
 }

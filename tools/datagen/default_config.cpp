@@ -1,5 +1,9 @@
-// The default game configuration: one local player against one computer player
-// on a random map, every victory key written with an explicit value.
+// The shipped game configurations: one local player against one computer
+// player on a random map, every victory key written with an explicit value.
+// "All Default" is the first game: few, large land masses and two cities a
+// side, so that each side has room and the two meet within the first thirty
+// turns or so on most maps (bench/first_game/report.md). "Islands" scatters
+// many small land masses and gives each side one city.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +13,14 @@
 namespace datagen {
 namespace {
 
+// What tells the two configurations apart.
+struct World {
+  const char* name;
+  int32_t masses;       // land masses: 2 x masses + 7
+  int32_t water;        // share of water in percent
+  int32_t start_cities;  // each seat's starting cities
+};
+
 struct Writer {
   const char* file;
   void b(const char* section, const char* key, bool v) { write_profile_bool(section, key, file, v); }
@@ -16,13 +28,11 @@ struct Writer {
   void s(const char* section, const char* key, const char* v) { write_profile_string(section, key, file, v); }
 };
 
-}  // namespace
-
-bool write_default_config(const std::string& path) {
+bool write_config(const std::string& path, const World& world) {
   std::remove(path.c_str());
   Writer w{path.c_str()};
   const char* P = "PROPS";
-  w.s("CONFIG", "PROP_CONFIG_NAME", "All Default");
+  w.s("CONFIG", "PROP_CONFIG_NAME", world.name);
   w.i(P, "PROP_DEF_EXP_MODE", 1);    // nothing visible at the start
   w.i(P, "PROP_DEF_SIGHT_RULE", 2);  // sightings name city types only
   w.b(P, "PROP_DEF_ANIHILATION_VC", true);
@@ -111,7 +121,7 @@ bool write_default_config(const std::string& path) {
   w.i(P, "PROP_DEF_MAP_HEIGHT_RAND_LOW", 50);
   w.i(P, "PROP_DEF_MAP_HEIGHT_RAND_HIGH", 100);
   w.b(P, "PROP_DEF_WB_CI_RAND", false);
-  w.i(P, "PROP_DEF_WB_CI", 10);
+  w.i(P, "PROP_DEF_WB_CI", world.masses);
   w.b(P, "PROP_DEF_WB_FM_RAND", false);
   w.i(P, "PROP_DEF_WB_FM", 55);
   w.b(P, "PROP_DEF_WB_DW_RAND", false);
@@ -119,7 +129,7 @@ bool write_default_config(const std::string& path) {
   w.b(P, "PROP_DEF_WB_CH_RAND", false);
   w.i(P, "PROP_DEF_WB_CH", 50);
   w.b(P, "PROP_DEF_WB_LW_RAND", false);
-  w.i(P, "PROP_DEF_WB_LW", 55);
+  w.i(P, "PROP_DEF_WB_LW", world.water);
   w.b(P, "PROP_DEF_WB_PR_RAND", false);
   w.i(P, "PROP_DEF_WB_PR", 50);
   w.i(P, "PROP_DEF_NUM_CITIES", 40);
@@ -143,11 +153,22 @@ bool write_default_config(const std::string& path) {
   w.s(P, "PROP_UNIT_EXCLUDES", "");
   w.i("PLAYERS", "PROP_OPPO_TYPE", 1);  // solitaire against the computer
   w.i("PLAYERS", "PROP_PLAYER_NUM", 2);
-  w.s("PLAYERS", "PROP_PLAYER_0", "[1][Grundle][NULL][NULL][NULL][(224)(32)(32)][(96)(0)(0)][100][100][50][0][1][]");
-  w.s("PLAYERS", "PROP_PLAYER_1", "[4][NULL][Brannock.dll][NULL][NULL][(32)(96)(224)][(0)(0)(96)][100][100][50][0][1][]");
+  const std::string cities = "[" + std::to_string(world.start_cities) + "][]";
+  w.s("PLAYERS", "PROP_PLAYER_0",
+      ("[1][Grundle][NULL][NULL][NULL][(224)(32)(32)][(96)(0)(0)][100][100][50][0]" + cities).c_str());
+  w.s("PLAYERS", "PROP_PLAYER_1",
+      ("[4][NULL][Brannock.dll][NULL][NULL][(32)(96)(224)][(0)(0)(96)][100][100][50][0]" + cities).c_str());
   w.i("STYLE", "PROP_STYLE", 1);  // a random map from the world builder
   w.b(P, "PROP_RECORD_GAME", false);
   return true;
+}
+
+}  // namespace
+
+bool write_default_configs(const std::string& folder) {
+  const bool first = write_config(folder + "/AllDefault.qcf", {"All Default", 0, 45, 2});
+  const bool islands = write_config(folder + "/Islands.qcf", {"Islands", 10, 55, 1});
+  return first && islands;
 }
 
 }  // namespace datagen
