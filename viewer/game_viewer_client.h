@@ -335,6 +335,9 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void draw_unit_at(const GameUnit& unit, int x, int y, plat::Hdc dc, const MapViewInfo& info);
   void refresh_terrain_tab();
   void refresh_unit_panel();
+  // The unit the information window describes: the shown one, else the top
+  // unit of the cursor square.
+  GameUnit* info_unit() const;
   void refresh_weather_tab();
   // ---- the unit trees: built afresh for a new square, else updated in place
   void rebuild_unit_trees();
