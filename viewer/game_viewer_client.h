@@ -369,7 +369,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
     std::vector<BasicId> types;
     int rows = 0;   // shown, at most eight
     int first = 0;  // the list index of the first row
-    int made = -1;  // the list index of the type being made
+    int made = -1;  // the list index of the type being made; -1 frames the None row
   };
   TypeList& type_list(bool production);
   void refresh_type_list(bool production);
