@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "Source/game_unit.h"
+#include "Source/order_lookups.h"
 #include "playclient/game_play_client.h"
 #include "playclient/info_window.h"
-#include "playclient/square_texts.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"

@@ -10,9 +10,9 @@
 
 #include "Source/commands.h"
 #include "Source/game_unit.h"
+#include "Source/order_lookups.h"
 #include "Source/unit_order.h"
 #include "playclient/game_play_client.h"
-#include "playclient/square_texts.h"
 #include "playclient/production_choice.h"
 #include "playclient/row_scroll.h"
 #include "platform/gui/controls.h"

@@ -1,11 +1,8 @@
 #include "playclient/square_texts.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Source/game_play_interface.h"
-#include "Source/game_unit.h"
-#include "Source/unit_order.h"
 #include "settings/terrain_db.h"
 
 const char* level_text(int level) {
@@ -41,17 +38,6 @@ const char* heading_text(int heading) {
 
 bool square_known(const GamePlayInterface& game, MapLoc square) {
   return !game.m_terrain.empty() && game.on_map(square);
-}
-
-const UnitOrder* judged_order(const GameUnit& u) {
-  if (u.m_orders.empty()) return nullptr;
-  const size_t i = u.m_cur_order < 0 ? 0 : static_cast<size_t>(u.m_cur_order);
-  return i < u.m_orders.size() ? u.m_orders[i].get() : nullptr;
-}
-
-int index_of(BasicId type, const std::vector<BasicId>& types) {
-  auto it = std::find(types.begin(), types.end(), type);
-  return it == types.end() ? -2 : static_cast<int>(it - types.begin());
 }
 
 }  // namespace
@@ -116,40 +102,4 @@ TerrainTab terrain_tab(const GamePlayInterface& game, MapLoc square) {
   for (const auto& [key, note] : game.m_map_notes)
     if (note && note->m_note_loc == square && note->m_text.get()) tab.location_text = note->m_text.get();
   return tab;
-}
-
-int current_build_type_index(const GameUnit* unit, const std::vector<BasicId>& types) {
-  if (!unit) return -2;
-  const UnitOrder* o = judged_order(*unit);
-  if (!o) return -1;
-  if (o->m_kind == ORDER_BUILDING && o->has_members_of(OrderClass::PRODUCTION))
-    return index_of(static_cast<const ProductionOrder*>(o)->m_product, types);
-  return -2;
-}
-
-int current_production_type_index(const GameUnit* unit, const std::vector<BasicId>& types) {
-  if (!unit) return -2;
-  const UnitOrder* o = judged_order(*unit);
-  if (!o) return -1;
-  switch (o->m_kind) {
-    case ORDER_PRODUCING:
-      return o->has_members_of(OrderClass::PRODUCTION) ? index_of(static_cast<const ProductionOrder*>(o)->m_product, types)
-                                                       : -2;
-    case ORDER_SKIP_TO_TURN:
-    case ORDER_SKIP_TURNS: return -1;
-    case ORDER_PROD_EFF_TO: return -3;
-    default: return -2;
-  }
-}
-
-int prod_eff_target(const GameUnit* unit) {
-  const UnitOrder* o = unit ? judged_order(*unit) : nullptr;
-  if (!o || o->m_kind != ORDER_PROD_EFF_TO || !o->has_members_of(OrderClass::VALUE)) return -1;
-  return static_cast<const ValueOrder*>(o)->m_value;
-}
-
-int current_production_count(const GameUnit* unit) {
-  const UnitOrder* o = unit ? judged_order(*unit) : nullptr;
-  if (!o || o->m_kind != ORDER_PRODUCING || !o->has_members_of(OrderClass::PRODUCTION)) return 0;
-  return static_cast<const ProductionOrder*>(o)->m_count;
 }

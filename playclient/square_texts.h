@@ -1,15 +1,12 @@
 // What the information window's weather and terrain tabs say about a square,
-// the names of the map levels, and what a unit's current order produces or
-// builds.
+// and the names of the map levels.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Source/map_loc.h"
-#include "settings/basic_id.h"
 
-class GameUnit;
 class GamePlayInterface;
 
 // 0 "Orbital", 1 "Reentry", 2 "Overflight", 4 "Sub-Ground", anything else "Ground".
@@ -35,9 +32,3 @@ struct TerrainTab {
   std::string location_text;  // 1482
 };
 TerrainTab terrain_tab(const GamePlayInterface& game, MapLoc square);
-
-// The current order, or the first when the current index is -1.
-int current_build_type_index(const GameUnit* unit, const std::vector<BasicId>& types);
-int current_production_type_index(const GameUnit* unit, const std::vector<BasicId>& types);
-int prod_eff_target(const GameUnit* unit);
-int current_production_count(const GameUnit* unit);

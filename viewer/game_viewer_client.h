@@ -335,6 +335,9 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void draw_unit_at(const GameUnit& unit, int x, int y, plat::Hdc dc, const MapViewInfo& info);
   void refresh_terrain_tab();
   void refresh_unit_panel();
+  // The unit the information window describes: the shown one, else the top
+  // unit of the cursor square.
+  GameUnit* info_unit() const;
   void refresh_weather_tab();
   // ---- the unit trees: built afresh for a new square, else updated in place
   void rebuild_unit_trees();
@@ -366,7 +369,7 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
     std::vector<BasicId> types;
     int rows = 0;   // shown, at most eight
     int first = 0;  // the list index of the first row
-    int made = -1;  // the list index of the type being made
+    int made = -1;  // the list index of the type being made; -1 frames the None row
   };
   TypeList& type_list(bool production);
   void refresh_type_list(bool production);

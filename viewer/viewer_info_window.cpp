@@ -547,9 +547,14 @@ void GameViewerClient::refresh_terrain_tab() {
     if (w) invalidate(dialog_item(w, 1228));
 }
 
-void GameViewerClient::refresh_unit_panel() {
-  const GameUnit* unit = m_shown_unit;
+GameUnit* GameViewerClient::info_unit() const {
+  GameUnit* unit = m_shown_unit;
   for (int level = 0; level <= 4 && !unit; ++level) unit = find_unit_at(m_cursor, level);
+  return unit;
+}
+
+void GameViewerClient::refresh_unit_panel() {
+  const GameUnit* unit = info_unit();
   for (int t : {2, 3, 5, 6, 7, 8}) m_info_tab_enabled[t] = false;
   if (!unit) {
     set_info_text(1236, "No Unit");
@@ -726,8 +731,7 @@ LResult GameViewerClient::on_info_message(Hwnd d, unsigned msg, WParam wp, LPara
             const int size = info.square_size;
             const int x = (item->rc_item.width() - size) / 2, y = (item->rc_item.height() - size) / 2;
             draw_terrain_picture(item->hdc, item->hdc, size, m_cursor, x, y, info);
-            const GameUnit* unit = m_shown_unit;
-            for (int level = 0; level <= 4 && !unit; ++level) unit = find_unit_at(m_cursor, level);
+            const GameUnit* unit = info_unit();
             if (id == 1231 && unit) draw_unit_at(*unit, x, y, item->hdc, info);
           }
         }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "Source/unit_order.h"
+#include "Source/order_lookups.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -33,16 +33,6 @@ struct ListIds {
 };
 constexpr ListIds kProduction{1253, 1256, 1257, 1263, 1271, 1279, 1287, 1260};
 constexpr ListIds kConstruction{1366, 1368, 1369, 1376, 1384, 1392, 1400, 1372};
-
-// The index of the type the unit's current order makes; -1 when it makes none.
-int made_index(const GameUnit& unit, const std::vector<BasicId>& types, int kind) {
-  if (unit.m_cur_order < 0 || static_cast<std::size_t>(unit.m_cur_order) >= unit.m_orders.size()) return -1;
-  const UnitOrder* o = unit.m_orders[static_cast<std::size_t>(unit.m_cur_order)].get();
-  if (!o || o->m_kind != kind) return -1;
-  const BasicId product = static_cast<const ProductionOrder*>(o)->m_product;
-  const auto it = std::find(types.begin(), types.end(), product);
-  return it == types.end() ? -1 : static_cast<int>(it - types.begin());
-}
 
 // A name row: grey, the name in the list font, and a raised frame, heavy
 // around the row being made.
@@ -90,7 +80,7 @@ void GameViewerClient::refresh_type_list(bool production) {
   TypeList& list = type_list(production);
   list.types.clear();
   list.rows = list.first = 0;
-  GameUnit* unit = m_shown_unit;
+  const GameUnit* unit = info_unit();
   const UnitType* t = unit ? unit->m_type_rec : nullptr;
   if (!t || unit->m_owner != m_player_position) return;
   if (production) {
@@ -103,14 +93,13 @@ void GameViewerClient::refresh_type_list(bool production) {
   const ListIds& ids = production ? kProduction : kConstruction;
   const int count = static_cast<int>(list.types.size());
   list.rows = std::min(count, kRows);
-  list.made = made_index(*unit, list.types, production ? ORDER_PRODUCING : ORDER_BUILDING);
+  list.made = production ? current_production_type_index(unit, list.types) : current_build_type_index(unit, list.types);
   list.first = viewer_first_row(list.made, list.rows, count);
   set_info_text(ids.name, unit->m_name.get() ? unit->m_name.get() : "");
   if (production) {
     set_info_text(1254, describe_unit_efficiency(*unit));
     // The count of the current Producing order; unlimited ticks "U".
-    int32_t limit = 0;
-    if (list.made >= 0) limit = static_cast<const ProductionOrder*>(unit->m_orders[unit->m_cur_order].get())->m_count;
+    const int limit = current_production_count(unit);
     const bool unlimited = limit == INT_MAX || limit == -1;
     if (!unlimited) set_info_text(1336, std::to_string(limit));
     for (Hwnd w : {m_info_floating, m_info_docked})
@@ -129,7 +118,7 @@ void GameViewerClient::refresh_type_list(bool production) {
 void GameViewerClient::write_type_rows(bool production) {
   TypeList& list = type_list(production);
   const ListIds& ids = production ? kProduction : kConstruction;
-  const GameUnit* unit = m_shown_unit;
+  const GameUnit* unit = info_unit();
   for (int k = 0; k < kRows; ++k) {
     const int i = list.first + k;
     const bool in_list = unit && i < static_cast<int>(list.types.size());
@@ -156,13 +145,14 @@ void GameViewerClient::write_type_rows(bool production) {
 }
 
 void GameViewerClient::update_production_counts() {
-  const GameUnit* unit = m_shown_unit;
+  const GameUnit* unit = info_unit();
   if (!unit || unit->m_owner != m_player_position || !unit->m_type_rec || !unit->m_type_rec->is_producer) return;
   write_type_rows(true);
 }
 
 bool GameViewerClient::draw_type_row(const DrawItemStruct* item) {
   const int id = static_cast<int>(item->ctl_id);
+  const GameUnit* unit = info_unit();
   for (bool production : {true, false}) {
     const ListIds& ids = production ? kProduction : kConstruction;
     const TypeList& list = type_list(production);
@@ -171,9 +161,9 @@ bool GameViewerClient::draw_type_row(const DrawItemStruct* item) {
       fill_rect(item->hdc, item->rc_item, black);
       delete_object(black);
       const int i = list.first + id - ids.pictures;
-      if (!m_shown_unit || i >= static_cast<int>(list.types.size())) return true;
+      if (!unit || i >= static_cast<int>(list.types.size())) return true;
       // The type's picture in the owner's colours, as a unit of it would be drawn.
-      GameUnit sample(*m_shown_unit);
+      GameUnit sample(*unit);
       sample.m_type = list.types[static_cast<std::size_t>(i)];
       sample.m_type_rec = m_unit_db ? m_unit_db->find_type(sample.m_type) : nullptr;
       sample.m_cargo.clear();
@@ -186,12 +176,12 @@ bool GameViewerClient::draw_type_row(const DrawItemStruct* item) {
     const bool none = id == ids.none;
     if (none || (id >= ids.names && id < ids.names + kRows)) {
       // Construction rows are drawn only for a shown unit.
-      if (!production && !m_shown_unit) return false;
+      if (!production && !unit) return false;
       const int i = none ? -1 : list.first + id - ids.names;
       std::string text;
       if (none) {
         text = unit_text(production ? 316 : 317);
-      } else if (m_shown_unit && i < static_cast<int>(list.types.size())) {
+      } else if (unit && i < static_cast<int>(list.types.size())) {
         const UnitType* t = m_unit_db ? m_unit_db->find_type(list.types[static_cast<std::size_t>(i)]) : nullptr;
         text = t && t->short_name ? t->short_name : "";
       }

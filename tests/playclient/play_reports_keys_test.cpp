@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/order_lookups.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/menu.h"
@@ -16,7 +17,6 @@
 #include "playclient/production_report.h"
 #include "playclient/report_commands.h"
 #include "playclient/report_dialogs.h"
-#include "playclient/square_texts.h"
 #include "playclient/status_report.h"
 #include "playclient/summaries.h"
 #include "playclient/unit_report_window.h"

@@ -1,8 +1,12 @@
 // The information window's Production tab of an own city: its rows, their
-// scrolling, and what a foreign city never shows.
+// scrolling, what a foreign city never shows, and a watched city's count and row.
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
 
 #include "Source/unit_order.h"
+#include "Source/unit_update_event.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/dialog.h"
@@ -12,7 +16,9 @@
 #include "settings/property_store.h"
 #include "settings/unit_type.h"
 #include "shell/dialog_toolkit.h"
+#include "shell/map_draw.h"
 #include "tests/support/dialog_checks.h"
+#include "tests/viewer/face_off_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -203,6 +209,215 @@ TEST_F(ViewerProductionTab, AnOwnConstructorShowsTheConstructionHeaderPictureAnd
   for (const std::string& fault : dialogchecks::layout_faults(v.info_docked())) ADD_FAILURE() << fault;
   for (const std::string& fault : dialogchecks::clipped_texts(v.info_docked())) ADD_FAILURE() << fault;
   EXPECT_TRUE(save_window_png(v.info_docked(), screenshot("viewer_info_construction_heads.png")));
+}
+
+// Each order a city may be given, arriving as the city's update: the row the
+// tab opens on and frames and the count follow its current order, or its first
+// when the current index is -1.
+TEST_F(ViewerProductionTab, TheCurrentOrderOrTheFirstChoosesTheRowAndTheCount) {
+  set_color_property(PROP_SEL_TOP_PEN_COLOR, {0, 250, 0});
+  const ColorRef heavy = rgb(0, 250, 0);
+  UnitType* city = m_units.find_type(BasicId("CI"));
+  ASSERT_NE(city, nullptr);
+  // A long table, so that a type past the first eight opens further down.
+  city->production.clear();
+  for (const UnitType* t : m_units.types)
+    if (t && t->short_name && city->production.size() < 16) city->production.push_back(TypeValuePair{t->basic_id, 1, 0});
+  ASSERT_GE(city->production.size(), 14u);
+  const std::vector<TypeValuePair> makes = city->production;
+  UnitType* engineer = m_units.find_type(BasicId("EN"));
+  ASSERT_NE(engineer, nullptr);
+  engineer->is_constructor = true;
+  engineer->construction = {TypeValue{BasicId("IN"), 2}, TypeValue{BasicId("AR"), 3}};
+  TestViewer& v = make_viewer();
+  create_color_scheme();
+  UnitList units = list_of(unit(10, "CI", MapLoc(3, 3), 0));
+  units.push_back(unit(11, "EN", MapLoc(6, 3), 0));
+  v.dispatch_event(*snapshot(0, 5, std::move(units), {}));
+  v.on_screen_switched();
+  Hwnd twin = v.info_docked();
+  // The ids of the name rows drawn with the heavy frame.
+  auto framed = [&](int none, int names) {
+    std::vector<int> ids;
+    for (int id = none; id <= names + 7; id = id == none ? names : id + 1) {
+      Hwnd c = dialog_item(twin, id);
+      if (!is_visible(c)) continue;
+      const Rect box = client_rect(c);
+      const std::vector<ColorRef> px = window_pixels(c, box);
+      int top = 0;
+      for (int y = 0; y < 6; ++y) top += px[static_cast<std::size_t>(y * box.width() + box.width() / 2)] == heavy;
+      if (top == 2) ids.push_back(id);
+    }
+    return ids;
+  };
+  auto give = [&](int32_t id, std::unique_ptr<UnitOrder> order, int32_t current) {
+    UnitUpdateEvent e(0, id);
+    e.m_orders.push_back(std::move(order));
+    e.m_orders.push_back(std::make_unique<ValueOrder>(ORDER_SKIP_TURNS, 1));
+    e.m_cur_order = current;
+    e.mark(UPDATE_ORDERS);
+    v.dispatch_event(e);
+    pump_pending();
+  };
+  auto producing = [&](std::size_t i, int32_t count) {
+    return std::make_unique<ProductionOrder>(ORDER_PRODUCING, makes[i].type, -1, -1, count, count);
+  };
+  v.set_cursor_square(MapLoc(3, 3));
+  v.show_unit_info(v.find_unit(10), 80);
+  click_tab(v, 5);
+  ASSERT_EQ(v.info_tab(), 5);
+
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<UnitOrder>()> order;
+    int32_t current;
+    int first;             // the list index of the first row
+    std::vector<int> framed;
+    const char* count;     // 1336; null: as before, "U" checked
+  };
+  const int last_first = static_cast<int>(makes.size()) - 8;
+  const Case cases[] = {
+      {"producing row 10, judged by the first order", [&] { return producing(10, 4); }, -1, std::min(8, last_first),
+       {1271 + 10 - std::min(8, last_first)}, "4"},
+      {"producing row 1", [&] { return producing(1, 3); }, 0, 0, {1272}, "3"},
+      {"producing without limit", [&] { return producing(2, INT_MAX); }, 0, 0, {1273}, nullptr},
+      {"producing without limit, -1", [&] { return producing(3, -1); }, -1, 0, {1274}, nullptr},
+      {"the second order, skip turns", [&] { return producing(12, 5); }, 1, 0, {1257}, "0"},
+      {"Prod. Eff To", [&] { return std::make_unique<ValueOrder>(ORDER_PROD_EFF_TO, 70); }, -1, 0, {}, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = v.info_text(1336);
+    give(10, c.order(), c.current);
+    ASSERT_EQ(v.info_tab(), 5);
+    EXPECT_EQ(scroll_pos(dialog_item(twin, 1260)), c.first);
+    EXPECT_EQ(v.info_text(1271), m_units.find_type(makes[static_cast<std::size_t>(c.first)].type)->short_name);
+    EXPECT_EQ(framed(1257, 1271), c.framed);
+    EXPECT_EQ(v.info_text(1336), c.count ? c.count : before);
+    EXPECT_EQ(button_check(dialog_item(twin, 1338)), c.count ? BST_UNCHECKED : BST_CHECKED);
+    EXPECT_FALSE(is_enabled(dialog_item(twin, 1336)));
+    EXPECT_FALSE(is_enabled(dialog_item(twin, 1338)));
+  }
+  EXPECT_TRUE(save_window_png(twin, screenshot("viewer_production_first_order.png")));
+
+  // The Construction tab alike: the first order builds the second type.
+  v.set_cursor_square(MapLoc(6, 3));
+  v.show_unit_info(v.find_unit(11), 80);
+  click_tab(v, 6);
+  ASSERT_EQ(v.info_tab(), 6);
+  give(11, std::make_unique<ProductionOrder>(ORDER_BUILDING, BasicId("AR")), -1);
+  EXPECT_EQ(framed(1369, 1384), std::vector<int>{1385});
+  give(11, std::make_unique<ProductionOrder>(ORDER_BUILDING, BasicId("AR")), 1);
+  EXPECT_EQ(framed(1369, 1384), std::vector<int>{});
+  EXPECT_TRUE(save_window_png(twin, screenshot("viewer_construction_first_order.png")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtest;
+
+// The order a producer is judged by: its current one, or its first when the
+// current index is -1.
+const UnitOrder* judged(const GameUnit& u) {
+  if (u.m_orders.empty()) return nullptr;
+  const std::size_t i = u.m_cur_order < 0 ? 0 : static_cast<std::size_t>(u.m_cur_order);
+  return i < u.m_orders.size() ? u.m_orders[i].get() : nullptr;
+}
+
+// A face-off paused with a city of the shown player producing: a click on its
+// square and on the Production tab show its count, "U" when unlimited, and
+// the type it makes framed in its row.
+TEST_F(FaceOffTest, TheProductionTabShowsTheCountAndTheRowOfTheWatchedCitysProduction) {
+  configure();
+  ASSERT_EQ(m_controller.start_game(), 0);
+  auto* viewer = new TestViewer;
+  ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
+  ASSERT_TRUE(pump_until([&] { return g_current_screen == viewer && viewer->info_docked(); }, 5000));
+  auto producers = [&] {
+    std::vector<GameUnit*> found;
+    for (const auto& [id, u] : viewer->m_units) {
+      const UnitOrder* o = u ? judged(*u) : nullptr;
+      if (o && o->m_kind == ORDER_PRODUCING && u->m_owner == viewer->m_player_position && u->m_type_rec &&
+          u->m_type_rec->is_producer)
+        found.push_back(u.get());
+    }
+    return found;
+  };
+  ASSERT_TRUE(pump_keeping_up(
+      *viewer, [&] { return viewer->m_turn >= 3 && !viewer->await_snapshot() && !producers().empty(); }, 120000))
+      << viewer->m_turn;
+  command(*viewer, CMD_VIEWER_PAUSE);
+  ASSERT_TRUE(pump_until([&] { return !viewer->busy(); }, 20000));
+
+  // The first producer that a click on its square describes.
+  GameUnit* city = nullptr;
+  for (GameUnit* p : producers()) {
+    viewer->center_on(p->m_loc);
+    plat::pump_pending();
+    MapViewInfo info;
+    viewer->describe_map(info);
+    int x = 0, y = 0;
+    square_to_client(p->m_loc, x, y, info);
+    simulate_click(g_main_window, {x + info.square_size / 2, y + info.square_size / 2});
+    ASSERT_TRUE(pump_until([&] { return viewer->cursor_square() == p->m_loc; }, 3000));
+    // Nothing shown: the window describes the square's top unit.
+    const GameUnit* top = viewer->shown_unit();
+    for (int level = 0; level <= 4 && !top; ++level) top = viewer->find_unit_at(p->m_loc, level);
+    if (top == p) {
+      city = p;
+      break;
+    }
+  }
+  ASSERT_NE(city, nullptr) << "no click showed a producing city";
+  EXPECT_EQ(viewer->info_text(1253), city->m_name.get() ? city->m_name.get() : "");
+  ASSERT_TRUE(viewer->info_tab_enabled(5));
+  Hwnd twin = viewer->info_docked();
+  Hwnd tabs = dialog_item(twin, 1234);
+  const Rect tab = tab_item_rect(tabs, 5);
+  simulate_click(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  pump_pending();
+  ASSERT_EQ(viewer->info_tab(), 5);
+
+  const auto* order = static_cast<const ProductionOrder*>(judged(*city));
+  std::vector<BasicId> makes;
+  for (const TypeValuePair& p : city->m_type_rec->production)
+    if (viewer->is_type_allowed(p.type)) makes.push_back(p.type);
+  const auto at = std::find(makes.begin(), makes.end(), order->m_product);
+  ASSERT_NE(at, makes.end());
+  const int made = static_cast<int>(at - makes.begin());
+  SCOPED_TRACE("city " + std::to_string(city->m_unit_id) + " makes row " + std::to_string(made) + " of " +
+               std::to_string(makes.size()) + ", count " + std::to_string(order->m_count));
+
+  const bool unlimited = order->m_count == INT_MAX || order->m_count == -1;
+  EXPECT_EQ(button_check(dialog_item(twin, 1338)), unlimited ? BST_CHECKED : BST_UNCHECKED);
+  if (!unlimited) {
+    EXPECT_EQ(viewer->info_text(1336), std::to_string(order->m_count));
+  }
+  EXPECT_FALSE(is_enabled(dialog_item(twin, 1336)));
+  EXPECT_FALSE(is_enabled(dialog_item(twin, 1338)));
+
+  // The row being made is in view, the third when it lies past the first eight,
+  // and it alone has the heavy frame.
+  const int count = static_cast<int>(makes.size());
+  const int first = count > 8 && made >= 8 ? std::min(made - 2, count - 8) : 0;
+  const UnitType* product = viewer->m_unit_db ? viewer->m_unit_db->find_type(order->m_product) : nullptr;
+  ASSERT_NE(product, nullptr);
+  EXPECT_EQ(viewer->info_text(1271 + made - first), product->short_name);
+  const ColorRef heavy = get_color_property(PROP_SEL_TOP_PEN_COLOR), normal = get_color_property(PROP_INFO_TOP_PEN_COLOR);
+  pump_pending();
+  for (int k = 0; k < std::min(count, 8); ++k) {
+    Hwnd row = dialog_item(twin, 1271 + k);
+    const Rect box = client_rect(row);
+    const std::vector<ColorRef> px = window_pixels(row, box);
+    int top = 0;
+    const ColorRef pen = first + k == made ? heavy : normal;
+    for (int y = 0; y < 6; ++y) top += px[static_cast<std::size_t>(y * box.width() + box.width() / 2)] == pen;
+    EXPECT_EQ(top, first + k == made ? 2 : 1) << "row " << k;
+  }
+  EXPECT_TRUE(save_window_png(twin, screenshot("viewer_face_off_production_tab.png")));
+  EXPECT_TRUE(save_window_png(g_main_window, screenshot("viewer_face_off_production_main.png")));
 }
 
 }  // namespace
