@@ -4,10 +4,10 @@
 # program started as that user, and the installed journeys (a game saved and
 # loaded after a restart, a preference kept, a map and a unit database made)
 # run on the installed data and plug-ins with fresh per-user folders, and the
-# player's own databases, map, scenario, configuration, record, hot keys,
-# colours and a dropped computer-player plug-in are used where the shipped
-# ones are. The listing of the prefix (names, sizes, modes, owners,
-# modification times) is the same afterwards.
+# player's own databases, map, scenario, configuration, orders script,
+# record, hot keys, colours and a dropped computer-player plug-in are used
+# where the shipped ones are. The listing of the prefix (names, sizes, modes,
+# owners, modification times) is the same afterwards.
 # Usage: read_only_installation.sh <build folder> <journeys test program>
 set -euo pipefail
 build=$1
@@ -72,7 +72,7 @@ fi
 # Each journey in a process of its own, as CTest runs journeys.
 for journey in Installed.APlayerPlaysSavesAndSetsAPreference Installed.AMapAndAUnitDatabaseAreMadeByAPlayer \
                Installed.APlayersOwnDatabasesAndMapAreUsedAsTheShippedOnes Installed.APlugInDroppedOnTheAIRegistryPlaysAGame \
-               Installed.APlayersScenarioKeysColoursAndRecordAreMadeAndUsed; do
+               Installed.APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed; do
   "${run_as[@]}" "${player_env[@]}" QUORVALE_JOURNEY_INSTALL="$prefix/share/quorvale" \
     QUORVALE_JOURNEY_PLUGINS="$prefix/lib/quorvale" QUORVALE_JOURNEY_LOCKED="$locked" \
     "$journeys" --gtest_filter="$journey" 2>&1 | tee "$root/$journey.log"

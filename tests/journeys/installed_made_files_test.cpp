@@ -3,9 +3,11 @@
 // the hot-key dialog and two players' colours switched in the colour
 // organizer; a scenario made in the map editor, picked on the set-up screen in
 // the program's own open dialog by its name typed as it opens, starts a game,
-// and the local player's record is made. After a restart, in a new game on the
-// shipped set-up, the record is counted on, Use Stored Colors In Game shows
-// the switched colours on the player's city, and the new key ends the turn.
+// the local player's record is made and the city's orders are saved as an
+// orders script. After a restart, in a new game on the shipped set-up, the
+// record is counted on, Use Stored Colors In Game shows the switched colours
+// on the player's city, the orders script is loaded over the city's cleared
+// queue, and the new key ends the turn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,12 +28,15 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
+#include "playclient/queue_editor.h"
 #include "playclient/turn_dialogs.h"
 #include "settings/property_store.h"
 #include "setup/game_setup_client.h"
 #include "shell/main_menu.h"
 #include "shell/map_draw.h"
 #include "shell/player_record.h"
+#include "Source/unit_order.h"
 #include "shell/program.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
@@ -42,7 +47,7 @@ using namespace plat;
 using journeys::Journey;
 namespace fs = std::filesystem;
 
-constexpr const char* kRestarted = "Installed.TheRestartedProgramWearsThePlayersColoursAndKeysAndCountsTheRecord";
+constexpr const char* kRestarted = "Installed.TheRestartedProgramUsesThePlayersColoursKeysRecordAndOrders";
 // The hot-key dialog and its list, key box, modifier box and Change button.
 constexpr int kHotKeys = 266, kHotKeyList = 2835, kHotKeyKey = 2836, kHotKeyMods = 2837, kHotKeyChange = 4;
 // The colour organizer and its Select, Switch and Save Defaults buttons.
@@ -84,22 +89,62 @@ ColorRef shipped_primary(const Journey& j, int set) {
   return r < 0 ? CLR_INVALID : rgb(r, g, b);
 }
 
+InfoWindow* info_window() { return dynamic_cast<InfoWindow*>(&journeys::play_client()->panels()); }
+
+// The local player's first city.
+const GameUnit* my_city() {
+  GamePlayClient* c = journeys::play_client();
+  if (c)
+    for (const auto& [id, u] : c->m_units)
+      if (u && u->m_owner == c->player() && u->m_type_rec && u->m_type_rec->is_city_type) return u.get();
+  return nullptr;
+}
+
+// The city opened in the information window, on its Orders tab; its twin, or
+// null when it did not open there.
+Hwnd open_city_orders() {
+  const GameUnit* city = my_city();
+  if (!city) return nullptr;
+  simulate_double_click(g_main_window, journeys::square_centre(city->m_loc));
+  journeys::settle();
+  InfoWindow* info = info_window();
+  if (!info || info->info_unit() != city) return nullptr;
+  Hwnd twin = info->twin_in_use();
+  Hwnd strip = dialog_item(twin, 1234);
+  const Rect r = tab_item_rect(strip, INFO_TAB_ORDERS);
+  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  journeys::settle();
+  return info->current_tab() == INFO_TAB_ORDERS ? twin : nullptr;
+}
+
+// The rows of the Orders tab's queue.
+std::vector<std::string> queue_rows(Hwnd twin) {
+  std::vector<std::string> rows;
+  Hwnd list = dialog_item(twin, IDC_QUEUE_LIST);
+  for (int i = 0; i < list_box_count(list); ++i) rows.push_back(list_box_text(list, i));
+  return rows;
+}
+
 // The local player's games started, as the record in the player's folder has them.
 int games_started(const std::string& name) {
   const PlayerRecord record(name.c_str());
   return record[PlayerRecord::GAMES_STARTED];
 }
 
-TEST(Installed, APlayersScenarioKeysColoursAndRecordAreMadeAndUsed) {
+TEST(Installed, APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed) {
   if (!journeys::on_installed_game()) GTEST_SKIP() << "runs on an installed game (tests/install/read_only_installation.sh)";
   ::setenv("QUORVALE_SEED", "7", 1);
   Journey j("installed_made_files");
   j.watch_paths = true;
-  std::string scenario_saved;
+  std::string scenario_saved, script_saved;
   j.file_answer = [&](const FileDialogRequest& r) -> std::optional<std::string> {
     if (r.save && r.title == "Enter Scenario File Name") {
       scenario_saved = plat::user_path(r.initial_dir + "/Mine.qsn");
       return r.initial_dir + "/Mine.qsn";
+    }
+    if (r.save && r.title == "Please Enter Orders Script Name") {
+      script_saved = plat::user_path(r.initial_dir + "/Mine.qos");
+      return r.initial_dir + "/Mine.qos";
     }
     return journeys::show_file_dialog(r);
   };
@@ -218,13 +263,21 @@ TEST(Installed, APlayersScenarioKeysColoursAndRecordAreMadeAndUsed) {
          [] { simulate_click(dialog_item(journeys::setup_dialog(), 1212)); });
   int width = 0, height = 0, started = 0;
   std::string record_path;
+  std::vector<std::string> saved_rows;
   j.step("first_turn", journeys::my_quiet_turn, [&] {
     width = journeys::play_client()->m_width;
     height = journeys::play_client()->m_height;
     const PlayerRecord record("Tam");
     record_path = plat::shown_read_path(record.file_path());
     started = record[PlayerRecord::GAMES_STARTED];
+    // The city's orders kept as an orders script.
+    Hwnd twin = open_city_orders();
+    if (!twin) return j.fail("the city's Orders tab did not open");
+    saved_rows = queue_rows(twin);
+    simulate_click(dialog_item(twin, 1488));  // Save File
   }, 120000);
+  j.step("orders_saved", [&] { return !script_saved.empty() && fs::exists(script_saved) && journeys::my_quiet_turn(); },
+         nullptr);
   ASSERT_TRUE(j.run()) << j.failure();
   ::unsetenv("QUORVALE_SEED");
 
@@ -241,15 +294,19 @@ TEST(Installed, APlayersScenarioKeysColoursAndRecordAreMadeAndUsed) {
   // The record is the player's.
   EXPECT_EQ(record_path, j.mine("Data/Players/Tam.qpf"));
   EXPECT_EQ(started, 1);
+  EXPECT_EQ(script_saved, j.mine("Data/Orders/Mine.qos"));
+  ASSERT_EQ(saved_rows.size(), 1u);
+  EXPECT_EQ(saved_rows[0].rfind("Produc", 0), 0u) << saved_rows[0];
   for (const std::string& text : j.backslash_texts) ADD_FAILURE() << "a path with a backslash: " << text;
   EXPECT_EQ(j.run_in_new_process(kRestarted), 0) << "the restarted program's journey failed; its output tells why";
 }
 
-TEST(Installed, TheRestartedProgramWearsThePlayersColoursAndKeysAndCountsTheRecord) {
+TEST(Installed, TheRestartedProgramUsesThePlayersColoursKeysRecordAndOrders) {
   Journey j("installed_made_files_restarted");
   if (!j.continues()) GTEST_SKIP() << "runs as the restarted program of the installed journey";
   ::setenv("QUORVALE_SEED", "3", 1);
   j.watch_paths = true;
+  j.file_answer = journeys::show_file_dialog;
   j.answer_boxes(IDYES);
   journeys::answer_turn_questions(j);
   // The turn ends when F9 has been pressed, not when the units are done.
@@ -268,6 +325,7 @@ TEST(Installed, TheRestartedProgramWearsThePlayersColoursAndKeysAndCountsTheReco
   ASSERT_NE(first, CLR_INVALID);
   ASSERT_NE(second, CLR_INVALID);
   int new_pixels = 0, old_pixels = 0, started = 0, first_turn = 0;
+  bool cleared = false;
   ColorRef before = 0, worn = 0;
   auto my_colour = [] {
     GamePlayClient* c = journeys::play_client();
@@ -296,9 +354,28 @@ TEST(Installed, TheRestartedProgramWearsThePlayersColoursAndKeysAndCountsTheReco
         }
       }
     j.picture(g_main_window, "city_in_switched_colour.png");
-    f9_pressed = true;
-    simulate_key(g_main_window, kNewEndTurnKey);
+    // The orders script saved in the first game, loaded over the city's cleared queue.
+    Hwnd twin = open_city_orders();
+    if (!twin) return j.fail("the city's Orders tab did not open");
+    simulate_click(dialog_item(twin, IDC_QUEUE_CLEAR));
+    journeys::settle();
+    cleared = queue_rows(twin).empty();
+    simulate_click(dialog_item(twin, 1487));  // Load File
   });
+  j.step("orders_script_dialog", [] { return journeys::active_dialog_of_template(IDD_OPEN_FILE) != nullptr; }, [] {
+    simulate_typing(focus_window(), "Mine");
+    simulate_key(focus_window(), VK_RETURN);
+  });
+  std::vector<int32_t> loaded;
+  std::vector<std::string> loaded_rows;
+  j.step("orders_loaded", [] { return journeys::my_quiet_turn() && !journeys::active_dialog_of_template(IDD_OPEN_FILE); },
+         [&] {
+           for (const auto& order : info_window()->edited_orders()) loaded.push_back(order->m_kind);
+           loaded_rows = queue_rows(info_window()->twin_in_use());
+           j.picture(info_window()->twin_in_use(), "orders_script_loaded.png");
+           f9_pressed = true;
+           simulate_key(g_main_window, kNewEndTurnKey);
+         });
   int next_turn = 0;
   j.step("turn_ended_by_f9", [&] { return journeys::my_quiet_turn() && journeys::play_client()->m_turn > first_turn; },
          [&] { next_turn = journeys::play_client()->m_turn; }, 120000);
@@ -310,6 +387,10 @@ TEST(Installed, TheRestartedProgramWearsThePlayersColoursAndKeysAndCountsTheReco
   EXPECT_GT(new_pixels, 0) << "the player's city does not show the switched colour";
   EXPECT_EQ(old_pixels, 0) << "the player's city shows the colour it had before the switch";
   EXPECT_EQ(started, 2) << "the second game did not count on the player's record";
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(loaded, std::vector<int32_t>{ORDER_PRODUCING});
+  ASSERT_EQ(loaded_rows.size(), 1u);
+  EXPECT_EQ(loaded_rows[0].rfind("Produc", 0), 0u) << loaded_rows[0];
   EXPECT_GT(next_turn, first_turn);
   for (const std::string& text : j.backslash_texts) ADD_FAILURE() << "a path with a backslash: " << text;
 }
