@@ -1,13 +1,14 @@
 // More of a player's own files in an installed game, read-only to the player
 // (tests/install/read_only_installation.sh): End Turn moved to another key in
 // the hot-key dialog and two players' colours switched in the colour
-// organizer; a scenario made in the map editor, picked on the set-up screen in
-// the program's own open dialog by its name typed as it opens, starts a game,
-// the local player's record is made and the city's orders are saved as an
-// orders script. After a restart, in a new game on the shipped set-up, the
-// record is counted on, Use Stored Colors In Game shows the switched colours
-// on the player's city, the orders script is loaded over the city's cleared
-// queue, and the new key ends the turn.
+// organizer; a scenario made in the map editor is opened there again and,
+// picked on the set-up screen, starts a game (each time in the program's own
+// open dialog, by its name typed as it opens); the local player's record is
+// made and the city's orders are saved as an orders script. After a restart,
+// in a new game on the shipped set-up, the record is counted on, Use Stored
+// Colors In Game shows the switched colours on the player's city, the orders
+// script is loaded over the city's cleared queue, and the new key ends the
+// turn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -242,8 +243,18 @@ TEST(Installed, APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed) {
       if (unit->m_owner >= 0) ++cities;
     journeys::choose_menu_item(176);  // Save Scenario
   });
+  // Opened again in the editor, by its name typed in the open dialog.
   j.step("scenario_saved", [&] { return !scenario_saved.empty() && fs::exists(scenario_saved) && editor_idle(); },
-         [] { journeys::choose_menu_item(129); });  // back to the main menu
+         [] { journeys::choose_menu_item(175); });  // Load Scenario
+  j.step("load_scenario_dialog", [] { return open_dialog() != nullptr; }, [] {
+    simulate_typing(focus_window(), "Mine");
+    simulate_key(focus_window(), VK_RETURN);
+  });
+  std::size_t reopened_players = 0;
+  j.step("scenario_reopened", [] { return editor_idle() && !open_dialog(); }, [&] {
+    reopened_players = editor()->document().m_players.size();
+    journeys::choose_menu_item(129);  // back to the main menu
+  });
   j.step("main_menu_again", journeys::at_main_menu, [] { journeys::choose_menu_item(106); });  // Setup New Game
   j.step("setup_screen", journeys::setup_screen_idle, [] { journeys::choose_menu_item(114); });  // a scenario
   bool name_focused = false;
@@ -285,6 +296,7 @@ TEST(Installed, APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed) {
     EXPECT_TRUE(box.find("Error") == std::string::npos && box.find("Not Found") == std::string::npos) << box;
   EXPECT_EQ(new_setting, "F9");
   EXPECT_EQ(cities, 2);
+  EXPECT_EQ(reopened_players, 2u) << "the saved scenario did not open again in the editor";
   EXPECT_EQ(scenario_saved, j.mine("Data/maps_scns/qsn/Mine.qsn"));
   EXPECT_TRUE(name_focused) << "the open dialog's name box did not have the focus";
   EXPECT_EQ(plat::shown_read_path(scenario_chosen), scenario_saved);
