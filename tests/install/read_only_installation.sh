@@ -4,10 +4,10 @@
 # program started as that user, and the installed journeys (a game saved and
 # loaded after a restart, a preference kept, a map and a unit database made)
 # run on the installed data and plug-ins with fresh per-user folders, and the
-# player's own databases, map and a dropped computer-player plug-in are used
-# where the shipped ones are. The
-# listing of the prefix (names, sizes, modes, owners, modification times) is
-# the same afterwards.
+# player's own databases, map, scenario, configuration, orders script,
+# record, hot keys, colours and a dropped computer-player plug-in are used
+# where the shipped ones are. The listing of the prefix (names, sizes, modes,
+# owners, modification times) is the same afterwards.
 # Usage: read_only_installation.sh <build folder> <journeys test program>
 set -euo pipefail
 build=$1
@@ -48,7 +48,8 @@ printf 'the previous game' >"$locked/old.qsg"
 chmod 755 "$locked"
 chmod 644 "$locked/old.qsg"
 shots=$build/screenshots/journeys
-for name in installed_play installed_play_restarted installed_editors installed_players_files installed_plugin; do
+for name in installed_play installed_play_restarted installed_editors installed_players_files installed_plugin \
+            installed_made_files installed_made_files_restarted; do
   mkdir -p "$shots/$name"
   chown "$player" "$shots/$name"
 done
@@ -70,7 +71,8 @@ fi
 
 # Each journey in a process of its own, as CTest runs journeys.
 for journey in Installed.APlayerPlaysSavesAndSetsAPreference Installed.AMapAndAUnitDatabaseAreMadeByAPlayer \
-               Installed.APlayersOwnDatabasesAndMapAreUsedAsTheShippedOnes Installed.APlugInDroppedOnTheAIRegistryPlaysAGame; do
+               Installed.APlayersOwnDatabasesAndMapAreUsedAsTheShippedOnes Installed.APlugInDroppedOnTheAIRegistryPlaysAGame \
+               Installed.APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed; do
   "${run_as[@]}" "${player_env[@]}" QUORVALE_JOURNEY_INSTALL="$prefix/share/quorvale" \
     QUORVALE_JOURNEY_PLUGINS="$prefix/lib/quorvale" QUORVALE_JOURNEY_LOCKED="$locked" \
     "$journeys" --gtest_filter="$journey" 2>&1 | tee "$root/$journey.log"
