@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,19 +39,17 @@
 namespace {
 
 using namespace plat;
+using journeys::distance;
 using journeys::Journey;
+using journeys::mover;
 using journeys::play_client;
+using journeys::quarry;
+using journeys::step_from;
 namespace fs = std::filesystem;
 
 using journeys::my_quiet_turn;
 
 using journeys::square_centre;
-
-// The current unit when it can still move.
-GameUnit* mover() {
-  GameUnit* u = play_client()->current_unit();
-  return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
-}
 
 const BasicId kAirTransport("AT");
 
@@ -89,44 +86,7 @@ struct Played {
 
 InfoWindow* info_window() { return dynamic_cast<InfoWindow*>(&play_client()->panels()); }
 
-// The square one step away in direction d; false off the map.
-bool step_from(MapLoc& at, int d) { return play_client()->valid_loc(at, XDir(d), YDir(d)); }
-
-// Steps between two squares on the map (its wrapping axes wrap).
-int distance(MapLoc a, MapLoc b) {
-  MapViewInfo info;
-  play_client()->describe_map(info);
-  int dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
-  if (info.h_wrap && info.width > 0) dx = std::min(dx, info.width - dx);
-  if (info.v_wrap && info.height > 0) dy = std::min(dy, info.height - dy);
-  return std::max(dx, dy);
-}
-
 bool is_enemy(const GameUnit* u) { return u && u->m_owner >= 0 && u->m_owner != play_client()->player(); }
-
-// Where a unit heads: the nearest enemy the player has seen, else the square
-// of the map farthest from it, to find one.
-MapLoc quarry(const GameUnit& u) {
-  GamePlayClient* c = play_client();
-  MapLoc best;
-  int best_distance = INT_MAX;
-  for (const auto& [id, seen] : c->m_sightings)
-    if (is_enemy(seen.get()) && distance(u.m_loc, seen->m_loc) < best_distance) {
-      best_distance = distance(u.m_loc, seen->m_loc);
-      best = seen->m_loc;
-    }
-  if (best_distance < INT_MAX) return best;
-  MapViewInfo info;
-  c->describe_map(info);
-  best_distance = -1;
-  for (int x = 0; x < info.width; ++x)
-    for (int y = 0; y < info.height; ++y)
-      if (distance(u.m_loc, MapLoc(x, y)) > best_distance) {
-        best_distance = distance(u.m_loc, MapLoc(x, y));
-        best = MapLoc(x, y);
-      }
-  return best;
-}
 
 // The directions from the unit's square that bring it nearer its quarry, best first.
 std::vector<int> ways_towards(const GameUnit& u, MapLoc goal) {
@@ -166,7 +126,7 @@ bool press_pad(const GameUnit& u, int d) {
 // no step could be tried.
 bool step_towards(Played& p, GameUnit& u) {
   const MapLoc at = u.m_loc;
-  for (int d : ways_towards(u, quarry(u))) {
+  for (int d : ways_towards(u, quarry(u, is_enemy))) {
     MapLoc next = at;
     step_from(next, d);
     if (p.way == 1 && play_client()->top_unit_at(next)) continue;  // a click on a unit would show it

@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,10 +36,14 @@ extern char** environ;
 namespace {
 
 using namespace plat;
+using journeys::distance;
 using journeys::Journey;
+using journeys::mover;
 using journeys::my_quiet_turn;
 using journeys::play_client;
+using journeys::quarry;
 using journeys::square_centre;
+using journeys::step_from;
 
 constexpr int kTurns = 60;
 
@@ -58,22 +61,6 @@ struct Met {
   int attacks = 0;
 };
 
-GameUnit* mover() {
-  GameUnit* u = play_client()->current_unit();
-  return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
-}
-
-bool step_from(MapLoc& at, int d) { return play_client()->valid_loc(at, XDir(d), YDir(d)); }
-
-int distance(MapLoc a, MapLoc b) {
-  MapViewInfo info;
-  play_client()->describe_map(info);
-  int dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
-  if (info.h_wrap && info.width > 0) dx = std::min(dx, info.width - dx);
-  if (info.v_wrap && info.height > 0) dy = std::min(dy, info.height - dy);
-  return std::max(dx, dy);
-}
-
 // A unit of the computer: a city it owns or, since the sightings of the
 // shipped set-up name no owners, any unit seen that is no city (the cities
 // nobody owns are the only units the computer does not command).
@@ -87,29 +74,6 @@ bool enemy_in_sight() {
   for (const auto& [id, seen] : play_client()->m_sightings)
     if (is_enemy(seen.get())) return true;
   return false;
-}
-
-// The nearest enemy seen, else the square of the map farthest from the unit.
-MapLoc quarry(const GameUnit& u) {
-  GamePlayClient* c = play_client();
-  MapLoc best;
-  int best_distance = INT_MAX;
-  for (const auto& [id, seen] : c->m_sightings)
-    if (is_enemy(seen.get()) && distance(u.m_loc, seen->m_loc) < best_distance) {
-      best_distance = distance(u.m_loc, seen->m_loc);
-      best = seen->m_loc;
-    }
-  if (best_distance < INT_MAX) return best;
-  MapViewInfo info;
-  c->describe_map(info);
-  best_distance = -1;
-  for (int x = 0; x < info.width; ++x)
-    for (int y = 0; y < info.height; ++y)
-      if (distance(u.m_loc, MapLoc(x, y)) > best_distance) {
-        best_distance = distance(u.m_loc, MapLoc(x, y));
-        best = MapLoc(x, y);
-      }
-  return best;
 }
 
 // The directions that bring the unit nearer its goal, best first; sideways
@@ -136,7 +100,7 @@ constexpr int kPadButtons[8] = {2013, 2014, 2017, 2020, 2019, 2018, 2015, 2012};
 bool step_towards(GameUnit& u) {
   const int32_t id = u.m_unit_id;
   const MapLoc at = u.m_loc;
-  for (int d : ways_towards(u, quarry(u))) {
+  for (int d : ways_towards(u, quarry(u, is_enemy))) {
     simulate_key(g_main_window, kDirectionKeys[d]);
     journeys::settle();
     const GameUnit* moved = play_client()->find_unit(id);

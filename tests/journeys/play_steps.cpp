@@ -1,5 +1,9 @@
 #include "tests/journeys/play_steps.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_loop.h"
@@ -37,6 +41,44 @@ Point square_centre(MapLoc square) {
   int x = 0, y = 0;
   square_to_client(square, x, y, info);
   return {x + info.square_size / 2, y + info.square_size / 2};
+}
+
+GameUnit* mover() {
+  GameUnit* u = play_client()->current_unit();
+  return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
+}
+
+bool step_from(MapLoc& at, int d) { return play_client()->valid_loc(at, XDir(d), YDir(d)); }
+
+int distance(MapLoc a, MapLoc b) {
+  MapViewInfo info;
+  play_client()->describe_map(info);
+  int dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
+  if (info.h_wrap && info.width > 0) dx = std::min(dx, info.width - dx);
+  if (info.v_wrap && info.height > 0) dy = std::min(dy, info.height - dy);
+  return std::max(dx, dy);
+}
+
+MapLoc quarry(const GameUnit& u, const std::function<bool(const GameUnit*)>& is_enemy) {
+  GamePlayClient* c = play_client();
+  MapLoc best;
+  int best_distance = INT_MAX;
+  for (const auto& [id, seen] : c->m_sightings)
+    if (is_enemy(seen.get()) && distance(u.m_loc, seen->m_loc) < best_distance) {
+      best_distance = distance(u.m_loc, seen->m_loc);
+      best = seen->m_loc;
+    }
+  if (best_distance < INT_MAX) return best;
+  MapViewInfo info;
+  c->describe_map(info);
+  best_distance = -1;
+  for (int x = 0; x < info.width; ++x)
+    for (int y = 0; y < info.height; ++y)
+      if (distance(u.m_loc, MapLoc(x, y)) > best_distance) {
+        best_distance = distance(u.m_loc, MapLoc(x, y));
+        best = MapLoc(x, y);
+      }
+  return best;
 }
 
 void start_at_main_menu(Journey& j, std::function<void()> act) {

@@ -8,6 +8,7 @@
 #include "tests/journeys/journey.h"
 
 class GamePlayClient;
+class GameUnit;
 
 namespace journeys {
 
@@ -44,6 +45,16 @@ void play_turns(Journey& j, const std::string& name, int turns, int& last);
 
 // The pixel centre of a square of the play client's map in the main window.
 plat::Point square_centre(MapLoc square);
+
+// The play client's current unit when it can still move, else null.
+GameUnit* mover();
+// The square one step away in direction d; false off the map.
+bool step_from(MapLoc& at, int d);
+// Steps between two squares on the map (its wrapping axes wrap).
+int distance(MapLoc a, MapLoc b);
+// Where a unit heads: the nearest unit seen that is_enemy names, else the
+// square of the map farthest from it, to find one.
+MapLoc quarry(const GameUnit& u, const std::function<bool(const GameUnit*)>& is_enemy);
 
 // End Turn from the menu; its prompt is answered Yes.
 void end_turn();
