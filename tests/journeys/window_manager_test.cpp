@@ -31,11 +31,13 @@
 #include "shell/tutorials.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_install.h"
 
 namespace {
 
 using namespace plat;
+using testsupport::run_command;
 using journeys::Journey;
 using journeys::play_client;
 
@@ -51,24 +53,9 @@ bool under_window_manager() {
   return v && *v;
 }
 
-std::string run(const std::string& command, int& status) {
-  std::string output;
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-  const int raw = pclose(p);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
-
 bool installed(const std::string& tool) {
   int status = 0;
-  run("command -v " + tool, status);
+  run_command("command -v " + tool, status);
   return status == 0;
 }
 
@@ -133,7 +120,7 @@ void pointer_drag(Point from, Point to) {
                 "sleep 0.1 mousemove %d %d sleep 0.1 mouseup 1",
                 from.x, from.y, mid.x, mid.y, to.x, to.y, to.x, to.y);
   int status = 0;
-  run(command, status);
+  run_command(command, status);
 }
 
 // A picture of the whole screen once what is queued (the paint of a window
@@ -155,14 +142,14 @@ std::string frame_by_x_server() {
     return out.substr(from, out.find_first_of(" \n", from) - from);
   };
   int status = 0;
-  const std::string root = field(run("xwininfo -root", status), "Window id:");
-  std::string id = field(run("xwininfo -name Quorvale", status), "Window id:");
+  const std::string root = field(run_command("xwininfo -root", status), "Window id:");
+  std::string id = field(run_command("xwininfo -name Quorvale", status), "Window id:");
   for (int depth = 0; depth < 8 && !id.empty(); ++depth) {
-    const std::string parent = field(run("xwininfo -tree -id " + id, status), "Parent window id:");
+    const std::string parent = field(run_command("xwininfo -tree -id " + id, status), "Parent window id:");
     if (parent.empty() || parent == root) break;
     id = parent;
   }
-  const std::string out = run("xwininfo -id " + id, status);
+  const std::string out = run_command("xwininfo -id " + id, status);
   if (id.empty() || status != 0) return "no window of the main window found: " + out;
   return field(out, "Absolute upper-left X:") + "," + field(out, "Absolute upper-left Y:") + " " +
          field(out, "Width:") + "x" + field(out, "Height:");
@@ -242,7 +229,7 @@ TEST(WindowManager, TheProgramOnADesktopWithAWindowManager) {
       "; s=$?; kill $wm; exit $s";
   int status = 0;
   const std::string output =
-      run("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + script + "' '" + std::string(self) + "'", status);
+      run_command("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + script + "' '" + std::string(self) + "'", status);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
