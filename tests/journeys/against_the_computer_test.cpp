@@ -39,7 +39,11 @@
 namespace {
 
 using namespace plat;
+using journeys::attack;
+using journeys::click_info_tab;
 using journeys::distance;
+using journeys::kDirectionKeys;
+using journeys::kPadButtons;
 using journeys::Journey;
 using journeys::mover;
 using journeys::play_client;
@@ -106,10 +110,6 @@ std::vector<int> ways_towards(const GameUnit& u, MapLoc goal) {
   return ways;
 }
 
-// The key and the pad button of a direction (0 up, clockwise).
-constexpr unsigned kDirectionKeys[8] = {VK_UP, VK_PRIOR, VK_RIGHT, VK_NEXT, VK_DOWN, VK_END, VK_LEFT, VK_HOME};
-constexpr int kPadButtons[8] = {2013, 2014, 2017, 2020, 2019, 2018, 2015, 2012};
-
 // The unit's square clicked opens the information window on it; the Action
 // tab's pad button of the direction. False when the window shows no pad.
 bool press_pad(const GameUnit& u, int d) {
@@ -150,40 +150,6 @@ int enemy_beside(const GameUnit& u) {
     if (step_from(target, d) && is_enemy(play_client()->top_unit_at(target))) return d;
   }
   return -1;
-}
-
-// The information window's tab clicked in its strip.
-void click_info_tab(Hwnd twin, int tab) {
-  Hwnd strip = dialog_item(twin, 1234);
-  const Rect r = tab_item_rect(strip, tab);
-  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  journeys::settle();
-}
-
-// The attack as a person makes it: the unit opened in the information
-// window, "Force" ticked on its Action tab, then the pad's button towards the
-// enemy; "Force" is unticked again for the moves that follow. True when the
-// engine's combat came up on the map.
-bool attack(Journey& j, const GameUnit& u, int d) {
-  simulate_double_click(g_main_window, square_centre(u.m_loc));
-  journeys::settle();
-  InfoWindow* info = info_window();
-  Hwnd twin = info ? info->twin_in_use() : nullptr;
-  if (!twin) return false;
-  click_info_tab(twin, INFO_TAB_ACTION);
-  Hwnd force = dialog_item(twin, 2411);
-  if (button_check(force) != BST_CHECKED) simulate_click(force);
-  Hwnd pad = dialog_item(twin, kPadButtons[d]);
-  if (is_visible(pad) && is_enabled(pad))
-    simulate_click(pad);
-  else
-    simulate_key(g_main_window, kDirectionKeys[d]);
-  journeys::settle();
-  // The engine's combat shows on the map as it is fought.
-  const bool fought = play_client()->animations().combat_shown();
-  if (fought) j.picture(g_main_window, "attack.png");
-  if (button_check(force) == BST_CHECKED) simulate_click(force);
-  return fought;
 }
 
 // A turn: the current unit seeks out the enemy. It attacks an enemy beside

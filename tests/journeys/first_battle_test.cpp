@@ -36,7 +36,9 @@ extern char** environ;
 namespace {
 
 using namespace plat;
+using journeys::attack;
 using journeys::distance;
+using journeys::kDirectionKeys;
 using journeys::Journey;
 using journeys::mover;
 using journeys::my_quiet_turn;
@@ -93,9 +95,6 @@ std::vector<int> ways_towards(const GameUnit& u, MapLoc goal) {
   return ways;
 }
 
-constexpr unsigned kDirectionKeys[8] = {VK_UP, VK_PRIOR, VK_RIGHT, VK_NEXT, VK_DOWN, VK_END, VK_LEFT, VK_HOME};
-constexpr int kPadButtons[8] = {2013, 2014, 2017, 2020, 2019, 2018, 2015, 2012};
-
 // One step by an arrow key towards the unit's goal; false when none went.
 bool step_towards(GameUnit& u) {
   const int32_t id = u.m_unit_id;
@@ -117,32 +116,6 @@ int enemy_beside(const GameUnit& u) {
     if (step_from(target, d) && is_enemy(play_client()->top_unit_at(target))) return d;
   }
   return -1;
-}
-
-// The attack as a person makes it: the unit opened in the information window,
-// "Force" ticked on its Action tab, the pad's button towards the enemy.
-bool attack(Journey& j, const GameUnit& u, int d) {
-  simulate_double_click(g_main_window, square_centre(u.m_loc));
-  journeys::settle();
-  auto* info = dynamic_cast<InfoWindow*>(&play_client()->panels());
-  Hwnd twin = info ? info->twin_in_use() : nullptr;
-  if (!twin) return false;
-  Hwnd strip = dialog_item(twin, 1234);
-  const Rect r = tab_item_rect(strip, INFO_TAB_ACTION);
-  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  journeys::settle();
-  Hwnd force = dialog_item(twin, 2411);
-  if (button_check(force) != BST_CHECKED) simulate_click(force);
-  Hwnd pad = dialog_item(twin, kPadButtons[d]);
-  if (is_visible(pad) && is_enabled(pad))
-    simulate_click(pad);
-  else
-    simulate_key(g_main_window, kDirectionKeys[d]);
-  journeys::settle();
-  const bool fought = play_client()->animations().combat_shown();
-  if (fought) j.picture(g_main_window, "attack.png");
-  if (button_check(force) == BST_CHECKED) simulate_click(force);
-  return fought;
 }
 
 // The units offered this turn, a handful of them: each attacks an enemy

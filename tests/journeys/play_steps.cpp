@@ -11,6 +11,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "playclient/production_choice.h"
 #include "playclient/turn_dialogs.h"
 #include "setup/game_setup_client.h"
@@ -79,6 +80,34 @@ MapLoc quarry(const GameUnit& u, const std::function<bool(const GameUnit*)>& is_
         best = MapLoc(x, y);
       }
   return best;
+}
+
+void click_info_tab(Hwnd twin, int tab) {
+  Hwnd strip = dialog_item(twin, 1234);
+  const Rect r = tab_item_rect(strip, tab);
+  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  settle();
+}
+
+bool attack(Journey& j, const GameUnit& u, int d) {
+  simulate_double_click(g_main_window, square_centre(u.m_loc));
+  settle();
+  auto* info = dynamic_cast<InfoWindow*>(&play_client()->panels());
+  Hwnd twin = info ? info->twin_in_use() : nullptr;
+  if (!twin) return false;
+  click_info_tab(twin, INFO_TAB_ACTION);
+  Hwnd force = dialog_item(twin, 2411);
+  if (button_check(force) != BST_CHECKED) simulate_click(force);
+  Hwnd pad = dialog_item(twin, kPadButtons[d]);
+  if (is_visible(pad) && is_enabled(pad))
+    simulate_click(pad);
+  else
+    simulate_key(g_main_window, kDirectionKeys[d]);
+  settle();
+  const bool fought = play_client()->animations().combat_shown();
+  if (fought) j.picture(g_main_window, "attack.png");
+  if (button_check(force) == BST_CHECKED) simulate_click(force);
+  return fought;
 }
 
 void start_at_main_menu(Journey& j, std::function<void()> act) {
