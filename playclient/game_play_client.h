@@ -385,6 +385,11 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // Continue With Turn (2027). After a range stop the player is warned first;
   // No keeps the stopped unit where it is, its orders cleared.
   void continue_with_turn();
+  // The range warning ("Beware..."): true when the player sends the unit on
+  // past its way home anyway.
+  bool confirm_past_range();
+  // Orders none, so that the unit waits where it stands.
+  void clear_orders(int32_t unit_id);
 
   // ---- the map's tool tip
   std::string map_tip_text(MapLoc square) const;

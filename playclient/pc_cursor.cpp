@@ -13,11 +13,6 @@
 #include "shell/program.h"
 #include "shell/sound.h"
 
-namespace {
-const char* const kNeverComeHome =
-    "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your conscience?\n\n";
-}  // namespace
-
 GameUnit* GamePlayClient::top_unit_at(MapLoc square) const {
   for (int level = 0; level <= 4; ++level)
     if (GameUnit* unit = find_unit_at(square, level)) return unit;
@@ -207,10 +202,7 @@ void GamePlayClient::unit_key_command(int command) {
       const int32_t reach = t && t->is_ground_level() ? unit->m_fuel + unit->m_moves
                                                       : unit->m_fuel * (t ? t->speed : 1) + unit->m_moves;
       if (out_of_range_after_move(*unit, reach, next)) {
-        enter_busy();
-        const int answer = message_box(kNeverComeHome, "Beware...", plat::MB_YESNO | plat::MB_DEFBUTTON2);
-        leave_busy();
-        if (answer != plat::IDYES) return;
+        if (!confirm_past_range()) return;
       }
     }
     const MapLoc from = unit->m_loc;
@@ -228,9 +220,7 @@ void GamePlayClient::unit_key_command(int command) {
     }
     if (moved && moved->m_loc == from && result != 57 && result != 62) {
       // The order the refused step left behind would only be tried again.
-      OrderList none;
-      OrdersCommand clear(m_player_position, unit_id, none, -1, false);
-      send_command(clear, false);
+      clear_orders(unit_id);
     }
     m_cur_active_unit = find_unit(unit_id);
     request_unit_processing();

@@ -38,10 +38,23 @@ bool GamePlayClient::break_key_held() const {
   return m_break_key.virtual_key >= 0 && key_held(static_cast<unsigned>(m_break_key.virtual_key));
 }
 
-namespace {
+bool GamePlayClient::confirm_past_range() {
+  enter_busy();
+  const int answer = message_box(
+      "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your "
+      "conscience?\n\n",
+      "Beware...", MB_YESNO | MB_DEFBUTTON2);
+  leave_busy();
+  return answer == IDYES;
+}
 
-const char* const kNeverComeHome =
-    "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your conscience?\n\n";
+void GamePlayClient::clear_orders(int32_t unit_id) {
+  OrderList none;
+  OrdersCommand clear(m_player_position, unit_id, none, -1, false);
+  send_command(clear, false);
+}
+
+namespace {
 
 enum class Step { next, again, stop };
 
@@ -242,16 +255,12 @@ void RRGamePlayClient::process_units() {
           // The range stop: the next pass would take the unit on past its way
           // home, so the player is asked here, at the stop. No keeps it there.
           if (last_result == 62 && m_stop_on_range && find_unit(unit_id) == unit) {
-            enter_busy();
-            const int answer = message_box(kNeverComeHome, "Beware...", MB_YESNO | MB_DEFBUTTON2);
-            leave_busy();
+            const bool past = confirm_past_range();
             m_unit_lost = false;
-            if (answer == IDYES) {
+            if (past) {
               step = Step::again;
             } else {
-              OrderList none;
-              OrdersCommand clear(m_player_position, unit_id, none, -1, false);
-              send_command(clear, false);
+              clear_orders(unit_id);
               step = Step::stop;
             }
           }

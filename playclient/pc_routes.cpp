@@ -301,19 +301,10 @@ void GamePlayClient::drag_route(GameUnit* unit, const std::vector<MapLoc>& squar
   const int32_t result = order_move_to(*unit, squares, my_turn(), repeat);
   if (result == 62) {
     if (m_stop_on_range) {
-      enter_busy();
-      const int answer = message_box(
-          "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your "
-          "conscience?\n\n",
-          "Beware...", MB_YESNO | MB_DEFBUTTON2);
-      leave_busy();
-      if (answer == IDYES) {
+      if (confirm_past_range())
         request_unit_processing();
-      } else {
-        OrderList none;
-        OrdersCommand clear(m_player_position, unit->m_unit_id, none, -1, false);
-        send_command(clear, false);
-      }
+      else
+        clear_orders(unit->m_unit_id);
     } else {
       request_unit_processing();
     }

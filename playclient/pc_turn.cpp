@@ -214,19 +214,9 @@ bool GamePlayClient::pass_crash_check() {
 void GamePlayClient::continue_with_turn() {
   if (!my_turn()) return;
   if (m_unit_lost && m_stop_on_range) {
-    enter_busy();
-    const int answer = message_box(
-        "This unit and its crew  will never come home if you do this...\n\nDo you really want that on your "
-        "conscience?\n\n",
-        "Beware...", MB_YESNO | MB_DEFBUTTON2);
-    leave_busy();
-    if (answer != IDYES) {
+    if (!confirm_past_range()) {
       // Its route would take it on at the next pass; it stays and waits instead.
-      if (GameUnit* unit = m_cur_active_unit; unit && !unit->m_orders.empty()) {
-        OrderList none;
-        OrdersCommand clear(m_player_position, unit->m_unit_id, none, -1, false);
-        send_command(clear, false);
-      }
+      if (GameUnit* unit = m_cur_active_unit; unit && !unit->m_orders.empty()) clear_orders(unit->m_unit_id);
       m_unit_lost = false;
       start_cursor_blink();
       return;

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,19 +39,21 @@
 namespace {
 
 using namespace plat;
+using journeys::attack;
+using journeys::click_info_tab;
+using journeys::distance;
+using journeys::kDirectionKeys;
+using journeys::kPadButtons;
 using journeys::Journey;
+using journeys::mover;
 using journeys::play_client;
+using journeys::quarry;
+using journeys::step_from;
 namespace fs = std::filesystem;
 
 using journeys::my_quiet_turn;
 
 using journeys::square_centre;
-
-// The current unit when it can still move.
-GameUnit* mover() {
-  GameUnit* u = play_client()->current_unit();
-  return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
-}
 
 const BasicId kAirTransport("AT");
 
@@ -89,44 +90,7 @@ struct Played {
 
 InfoWindow* info_window() { return dynamic_cast<InfoWindow*>(&play_client()->panels()); }
 
-// The square one step away in direction d; false off the map.
-bool step_from(MapLoc& at, int d) { return play_client()->valid_loc(at, XDir(d), YDir(d)); }
-
-// Steps between two squares on the map (its wrapping axes wrap).
-int distance(MapLoc a, MapLoc b) {
-  MapViewInfo info;
-  play_client()->describe_map(info);
-  int dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
-  if (info.h_wrap && info.width > 0) dx = std::min(dx, info.width - dx);
-  if (info.v_wrap && info.height > 0) dy = std::min(dy, info.height - dy);
-  return std::max(dx, dy);
-}
-
 bool is_enemy(const GameUnit* u) { return u && u->m_owner >= 0 && u->m_owner != play_client()->player(); }
-
-// Where a unit heads: the nearest enemy the player has seen, else the square
-// of the map farthest from it, to find one.
-MapLoc quarry(const GameUnit& u) {
-  GamePlayClient* c = play_client();
-  MapLoc best;
-  int best_distance = INT_MAX;
-  for (const auto& [id, seen] : c->m_sightings)
-    if (is_enemy(seen.get()) && distance(u.m_loc, seen->m_loc) < best_distance) {
-      best_distance = distance(u.m_loc, seen->m_loc);
-      best = seen->m_loc;
-    }
-  if (best_distance < INT_MAX) return best;
-  MapViewInfo info;
-  c->describe_map(info);
-  best_distance = -1;
-  for (int x = 0; x < info.width; ++x)
-    for (int y = 0; y < info.height; ++y)
-      if (distance(u.m_loc, MapLoc(x, y)) > best_distance) {
-        best_distance = distance(u.m_loc, MapLoc(x, y));
-        best = MapLoc(x, y);
-      }
-  return best;
-}
 
 // The directions from the unit's square that bring it nearer its quarry, best first.
 std::vector<int> ways_towards(const GameUnit& u, MapLoc goal) {
@@ -146,10 +110,6 @@ std::vector<int> ways_towards(const GameUnit& u, MapLoc goal) {
   return ways;
 }
 
-// The key and the pad button of a direction (0 up, clockwise).
-constexpr unsigned kDirectionKeys[8] = {VK_UP, VK_PRIOR, VK_RIGHT, VK_NEXT, VK_DOWN, VK_END, VK_LEFT, VK_HOME};
-constexpr int kPadButtons[8] = {2013, 2014, 2017, 2020, 2019, 2018, 2015, 2012};
-
 // The unit's square clicked opens the information window on it; the Action
 // tab's pad button of the direction. False when the window shows no pad.
 bool press_pad(const GameUnit& u, int d) {
@@ -166,7 +126,7 @@ bool press_pad(const GameUnit& u, int d) {
 // no step could be tried.
 bool step_towards(Played& p, GameUnit& u) {
   const MapLoc at = u.m_loc;
-  for (int d : ways_towards(u, quarry(u))) {
+  for (int d : ways_towards(u, quarry(u, is_enemy))) {
     MapLoc next = at;
     step_from(next, d);
     if (p.way == 1 && play_client()->top_unit_at(next)) continue;  // a click on a unit would show it
@@ -190,40 +150,6 @@ int enemy_beside(const GameUnit& u) {
     if (step_from(target, d) && is_enemy(play_client()->top_unit_at(target))) return d;
   }
   return -1;
-}
-
-// The information window's tab clicked in its strip.
-void click_info_tab(Hwnd twin, int tab) {
-  Hwnd strip = dialog_item(twin, 1234);
-  const Rect r = tab_item_rect(strip, tab);
-  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  journeys::settle();
-}
-
-// The attack as a person makes it: the unit opened in the information
-// window, "Force" ticked on its Action tab, then the pad's button towards the
-// enemy; "Force" is unticked again for the moves that follow. True when the
-// engine's combat came up on the map.
-bool attack(Journey& j, const GameUnit& u, int d) {
-  simulate_double_click(g_main_window, square_centre(u.m_loc));
-  journeys::settle();
-  InfoWindow* info = info_window();
-  Hwnd twin = info ? info->twin_in_use() : nullptr;
-  if (!twin) return false;
-  click_info_tab(twin, INFO_TAB_ACTION);
-  Hwnd force = dialog_item(twin, 2411);
-  if (button_check(force) != BST_CHECKED) simulate_click(force);
-  Hwnd pad = dialog_item(twin, kPadButtons[d]);
-  if (is_visible(pad) && is_enabled(pad))
-    simulate_click(pad);
-  else
-    simulate_key(g_main_window, kDirectionKeys[d]);
-  journeys::settle();
-  // The engine's combat shows on the map as it is fought.
-  const bool fought = play_client()->animations().combat_shown();
-  if (fought) j.picture(g_main_window, "attack.png");
-  if (button_check(force) == BST_CHECKED) simulate_click(force);
-  return fought;
 }
 
 // A turn: the current unit seeks out the enemy. It attacks an enemy beside

@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,10 +36,16 @@ extern char** environ;
 namespace {
 
 using namespace plat;
+using journeys::attack;
+using journeys::distance;
+using journeys::kDirectionKeys;
 using journeys::Journey;
+using journeys::mover;
 using journeys::my_quiet_turn;
 using journeys::play_client;
+using journeys::quarry;
 using journeys::square_centre;
+using journeys::step_from;
 
 constexpr int kTurns = 60;
 
@@ -58,22 +63,6 @@ struct Met {
   int attacks = 0;
 };
 
-GameUnit* mover() {
-  GameUnit* u = play_client()->current_unit();
-  return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
-}
-
-bool step_from(MapLoc& at, int d) { return play_client()->valid_loc(at, XDir(d), YDir(d)); }
-
-int distance(MapLoc a, MapLoc b) {
-  MapViewInfo info;
-  play_client()->describe_map(info);
-  int dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
-  if (info.h_wrap && info.width > 0) dx = std::min(dx, info.width - dx);
-  if (info.v_wrap && info.height > 0) dy = std::min(dy, info.height - dy);
-  return std::max(dx, dy);
-}
-
 // A unit of the computer: a city it owns or, since the sightings of the
 // shipped set-up name no owners, any unit seen that is no city (the cities
 // nobody owns are the only units the computer does not command).
@@ -87,29 +76,6 @@ bool enemy_in_sight() {
   for (const auto& [id, seen] : play_client()->m_sightings)
     if (is_enemy(seen.get())) return true;
   return false;
-}
-
-// The nearest enemy seen, else the square of the map farthest from the unit.
-MapLoc quarry(const GameUnit& u) {
-  GamePlayClient* c = play_client();
-  MapLoc best;
-  int best_distance = INT_MAX;
-  for (const auto& [id, seen] : c->m_sightings)
-    if (is_enemy(seen.get()) && distance(u.m_loc, seen->m_loc) < best_distance) {
-      best_distance = distance(u.m_loc, seen->m_loc);
-      best = seen->m_loc;
-    }
-  if (best_distance < INT_MAX) return best;
-  MapViewInfo info;
-  c->describe_map(info);
-  best_distance = -1;
-  for (int x = 0; x < info.width; ++x)
-    for (int y = 0; y < info.height; ++y)
-      if (distance(u.m_loc, MapLoc(x, y)) > best_distance) {
-        best_distance = distance(u.m_loc, MapLoc(x, y));
-        best = MapLoc(x, y);
-      }
-  return best;
 }
 
 // The directions that bring the unit nearer its goal, best first; sideways
@@ -129,14 +95,11 @@ std::vector<int> ways_towards(const GameUnit& u, MapLoc goal) {
   return ways;
 }
 
-constexpr unsigned kDirectionKeys[8] = {VK_UP, VK_PRIOR, VK_RIGHT, VK_NEXT, VK_DOWN, VK_END, VK_LEFT, VK_HOME};
-constexpr int kPadButtons[8] = {2013, 2014, 2017, 2020, 2019, 2018, 2015, 2012};
-
 // One step by an arrow key towards the unit's goal; false when none went.
 bool step_towards(GameUnit& u) {
   const int32_t id = u.m_unit_id;
   const MapLoc at = u.m_loc;
-  for (int d : ways_towards(u, quarry(u))) {
+  for (int d : ways_towards(u, quarry(u, is_enemy))) {
     simulate_key(g_main_window, kDirectionKeys[d]);
     journeys::settle();
     const GameUnit* moved = play_client()->find_unit(id);
@@ -153,32 +116,6 @@ int enemy_beside(const GameUnit& u) {
     if (step_from(target, d) && is_enemy(play_client()->top_unit_at(target))) return d;
   }
   return -1;
-}
-
-// The attack as a person makes it: the unit opened in the information window,
-// "Force" ticked on its Action tab, the pad's button towards the enemy.
-bool attack(Journey& j, const GameUnit& u, int d) {
-  simulate_double_click(g_main_window, square_centre(u.m_loc));
-  journeys::settle();
-  auto* info = dynamic_cast<InfoWindow*>(&play_client()->panels());
-  Hwnd twin = info ? info->twin_in_use() : nullptr;
-  if (!twin) return false;
-  Hwnd strip = dialog_item(twin, 1234);
-  const Rect r = tab_item_rect(strip, INFO_TAB_ACTION);
-  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  journeys::settle();
-  Hwnd force = dialog_item(twin, 2411);
-  if (button_check(force) != BST_CHECKED) simulate_click(force);
-  Hwnd pad = dialog_item(twin, kPadButtons[d]);
-  if (is_visible(pad) && is_enabled(pad))
-    simulate_click(pad);
-  else
-    simulate_key(g_main_window, kDirectionKeys[d]);
-  journeys::settle();
-  const bool fought = play_client()->animations().combat_shown();
-  if (fought) j.picture(g_main_window, "attack.png");
-  if (button_check(force) == BST_CHECKED) simulate_click(force);
-  return fought;
 }
 
 // The units offered this turn, a handful of them: each attacks an enemy

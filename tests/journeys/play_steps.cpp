@@ -1,5 +1,9 @@
 #include "tests/journeys/play_steps.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/message_loop.h"
@@ -7,6 +11,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "playclient/game_play_client.h"
+#include "playclient/info_window.h"
 #include "playclient/production_choice.h"
 #include "playclient/turn_dialogs.h"
 #include "setup/game_setup_client.h"
@@ -37,6 +42,72 @@ Point square_centre(MapLoc square) {
   int x = 0, y = 0;
   square_to_client(square, x, y, info);
   return {x + info.square_size / 2, y + info.square_size / 2};
+}
+
+GameUnit* mover() {
+  GameUnit* u = play_client()->current_unit();
+  return u && u->m_type_rec && u->m_type_rec->speed > 0 && u->m_moves > 0 ? u : nullptr;
+}
+
+bool step_from(MapLoc& at, int d) { return play_client()->valid_loc(at, XDir(d), YDir(d)); }
+
+int distance(MapLoc a, MapLoc b) {
+  MapViewInfo info;
+  play_client()->describe_map(info);
+  int dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
+  if (info.h_wrap && info.width > 0) dx = std::min(dx, info.width - dx);
+  if (info.v_wrap && info.height > 0) dy = std::min(dy, info.height - dy);
+  return std::max(dx, dy);
+}
+
+MapLoc quarry(const GameUnit& u, const std::function<bool(const GameUnit*)>& is_enemy) {
+  GamePlayClient* c = play_client();
+  MapLoc best;
+  int best_distance = INT_MAX;
+  for (const auto& [id, seen] : c->m_sightings)
+    if (is_enemy(seen.get()) && distance(u.m_loc, seen->m_loc) < best_distance) {
+      best_distance = distance(u.m_loc, seen->m_loc);
+      best = seen->m_loc;
+    }
+  if (best_distance < INT_MAX) return best;
+  MapViewInfo info;
+  c->describe_map(info);
+  best_distance = -1;
+  for (int x = 0; x < info.width; ++x)
+    for (int y = 0; y < info.height; ++y)
+      if (distance(u.m_loc, MapLoc(x, y)) > best_distance) {
+        best_distance = distance(u.m_loc, MapLoc(x, y));
+        best = MapLoc(x, y);
+      }
+  return best;
+}
+
+void click_info_tab(Hwnd twin, int tab) {
+  Hwnd strip = dialog_item(twin, 1234);
+  const Rect r = tab_item_rect(strip, tab);
+  simulate_click(strip, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  settle();
+}
+
+bool attack(Journey& j, const GameUnit& u, int d) {
+  simulate_double_click(g_main_window, square_centre(u.m_loc));
+  settle();
+  auto* info = dynamic_cast<InfoWindow*>(&play_client()->panels());
+  Hwnd twin = info ? info->twin_in_use() : nullptr;
+  if (!twin) return false;
+  click_info_tab(twin, INFO_TAB_ACTION);
+  Hwnd force = dialog_item(twin, 2411);
+  if (button_check(force) != BST_CHECKED) simulate_click(force);
+  Hwnd pad = dialog_item(twin, kPadButtons[d]);
+  if (is_visible(pad) && is_enabled(pad))
+    simulate_click(pad);
+  else
+    simulate_key(g_main_window, kDirectionKeys[d]);
+  settle();
+  const bool fought = play_client()->animations().combat_shown();
+  if (fought) j.picture(g_main_window, "attack.png");
+  if (button_check(force) == BST_CHECKED) simulate_click(force);
+  return fought;
 }
 
 void start_at_main_menu(Journey& j, std::function<void()> act) {

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "Source/map_loc.h"
+#include "platform/gui/messages.h"
 #include "tests/journeys/journey.h"
 
 class GamePlayClient;
+class GameUnit;
 
 namespace journeys {
 
@@ -44,6 +46,28 @@ void play_turns(Journey& j, const std::string& name, int turns, int& last);
 
 // The pixel centre of a square of the play client's map in the main window.
 plat::Point square_centre(MapLoc square);
+
+// The play client's current unit when it can still move, else null.
+GameUnit* mover();
+// The square one step away in direction d; false off the map.
+bool step_from(MapLoc& at, int d);
+// Steps between two squares on the map (its wrapping axes wrap).
+int distance(MapLoc a, MapLoc b);
+// Where a unit heads: the nearest unit seen that is_enemy names, else the
+// square of the map farthest from it, to find one.
+MapLoc quarry(const GameUnit& u, const std::function<bool(const GameUnit*)>& is_enemy);
+
+// The key and the information window's pad button of a direction (0 up, clockwise).
+inline constexpr unsigned kDirectionKeys[8] = {plat::VK_UP,   plat::VK_PRIOR, plat::VK_RIGHT, plat::VK_NEXT,
+                                               plat::VK_DOWN, plat::VK_END,   plat::VK_LEFT,  plat::VK_HOME};
+inline constexpr int kPadButtons[8] = {2013, 2014, 2017, 2020, 2019, 2018, 2015, 2012};
+// The information window's tab clicked in its strip.
+void click_info_tab(plat::Hwnd twin, int tab);
+// The attack as a person makes it: the unit opened in the information window,
+// "Force" ticked on its Action tab, then the pad's button towards the enemy
+// (its arrow key when the pad has none); "Force" is unticked again for the
+// moves that follow. True when the engine's combat came up on the map.
+bool attack(Journey& j, const GameUnit& u, int d);
 
 // End Turn from the menu; its prompt is answered Yes.
 void end_turn();

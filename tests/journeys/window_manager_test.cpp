@@ -31,11 +31,17 @@
 #include "shell/tutorials.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_install.h"
+#include "tests/support/window_rects.h"
 
 namespace {
 
 using namespace plat;
+using testsupport::client_on_screen;
+using testsupport::inside;
+using testsupport::rect_text;
+using testsupport::run_command;
 using journeys::Journey;
 using journeys::play_client;
 
@@ -51,41 +57,10 @@ bool under_window_manager() {
   return v && *v;
 }
 
-std::string run(const std::string& command, int& status) {
-  std::string output;
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-  const int raw = pclose(p);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
-
 bool installed(const std::string& tool) {
   int status = 0;
-  run("command -v " + tool, status);
+  run_command("command -v " + tool, status);
   return status == 0;
-}
-
-std::string text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height());
-}
-
-Rect client_on_screen(Hwnd w) {
-  const Point tl = client_to_screen(w, {0, 0});
-  const Rect c = client_rect(w);
-  return {tl.x, tl.y, tl.x + c.width(), tl.y + c.height()};
-}
-
-bool inside(const Rect& inner, const Rect& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
 }
 
 Rect whole_screen() { return {0, 0, screen_size().cx, screen_size().cy}; }
@@ -111,13 +86,13 @@ struct Seen {
     const std::string title = window_text(d);
     if (std::find(dialogs.begin(), dialogs.end(), title) == dialogs.end()) dialogs.push_back(title);
     if (!inside(window_rect(d), whole_screen()))
-      fault("the dialog \"" + title + "\" lies off the screen at " + text(window_rect(d)));
+      fault("the dialog \"" + title + "\" lies off the screen at " + rect_text(window_rect(d)));
   }
   // The main window's title bar is on the screen.
   void check_main_window(const char* when) {
     const Rect frame = window_rect(g_main_window), client = client_on_screen(g_main_window);
     if (frame.top < 0 || frame.left < 0 || client.top <= frame.top || !inside(frame, whole_screen()))
-      fault(std::string(when) + ": the main window's frame " + text(frame) + " (client " + text(client) +
+      fault(std::string(when) + ": the main window's frame " + rect_text(frame) + " (client " + rect_text(client) +
             ") does not have its title bar on the screen");
   }
 };
@@ -133,7 +108,7 @@ void pointer_drag(Point from, Point to) {
                 "sleep 0.1 mousemove %d %d sleep 0.1 mouseup 1",
                 from.x, from.y, mid.x, mid.y, to.x, to.y, to.x, to.y);
   int status = 0;
-  run(command, status);
+  run_command(command, status);
 }
 
 // A picture of the whole screen once what is queued (the paint of a window
@@ -155,14 +130,14 @@ std::string frame_by_x_server() {
     return out.substr(from, out.find_first_of(" \n", from) - from);
   };
   int status = 0;
-  const std::string root = field(run("xwininfo -root", status), "Window id:");
-  std::string id = field(run("xwininfo -name Quorvale", status), "Window id:");
+  const std::string root = field(run_command("xwininfo -root", status), "Window id:");
+  std::string id = field(run_command("xwininfo -name Quorvale", status), "Window id:");
   for (int depth = 0; depth < 8 && !id.empty(); ++depth) {
-    const std::string parent = field(run("xwininfo -tree -id " + id, status), "Parent window id:");
+    const std::string parent = field(run_command("xwininfo -tree -id " + id, status), "Parent window id:");
     if (parent.empty() || parent == root) break;
     id = parent;
   }
-  const std::string out = run("xwininfo -id " + id, status);
+  const std::string out = run_command("xwininfo -id " + id, status);
   if (id.empty() || status != 0) return "no window of the main window found: " + out;
   return field(out, "Absolute upper-left X:") + "," + field(out, "Absolute upper-left Y:") + " " +
          field(out, "Width:") + "x" + field(out, "Height:");
@@ -242,7 +217,7 @@ TEST(WindowManager, TheProgramOnADesktopWithAWindowManager) {
       "; s=$?; kill $wm; exit $s";
   int status = 0;
   const std::string output =
-      run("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + script + "' '" + std::string(self) + "'", status);
+      run_command("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + script + "' '" + std::string(self) + "'", status);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
@@ -289,7 +264,7 @@ TEST(WindowManagerJourney, TheMainWindowIsMovedResizedSavedAndItsDialogsOnTheScr
     journeys::choose_menu_item(2670);  // Save Window State
   });
   j.step("saved", [&] { return get_int_property(PROP_WINDOW_W) == resized.width(); }, [&] {
-    testsupport::write_file(saved_rect_file(j), text(resized));
+    testsupport::write_file(saved_rect_file(j), rect_text(resized));
     journeys::choose_menu_item(2671);  // Basic Display Settings
   });
   j.step("display_settings", [] { return journeys::active_dialog_of_template(IDD_DISPLAY_SETTINGS) != nullptr; },
@@ -315,10 +290,10 @@ TEST(WindowManagerJourney, TheMainWindowIsMovedResizedSavedAndItsDialogsOnTheScr
   EXPECT_TRUE(s.faults.empty()) << testing::PrintToString(s.faults);
   EXPECT_EQ(s.first_view, "");
   EXPECT_EQ(first_view, "");
-  EXPECT_EQ(text(resized), text({opened.left + kMoveX, opened.top + kMoveY, opened.right + kMoveX + kGrowX,
-                                 opened.bottom + kMoveY + kGrowY}));
+  EXPECT_EQ(rect_text(resized), rect_text({opened.left + kMoveX, opened.top + kMoveY, opened.right + kMoveX + kGrowX,
+                                           opened.bottom + kMoveY + kGrowY}));
   // What the program takes for its frame is the window manager's frame.
-  EXPECT_EQ(s.x_frame, text(resized));
+  EXPECT_EQ(s.x_frame, rect_text(resized));
   // The settings hold the frame, title bar included.
   EXPECT_EQ(get_int_property(PROP_WINDOW_X), resized.left);
   EXPECT_EQ(get_int_property(PROP_WINDOW_Y), resized.top);
@@ -351,13 +326,13 @@ TEST(WindowManagerJourney, TheRestartedProgramOpensItsWindowWhereItWasSaved) {
            // Centred over the larger window, as near as halving allows.
            const Rect f = window_rect(d), o = window_rect(g_main_window);
            if (std::abs((f.left + f.right) - (o.left + o.right)) > 1 || std::abs((f.top + f.bottom) - (o.top + o.bottom)) > 1)
-             s.fault("the dialog at " + text(f) + " is not centred over the main window at " + text(o));
+             s.fault("the dialog at " + rect_text(f) + " is not centred over the main window at " + rect_text(o));
            screen_picture(j, "07_restarted_dialog_screen.png");
            simulate_click(dialog_item(d, IDCANCEL));
          });
   ASSERT_TRUE(j.run()) << j.failure();
 
-  EXPECT_EQ(text(opened), saved);
+  EXPECT_EQ(rect_text(opened), saved);
   EXPECT_TRUE(s.faults.empty()) << testing::PrintToString(s.faults);
 }
 

@@ -19,11 +19,13 @@
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "settings/property_store.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_install.h"
 
 namespace {
 
 using namespace plat;
+using testsupport::run_command;
 
 struct RunRecord {
   bool menu_shown = false;
@@ -119,27 +121,11 @@ std::string self_path() {
   return path;
 }
 
-// Runs a command through the shell; its output and exit status.
-std::string run(const std::string& command, int& status) {
-  std::string output;
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-  int raw = pclose(p);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
-
 TEST(Program, StartsInARealXSession) {
   int status = 0;
-  run("command -v xvfb-run", status);
+  run_command("command -v xvfb-run", status);
   if (status != 0) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
-  std::string output = run("xvfb-run -a env QT_QPA_PLATFORM=xcb '" + self_path() +
+  std::string output = run_command("xvfb-run -a env QT_QPA_PLATFORM=xcb '" + self_path() +
                                "' --gtest_filter=Program.StartsOnTheMainMenuAndExitsFromItsMenu",
                            status);
   EXPECT_EQ(status, 0) << output;
@@ -150,7 +136,7 @@ TEST(Program, ACrashShowsTheReportBoxAndEndsNonZero) {
   int status = 0;
   // The hidden switch faults right after the guard is armed; the report box
   // (a new copy of the program) answers itself and prints what it showed.
-  std::string output = run(std::string("'") + QUORVALE_PROGRAM + "' --crash-test", status);
+  std::string output = run_command(std::string("'") + QUORVALE_PROGRAM + "' --crash-test", status);
   EXPECT_NE(status, 0) << output;
   EXPECT_NE(status, -1) << output;
   EXPECT_NE(output.find("crash report box: Quorvale has experienced an unrecoverable error."), std::string::npos)

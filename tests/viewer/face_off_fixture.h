@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "control/game_controller.h"
 #include "engine/screen_services.h"
@@ -114,6 +115,24 @@ class FaceOffTest : public ::testing::Test, protected testsupport::StagedGameEnv
     }
     if (holding) m_controller.unlock_game();
     return reached;
+  }
+
+  // (player, text) of every text message a viewer plays.
+  using Texts = std::vector<std::pair<int32_t, std::string>>;
+
+  // The face-off started and opened in a new viewer with the host's online
+  // window, its chat bar open; the viewer's text messages go to texts.
+  void open_hosted_game(TestViewer*& viewer, Texts& texts) {
+    configure();
+    ASSERT_EQ(m_controller.start_game(), 0);
+    viewer = new TestViewer;
+    viewer->set_online_dialog_mode(2);
+    viewer->on_event = [&texts](const GameEvent& e) {
+      if (const auto* m = dynamic_cast<const MessageEvent*>(&e))
+        texts.emplace_back(e.m_player, m->m_text.get() ? m->m_text.get() : "");
+    };
+    ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
+    ASSERT_TRUE(pump_until([&] { return viewer->chat_bar().is_open(); }, 5000));
   }
 };
 

@@ -25,18 +25,9 @@ std::vector<std::string> list_lines(plat::Hwnd bar) {
 }
 
 TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
-  configure();
-  ASSERT_EQ(m_controller.start_game(), 0);
-  auto* viewer = new TestViewer;
-  viewer->set_online_dialog_mode(2);
-  // (player, text) of every text message the viewer plays.
-  std::vector<std::pair<int32_t, std::string>> texts;
-  viewer->on_event = [&](const GameEvent& e) {
-    if (const auto* m = dynamic_cast<const MessageEvent*>(&e))
-      texts.emplace_back(e.m_player, m->m_text.get() ? m->m_text.get() : "");
-  };
-  ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
-  ASSERT_TRUE(pump_until([&] { return viewer->chat_bar().is_open(); }, 5000));
+  TestViewer* viewer = nullptr;
+  Texts texts;
+  ASSERT_NO_FATAL_FAILURE(open_hosted_game(viewer, texts));
   const ChatBar& chat = viewer->chat_bar();
   ASSERT_NE(viewer->online_dialog(), nullptr);
   EXPECT_TRUE(viewer->online_dialog()->network());  // the host's variant
@@ -139,17 +130,9 @@ using namespace vtest;
 // The host's control line in the online window: each key clicks, and Return
 // sends the line into the game without closing the window.
 TEST_F(FaceOffTest, TheHostsControlLineClicksAtEachKeyAndReturnSendsItIntoTheGame) {
-  configure();
-  ASSERT_EQ(m_controller.start_game(), 0);
-  auto* viewer = new TestViewer;
-  viewer->set_online_dialog_mode(2);
-  std::vector<std::pair<int32_t, std::string>> texts;
-  viewer->on_event = [&](const GameEvent& e) {
-    if (const auto* m = dynamic_cast<const MessageEvent*>(&e))
-      texts.emplace_back(e.m_player, m->m_text.get() ? m->m_text.get() : "");
-  };
-  ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
-  ASSERT_TRUE(pump_until([&] { return viewer->chat_bar().is_open(); }, 5000));
+  TestViewer* viewer = nullptr;
+  Texts texts;
+  ASSERT_NO_FATAL_FAILURE(open_hosted_game(viewer, texts));
   plat::simulate_click(plat::dialog_item(viewer->chat_bar().window(), IDC_CHAT_LIGHT));
   plat::pump_pending();
   OnlineDialog& online = *viewer->online_dialog();

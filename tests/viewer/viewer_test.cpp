@@ -338,22 +338,37 @@ plat::LResult answer_proc(plat::Hwnd w, unsigned msg, plat::WParam wp, plat::LPa
   return plat::default_window_proc(w, msg, wp, lp);
 }
 
+// The helper window whose timer answers the next Running Blind dialog with f.
+class DialogAnswerer {
+ public:
+  DialogAnswerer() {
+    plat::WindowClass wc;
+    wc.name = "ViewerDialogAnswer";
+    wc.proc = answer_proc;
+    plat::register_window_class(wc);
+    m_window = plat::create_window("ViewerDialogAnswer", "", plat::WS_POPUP, 0, 0, 10, 10, nullptr);
+  }
+  ~DialogAnswerer() { plat::destroy_window(m_window); }
+  DialogAnswerer(const DialogAnswerer&) = delete;
+  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+  void answer_with(std::function<void()> f) {
+    g_answer = std::move(f);
+    plat::set_timer(m_window, 1, 20);
+  }
+
+ private:
+  plat::Hwnd m_window = nullptr;
+};
+
 TEST_F(ViewerTest, TheRunningBlindDialogProposesTheNextTurnAndRefusesOneNotAhead) {
   TestViewer& v = make_viewer();
   v.dispatch_event(*snapshot(0, 7));
-  plat::WindowClass wc;
-  wc.name = "ViewerDialogAnswer";
-  wc.proc = answer_proc;
-  plat::register_window_class(wc);
-  plat::Hwnd helper = plat::create_window("ViewerDialogAnswer", "", plat::WS_POPUP, 0, 0, 10, 10, nullptr);
-  auto answer_with = [&](std::function<void()> f) {
-    g_answer = std::move(f);
-    plat::set_timer(helper, 1, 20);
-  };
+  DialogAnswerer helper;
   std::string proposed;
   // Blind-to 3 in turn 7 proposes 8; entering 7 is refused and the dialog stays.
   v.set_run_blind(false, 3);
-  answer_with([&] {
+  helper.answer_with([&] {
     plat::Hwnd d = open_viewer_dialog();
     proposed = plat::dialog_item_text(d, 1939);
     EXPECT_TRUE(plat::save_window_png(d, screenshot("viewer_running_blind_239.png")));
@@ -376,7 +391,7 @@ TEST_F(ViewerTest, TheRunningBlindDialogProposesTheNextTurnAndRefusesOneNotAhead
   EXPECT_EQ(g_status_history.back(), "Have chosen to run blind to turn 12");
 
   // Blind-to 12 is proposed again; Cancel after flipping the box changes nothing.
-  answer_with([&] {
+  helper.answer_with([&] {
     plat::Hwnd d = open_viewer_dialog();
     proposed = plat::dialog_item_text(d, 1939);
     plat::simulate_click(plat::dialog_item(d, 2296));
@@ -385,17 +400,12 @@ TEST_F(ViewerTest, TheRunningBlindDialogProposesTheNextTurnAndRefusesOneNotAhead
   v.on_command(g_main_window, CMD_VIEWER_RUN_BLIND, 0);
   EXPECT_EQ(proposed, "12");
   EXPECT_TRUE(v.run_blind());
-  plat::destroy_window(helper);
 }
 
 TEST_F(ViewerTest, TheRunningBlindDialogRefusesATuningBelowOneAndKeepsTheOldValue) {
   TestViewer& v = make_viewer();
   v.dispatch_event(*snapshot(0, 7));
-  plat::WindowClass wc;
-  wc.name = "ViewerDialogAnswer";
-  wc.proc = answer_proc;
-  plat::register_window_class(wc);
-  plat::Hwnd helper = plat::create_window("ViewerDialogAnswer", "", plat::WS_POPUP, 0, 0, 10, 10, nullptr);
+  DialogAnswerer helper;
   struct Case {
     int field;
     const char* typed;
@@ -412,7 +422,7 @@ TEST_F(ViewerTest, TheRunningBlindDialogRefusesATuningBelowOneAndKeepsTheOldValu
     v.boxes.clear();
     std::string kept;
     bool stayed = false;
-    g_answer = [&] {
+    helper.answer_with([&] {
       plat::Hwnd d = open_viewer_dialog();
       plat::Hwnd edit = plat::dialog_item(d, c.field);
       plat::simulate_click(edit);
@@ -426,8 +436,7 @@ TEST_F(ViewerTest, TheRunningBlindDialogRefusesATuningBelowOneAndKeepsTheOldValu
       kept = plat::dialog_item_text(d, c.field);
       if (c.field == 1941) EXPECT_TRUE(plat::save_window_png(d, screenshot("viewer_running_blind_refused.png")));
       plat::simulate_click(plat::dialog_item(d, 2293));
-    };
-    plat::set_timer(helper, 1, 20);
+    });
     v.on_command(g_main_window, CMD_VIEWER_RUN_BLIND, 0);
     EXPECT_TRUE(stayed);
     ASSERT_EQ(v.boxes.size(), 1u);
@@ -436,7 +445,6 @@ TEST_F(ViewerTest, TheRunningBlindDialogRefusesATuningBelowOneAndKeepsTheOldValu
     EXPECT_EQ(v.play_interval(), 40);
     EXPECT_EQ(v.events_per_tick(), 6);
   }
-  plat::destroy_window(helper);
 }
 
 }  // namespace

@@ -12,27 +12,14 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
 #include "tests/platform/gui/gui_test_util.h"
+#include "tests/support/window_rects.h"
 
 namespace {
 
 using namespace plat;
-
-std::string text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height());
-}
-
-// The client area in screen coordinates.
-Rect client_on_screen(Hwnd w) {
-  const Point tl = client_to_screen(w, {0, 0});
-  const Rect c = client_rect(w);
-  return {tl.x, tl.y, tl.x + c.width(), tl.y + c.height()};
-}
-
-bool inside(const Rect& inner, const Rect& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
+using testsupport::client_on_screen;
+using testsupport::inside;
+using testsupport::rect_text;
 
 LResult plain_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) { return default_window_proc(w, msg, wp, lp); }
 
@@ -70,10 +57,10 @@ TEST(WindowFrame, ATopLevelWindowLiesWhereItsFrameWasAskedFor) {
     }
     pump_pending();
     const Rect frame = window_rect(w), client = client_on_screen(w);
-    EXPECT_EQ(text(frame), text(c.asked));
-    EXPECT_EQ(text(window_placement(w).normal), text(c.asked));
+    EXPECT_EQ(rect_text(frame), rect_text(c.asked));
+    EXPECT_EQ(rect_text(window_placement(w).normal), rect_text(c.asked));
     // The client area is the frame less its borders, inside it.
-    EXPECT_TRUE(inside(client, frame)) << text(client) << " in " << text(frame);
+    EXPECT_TRUE(inside(client, frame)) << rect_text(client) << " in " << rect_text(frame);
     EXPECT_LT(client.width() * client.height(), frame.width() * frame.height()) << "no borders: nothing tested";
     destroy_window(w);
   }
@@ -99,8 +86,8 @@ TEST(WindowFrame, ADialogsFrameIsCentredOverItsOwnersAndOnTheScreen) {
   pump_pending();
   const Rect f = window_rect(d);
   // Centred to the pixel that halving leaves.
-  EXPECT_LE(std::abs((f.left + f.right) - (o.left + o.right)), 1) << text(f) << " over " << text(o);
-  EXPECT_LE(std::abs((f.top + f.bottom) - (o.top + o.bottom)), 1) << text(f) << " over " << text(o);
+  EXPECT_LE(std::abs((f.left + f.right) - (o.left + o.right)), 1) << rect_text(f) << " over " << rect_text(o);
+  EXPECT_LE(std::abs((f.top + f.bottom) - (o.top + o.bottom)), 1) << rect_text(f) << " over " << rect_text(o);
   // The client keeps the template's size: the frame is larger.
   const Rect template_px = dialog_units_to_pixels(kSmallDialog, {0, 0, kSmallDialog.cx, kSmallDialog.cy});
   EXPECT_EQ(client_rect(d).width(), template_px.width());
@@ -115,8 +102,8 @@ TEST(WindowFrame, ADialogsFrameIsCentredOverItsOwnersAndOnTheScreen) {
   pump_pending();
   const Rect b = window_rect(big);
   const Rect area = work_area({b.left, b.top});
-  EXPECT_EQ(b.left, area.left) << text(b);
-  EXPECT_EQ(b.top, area.top) << text(b);
+  EXPECT_EQ(b.left, area.left) << rect_text(b);
+  EXPECT_EQ(b.top, area.top) << rect_text(b);
   destroy_window(big);
   destroy_window(owner);
 }
