@@ -87,12 +87,11 @@ void GamePlayClient::turn_start_processing(std::unique_ptr<TurnReportEvent> repo
   }
   rebuild_map();
 
-  // Only a report or the player's own switch opens the turn with the question:
-  // a turn with nothing to report and nothing to process goes on to the
-  // end-of-turn question, where "No Reports" would only be asked again each turn.
+  // A turn in which no unit wants the player and no producer is producing
+  // opens with the question too: it reminds the player that nothing is made.
   const bool prompt = m_prompt_start_turn || (!m_sighting_reports.empty() && m_prompt_recon_report) ||
                       (!m_combat_reports.empty() && m_prompt_combat_report) ||
-                      (has_reports && m_stop_on_prod_report);
+                      (has_reports && m_stop_on_prod_report) || !m_continue_processing;
   if (prompt) {
     stop_cursor_blink();
     redraw_square(m_cursor);

@@ -471,6 +471,13 @@ TEST_F(InfoWindowTest, AvailableOrdersFollowTheUnitsState) {
   board(transport, sailor);
   list_available_orders(c, sailor, true, road);
   EXPECT_FALSE(road[2039]);
+  // A city, which cannot move: no step, Explore or Go Home; its production,
+  // Sentry and Sleep, which any unit may take.
+  city->m_moves = 0;
+  AvailableOrders at_home;
+  list_available_orders(c, city, true, at_home);
+  for (int id : {2012, 2016, 2020, 2032, 2033}) EXPECT_FALSE(at_home[id]) << id;
+  for (int id : {2021, 2028, 2029}) EXPECT_TRUE(at_home[id]) << id;
   // A foreign unit: only Tree Tab and, in the turn, Center Queue.
   GameUnit* enemy = add_unit("IN", MapLoc(9, 9), 0, {}, 1);
   AvailableOrders foreign;

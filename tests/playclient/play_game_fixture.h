@@ -78,8 +78,9 @@ class GameWindowPanels : public InfoWindow {
     asked_producers.push_back(producer.m_unit_id);
     return first_walker_product(client, producer, product);
   }
-  bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override {
+  bool ask_start_turn(GamePlayClient&, const TurnReports& reports, bool&) override {
     ++start_prompts;
+    start_reports.push_back(reports);
     return true;
   }
   bool ask_end_turn(GamePlayClient&) override {
@@ -92,6 +93,7 @@ class GameWindowPanels : public InfoWindow {
   }
   std::vector<int32_t> asked_producers;  // each producer asked what to make, in order
   int start_prompts = 0;
+  std::vector<TurnReports> start_reports;  // what each start-of-turn question listed
   int end_prompts = 0;
   bool end_turn_answer = false;  // the end-of-turn prompt: No, so that the turn waits for the test
   std::vector<std::vector<std::string>> crash_checks;  // the names each crash check listed

@@ -78,9 +78,11 @@ TEST_F(TurnDialogs, EveryTemplateOfThePlayClientHasUniqueControlIds) {
 TEST_F(TurnDialogs, TheStartOfTurnListsTheReportsAndForgetsTheirPromptsWhenAsked) {
   TestClient& c = make_client();
   std::string reports;
+  bool box_enabled = false;
   answer_with([&] {
     plat::Hwnd d = open_turn_dialog();
     reports = plat::dialog_item_text(d, IDC_TURN_REPORTS);
+    box_enabled = plat::is_enabled(plat::dialog_item(d, IDC_NO_REPORT_PROMPTS));
     EXPECT_TRUE(plat::save_window_png(d, screenshot("start_of_turn_125.png")));
     click(IDC_NO_REPORT_PROMPTS);
     click(plat::IDCANCEL);
@@ -90,10 +92,20 @@ TEST_F(TurnDialogs, TheStartOfTurnListsTheReportsAndForgetsTheirPromptsWhenAsked
   EXPECT_TRUE(dont_prompt);
   // Only the combat report: it stands on the first line.
   EXPECT_EQ(reports, "It is time to assume your post!\r\n\r\nCombat Report Available\r\n \r\n ");
+  EXPECT_TRUE(box_enabled) << "a report listed, and its prompt cannot be switched off";
 
-  answer_with([] { click(IDC_PROCESS_UNITS); });
+  // Nothing to report: "No Reports", and no report kind to stop prompting for.
+  answer_with([&] {
+    plat::Hwnd d = open_turn_dialog();
+    reports = plat::dialog_item_text(d, IDC_TURN_REPORTS);
+    box_enabled = plat::is_enabled(plat::dialog_item(d, IDC_NO_REPORT_PROMPTS));
+    EXPECT_TRUE(plat::save_window_png(d, screenshot("start_of_turn_125_no_reports.png")));
+    click(IDC_PROCESS_UNITS);
+  });
   EXPECT_TRUE(run_start_turn_dialog(c, TurnReports{}, dont_prompt));
   EXPECT_FALSE(dont_prompt);
+  EXPECT_EQ(reports, "It is time to assume your post!\r\n\r\nNo Reports\r\n \r\n ");
+  EXPECT_FALSE(box_enabled);
 }
 
 TEST_F(TurnDialogs, TheEndTurnPromptAnswersYesOrNo) {

@@ -1,11 +1,12 @@
 // What the player is told in a running game against the computer: a producer
-// whose run ends is asked what to make next, a turn with nothing to report
-// opens without the start-of-turn question, and a move refused for want of
+// whose run ends is asked what to make next, the start-of-turn question comes
+// with a report or when nothing is being made, and a move refused for want of
 // movement points says so on the status line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -129,31 +130,87 @@ TEST_F(TurnQuestions, AProducerWhoseRunEndsIsAskedWhatToMakeNext) {
   c->set_panels(std::make_unique<InfoPanels>());
 }
 
-// Every unit on sentry and the capital too, as a player leaves them: the next
-// turn has nothing to report, and opens with no "No Reports" question; the
-// end-of-turn question comes instead.
-TEST_F(TurnQuestions, ATurnWithNothingToReportOpensWithoutTheStartQuestion) {
+// The start-of-turn question comes with something to report, or when nothing
+// is being made. Every unit but the capital on sentry: while the capital
+// produces, a turn with nothing to report opens without the question and goes
+// on to the end-of-turn question. Then the player puts the capital on sentry
+// with its key; it takes the order, makes nothing, and the next turn opens
+// with the question reading "No Reports".
+TEST_F(TurnQuestions, TheStartQuestionComesWithAReportOrWhenNothingIsMade) {
   GameWindowPanels* window = nullptr;
   GameUnit* capital = nullptr;
-  ASSERT_NO_FATAL_FAILURE(start_with_window(window, capital));
+  configure();
+  set_bool_property(PROP_ETURN_ALWAYS, false);
+  // Units take the turns their type gives; a map on which the computer's
+  // units keep away for some turns, so that turns come with nothing to report.
+  m_controller.m_config.m_players[0]->m_prod_handicap = 100;
+  m_controller.m_config.m_def_map_width = 64;
+  m_controller.m_config.m_def_map_height = 48;
+  ASSERT_EQ(start_game(), 0);
+  ASSERT_NO_FATAL_FAILURE(attach_window(window, capital));
   GamePlayClient* c = client();
-  OrderList orders;
-  orders.push_back(make_order_of_kind(ORDER_SENTRY));
-  OrdersCommand sentry(c->player(), capital->m_unit_id, orders, 0, false);
-  ASSERT_EQ(c->send_command(sentry, true), 0);
-  for (const auto& [uid, unit] : c->m_units)
-    if (unit && unit->m_owner == c->player() && unit.get() != capital && current_kind(*unit) != ORDER_SENTRY) {
-      OrderList guard;
-      guard.push_back(make_order_of_kind(ORDER_SENTRY));
-      OrdersCommand command(c->player(), uid, guard, 0, false);
-      c->send_command(command, true);
+  const int32_t capital_id = capital->m_unit_id;
+  // The capital makes what takes it longest, so that turns pass in which
+  // nothing new comes and nothing else wants the player.
+  BasicId slow;
+  int32_t longest = 0;
+  for (const TypeValuePair& p : capital->m_type_rec->production)
+    if (const int32_t turns = c->production_turns(*capital, p.type); turns > longest && c->is_type_allowed(p.type)) {
+      longest = turns;
+      slow = p.type;
     }
-  window->start_prompts = 0;
+  ASSERT_GT(longest, 2) << "the capital makes everything within two turns";
+  ASSERT_NO_FATAL_FAILURE(order_run(*capital, slow, INT_MAX));
+  ASSERT_EQ(current_kind(*c->find_unit(capital_id)), ORDER_PRODUCING);
+  auto sentry_the_others = [&] {
+    for (const auto& [uid, unit] : c->m_units)
+      if (unit && unit->m_owner == c->player() && uid != capital_id && current_kind(*unit) != ORDER_SENTRY) {
+        OrderList guard;
+        guard.push_back(make_order_of_kind(ORDER_SENTRY));
+        OrdersCommand command(c->player(), uid, guard, 0, false);
+        c->send_command(command, true);
+      }
+  };
+  auto something_to_report = [](const TurnReports& r) { return r.production || r.recon || r.combat; };
+
+  // Turns while the capital produces: each question that comes names a report.
+  bool quiet_turn = false;
+  for (int t = 0; t < 5 && !quiet_turn; ++t) {
+    sentry_the_others();
+    window->start_reports.clear();
+    window->end_prompts = 0;
+    ASSERT_NO_FATAL_FAILURE(next_turn());
+    ASSERT_TRUE(pump_until([&] { return window->end_prompts > 0 || c->current_unit() != nullptr; }, 10000))
+        << "the turn neither asked to end nor waited for a unit";
+    for (const TurnReports& r : window->start_reports)
+      EXPECT_TRUE(something_to_report(r)) << "a producing turn with nothing to report opened with the question";
+    quiet_turn = window->start_reports.empty() && window->end_prompts > 0;
+  }
+  ASSERT_TRUE(quiet_turn) << "no turn with nothing to report came";
+
+  // The player's S key on the capital, shown in the information window.
+  capital = c->find_unit(capital_id);
+  ASSERT_NE(capital, nullptr);
+  c->set_current_unit(capital);
+  c->show_unit_info(capital, 80);
+  ASSERT_TRUE(wait_for_my_turn(c->m_turn, 5000));
+  ASSERT_EQ(c->shown_unit(), capital);
+  plat::simulate_key(g_main_window, 'S');
+  ASSERT_TRUE(pump_until([&] { const GameUnit* u = c->find_unit(capital_id); return u && current_kind(*u) == ORDER_SENTRY; },
+                         5000))
+      << "the capital did not take Sentry";
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("turn_questions_capital_on_sentry.png")));
+
+  sentry_the_others();
+  window->start_reports.clear();
   window->end_prompts = 0;
   ASSERT_NO_FATAL_FAILURE(next_turn());
-  ASSERT_TRUE(pump_until([&] { return window->end_prompts > 0; }, 10000))
-      << "the turn neither asked to end nor waited for anything";
-  EXPECT_EQ(window->start_prompts, 0) << "a turn with nothing to report opened with the start-of-turn question";
+  ASSERT_TRUE(pump_until([&] { return window->end_prompts > 0; }, 10000));
+  ASSERT_EQ(window->start_reports.size(), 1u) << "a turn in which nothing is made opened without the question";
+  EXPECT_FALSE(something_to_report(window->start_reports.front())) << "the question listed a report: not \"No Reports\"";
+  capital = c->find_unit(capital_id);
+  ASSERT_NE(capital, nullptr);
+  EXPECT_EQ(current_kind(*capital), ORDER_SENTRY);
   c->set_panels(std::make_unique<InfoPanels>());
 }
 

@@ -185,6 +185,12 @@ TEST_F(ViewsFollowTheGame, TheOpenStrategicMapAndStatusReportFollowAUnitThatCome
       const GameUnit* v = c->find_unit(id);
       if (!v || v->m_loc != from || v->m_moves == 0) break;
     }
+    // No step it could pay for with the points left: it goes on next turn.
+    if (const GameUnit* v = c->find_unit(id); v && v->m_loc == from && v->m_moves > 0) {
+      const int32_t turn = c->m_turn;
+      plat::trigger_menu_item(c->menu(), 2237);
+      ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
+    }
   }
   ASSERT_GT(known_squares(), known_before) << "the walk showed no new square";
 
