@@ -292,41 +292,15 @@ void GamePlayClient::fill_production_list(const ProductionRequest& request, int 
 
 namespace {
 
-void draw_name_row(Hwnd d, const DrawItemStruct& item, const std::string& text, bool selected) {
-  const Rect r = item.rc_item;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  Hgdi bitmap = create_bitmap(w, h);
-  Hdc mem = create_compatible_dc(item.hdc);
-  Hgdi old = select_object(mem, bitmap);
-  Hgdi brush = create_solid_brush(rgb(188, 188, 188));
-  fill_rect(mem, Rect{0, 0, w, h}, brush);
-  delete_object(brush);
-  Hgdi old_font = g_dialog.font ? select_object(mem, g_dialog.font) : nullptr;
-  set_bk_mode(mem, TRANSPARENT);
-  set_text_color(mem, 0);
-  const TextMetrics tm = text_metrics(mem);
-  text_out(mem, 4, (h - tm.height) / 2, text);
-  if (old_font) select_object(mem, old_font);
-  const bool focus = (item.item_state & ODS_FOCUS) != 0;
-  Hgdi first = nullptr, second = nullptr;
-  if (selected) {
-    first = create_pen(PS_SOLID, 4, get_color_property(PROP_SEL_TOP_PEN_COLOR));
-    second = create_pen(PS_SOLID, 4, get_color_property(PROP_SEL_BOTTOM_PEN_COLOR));
-  } else if (focus) {
-    first = create_pen(PS_SOLID, 4, rgb(255, 255, 255));
-    second = create_pen(PS_SOLID, 4, 0);
-  } else {
-    first = create_pen(PS_SOLID, 2, get_color_property(PROP_INFO_TOP_PEN_COLOR));
-    second = create_pen(PS_SOLID, 2, get_color_property(PROP_INFO_BOTTOM_PEN_COLOR));
-  }
-  draw_3d_frame(0, 0, w - 1, h - 1, first, second, mem);
-  delete_object(first);
-  delete_object(second);
-  bit_blt(item.hdc, r.left, r.top, w, h, mem, 0, 0, SRCCOPY);
-  select_object(mem, old);
-  delete_dc(mem);
-  delete_object(bitmap);
-  (void)d;
+void draw_name_row(const DrawItemStruct& item, const std::string& text, bool selected) {
+  if (selected)
+    paint_grey_row(item, text, g_dialog.font, 4, get_color_property(PROP_SEL_TOP_PEN_COLOR),
+                   get_color_property(PROP_SEL_BOTTOM_PEN_COLOR));
+  else if (item.item_state & ODS_FOCUS)
+    paint_grey_row(item, text, g_dialog.font, 4, rgb(255, 255, 255), 0);
+  else
+    paint_grey_row(item, text, g_dialog.font, 2, get_color_property(PROP_INFO_TOP_PEN_COLOR),
+                   get_color_property(PROP_INFO_BOTTOM_PEN_COLOR));
 }
 
 }  // namespace
@@ -435,11 +409,11 @@ LResult GamePlayClient::production_dialog(Hwnd d, unsigned msg, WParam wp, LPara
       const auto* item = reinterpret_cast<const DrawItemStruct*>(lp);
       const int id = static_cast<int>(item->ctl_id);
       if (id == IDC_PROD_NONE) {
-        draw_name_row(d, *item, "None", s.selected == -1);
+        draw_name_row(*item, "None", s.selected == -1);
       } else if (is_row(id, IDC_PROD_ROW0)) {
         const size_t k = static_cast<size_t>(s.top + id - IDC_PROD_ROW0);
         const UnitType* t = k < s.types.size() && m_unit_db ? m_unit_db->find_type(s.types[k]) : nullptr;
-        draw_name_row(d, *item, t && t->long_name ? t->long_name : "", static_cast<int>(k) == s.selected);
+        draw_name_row(*item, t && t->long_name ? t->long_name : "", static_cast<int>(k) == s.selected);
       } else if (id == IDC_PROD_NONE_PICTURE) {
         Hgdi image = load_bitmap_file(get_string_property(PROP_INFO_NO_PROD_BMP));
         if (image) {

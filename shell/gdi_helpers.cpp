@@ -181,6 +181,33 @@ void draw_3d_frame(int l, int t, int r, int b, Hgdi p1, Hgdi p2, Hdc dc) {
   plat::select_object(dc, old);
 }
 
+void paint_grey_row(const plat::DrawItemStruct& item, const std::string& text, Hgdi font, int pen_width,
+                    plat::ColorRef first, plat::ColorRef second) {
+  const plat::Rect r = item.rc_item;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  Hgdi bitmap = plat::create_bitmap(w, h);
+  Hdc mem = plat::create_compatible_dc(item.hdc);
+  Hgdi old = plat::select_object(mem, bitmap);
+  Hgdi grey = plat::create_solid_brush(plat::rgb(188, 188, 188));
+  plat::fill_rect(mem, plat::Rect{0, 0, w, h}, grey);
+  plat::delete_object(grey);
+  Hgdi old_font = font ? plat::select_object(mem, font) : nullptr;
+  plat::set_bk_mode(mem, plat::TRANSPARENT);
+  plat::set_text_color(mem, 0);
+  const plat::TextMetrics tm = plat::text_metrics(mem);
+  plat::text_out(mem, 4, (h - tm.height) / 2, text);
+  if (old_font) plat::select_object(mem, old_font);
+  Hgdi p1 = plat::create_pen(plat::PS_SOLID, pen_width, first);
+  Hgdi p2 = plat::create_pen(plat::PS_SOLID, pen_width, second);
+  draw_3d_frame(0, 0, w - 1, h - 1, p1, p2, mem);
+  plat::delete_object(p1);
+  plat::delete_object(p2);
+  plat::bit_blt(item.hdc, r.left, r.top, w, h, mem, 0, 0, plat::SRCCOPY);
+  plat::select_object(mem, old);
+  plat::delete_dc(mem);
+  plat::delete_object(bitmap);
+}
+
 void delete_bitmap_map(std::map<int, Hgdi>& bitmaps) {
   for (auto& [id, bitmap] : bitmaps) plat::delete_object(bitmap);
   bitmaps.clear();

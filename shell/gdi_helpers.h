@@ -44,6 +44,11 @@ plat::Hgdi create_info_font(int plus, int weight);
 // Left and top edges in the first pen, right and bottom in the second.
 void draw_3d_frame(int left, int top, int right, int bottom, plat::Hgdi first_pen, plat::Hgdi second_pen,
                    plat::Hdc dc);
+// A list row of the production lists, drawn off-screen: grey (188), the text
+// in the font 4 pixels in and centred by its height, and a frame of the two
+// colours at the pen width.
+void paint_grey_row(const plat::DrawItemStruct& item, const std::string& text, plat::Hgdi font, int pen_width,
+                    plat::ColorRef first, plat::ColorRef second);
 void delete_bitmap_map(std::map<int, plat::Hgdi>& bitmaps);
 // Fills the client area black and stretches the whole image over it.
 void paint_stretched_image(plat::Hgdi image, plat::Hwnd window, plat::Hdc dc);

@@ -37,31 +37,9 @@ constexpr ListIds kConstruction{1366, 1368, 1369, 1376, 1384, 1392, 1400, 1372};
 // A name row: grey, the name in the list font, and a raised frame, heavy
 // around the row being made.
 void draw_type_name_row(const DrawItemStruct& item, const std::string& text, bool made, Hgdi font) {
-  const Rect r = item.rc_item;
-  const int w = r.width(), h = r.height();
-  Hgdi bitmap = create_bitmap(w, h);
-  Hdc mem = create_compatible_dc(item.hdc);
-  Hgdi old = select_object(mem, bitmap);
-  Hgdi grey = create_solid_brush(rgb(188, 188, 188));
-  fill_rect(mem, Rect{0, 0, w, h}, grey);
-  delete_object(grey);
-  Hgdi old_font = font ? select_object(mem, font) : nullptr;
-  set_bk_mode(mem, TRANSPARENT);
-  set_text_color(mem, 0);
-  Rect t{4, 0, w, h};
-  draw_text(mem, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  if (old_font) select_object(mem, old_font);
-  const int width = made ? 4 : 2;
-  Hgdi first = create_pen(PS_SOLID, width, get_color_property(made ? PROP_SEL_TOP_PEN_COLOR : PROP_INFO_TOP_PEN_COLOR));
-  Hgdi second =
-      create_pen(PS_SOLID, width, get_color_property(made ? PROP_SEL_BOTTOM_PEN_COLOR : PROP_INFO_BOTTOM_PEN_COLOR));
-  draw_3d_frame(0, 0, w - 1, h - 1, first, second, mem);
-  delete_object(first);
-  delete_object(second);
-  bit_blt(item.hdc, r.left, r.top, w, h, mem, 0, 0, SRCCOPY);
-  select_object(mem, old);
-  delete_dc(mem);
-  delete_object(bitmap);
+  paint_grey_row(item, text, font, made ? 4 : 2,
+                 get_color_property(made ? PROP_SEL_TOP_PEN_COLOR : PROP_INFO_TOP_PEN_COLOR),
+                 get_color_property(made ? PROP_SEL_BOTTOM_PEN_COLOR : PROP_INFO_BOTTOM_PEN_COLOR));
 }
 
 }  // namespace
