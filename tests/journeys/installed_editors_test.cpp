@@ -21,6 +21,7 @@
 #include "shell/main_menu.h"
 #include "shell/map_draw.h"
 #include "shell/program.h"
+#include "tests/journeys/editor_steps.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
 #include "tests/support/temp_install.h"
@@ -47,14 +48,7 @@ TEST(Installed, AMapAndAUnitDatabaseAreMadeByAPlayer) {
   };
   j.answer_boxes(IDYES);
   journeys::start_at_main_menu(j, [] { journeys::choose_menu_item(172); });  // Map Editor
-  j.step("editor_start_panel", [] { return editor() && editor()->start_panel() && is_visible(editor()->start_panel()); },
-         [] { simulate_click(dialog_item(editor()->start_panel(), IDC_SP_NEW_DEFAULT)); });
-  j.step("new_map_dialog", [] { return journeys::active_dialog_of_template(IDD_NEW_MAP) != nullptr; }, [] {
-    Hwnd d = journeys::active_dialog_of_template(IDD_NEW_MAP);
-    journeys::type_over(dialog_item(d, IDC_NM_WIDTH), "24");
-    journeys::type_over(dialog_item(d, IDC_NM_HEIGHT), "16");
-    simulate_click(dialog_item(d, IDOK));
-  });
+  journeys::new_map_on_defaults(j, 24, 16);  // the dialog's loop runs the builder
   j.step("map_made",
          [] { return editor() && editor()->document().has_document() && !map_worker_busy() && journeys::main_window_active(); },
          [] { journeys::choose_menu_item(153); });  // Save Map

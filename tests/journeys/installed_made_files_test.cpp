@@ -39,6 +39,7 @@
 #include "shell/player_record.h"
 #include "Source/unit_order.h"
 #include "shell/program.h"
+#include "tests/journeys/editor_steps.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
 
@@ -62,18 +63,6 @@ bool editor_idle() {
   return editor() && editor()->document().has_document() && !map_worker_busy() && journeys::main_window_active();
 }
 
-// The middle of a square of the editor's map in the main window, or {-1, -1}
-// when it is not shown.
-Point editor_square(MapLoc s) {
-  MapViewInfo info;
-  editor()->describe_map(info);
-  int x = 0, y = 0;
-  square_to_client(s, x, y, info);
-  const Rect client = client_rect(g_main_window);
-  const Point p{x + info.square_size / 2, y + info.square_size / 2};
-  if (p.x < 0 || p.y < 0 || p.x >= client.width() - tool_panel_width() || p.y >= client.height()) return {-1, -1};
-  return p;
-}
 
 // The primary colour of a shipped colour set (numbered from 1), read from the
 // installation's settings file itself: the settings as the program reads them
@@ -200,14 +189,7 @@ TEST(Installed, APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed) {
   // players on plains, saved among the player's files.
   j.step("colours_saved", [] { return journeys::at_main_menu() && !journeys::active_dialog_of_template(kOrganizer); },
          [] { journeys::choose_menu_item(172); });  // Map Editor
-  j.step("editor_start_panel", [] { return editor() && editor()->start_panel() && is_visible(editor()->start_panel()); },
-         [] { simulate_click(dialog_item(editor()->start_panel(), IDC_SP_NEW_DEFAULT)); });
-  j.step("new_map_dialog", [] { return journeys::active_dialog_of_template(IDD_NEW_MAP) != nullptr; }, [] {
-    Hwnd d = journeys::active_dialog_of_template(IDD_NEW_MAP);
-    journeys::type_over(dialog_item(d, IDC_NM_WIDTH), "24");
-    journeys::type_over(dialog_item(d, IDC_NM_HEIGHT), "16");
-    simulate_click(dialog_item(d, IDOK));
-  });
+  journeys::new_map_on_defaults(j, 24, 16);  // the dialog's loop runs the builder
   int cities = 0;
   j.step("map_made", editor_idle, [&] {
     MapEditorDocument& doc = editor()->document();
@@ -216,7 +198,7 @@ TEST(Installed, APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed) {
     auto free_plains = [&](MapLoc at) {
       for (const auto& level : doc.m_units_by_level)
         if (level.count(at.key())) return false;
-      return editor_square(at).x >= 0 && doc.m_terr_db->category_of_terrain(doc.terrain_at(at))->id == 'C';
+      return journeys::editor_square(at).x >= 0 && doc.m_terr_db->category_of_terrain(doc.terrain_at(at))->id == 'C';
     };
     std::vector<MapLoc> plains;
     for (int y = 1; y < doc.m_map_height - 1; ++y)
@@ -234,7 +216,7 @@ TEST(Installed, APlayersScenarioOrdersKeysColoursAndRecordAreMadeAndUsed) {
       journeys::settle();
       const std::size_t before = doc.m_units.size();
       for (; next < plains.size() && doc.m_units.size() == before; ++next) {
-        simulate_click(g_main_window, editor_square(plains[next]));
+        simulate_click(g_main_window, journeys::editor_square(plains[next]));
         journeys::settle();
       }
       next += 8;  // the other city a little away

@@ -20,6 +20,7 @@
 #include "shell/main_menu.h"
 #include "shell/map_draw.h"
 #include "shell/program.h"
+#include "tests/journeys/editor_steps.h"
 #include "tests/journeys/journey.h"
 #include "tests/journeys/play_steps.h"
 
@@ -30,17 +31,6 @@ using journeys::Journey;
 
 MapEditor* editor() { return dynamic_cast<MapEditor*>(g_current_screen); }
 
-// The middle of a square in the main window, or {-1, -1} when it is not shown.
-Point square_point(MapLoc s) {
-  MapViewInfo info;
-  editor()->describe_map(info);
-  int x = 0, y = 0;
-  square_to_client(s, x, y, info);
-  const Rect client = client_rect(g_main_window);
-  const Point p{x + info.square_size / 2, y + info.square_size / 2};
-  if (p.x < 0 || p.y < 0 || p.x >= client.width() - tool_panel_width() || p.y >= client.height()) return {-1, -1};
-  return p;
-}
 
 void click_tab(int tab) {
   Hwnd tabs = dialog_item(editor()->tool_panel(), IDC_TP_TABS);
@@ -69,14 +59,7 @@ TEST(Journeys, AWorldIsMadeInTheEditorAndAGameIsPlayedOnIt) {
   journeys::answer_turn_questions(j);
 
   journeys::start_at_main_menu(j, [] { journeys::choose_menu_item(172); });
-  j.step("editor_start_panel", [] { return editor() && editor()->start_panel() && is_visible(editor()->start_panel()); },
-         [] { simulate_click(dialog_item(editor()->start_panel(), IDC_SP_NEW_DEFAULT)); });
-  j.step("new_map_dialog", [] { return journeys::active_dialog_of_template(IDD_NEW_MAP) != nullptr; }, [] {
-    Hwnd d = journeys::active_dialog_of_template(IDD_NEW_MAP);
-    journeys::type_over(dialog_item(d, IDC_NM_WIDTH), "36");
-    journeys::type_over(dialog_item(d, IDC_NM_HEIGHT), "24");
-    simulate_click(dialog_item(d, IDOK));  // the dialog's loop runs the builder
-  });
+  journeys::new_map_on_defaults(j, 36, 24);  // the dialog's loop runs the builder
   // Plains painted by a drag along two strips of the coast and the inland.
   MapLoc home, away;
   int painted = 0;
@@ -90,7 +73,7 @@ TEST(Journeys, AWorldIsMadeInTheEditorAndAGameIsPlayedOnIt) {
       for (int dx = 0; dx <= 3; ++dx)
         for (const auto& level : doc.m_units_by_level)
           if (level.count(MapLoc(x + dx, y).key())) return false;
-      return square_point(MapLoc(x, y)).x >= 0 && square_point(MapLoc(x + 3, y)).x >= 0;
+      return journeys::editor_square(MapLoc(x, y)).x >= 0 && journeys::editor_square(MapLoc(x + 3, y)).x >= 0;
     };
     for (int y = 1; y + 3 < doc.m_map_height - 1 && home.is_none(); ++y)
       for (int x = 1; x + 3 < doc.m_map_width - 1; ++x)
@@ -105,18 +88,18 @@ TEST(Journeys, AWorldIsMadeInTheEditorAndAGameIsPlayedOnIt) {
       if (doc.m_terrain_categories[i]->id == 'C') plains = static_cast<int>(i);
     if (plains < 0) return j.fail("no plains on the terrain palette");
     arm(IDC_TP_TERRAIN_FIRST, plains, doc.m_selected_terrain);
-    simulate_mouse_down(g_main_window, square_point(home));
+    simulate_mouse_down(g_main_window, journeys::editor_square(home));
   });
   // A press held until the editor takes it as a drag, then moved along the strip.
   auto paint_along = [](MapLoc from) {
-    for (int dx = 1; dx <= 3; ++dx) simulate_mouse_move(g_main_window, square_point(MapLoc(from.x + dx, from.y)));
-    simulate_mouse_up(g_main_window, square_point(MapLoc(from.x + 3, from.y)));
+    for (int dx = 1; dx <= 3; ++dx) simulate_mouse_move(g_main_window, journeys::editor_square(MapLoc(from.x + dx, from.y)));
+    simulate_mouse_up(g_main_window, journeys::editor_square(MapLoc(from.x + 3, from.y)));
     journeys::settle();
   };
   auto dragging = [] { return editor() && editor()->left_dragging(); };
   j.step("painting_coast", dragging, [&] {
     paint_along(home);
-    simulate_mouse_down(g_main_window, square_point(away));
+    simulate_mouse_down(g_main_window, journeys::editor_square(away));
   });
   j.step("painting_inland", dragging, [&] {
     paint_along(away);
@@ -134,10 +117,10 @@ TEST(Journeys, AWorldIsMadeInTheEditorAndAGameIsPlayedOnIt) {
       journeys::settle();
 
       arm(IDC_TP_PLAYER_FIRST, 0, doc.m_selected_player_unit);  // the city
-      simulate_click(g_main_window, square_point(at));
+      simulate_click(g_main_window, journeys::editor_square(at));
       journeys::settle();
       arm(IDC_TP_PLAYER_FIRST, 2, doc.m_selected_player_unit);  // the infantry
-      simulate_click(g_main_window, square_point(MapLoc(at.x + 1, at.y)));
+      simulate_click(g_main_window, journeys::editor_square(MapLoc(at.x + 1, at.y)));
       journeys::settle();
     }
   });
