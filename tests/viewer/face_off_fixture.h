@@ -117,6 +117,15 @@ class FaceOffTest : public ::testing::Test, protected testsupport::StagedGameEnv
     return reached;
   }
 
+  // Holds the game until the viewer has played every event it has received,
+  // so that a line sent next waits behind a few events, not hundreds.
+  bool catch_up(GameViewerClient& v, int timeout_ms) {
+    m_controller.lock_game();
+    const bool drained = pump_until([&] { return v.waiting_events() == 0; }, timeout_ms);
+    m_controller.unlock_game();
+    return drained;
+  }
+
   // (player, text) of every text message a viewer plays.
   using Texts = std::vector<std::pair<int32_t, std::string>>;
 

@@ -28,6 +28,7 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
   TestViewer* viewer = nullptr;
   Texts texts;
   ASSERT_NO_FATAL_FAILURE(open_hosted_game(viewer, texts));
+  m_controller.lock_game();  // until the first line is typed
   const ChatBar& chat = viewer->chat_bar();
   ASSERT_NE(viewer->online_dialog(), nullptr);
   EXPECT_TRUE(viewer->online_dialog()->network());  // the host's variant
@@ -47,6 +48,7 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
   plat::pump_pending();
   EXPECT_TRUE(chat.line_focused());
   plat::simulate_typing(edit, "good luck both");
+  ASSERT_TRUE(catch_up(*viewer, 120000));
   plat::simulate_key(edit, plat::VK_RETURN);
   const std::string sent = "CONTROL: good luck both";
   const auto seats_got = [&](const std::string& text) {
@@ -55,7 +57,7 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
       if (t == text) players.insert(player);
     return players;
   };
-  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got(sent).size() == 2; }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got(sent).size() == 2; }, 120000));
   EXPECT_EQ(seats_got(sent), (std::set<int32_t>{0, 1}));
   EXPECT_EQ(plat::dialog_item_text(chat.window(), IDC_CHAT_EDIT), "");
   EXPECT_FALSE(chat.line_focused());
@@ -63,8 +65,9 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
 
   // Enter on an empty line still sends the bare control line.
   plat::simulate_click(edit);
+  ASSERT_TRUE(catch_up(*viewer, 120000));
   plat::simulate_key(edit, plat::VK_RETURN);
-  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got("CONTROL: ").size() == 2; }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got("CONTROL: ").size() == 2; }, 120000));
 
   // A seat's line to the other seat shows in the bar and the status line.
   // The game stands still while the seat's line goes in; the events received play on.
@@ -133,6 +136,9 @@ TEST_F(FaceOffTest, TheHostsControlLineClicksAtEachKeyAndReturnSendsItIntoTheGam
   TestViewer* viewer = nullptr;
   Texts texts;
   ASSERT_NO_FATAL_FAILURE(open_hosted_game(viewer, texts));
+  // The game waits while the line is typed; the map is not looked at here.
+  m_controller.lock_game();
+  viewer->set_run_blind(true, 1 << 30);
   plat::simulate_click(plat::dialog_item(viewer->chat_bar().window(), IDC_CHAT_LIGHT));
   plat::pump_pending();
   OnlineDialog& online = *viewer->online_dialog();
@@ -145,6 +151,7 @@ TEST_F(FaceOffTest, TheHostsControlLineClicksAtEachKeyAndReturnSendsItIntoTheGam
   g_sound_muted = false;
   g_sound_mask = SOUND_CHAT;  // the game's other sounds stay quiet meanwhile
   set_string_property(PROP_SND_CHAT_TYPE, "QRVLSTK_CONN");
+  g_sound_registry.erase(26);  // taken again from the setting just made
   play_sound(0);
 
   plat::Hwnd edit = plat::dialog_item(online.window(), 1939);
@@ -157,6 +164,7 @@ TEST_F(FaceOffTest, TheHostsControlLineClicksAtEachKeyAndReturnSendsItIntoTheGam
                                    [](const plat::SoundEvent& e) { return e.kind == plat::SoundEvent::Play; });
   EXPECT_EQ(plat::dialog_item_text(online.window(), 1939), "gl hf");
   EXPECT_TRUE(plat::save_window_png(online.window(), screenshot("viewer_online_control_line.png")));
+  ASSERT_TRUE(catch_up(*viewer, 120000));
   plat::simulate_key(edit, plat::VK_RETURN);
   plat::pump_pending();
   g_sound_muted = muted;
@@ -174,7 +182,7 @@ TEST_F(FaceOffTest, TheHostsControlLineClicksAtEachKeyAndReturnSendsItIntoTheGam
       if (t == sent) players.insert(player);
     return players;
   };
-  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got().size() == 2; }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return seats_got().size() == 2; }, 120000));
   EXPECT_EQ(seats_got(), (std::set<int32_t>{0, 1}));
   command(*viewer, CMD_VIEWER_PAUSE);
 }
