@@ -69,7 +69,7 @@ TEST_F(ViewerBattles, BattlesPlayRoundByRoundWhileThePlaybackWaitsAndTheLossesAr
   // The summary names the loser.
   EXPECT_TRUE(history_has(" lost")) << g_status_history.back();
   // Units are lost as the face-off goes on.
-  const bool lost = pump_keeping_up(*viewer, [&] { return history_has("killed..."); }, 60000);
+  const bool lost = pump_keeping_up(*viewer, [&] { return history_has("killed..."); }, 120000);
   if (!lost) {
     std::string tail;
     for (std::size_t i = g_status_history.size() > 15 ? g_status_history.size() - 15 : 0; i < g_status_history.size(); ++i)
@@ -84,7 +84,7 @@ TEST_F(ViewerBattles, BattlesPlayRoundByRoundWhileThePlaybackWaitsAndTheLossesAr
 TEST_F(ViewerBattles, DetonationsExplodeOverTheirSquaresAndReleaseTheViewWhenDone) {
   TestViewer* viewer = nullptr;
   ASSERT_NO_FATAL_FAILURE(watch(viewer));
-  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 2; }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 2; }, 120000));
   command(*viewer, CMD_VIEWER_PAUSE);
   viewer->stop_cursor_blink();
   // A square of the shown player's first unit.

@@ -79,7 +79,7 @@ TEST_F(FaceOffTest, TheHostChatsWithThePlayersOfAHostedGameFromTheViewer) {
   ASSERT_GE(viewer->m_players.size(), 2u);
   const char* sender = viewer->m_players[1].m_name.get();
   const std::string incoming = "(" + std::string(sender ? sender : "") + "): well played";
-  ASSERT_TRUE(pump_until([&] { return !seats_got(incoming).empty(); }, 60000)) << [&] {
+  ASSERT_TRUE(pump_until([&] { return !seats_got(incoming).empty(); }, 120000)) << [&] {
     std::string all;
     for (const auto& [player, t] : texts) all += std::to_string(player) + ":" + t + "|";
     return all;

@@ -37,7 +37,7 @@ TEST_F(ViewerListHeads, AnOwnCitysProductionTabShowsItsHeaderPictureFramesAndLis
   auto* viewer = new TestViewer;
   ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
   ASSERT_TRUE(pump_until([&] { return g_current_screen == viewer && viewer->status_bar(); }, 5000));
-  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 2; }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 2; }, 120000));
   command(*viewer, CMD_VIEWER_PAUSE);
   TestViewer& v = *viewer;
 

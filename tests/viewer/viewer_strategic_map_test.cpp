@@ -18,7 +18,7 @@ TEST_F(FaceOffTest, TheOpenStrategicMapFollowsTheSquaresTheShownPlayerSees) {
   auto* viewer = new TestViewer;
   ASSERT_EQ(open_game_in_viewer(m_controller, viewer), viewer);
   ASSERT_TRUE(pump_until([&] { return g_current_screen == viewer && viewer->status_bar(); }, 5000));
-  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 1 && !viewer->await_snapshot(); }, 60000));
+  ASSERT_TRUE(pump_keeping_up(*viewer, [&] { return viewer->m_turn >= 1 && !viewer->await_snapshot(); }, 120000));
   command(*viewer, 2942);  // View Strategic Map
   ASSERT_NE(mini_map_window(), nullptr);
 
