@@ -404,6 +404,13 @@ struct JoiningPlay {
   bool done() const { return by_key > 0 && by_click > 0 && look >= 3; }
 };
 
+// The journey's name, with the seed when another than the first is played,
+// so that runs of several seeds keep their pictures apart.
+std::string seeded_name(const char* name) {
+  const char* seed = std::getenv("QUORVALE_JOURNEY_SEED");
+  return seed && *seed && std::string(seed) != "1" ? std::string(name) + "_seed" + seed : std::string(name);
+}
+
 // ---- the joining program
 
 void fill_remote_connect(int port) {
@@ -425,7 +432,7 @@ TEST(Journeys, TwoMachinesJoiningProgram) {
   const char* port_text = std::getenv(kPortVariable);
   if (!port_text) GTEST_SKIP() << "runs as the joining program of the two-machines journey";
   const int port = std::atoi(port_text);
-  Journey j("two_machines_joining");
+  Journey j(seeded_name("two_machines_joining"));
   Answerer answers;
   TurnEnder turns;
   JoiningPlay play;
@@ -548,7 +555,7 @@ class SeededMap {
 TEST(Journeys, TwoMachinesOneHostsASecondJoinsBothPlayOneLeavesAndRejoins) {
   SeededMap seeded;
   const int port = 30000 + static_cast<int>(getpid() % 20000);
-  Journey j("two_machines_host");
+  Journey j(seeded_name("two_machines_host"));
   Answerer answers;
   TurnEnder turns;
   answers.each_tick = [&] { turns.tick(); };
