@@ -2,15 +2,14 @@
 // databases, the colours and the drawing of the map from the player's model.
 #include "playclient/game_play_client.h"
 
+#include "playclient/counted_views.h"
 #include "playclient/end_of_game.h"
 #include "playclient/game_lock.h"
 #include "playclient/report_commands.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,9 +18,6 @@
 #include "Source/game_unit.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
-#include "platform/core/files.h"
-#include "platform/core/profile.h"
-#include "platform/core/user_files.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_loop.h"
@@ -63,82 +59,12 @@ int int_setting(PropertyId id, int fallback) {
 }
 bool bool_setting(PropertyId id, bool) { return get_bool_property(id); }
 
-// The first views of games counted in the players' records since the last
-// new game began here. They are kept in the state folder, not in the running
-// program: a player who quits and joins the same game at turn 0 again from a
-// fresh start must not count it twice.
-struct CountedView {
-  std::string header;  // the seat, its name, the map's size and the players' names
-  // Known squares of the view as x, y and terrain, spread over what it knew.
-  // Knowledge only grows in a game, so a later view of it knows them alike.
-  std::vector<std::array<int32_t, 3>> squares;
-};
-
-constexpr int kMaxCountedViews = 16;
-constexpr int kSampledSquares = 32;
-constexpr int kMaxViewText = 8192;
-const char kCountedSection[] = "Counted First Views";
-
 // A new game began in this program: its first view counts even where it looks
 // like one counted before. Only this program's: another one on this computer
 // (a host beside a joiner) keeps what it counted.
 bool& new_game_pending() {
   static bool pending = false;
   return pending;
-}
-
-std::string counted_views_file() {
-  const std::string folder = plat::user_state_folder();
-  return folder.empty() ? std::string() : plat::join_path(folder, "first_views.ini");
-}
-
-// "x.y.t x.y.t ..."; false when any entry is no such triple.
-bool parse_squares(const std::string& text, std::vector<std::array<int32_t, 3>>& out) {
-  std::istringstream in(text);
-  std::string item;
-  while (in >> item) {
-    std::array<int32_t, 3> sq{};
-    char dot1 = 0, dot2 = 0;
-    std::istringstream one(item);
-    if (!(one >> sq[0] >> dot1 >> sq[1] >> dot2 >> sq[2]) || dot1 != '.' || dot2 != '.' || !one.eof()) return false;
-    if (out.size() >= static_cast<std::size_t>(kSampledSquares)) return false;
-    out.push_back(sq);
-  }
-  return true;
-}
-
-std::vector<CountedView> read_counted_views(const std::string& file) {
-  std::vector<CountedView> views;
-  if (file.empty()) return views;
-  plat::ProfileReadScope scope(file);
-  for (int i = 1; i <= kMaxCountedViews; ++i) {
-    const std::string n = std::to_string(i);
-    CountedView v;
-    v.header = plat::get_profile_string(kCountedSection, ("View" + n).c_str(), "", file, kMaxViewText);
-    if (v.header.empty()) break;
-    // A broken entry is dropped: at worst a game counts once more.
-    const std::string squares =
-        plat::get_profile_string(kCountedSection, ("Squares" + n).c_str(), "", file, kMaxViewText);
-    if (parse_squares(squares, v.squares)) views.push_back(std::move(v));
-  }
-  return views;
-}
-
-bool write_counted_views(const std::string& file, const std::vector<CountedView>& views) {
-  if (file.empty()) return false;
-  plat::ProfileWriteScope scope(file);
-  bool ok = plat::write_profile_string(kCountedSection, nullptr, nullptr, file);
-  int i = 0;
-  for (const CountedView& v : views) {
-    const std::string n = std::to_string(++i);
-    std::string squares;
-    for (const auto& sq : v.squares)
-      squares += (squares.empty() ? "" : " ") + std::to_string(sq[0]) + "." + std::to_string(sq[1]) + "." +
-                 std::to_string(sq[2]);
-    ok = plat::write_profile_string(kCountedSection, ("View" + n).c_str(), v.header.c_str(), file) && ok;
-    ok = plat::write_profile_string(kCountedSection, ("Squares" + n).c_str(), squares.c_str(), file) && ok;
-  }
-  return scope.commit() && ok;
 }
 
 }  // namespace
