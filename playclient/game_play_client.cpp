@@ -2,6 +2,7 @@
 // databases, the colours and the drawing of the map from the player's model.
 #include "playclient/game_play_client.h"
 
+#include "playclient/counted_views.h"
 #include "playclient/end_of_game.h"
 #include "playclient/game_lock.h"
 #include "playclient/report_commands.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -59,13 +59,13 @@ int int_setting(PropertyId id, int fallback) {
 }
 bool bool_setting(PropertyId id, bool) { return get_bool_property(id); }
 
-// The first views of games counted in a player's record since the last new
-// game began here: the seat, its name, the map's size and the players' names.
-std::set<std::string>& counted_first_views() {
-  static auto* views = new std::set<std::string>;
-  return *views;
+// A new game began in this program: its first view counts even where it looks
+// like one counted before. Only this program's: another one on this computer
+// (a host beside a joiner) keeps what it counted.
+bool& new_game_pending() {
+  static bool pending = false;
+  return pending;
 }
-
 
 }  // namespace
 
@@ -186,16 +186,48 @@ bool GamePlayClient::save_player_prefs() {
   return prefs.save();
 }
 
-void GamePlayClient::note_new_game() { counted_first_views().clear(); }
+void GamePlayClient::note_new_game() { new_game_pending() = true; }
 
 void GamePlayClient::count_game_started() {
   if (m_loaded_game) return;
   const std::string name = seat_name();
   if (name.empty() || player_file_stem(name.c_str()).empty()) return;
-  std::string view = std::to_string(m_player_position) + "|" + name + "|" + std::to_string(m_width) + "x" +
-                     std::to_string(m_height);
-  for (const PlayerEntry& p : m_players) view += std::string("|") + (p.m_name.get() ? p.m_name.get() : "");
-  if (!counted_first_views().insert(view).second) return;
+  CountedView view;
+  view.header = std::to_string(m_player_position) + "|" + name + "|" + std::to_string(m_width) + "x" +
+                std::to_string(m_height);
+  for (const PlayerEntry& p : m_players) view.header += std::string("|") + (p.m_name.get() ? p.m_name.get() : "");
+  std::vector<MapLoc> known;
+  for (int32_t x = 0; x < m_width; ++x)
+    for (int32_t y = 0; y < m_height; ++y)
+      if (is_known_square(MapLoc(static_cast<uint16_t>(x), static_cast<uint16_t>(y))))
+        known.emplace_back(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+  const std::size_t picks = std::min(known.size(), static_cast<std::size_t>(kSampledSquares));
+  for (std::size_t i = 0; i < picks; ++i) {
+    const MapLoc at = known[i * known.size() / picks];
+    view.squares.push_back({at.x, at.y, terrain_at(at)});
+  }
+
+  const std::string file = counted_views_file();
+  std::vector<CountedView> counted = read_counted_views(file);
+  auto same_game = [&](const CountedView& c) {
+    return c.header == view.header && std::all_of(c.squares.begin(), c.squares.end(), [&](const auto& sq) {
+             const MapLoc at(static_cast<uint16_t>(sq[0]), static_cast<uint16_t>(sq[1]));
+             return sq[0] >= 0 && sq[1] >= 0 && sq[0] < m_width && sq[1] < m_height && is_known_square(at) &&
+                    terrain_at(at) == sq[2];
+           });
+  };
+  if (new_game_pending()) {
+    // An older game that looked the same is forgotten; this one is counted.
+    new_game_pending() = false;
+    counted.erase(std::remove_if(counted.begin(), counted.end(), same_game), counted.end());
+  } else if (std::any_of(counted.begin(), counted.end(), same_game)) {
+    return;
+  }
+  if (counted.size() >= static_cast<std::size_t>(kMaxCountedViews)) counted.erase(counted.begin());
+  counted.push_back(std::move(view));
+  if (!write_counted_views(file, counted))
+    std::fprintf(stderr, "quorvale: the games counted could not be remembered in %s\n",
+                 file.empty() ? "the state folder" : file.c_str());
   PlayerRecord record(name.c_str());
   ++record[PlayerRecord::GAMES_STARTED];
   if (!record.save()) show_status(("Your record could not be saved: " + record.error()).c_str(), true);

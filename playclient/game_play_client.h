@@ -528,7 +528,9 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // Break: processing stops and every map mode ends.
   void break_command();
   // A game that starts (turn 0) counts in the player's record, once: its
-  // first view arriving again (a re-join at turn 0) counts nothing.
+  // first view arriving again (a re-join at turn 0, also from a fresh start
+  // of the program) counts nothing. What was counted is kept in the state
+  // folder.
   void count_game_started();
 
   GenLock m_gen_lock;

@@ -139,6 +139,11 @@ std::string user_config_folder() {
 
 std::string user_plugin_folder() { return join_path(user_data_folder(), "Plugins"); }
 
+std::string user_state_folder() {
+  const std::string folder = join_path(xdg_folder("XDG_STATE_HOME", ".local/state"), "Quorvale");
+  return make_owner_folders(folder) ? folder : std::string();
+}
+
 namespace {
 
 bool inside(const std::string& path, const std::string& folder) {

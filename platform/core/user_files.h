@@ -18,6 +18,10 @@ std::string installation_folder();
 std::string user_data_folder();
 // $XDG_CONFIG_HOME/Harrowmoth/Quorvale (default ~/.config/Harrowmoth/Quorvale).
 std::string user_config_folder();
+// $XDG_STATE_HOME/Quorvale (default ~/.local/state/Quorvale): what the program
+// remembers for itself between runs. Made owner-only when missing; "" when it
+// cannot be made.
+std::string user_state_folder();
 
 // $XDG_DATA_HOME/Quorvale/Plugins: the plug-ins the player added, read beside
 // the installation's plug-in folder (library.h). A plug-in file directly in

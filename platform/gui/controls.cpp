@@ -174,6 +174,32 @@ QWidget* create_edit(Hwnd h, unsigned style, QWidget* parent) {
 
 QColor dc_color(ColorRef c) { return to_qcolor(c); }
 
+// What lies under a control that paints no background of its own: its
+// parent's background, as the parent erases it.
+QColor parent_background(Hwnd c) {
+  Hwnd p = c->parent;
+  const GdiObject* brush = live_gdi(p->background, GdiObject::Brush);
+  if (p->is_dialog && p->dlg_proc) {
+    if (const GdiObject* answer = live_gdi(
+            reinterpret_cast<Hgdi>(p->dlg_proc(p, WM_CTLCOLORDLG, 0, reinterpret_cast<LParam>(p))), GdiObject::Brush))
+      brush = answer;
+  }
+  if (!window_alive(c) || !window_alive(p)) return {};
+  if (brush && !brush->null_brush) return to_qcolor(brush->color);
+  if (p->is_dialog) return to_qcolor(rgb(192, 192, 192));  // the dialog's own light grey
+  return p->widget ? p->widget->palette().color(QPalette::Window) : QColor();
+}
+
+// Disabled text is grey as the desktop draws it: half-way between the text
+// and the background it stands on, so it reads on any colours. The stock
+// grey is a fixed light one that vanishes on a light grey dialog.
+void set_disabled_text(QPalette& pal, const QColor& text, const QColor& back) {
+  const QColor grey((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
+                    (text.blue() + back.blue()) / 2);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, role, grey);
+}
+
 }  // namespace
 
 QWidget* create_control(Hwnd h, const std::string& cls, const std::string&, unsigned style, QWidget* parent) {
@@ -325,9 +351,21 @@ void apply_control_colors(Hwnd c) {
     pal.setColor(QPalette::WindowText, dc_color(dc.text));
     pal.setColor(QPalette::Text, dc_color(dc.text));
     pal.setColor(QPalette::ButtonText, dc_color(dc.text));
+    set_disabled_text(pal, dc_color(dc.text), back);
     c->widget->setAutoFillBackground(true);
     c->widget->setPalette(pal);
+    return;
   }
+  // Stock colours: edits and push buttons paint their own face, the others
+  // show their parent's background through.
+  const bool own_face = msg != WM_CTLCOLORSTATIC || cls == WC_EDIT;
+  const QColor back = own_face ? pal.color(QPalette::Disabled, msg == WM_CTLCOLORBTN ? QPalette::Button : QPalette::Base)
+                               : parent_background(c);
+  if (!window_alive(c) || !back.isValid()) return;
+  const QPalette::ColorRole text = own_face ? (msg == WM_CTLCOLORBTN ? QPalette::ButtonText : QPalette::Text)
+                                            : QPalette::WindowText;
+  set_disabled_text(pal, pal.color(QPalette::Active, text), back);
+  c->widget->setPalette(pal);
 }
 
 // Window text of every kind of window.

@@ -23,6 +23,7 @@
 #include "shell/control_message.h"
 #include "playclient/info_panels.h"
 #include "playclient/key_tables.h"
+#include "platform/core/profile.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu.h"
@@ -489,6 +490,77 @@ TEST_F(ClientFixture, AGamesFirstViewCountsItsStartOnceInThePlayersRecord) {
   c.set_loaded_game(false);
   c.dispatch_event(first_view());
   EXPECT_EQ(started(), 2) << "a new game that looks the same";
+}
+
+// What was counted holds across a fresh start of the program: the player who
+// quits and joins the same turn-0 game again, now knowing more of its map,
+// counts nothing; a game that differs where the first view knew the map counts.
+TEST_F(ClientFixture, AGameCountedBeforeAFreshStartIsNotCountedAgainWhenJoinedAtTurnZero) {
+  const uint16_t land = land_terrain();
+  uint16_t other = land;
+  for (const TerrainCategory* cat : m_terrain.categories)
+    if (cat && cat->id != CAT_BLANK && cat->icon_count > 0 && cat->icon_base != land && other == land)
+      other = static_cast<uint16_t>(cat->icon_base);
+  uint16_t blank = 0;
+  while (blank < 0xFFFF && m_terrain.category_of_terrain(blank) && m_terrain.category_of_terrain(blank)->id != CAT_BLANK)
+    ++blank;
+  ASSERT_NE(other, land);
+  // The west half known, or all of it; another game has other terrain in a column.
+  auto first_view = [&](TestClient& c, bool all_known, bool other_game) {
+    auto view = std::make_unique<GameSnapshot>(0);
+    view->m_turn = 0;
+    view->m_width = 12;
+    view->m_height = 10;
+    view->allocate_terrain(12, 10, land);
+    if (!all_known)
+      for (int x = 6; x < 12; ++x) view->m_terrain[static_cast<std::size_t>(x)].assign(10, blank);
+    if (other_game) view->m_terrain[2].assign(10, other);
+    view->m_players = c.m_players;
+    return view;
+  };
+  auto started = [] {
+    PlayerRecord record("Player 1");
+    record.load();
+    return record[PlayerRecord::GAMES_STARTED];
+  };
+  // The joining program: a new game from the host's lobby.
+  GamePlayClient::note_new_game();
+  make_client().dispatch_event(first_view(*m_client, false, false));
+  ASSERT_EQ(started(), 1);
+
+  struct Case {
+    const char* name;
+    bool all_known, other_game;
+    int started;
+  };
+  const Case cases[] = {
+      {"the same game, more of its map known", true, false, 1},
+      {"the same game again", false, false, 1},
+      {"another game that differs where the first was known", false, true, 2},
+      {"that other game again", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh start of the program: a new client, nothing kept but the files.
+    g_current_screen = nullptr;
+    m_client.reset();
+    TestClient& client = make_client();
+    client.dispatch_event(first_view(client, c.all_known, c.other_game));
+    EXPECT_EQ(started(), c.started);
+  }
+
+  // A memory that no longer reads forgets what it held: the game counts once
+  // more, and the record is intact.
+  const std::string file = std::string(std::getenv("XDG_STATE_HOME")) + "/Quorvale/first_views.ini";
+  ASSERT_TRUE(plat::write_profile_string("Counted First Views", "Squares1", "2.3.x", file));
+  ASSERT_TRUE(plat::write_profile_string("Counted First Views", "Squares2", "2.3.x", file));
+  g_current_screen = nullptr;
+  m_client.reset();
+  TestClient& again = make_client();
+  again.dispatch_event(first_view(again, false, false));
+  EXPECT_EQ(started(), 3);
+  again.dispatch_event(first_view(again, false, false));
+  EXPECT_EQ(started(), 3);
 }
 
 // A joining program's conduit has started: the player learns what is awaited

@@ -93,11 +93,13 @@ class ScopedEnv {
 class OwnUserFolders {
  public:
   OwnUserFolders()
-      : m_config("XDG_CONFIG_HOME", m_dir.path() + "/config"), m_data("XDG_DATA_HOME", m_dir.path() + "/data") {}
+      : m_config("XDG_CONFIG_HOME", m_dir.path() + "/config"),
+        m_data("XDG_DATA_HOME", m_dir.path() + "/data"),
+        m_state("XDG_STATE_HOME", m_dir.path() + "/state") {}
 
  private:
   TempDir m_dir;
-  ScopedEnv m_config, m_data;
+  ScopedEnv m_config, m_data, m_state;
 };
 
 // XDG_STATE_HOME in a folder of the test's own (the recording's spill file and

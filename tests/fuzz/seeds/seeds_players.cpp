@@ -10,6 +10,7 @@
 
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
+#include "playclient/counted_views.h"
 #include "shell/player_prefs.h"
 #include "shell/player_record.h"
 #include "tests/fuzz/scratch.h"
@@ -81,7 +82,20 @@ void scheme_seeds(const fs::path& folder) {
   write_seed(folder, "scheme_missing_entry", Bytes(gaps.begin(), gaps.end()));
 }
 
+void counted_view_seeds(const fs::path& folder) {
+  const std::string path = fuzz::scratch_path("seed_first_views.ini");
+  std::vector<CountedView> views(2);
+  views[0].header = "0|Seed Player|12x10|Seed Player|Computer";
+  views[0].squares = {{0, 0, 17}, {3, 4, 20}, {11, 9, 17}};
+  views[1].header = " 1|Two|40x30| quoted ";
+  if (!write_counted_views(path, views)) seeds::count_failure();
+  write_seed(folder, "two_views", fuzz::read_bytes(path), read_counted_views(path).size() == 2);
+  const std::string broken = "[Counted First Views]\r\nView1=0|A|5x5\r\nSquares1=1.2.x\r\nView2=0|B|5x5\r\nSquares2=\r\n";
+  write_seed(folder, "broken_squares", Bytes(broken.begin(), broken.end()));
+}
+
 FUZZ_SEEDS("fuzz_player_records", record_seeds);
+FUZZ_SEEDS("fuzz_counted_views", counted_view_seeds);
 FUZZ_SEEDS("fuzz_player_prefs", prefs_seeds);
 FUZZ_SEEDS("fuzz_colour_schemes", scheme_seeds);
 

@@ -271,4 +271,28 @@ TEST(UserFolders, FollowTheXdgVariablesAndHome) {
   }
 }
 
+// The state folder is made owner-only on first use; one that cannot be made
+// is "" rather than a path that will fail later.
+TEST(UserFolders, TheStateFolderIsMadeOwnerOnly) {
+  testsupport::TempDir dir;
+  const char* v = std::getenv("XDG_STATE_HOME");
+  const bool had = v != nullptr;
+  const std::string old = v ? v : "";
+  ::setenv("XDG_STATE_HOME", (dir.path() + "/state").c_str(), 1);
+  EXPECT_EQ(plat::user_state_folder(), dir.path() + "/state/Quorvale");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.path() + "/state/Quorvale").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A file where a folder should be.
+  std::FILE* f = std::fopen((dir.path() + "/file").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ::setenv("XDG_STATE_HOME", (dir.path() + "/file").c_str(), 1);
+  EXPECT_EQ(plat::user_state_folder(), "");
+  if (had)
+    ::setenv("XDG_STATE_HOME", old.c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
+}
+
 }  // namespace

@@ -126,3 +126,113 @@ TEST(ControlColors, ListViewRowsAndCellsTakeTheCustomDrawColours) {
 
 }  // namespace
 
+
+namespace {
+
+// Disabled controls of every kind we paint, on the colours a dialog gives them.
+constexpr int ID_CHECK = 701, ID_RADIO = 702, ID_PUSH = 703, ID_GROUP = 704, ID_STATIC = 705, ID_EDIT = 706,
+              ID_READ_ONLY = 707;
+constexpr DialogControl kDisabledControls[] = {
+    {"Button", ID_CHECK, 5, 5, 60, 12, BS_AUTOCHECKBOX, "U"},
+    {"Button", ID_RADIO, 5, 20, 60, 12, BS_AUTORADIOBUTTON | WS_GROUP, "Radio"},
+    {"Button", ID_PUSH, 5, 35, 60, 14, BS_PUSHBUTTON, "Push"},
+    {"Button", ID_GROUP, 75, 5, 70, 44, BS_GROUPBOX, "Group"},
+    {"Static", ID_STATIC, 5, 55, 60, 10, SS_LEFT, "Label"},
+    {"Edit", ID_EDIT, 5, 68, 60, 12, 0, "4242"},
+    {"Edit", ID_READ_ONLY, 75, 68, 60, 12, ES_READONLY, "4242"},
+};
+constexpr DialogTemplate kDisabled{9302, 150, 85, "MS Sans Serif", 8, WS_POPUP | WS_VISIBLE, "Disabled",
+                                   kDisabledControls};
+
+struct Scheme {
+  const char* name;
+  bool answers;  // the procedure answers the colour messages with a brush
+  ColorRef back, text;
+};
+Scheme g_scheme;
+Hgdi g_back_brush;
+
+LResult disabled_proc(Hwnd, unsigned msg, WParam wp, LParam) {
+  switch (msg) {
+    case WM_INITDIALOG: return 1;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      if (!g_scheme.answers) return 0;
+      set_bk_color(reinterpret_cast<Hdc>(wp), g_scheme.back);
+      set_text_color(reinterpret_cast<Hdc>(wp), g_scheme.text);
+      return reinterpret_cast<LResult>(g_back_brush);
+    default: return 0;
+  }
+}
+
+int luminance(ColorRef c) {
+  return (299 * static_cast<int>(c & 0xFF) + 587 * static_cast<int>((c >> 8) & 0xFF) +
+          114 * static_cast<int>((c >> 16) & 0xFF)) / 1000;
+}
+
+// The strongest difference in brightness between the control's pixels with
+// its text and the same pixels without it: what its label adds to the picture.
+// Read from the dialog's picture: a control that paints no background shows
+// the dialog's through.
+int label_contrast(Hwnd dialog, Hwnd control) {
+  const std::string text = window_text(control);
+  const Point at = screen_to_client(dialog, client_to_screen(control, {0, 0}));
+  const Rect own = client_rect(control);
+  const Rect r{at.x, at.y, at.x + own.width(), at.y + own.height()};
+  const std::vector<ColorRef> with = window_pixels(dialog, r);
+  set_window_text(control, "");
+  pump_pending();
+  const std::vector<ColorRef> without = window_pixels(dialog, r);
+  set_window_text(control, text);
+  pump_pending();
+  int best = 0;
+  for (std::size_t i = 0; i < with.size() && i < without.size(); ++i)
+    best = std::max(best, std::abs(luminance(with[i]) - luminance(without[i])));
+  return best;
+}
+
+// A disabled control's label stays readable: grey, but clearly apart from
+// the background, on the colours a procedure gives and on the stock ones.
+TEST(ControlColors, DisabledLabelsStandClearOfTheirBackground) {
+  const Scheme schemes[] = {
+      {"stock colours", false, 0, 0},
+      {"light grey, black text", true, rgb(192, 192, 192), rgb(0, 0, 0)},
+      {"the game's grey, black text", true, rgb(128, 128, 128), rgb(0, 0, 0)},
+      {"dark blue, white text", true, rgb(10, 40, 90), rgb(255, 255, 255)},
+  };
+  const std::pair<int, const char*> kinds[] = {{ID_CHECK, "check box"}, {ID_RADIO, "radio button"},
+                                               {ID_PUSH, "push button"}, {ID_GROUP, "group box"},
+                                               {ID_STATIC, "static"},   {ID_EDIT, "edit"},
+                                               {ID_READ_ONLY, "read-only edit"}};
+  for (const Scheme& s : schemes) {
+    SCOPED_TRACE(s.name);
+    g_scheme = s;
+    g_back_brush = create_solid_brush(s.back);
+    Hwnd d = create_dialog(kDisabled, nullptr, disabled_proc, 0);
+    ASSERT_NE(d, nullptr);
+    check_dialog_button(d, ID_CHECK, BST_CHECKED);
+    pump_pending();
+    std::vector<int> enabled;
+    for (const auto& [id, kind] : kinds) enabled.push_back(label_contrast(d, dialog_item(d, id)));
+    for (const auto& [id, kind] : kinds) enable_window(dialog_item(d, id), false);
+    pump_pending();
+    std::size_t i = 0;
+    for (const auto& [id, kind] : kinds) {
+      SCOPED_TRACE(kind);
+      const int disabled = label_contrast(d, dialog_item(d, id));
+      EXPECT_GE(disabled, 56) << "enabled " << enabled[i];
+      // Grey: it stands back from the enabled label.
+      EXPECT_LT(disabled, enabled[i]);
+      ++i;
+    }
+    if (s.answers && s.back == rgb(128, 128, 128)) {
+      EXPECT_TRUE(save_window_png(d, QUORVALE_BINARY_DIR "/disabled_controls.png"));
+    }
+    destroy_window(d);
+    delete_object(g_back_brush);
+  }
+}
+
+}  // namespace
