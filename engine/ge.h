@@ -45,6 +45,7 @@ struct BuilderSquare;
 struct BuilderUnit;
 class Command;
 class GameUnit;
+class OrderList;
 struct PlayerConfig;
 
 enum EnginePhase : int32_t {
@@ -231,6 +232,10 @@ class GE {
   // ---- order queue advance
   bool advance_orders(EngineUnit* unit);
   void set_order_cursor(EngineUnit* unit, int32_t index);
+  // Whether the unit, given these orders with this current index (-1: settle
+  // from the start), would stop at one it can carry out. An empty list counts
+  // as taken: it clears the queue.
+  bool could_take_orders(EngineUnit& unit, const OrderList& orders, int32_t start);
   void clear_orders(EngineUnit* unit);
   // Inserts the order at the cursor (OrderQueue::insert_at_cursor), settles the
   // queue there and keeps the owner's drain figures in step; the new cursor.

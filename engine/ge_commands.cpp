@@ -203,6 +203,16 @@ int32_t Executor::set_orders() {
   EngineUnit* unit = own_unit(c->m_unit_id);
   if (!unit) return ENGINE_MISSING;
   if (!orders_on_map(c->m_orders)) return ENGINE_MISSING;
+  const int32_t index = c->m_cur_order;
+  const int32_t count = static_cast<int32_t>(c->m_orders.size());
+  EngineOrder* running = unit->m_orders.current();
+  const UnitOrder* at_index = index >= 0 && index < count ? c->m_orders[static_cast<std::size_t>(index)].get() : nullptr;
+  std::unique_ptr<EngineOrder> replacement = at_index ? GE::make_engine_order(*at_index) : nullptr;
+  const bool keeps_running = running && replacement && running->m_kind == replacement->m_kind;
+  // Orders the unit would pass over to the last one (Explore for a city) are
+  // refused before anything changes: setting them would empty the queue and
+  // silently end what the unit was doing, a city's production with it.
+  if (!keeps_running && !m_ge.could_take_orders(*unit, c->m_orders, index)) return ENGINE_IMPOSSIBLE;
 
   // New orders start afresh on the unit's movement memories.
   unit->m_explore_target = MapLoc();
@@ -210,12 +220,7 @@ int32_t Executor::set_orders() {
   unit->m_stop_next_step = false;
   unit->m_fuel_warned = false;
 
-  const int32_t index = c->m_cur_order;
-  const int32_t count = static_cast<int32_t>(c->m_orders.size());
-  EngineOrder* running = unit->m_orders.current();
-  const UnitOrder* at_index = index >= 0 && index < count ? c->m_orders[static_cast<std::size_t>(index)].get() : nullptr;
-  std::unique_ptr<EngineOrder> replacement = at_index ? GE::make_engine_order(*at_index) : nullptr;
-  if (running && replacement && running->m_kind == replacement->m_kind) {
+  if (keeps_running) {
     // The running order keeps its object and its progress; only what the
     // player may change is taken from the new one.
     OrderQueue& queue = unit->m_orders;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Source/unit_order.h"
 #include "engine/game_config.h"
 #include "engine/ge.h"
 #include "engine/player_config.h"
@@ -193,24 +194,10 @@ bool stops_here(GE& ge, EngineUnit& unit, EngineOrder& order, const PreviousOrde
   }
 }
 
-// The advance proper. With start -1 the queue moves on from its cursor; with
-// start 0 or more the order at that index is the first one looked at. The
-// drain figures are counted from the order that was current on entry.
-bool settle_queue(GE& ge, EngineUnit& unit, int32_t start) {
-  unit.m_visited.clear();
-  OrderQueue& queue = unit.m_orders;
-  if (queue.empty()) {
-    if (start >= 0) queue.m_cursor = -1;
-    return false;
-  }
-  const EngineOrder* before = queue.current();
-  const DrainState state_before = drain_state_of(before);
-  PreviousOrder previous = previous_of(before);
-  if (before && before->m_kind == ORDER_MOVE_TO) {
-    unit.m_visited.clear();
-    unit.m_stop_next_step = false;
-  }
-
+// Moves the queue's cursor to the order it stops at, the queue emptied when
+// there is none. With start -1 the queue moves on from its cursor; with start
+// 0 or more the order at that index is the first one looked at.
+void walk_to_stop(GE& ge, EngineUnit& unit, OrderQueue& queue, int32_t start, PreviousOrder previous) {
   bool repeat_met = false;
   bool first_step = start >= 0;
   for (;;) {
@@ -223,22 +210,40 @@ bool settle_queue(GE& ge, EngineUnit& unit, int32_t start) {
     EngineOrder* order = queue.current();
     if (!order) {
       queue.clear();
-      break;
+      return;
     }
     if (order->m_kind == ORDER_REPEAT) {
       // The first one wraps the queue on the next advance; a second one in
       // the same advance means nothing in the loop can be carried out.
       if (repeat_met) {
         queue.clear();
-        break;
+        return;
       }
       repeat_met = true;
       continue;
     }
-    if (stops_here(ge, unit, *order, previous)) break;
+    if (stops_here(ge, unit, *order, previous)) return;
     if (is_previous_kind(order->m_kind)) previous = previous_of(order);
   }
+}
 
+// The advance proper, on the unit's own queue. The drain figures are counted
+// from the order that was current on entry.
+bool settle_queue(GE& ge, EngineUnit& unit, int32_t start) {
+  unit.m_visited.clear();
+  OrderQueue& queue = unit.m_orders;
+  if (queue.empty()) {
+    if (start >= 0) queue.m_cursor = -1;
+    return false;
+  }
+  const EngineOrder* before = queue.current();
+  const DrainState state_before = drain_state_of(before);
+  const PreviousOrder previous = previous_of(before);
+  if (before && before->m_kind == ORDER_MOVE_TO) {
+    unit.m_visited.clear();
+    unit.m_stop_next_step = false;
+  }
+  walk_to_stop(ge, unit, queue, start, previous);
   book_drain_change(ge, unit, state_before, drain_state_of(queue.current()));
   return true;
 }
@@ -248,6 +253,20 @@ bool settle_queue(GE& ge, EngineUnit& unit, int32_t start) {
 bool GE::advance_orders(EngineUnit* unit) {
   if (!unit) return false;
   return settle_queue(*this, *unit, -1);
+}
+
+bool GE::could_take_orders(EngineUnit& unit, const OrderList& orders, int32_t start) {
+  // An index outside the list names no order to judge; such a command only
+  // empties the queue.
+  if (start < -1 || start >= static_cast<int32_t>(orders.size())) return true;
+  // The same walk as setting the orders, on copies: the unit and its queue
+  // stay as they are.
+  OrderQueue trial;
+  for (const auto& o : orders)
+    if (std::unique_ptr<EngineOrder> e = o ? make_engine_order(*o) : nullptr) trial.append(std::move(e));
+  if (trial.empty()) return true;
+  walk_to_stop(*this, unit, trial, start, PreviousOrder{});
+  return trial.current() != nullptr;
 }
 
 void GE::set_order_cursor(EngineUnit* unit, int32_t index) {

@@ -136,7 +136,12 @@ int GamePlayClient::on_app_message(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     case UM_END_TURN_PROMPT: end_turn(false); return 0;
     case UM_END_TURN_CANCELLED:
       m_processing_halted = true;
-      if (m_shown_unit) set_current_unit(m_shown_unit);
+      if (m_shown_unit) {
+        // The unit taken up again is the one the player now works on: it is
+        // brought into view as processing brings the units it offers.
+        set_current_unit(m_shown_unit);
+        if (m_cur_active_unit) bring_into_view(m_cur_active_unit->m_loc, 2);
+      }
       return 0;
     default: return on_process_message(w, msg, wp, lp);
   }

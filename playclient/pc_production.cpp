@@ -267,6 +267,10 @@ void GamePlayClient::ask_production_for_idle() {
     if (!first) first = unit.get();
   }
   if (first) {
+    // The questions left the cursor on the last city asked about; the view
+    // centres where the information window points, with the cursor there too,
+    // so that the unit shown is the one on the cursor square.
+    set_cursor_square(first->m_loc);
     show_unit_info(first, 40);
     center_on_cursor();
   }

@@ -140,6 +140,10 @@ TEST_F(CommandsTest, HostileCommandsAreRefusedAndChangeNothing) {
   const BasicId CI("CI");
   auto phase = [this](int32_t p) { return [this, p] { m_engine->m_phase = p; }; };
   auto sentry = [] { return orders_of({new UnitOrder(ORDER_SENTRY)}); };
+  auto producing = [this] {
+    city->m_orders.append(std::make_unique<ProductionEngineOrder>(ORDER_PRODUCING, BasicId("IN"), 2, 1, 5, 1));
+    m_engine->set_order_cursor(city, 0);
+  };
   const std::vector<Case> cases = {
       // Phase and turn.
       {"wake before play", phase(PHASE_PLACEMENT),
@@ -207,6 +211,23 @@ TEST_F(CommandsTest, HostileCommandsAreRefusedAndChangeNothing) {
        [&] { return make_unique<OrdersCommand>(0, inf->id(), orders_of({move_to({{3, 3}}, 5)}), -1, false); }, 19},
       {"a negative path index", nullptr,
        [&] { return make_unique<OrdersCommand>(0, inf->id(), orders_of({move_to({{3, 3}}, -1)}), -1, false); }, 19},
+
+      // Orders the unit would pass over to the last one: the queue and what it
+      // was doing (the city's production) stay.
+      {"explore for a producing city, run now", producing,
+       [&] { return make_unique<OrdersCommand>(0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), 0, true); },
+       58},
+      {"explore for a producing city, kept for later", producing,
+       [&] { return make_unique<OrdersCommand>(0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), -1, false); },
+       58},
+      {"explore and repeat for a producing city", producing,
+       [&] {
+         return make_unique<OrdersCommand>(
+             0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE), new UnitOrder(ORDER_REPEAT)}), 0, true);
+       },
+       58},
+      {"land for a ground unit", nullptr,
+       [&] { return make_unique<OrdersCommand>(0, inf->id(), orders_of({new UnitOrder(ORDER_LAND)}), 0, true); }, 58},
 
       // Player numbers.
       {"a sender out of range", nullptr,
@@ -508,6 +529,19 @@ TEST_F(CommandsTest, ResentRunningOrderKeepsItsProgress) {
                               orders_of({new ProductionOrder(ORDER_PRODUCING, BasicId("IN"), 0, 0, 3, 3)}), 7, false)),
             0);
   EXPECT_TRUE(city->m_orders.empty());
+}
+
+TEST_F(CommandsTest, OrdersOfWhichTheUnitCanCarryOutOneAreTaken) {
+  city->m_orders.append(std::make_unique<ProductionEngineOrder>(ORDER_PRODUCING, BasicId("IN"), 2, 1, 5, 1));
+  m_engine->set_order_cursor(city, 0);
+  // Explore is passed over; the city stops at the sentry after it.
+  EXPECT_EQ(run(OrdersCommand(0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE), new UnitOrder(ORDER_SENTRY)}),
+                              0, false)),
+            0);
+  EXPECT_EQ(current_kind(city), ORDER_SENTRY);
+  // The infantry explores.
+  EXPECT_EQ(run(OrdersCommand(0, far_inf->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), 0, false)), 0);
+  EXPECT_EQ(current_kind(far_inf), ORDER_EXPLORE);
 }
 
 TEST_F(CommandsTest, OrdersToExecuteRunOnlyInTheSendersTurn) {

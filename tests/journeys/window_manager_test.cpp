@@ -353,16 +353,21 @@ TEST_P(LargerWindow, TheFirstViewOfAGameIsCentredOnTheCurrentUnit) {
          [] { journeys::choose_menu_item(106); });  // Setup New Game
   j.step("setup", journeys::setup_screen_idle,
          [] { simulate_click(dialog_item(GameSetupClient::instance()->dialog(), 1212)); });
-  // The first question's view is the one the window's size decides; what the
-  // turn shows after it follows the units the player is given.
-  j.step("first_turn", journeys::my_quiet_turn, [] {}, 120000);
+  // The first question's view is the one the window's size decides; once the
+  // questions are answered the view follows the unit that is current then.
+  std::string first_view;
+  j.step("first_turn", journeys::my_quiet_turn, [&] {
+    first_view = first_view_fault(false);
+    screen_picture(j, "first_turn_screen.png");
+  }, 120000);
   const bool ran = j.run();
   ::unsetenv("QUORVALE_SEED");
   ASSERT_TRUE(ran) << j.failure();
   EXPECT_EQ(s.first_view, "");
+  EXPECT_EQ(first_view, "");
   EXPECT_TRUE(s.faults.empty()) << testing::PrintToString(s.faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LargerWindow, ::testing::Values(101, 102, 103, 104));
+INSTANTIATE_TEST_SUITE_P(Seeds, LargerWindow, ::testing::Values(101, 102, 103, 104, 105, 106));
 
 }  // namespace

@@ -56,6 +56,8 @@ EngineView engine_view(GameController& controller, int32_t id) {
     view.found = true;
     view.host = u->m_my_host ? u->m_my_host->id() : -1;
     for (const EngineUnit* c : u->m_cargo) view.cargo.push_back(c->id());
+    if (const EngineOrder* o = u->m_orders.current()) view.order_kind = o->m_kind;
+    view.orders = u->m_orders.size();
   }
   return view;
 }

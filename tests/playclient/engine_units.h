@@ -19,6 +19,8 @@ struct EngineView {
   bool found = false;
   int32_t host = -1;
   std::vector<int32_t> cargo;
+  int32_t order_kind = -1;  // the current order's kind, -1 for none
+  int32_t orders = 0;       // the orders in the queue
 };
 EngineView engine_view(GameController& controller, int32_t id);
 

@@ -270,6 +270,59 @@ TEST_F(PlayGameTest, TheReadinessToggleMarksTheCapitalOnTheRunningGamesMap) {
   if (!on) EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("play_client_readiness_marks.png")));
 }
 
+// Explore (P) for the capital in a running game: the engine refuses the order
+// a city cannot carry out, the status line says so, and the capital's
+// production stays as it was, in the engine and in the play client.
+TEST_F(PlayGameTest, ExploreOnTheCapitalIsRefusedAndItsProductionStays) {
+  configure();
+  set_bool_property(PROP_ETURN_ALWAYS, false);
+  ASSERT_EQ(start_game(), 0);
+  GamePlayClient* c = client();
+  ASSERT_NE(c, nullptr);
+  auto owned = std::make_unique<GameWindowPanels>(*c);
+  GameWindowPanels* window = owned.get();
+  c->set_panels(std::move(owned));
+  window->create_info_windows();
+  ASSERT_TRUE(wait_for_my_turn(1, 60000)) << "the first turn never reached the local seat";
+  GameUnit* capital = nullptr;
+  for (const auto& [id, unit] : c->m_units)
+    if (unit && unit->m_owner == c->player() && unit->m_capital) capital = unit.get();
+  ASSERT_NE(capital, nullptr);
+  const int32_t id = capital->m_unit_id;
+  const pctest::EngineView before = engine_view(id);
+  ASSERT_EQ(before.order_kind, ORDER_PRODUCING) << "the first turn's question set the capital producing";
+  ASSERT_EQ(capital->m_cur_order >= 0 ? capital->m_orders[capital->m_cur_order]->m_kind : -1, ORDER_PRODUCING);
+  const std::size_t client_orders = capital->m_orders.size();
+
+  // The capital is picked on the map, then P pressed over it.
+  plat::simulate_double_click(g_main_window, centre_of(capital->m_loc));
+  ASSERT_TRUE(pump_until([&] { return window->info_unit() == capital; }, 3000));
+  c->center_on(capital->m_loc);
+  const std::size_t seen = g_status_history.size();
+  g_sent.clear();
+  plat::set_focus(g_main_window);
+  plat::simulate_key(g_main_window, 'P');
+  ASSERT_TRUE(pump_until([&] { return std::count(g_sent.begin(), g_sent.end(), CMD_SET_ORDERS_EXECUTE) > 0; }, 5000))
+      << "P sent no order to the engine";
+  ASSERT_TRUE(wait_for_my_turn(1, 5000));
+  const std::vector<std::string> said(g_status_history.begin() + static_cast<std::ptrdiff_t>(seen),
+                                      g_status_history.end());
+  EXPECT_NE(std::find(said.begin(), said.end(), "Could not execute command"), said.end())
+      << testing::PrintToString(said);
+  EXPECT_EQ(c->m_turn, 1) << "the refusal ended nothing: the turn waits for the player";
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("play_client_explore_refused_for_a_city.png")));
+
+  const pctest::EngineView after = engine_view(id);
+  EXPECT_EQ(after.order_kind, ORDER_PRODUCING);
+  EXPECT_EQ(after.orders, before.orders);
+  capital = c->find_unit(id);
+  ASSERT_NE(capital, nullptr);
+  EXPECT_EQ(capital->m_orders.size(), client_orders);
+  ASSERT_GE(capital->m_cur_order, 0);
+  EXPECT_EQ(capital->m_orders[capital->m_cur_order]->m_kind, ORDER_PRODUCING);
+  c->set_panels(std::make_unique<InfoPanels>());  // before the game's databases go
+}
+
 // The information window on a running game: the capital is chosen on the map,
 // its queue edited on the Orders tab with the kind box, the value field and the
 // queue buttons, and Save gives the engine the new queue, which comes back in

@@ -217,6 +217,41 @@ TEST_F(Production, GroupNoneStopsEveryProducer) {
   EXPECT_EQ(g_kept[0].product, -1);
 }
 
+// The first turn's questions end on the capital: the cursor and the view go
+// where the information window points, and when the end-turn offer is
+// declined the capital taken up again is in view, wherever the view was.
+TEST_F(Production, AfterTheFirstQuestionsTheCapitalShownIsOnTheCursorAndInView) {
+  set_int_property(PROP_AUTO_PROD_TOLERANCE, 2);
+  TestClient& c = make_client();
+  // A map larger than the window, so that a square can lie out of view.
+  c.m_width = 60;
+  c.m_height = 50;
+  c.m_terrain.assign(60, std::vector<uint16_t>(50, land_terrain()));
+  c.m_square_flags.assign(60 * 50, 0);
+  c.allocate_overlay();
+  c.m_active_player = c.player();
+  GameUnit* capital = city(MapLoc(5, 5));
+  capital->m_capital = true;
+  GameUnit* other = city(MapLoc(50, 40));
+  for (int i = 0; i < 2; ++i)
+    answers.then([](plat::Hwnd d) {
+      click_item(d, IDC_PROD_ROW0);
+      click_item(d, IDC_PROD_SET_SINGLE);
+    });
+  c.ask_production_for_idle();
+  ASSERT_EQ(answers.opened(), 2);
+  // The last question was asked over the other city; the capital is shown now.
+  EXPECT_EQ(c.shown_unit(), capital);
+  EXPECT_EQ(c.cursor_square(), capital->m_loc);
+  EXPECT_TRUE(c.square_well_in_view(capital->m_loc, 2));
+
+  c.center_on(other->m_loc);
+  ASSERT_FALSE(c.square_well_in_view(capital->m_loc, 0));
+  c.on_app_message(g_main_window, UM_END_TURN_CANCELLED, 0, 0);
+  EXPECT_EQ(c.current_unit(), capital);
+  EXPECT_TRUE(c.square_well_in_view(capital->m_loc, 2));
+}
+
 TEST(ProductionRows, TheFirstRowShownKeepsThePreselectionInView) {
   struct Case {
     int selected, n, top;
