@@ -201,17 +201,21 @@ class ClientFixture : public ::testing::Test {
       p.m_name = ("Player " + std::to_string(i + 1)).c_str();
       c.m_players.push_back(p);
     }
-    c.m_width = 12;
-    c.m_height = 10;
-    const uint16_t land = land_terrain();
-    c.m_terrain.assign(12, std::vector<uint16_t>(10, land));
-    c.m_square_flags.assign(120, 0);
-    c.allocate_overlay();
+    use_land_map(c, 12, 10);
     c.m_turn = 2;
     g_current_screen = &c;
     c.activate();
     GamePlayClient::set_command_sink(&recording_sink);
     return c;
+  }
+
+  // The client's map: width x height squares of land, none marked.
+  void use_land_map(TestClient& c, int width, int height) const {
+    c.m_width = width;
+    c.m_height = height;
+    c.m_terrain.assign(static_cast<std::size_t>(width), std::vector<uint16_t>(static_cast<std::size_t>(height), land_terrain()));
+    c.m_square_flags.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    c.allocate_overlay();
   }
 
   uint16_t land_terrain() const {

@@ -462,22 +462,31 @@ TEST_F(ClientFixture, AClosedHostOrALostConnectionLeadsBackToTheMainMenu) {
 // A game's first view at turn 0 counts the game as started in the player's
 // record once: the same view again (a re-join at turn 0) and the first view of a
 // loaded game count nothing; the next game that begins counts again.
+namespace {
+
+// A game's first view at turn 0 on a 12 x 10 map of one terrain, with the client's seats.
+std::unique_ptr<GameSnapshot> turn_zero_view(const TestClient& c, uint16_t terrain) {
+  auto view = std::make_unique<GameSnapshot>(0);
+  view->m_turn = 0;
+  view->m_width = 12;
+  view->m_height = 10;
+  view->allocate_terrain(12, 10, terrain);
+  view->m_players = c.m_players;
+  return view;
+}
+
+int32_t games_started_by_player_1() {
+  PlayerRecord record("Player 1");
+  record.load();
+  return record[PlayerRecord::GAMES_STARTED];
+}
+
+}  // namespace
+
 TEST_F(ClientFixture, AGamesFirstViewCountsItsStartOnceInThePlayersRecord) {
   TestClient& c = make_client();
-  auto first_view = [&] {
-    auto view = std::make_unique<GameSnapshot>(0);
-    view->m_turn = 0;
-    view->m_width = 12;
-    view->m_height = 10;
-    view->allocate_terrain(12, 10, land_terrain());
-    view->m_players = c.m_players;
-    return view;
-  };
-  auto started = [] {
-    PlayerRecord record("Player 1");
-    record.load();
-    return record[PlayerRecord::GAMES_STARTED];
-  };
+  auto first_view = [&] { return turn_zero_view(c, land_terrain()); };
+  auto started = games_started_by_player_1;
   GamePlayClient::note_new_game();
   c.dispatch_event(first_view());
   EXPECT_EQ(started(), 1);
@@ -507,22 +516,13 @@ TEST_F(ClientFixture, AGameCountedBeforeAFreshStartIsNotCountedAgainWhenJoinedAt
   ASSERT_NE(other, land);
   // The west half known, or all of it; another game has other terrain in a column.
   auto first_view = [&](TestClient& c, bool all_known, bool other_game) {
-    auto view = std::make_unique<GameSnapshot>(0);
-    view->m_turn = 0;
-    view->m_width = 12;
-    view->m_height = 10;
-    view->allocate_terrain(12, 10, land);
+    auto view = turn_zero_view(c, land);
     if (!all_known)
       for (int x = 6; x < 12; ++x) view->m_terrain[static_cast<std::size_t>(x)].assign(10, blank);
     if (other_game) view->m_terrain[2].assign(10, other);
-    view->m_players = c.m_players;
     return view;
   };
-  auto started = [] {
-    PlayerRecord record("Player 1");
-    record.load();
-    return record[PlayerRecord::GAMES_STARTED];
-  };
+  auto started = games_started_by_player_1;
   // The joining program: a new game from the host's lobby.
   GamePlayClient::note_new_game();
   make_client().dispatch_event(first_view(*m_client, false, false));

@@ -191,10 +191,7 @@ TEST_F(LiveDisplay, ARouteDraggedWithTheHeldButtonOrdersTheShownUnitAlongIt) {
 TEST_F(LiveDisplay, ADragHeldAtTheViewsEdgeScrollsTheMapAndTheRouteEndFollows) {
   TestClient& c = make_client();
   // A map wider than the view.
-  c.m_width = 60;
-  c.m_terrain.assign(60, std::vector<uint16_t>(10, land_terrain()));
-  c.m_square_flags.assign(600, 0);
-  c.allocate_overlay();
+  use_land_map(c, 60, 10);
   show_map(c);
   c.m_active_player = 0;
   GameUnit* scout = add_unit("IN", MapLoc(2, 2), 1);

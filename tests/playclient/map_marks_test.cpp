@@ -273,11 +273,7 @@ TEST_F(MapMarks, SquaresFromTheHostOffTheWrappingMapAreIgnored) {
 TEST_F(MapMarks, AMiniMapClickWhileTheViewIsBusyCentresWhereClickedOnceItIsFree) {
   TestClient& c = make_client();
   // A map wider than the window, so that centring moves the view.
-  c.m_width = 60;
-  c.m_height = 40;
-  c.m_terrain.assign(60, std::vector<uint16_t>(40, land_terrain()));
-  c.m_square_flags.assign(60 * 40, 0);
-  c.allocate_overlay();
+  use_land_map(c, 60, 40);
   show_client_map(c);
   ASSERT_TRUE(register_mini_map_class());
   open_mini_map();

@@ -224,11 +224,7 @@ TEST_F(Production, AfterTheFirstQuestionsTheCapitalShownIsOnTheCursorAndInView) 
   set_int_property(PROP_AUTO_PROD_TOLERANCE, 2);
   TestClient& c = make_client();
   // A map larger than the window, so that a square can lie out of view.
-  c.m_width = 60;
-  c.m_height = 50;
-  c.m_terrain.assign(60, std::vector<uint16_t>(50, land_terrain()));
-  c.m_square_flags.assign(60 * 50, 0);
-  c.allocate_overlay();
+  use_land_map(c, 60, 50);
   c.m_active_player = c.player();
   GameUnit* capital = city(MapLoc(5, 5));
   capital->m_capital = true;
