@@ -178,15 +178,9 @@ QColor dc_color(ColorRef c) { return to_qcolor(c); }
 // parent's background, as the parent erases it.
 QColor parent_background(Hwnd c) {
   Hwnd p = c->parent;
-  const GdiObject* brush = live_gdi(p->background, GdiObject::Brush);
-  if (p->is_dialog && p->dlg_proc) {
-    if (const GdiObject* answer = live_gdi(
-            reinterpret_cast<Hgdi>(p->dlg_proc(p, WM_CTLCOLORDLG, 0, reinterpret_cast<LParam>(p))), GdiObject::Brush))
-      brush = answer;
-  }
+  const Hgdi brush = erase_brush(p, 0);
   if (!window_alive(c) || !window_alive(p)) return {};
   if (brush && !brush->null_brush) return to_qcolor(brush->color);
-  if (p->is_dialog) return to_qcolor(rgb(192, 192, 192));  // the dialog's own light grey
   return p->widget ? p->widget->palette().color(QPalette::Window) : QColor();
 }
 

@@ -192,6 +192,11 @@ GdiObject* live_gdi(Hgdi h);  // of any kind
 QFont font_of(Hgdi font);
 QFont default_font();
 
+// The brush a window erases its background with: a dialog asks its procedure
+// first and falls back to the light grey; null when there is none. The
+// procedure may destroy the window meanwhile: callers check it is alive.
+Hgdi erase_brush(Hwnd w, WParam dc);
+
 void kill_window_timers(Hwnd w);
 // Removes a destroyed window's queued messages, so that none reaches a later
 // window made at the same address; WM_DROPFILES payloads are freed.

@@ -378,6 +378,20 @@ LResult call_window_proc(WndProc previous, Hwnd w, unsigned msg, WParam wp, LPar
   return previous(w, msg, wp, lp);
 }
 
+Hgdi erase_brush(Hwnd w, WParam dc) {
+  Hgdi brush = live_gdi(w->background, GdiObject::Brush);
+  if (w->is_dialog && w->dlg_proc) {
+    // A dialog asks its procedure for the background first.
+    // Only a live brush counts; a procedure may answer 1 for every message.
+    Hgdi answer = live_gdi(reinterpret_cast<Hgdi>(w->dlg_proc(w, WM_CTLCOLORDLG, dc, reinterpret_cast<LParam>(w))),
+                           GdiObject::Brush);
+    if (answer) brush = answer;
+  }
+  if (!window_alive(w)) return nullptr;
+  if (!brush && w->is_dialog) brush = stock_object(LTGRAY_BRUSH);
+  return brush;
+}
+
 LResult default_window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   if (!window_alive(w)) return 0;
   switch (msg) {
@@ -392,16 +406,8 @@ LResult default_window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     }
     case WM_ERASEBKGND: {
       Hdc dc = reinterpret_cast<Hdc>(wp);
-      Hgdi brush = w->background;
-      if (w->is_dialog && w->dlg_proc) {
-        // A dialog asks its procedure for the background first.
-        // Only a live brush counts; a procedure may answer 1 for every message.
-        Hgdi answer = live_gdi(reinterpret_cast<Hgdi>(w->dlg_proc(w, WM_CTLCOLORDLG, wp, reinterpret_cast<LParam>(w))),
-                               GdiObject::Brush);
-        if (answer) brush = answer;
-      }
+      Hgdi brush = erase_brush(w, wp);
       if (!window_alive(w)) return 1;
-      if (!brush && w->is_dialog) brush = stock_object(LTGRAY_BRUSH);
       if (dc && brush) fill_rect(dc, client_rect(w), brush);
       return 1;
     }
