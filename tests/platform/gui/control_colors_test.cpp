@@ -9,6 +9,7 @@
 #include "platform/gui/gdi.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
+#include "tests/support/screenshots.h"
 
 namespace {
 
@@ -126,7 +127,6 @@ TEST(ControlColors, ListViewRowsAndCellsTakeTheCustomDrawColours) {
 
 }  // namespace
 
-
 namespace {
 
 // Disabled controls of every kind we paint, on the colours a dialog gives them.
@@ -228,7 +228,7 @@ TEST(ControlColors, DisabledLabelsStandClearOfTheirBackground) {
       ++i;
     }
     if (s.answers && s.back == rgb(128, 128, 128)) {
-      EXPECT_TRUE(save_window_png(d, QUORVALE_BINARY_DIR "/disabled_controls.png"));
+      EXPECT_TRUE(save_window_png(d, testsupport::screenshot_in("platform", "disabled_controls.png").c_str()));
     }
     destroy_window(d);
     delete_object(g_back_brush);

@@ -13,6 +13,7 @@
 #include "platform/gui/synthetic_input.h"
 #include "platform/gui/window.h"
 #include "tests/platform/gui/gui_test_util.h"
+#include "tests/support/screenshots.h"
 
 namespace {
 
@@ -392,7 +393,7 @@ TEST_F(GalleryTest, ListViewHeaderClickSortsAndDoubleClickNamesTheRow) {
   EXPECT_EQ(n->value, 0);
   EXPECT_EQ(list_view_item_text(lv, 0, 0), "Fighter");  // data 3, 2, 1
   EXPECT_EQ(list_view_item_data(lv, 2), 1);
-  ASSERT_TRUE(save_window_png(dlg, QUORVALE_BINARY_DIR "/gallery_listview.png"));
+  ASSERT_TRUE(save_window_png(dlg, testsupport::screenshot_in("platform", "gallery_listview.png").c_str()));
   EXPECT_GT(state.custom_draws, 0);
   simulate_double_click(lv, {10, 28});
   n = last_note(WM_NOTIFY, ID_LISTVIEW, NM_DBLCLK);
@@ -657,7 +658,7 @@ TEST_F(GalleryTest, TooltipAsksItsOwnerAndPicturesShow) {
   tree_set_image_list(item(ID_TREE), il);
   delete_object(strip);
   state.draw_items = 0;
-  ASSERT_TRUE(save_window_png(dlg, QUORVALE_BINARY_DIR "/gallery.png"));
+  ASSERT_TRUE(save_window_png(dlg, testsupport::screenshot_in("platform", "gallery.png").c_str()));
   EXPECT_GT(state.draw_items, 0);  // owner-drawn button and list items painted by the procedure
   tab_set_image_list(item(ID_TAB), nullptr);
   tree_set_image_list(item(ID_TREE), nullptr);
