@@ -157,7 +157,11 @@ LResult ClientBase::window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     case WM_KILLFOCUS: return on_kill_focus(w, wp, lp);
     case WM_ERASEBKGND: return on_erase_background(w, wp, lp);
     case WM_NOTIFY: return on_notify(w, wp, lp);
-    case WM_CLOSE: return on_close(w, wp, lp);
+    case WM_CLOSE:
+      // The window is not closed under an open question: the code that asked
+      // goes on once it is answered, with the game it asked about.
+      if (modal_loop_running()) return 0;
+      return on_close(w, wp, lp);
     case WM_EXITMENULOOP: return on_exit_menu_loop(w, wp, lp);
     case WM_MOUSEMOVE: return on_mouse_move(w, wp, lp);
     case WM_LBUTTONDOWN: return on_left_down(w, wp, lp);

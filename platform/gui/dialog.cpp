@@ -126,6 +126,12 @@ Hwnd create_dialog(int id, Hwnd parent, DlgProc proc, LParam init) {
   return t ? create_dialog(*t, parent, proc, init) : nullptr;
 }
 
+namespace {
+int g_modal_dialogs = 0;  // dialog_box loops running, nested ones too
+}  // namespace
+
+bool modal_loop_running() { return g_modal_dialogs > 0 || QApplication::activeModalWidget() != nullptr; }
+
 LResult dialog_box(const DialogTemplate& t, Hwnd owner, DlgProc proc, LParam init) {
   DialogTemplate top = t;
   top.style &= ~WS_CHILD;
@@ -141,6 +147,10 @@ LResult dialog_box(const DialogTemplate& t, Hwnd owner, DlgProc proc, LParam ini
   Msg m;
   bool quit = false;
   int quit_code = 0;
+  struct Running {
+    Running() { ++g_modal_dialogs; }
+    ~Running() { --g_modal_dialogs; }
+  } running;
   while (window_alive(d) && !d->dialog_ended) {
     if (!get_message(m)) {
       quit = true;

@@ -53,6 +53,9 @@ Hwnd create_dialog(const DialogTemplate& t, Hwnd parent, DlgProc proc, LParam in
 Hwnd create_dialog(int template_id, Hwnd parent, DlgProc proc, LParam init_param = 0);
 // Ends a modal dialog with a result (a modeless dialog is destroyed by its owner).
 bool end_dialog(Hwnd dialog, LResult result);
+// True while a modal dialog, message box or file dialog runs its own loop: the
+// code that opened it goes on once it is answered.
+bool modal_loop_running();
 
 // The template a dialog was made from (null for other windows).
 const DialogTemplate* dialog_template_of(Hwnd dialog);

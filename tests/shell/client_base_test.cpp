@@ -63,6 +63,46 @@ TEST(ClientBase, CommonCommandsAndTheRestReachTheScreen) {
   ASSERT_TRUE(shelltest::pump_until([] { return g_quit; }));
 }
 
+// A close that arrives while a question is open (a window manager's close
+// button, the desktop's session ending) waits: the code that asked goes on
+// with what it asked about. Once the question is answered the window closes.
+struct OpenQuestion {
+  static constexpr unsigned kAnswer = WM_USER + 771;
+  bool quit_while_open = true;
+  bool window_while_open = false;
+  static LResult proc(Hwnd d, unsigned msg, WParam, LParam lp) {
+    static OpenQuestion* q = nullptr;
+    if (msg == WM_INITDIALOG) {
+      q = reinterpret_cast<OpenQuestion*>(lp);
+      post_message(g_main_window, WM_CLOSE, 0, 0);
+      post_message(d, kAnswer, 0, 0);  // behind the close
+      return 1;
+    }
+    if (msg == kAnswer) {
+      q->quit_while_open = g_quit;
+      q->window_while_open = is_window(g_main_window);
+      end_dialog(d, IDOK);
+      return 1;
+    }
+    return 0;
+  }
+};
+
+TEST(ClientBase, TheMainWindowDoesNotCloseUnderAnOpenQuestionAndClosesOnceItIsAnswered) {
+  static const DialogTemplate kQuestion{9071, 120, 40, "MS Sans Serif", 8, WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                                        "A question", {}};
+  auto* screen = new RecordingScreen;
+  MainWindow main(screen);
+  g_quit = false;
+  OpenQuestion question;
+  EXPECT_EQ(dialog_box(kQuestion, g_main_window, OpenQuestion::proc, reinterpret_cast<LParam>(&question)), IDOK);
+  EXPECT_FALSE(question.quit_while_open);
+  EXPECT_TRUE(question.window_while_open);
+  EXPECT_FALSE(modal_loop_running());
+  post_message(g_main_window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(shelltest::pump_until([] { return g_quit; }));
+}
+
 // ---- dropped files
 
 class DroppedFiles : public ::testing::Test {
