@@ -71,6 +71,9 @@ uint32_t NamedMutex::wait(uint32_t timeout_ms) {
   const auto free = [&] { return l.depth.load(std::memory_order_relaxed) == 0; };
   if (timeout_ms == INFINITE) {
     l.freed.wait(guard, free);
+  } else if (timeout_ms == 0) {
+    // A try: a wait with a time already past would still sleep until the timer fires.
+    if (!free()) return WAIT_TIMEOUT;
   } else if (!l.freed.wait_for(guard, std::chrono::milliseconds(timeout_ms), free)) {
     return WAIT_TIMEOUT;
   }

@@ -333,6 +333,12 @@ std::unique_ptr<Fragment> Fragment::build(const FragmentHeader& header, const ui
   return number_fragment(copy_fragment_data(data, length), header);
 }
 
+std::unique_ptr<Fragment> Fragment::placed(const uint8_t* header) {
+  auto f = std::make_unique<Fragment>(std::vector<uint8_t>(header, header + FRAGMENT_HEADER_SIZE));
+  f->m_data_placed = true;
+  return f;
+}
+
 uint32_t Fragment::sequence() const { return get_be32(m_bytes.data() + 8); }
 uint32_t Fragment::first() const { return get_be32(m_bytes.data() + 12); }
 uint32_t Fragment::last() const { return get_be32(m_bytes.data() + 16); }
@@ -816,7 +822,7 @@ bool SocketManager::send_message(Socket socket, char type, const uint8_t* bytes,
     numbered.clear();
     const bool last = offset >= length;
     if (last)
-      m_mutex.wait(INFINITE);
+      take_lock_quietly();
     else if (!wanted || m_mutex.wait(0) != WAIT_OBJECT_0)
       continue;
     // Closed or dropped meanwhile: nothing more goes out.
@@ -966,6 +972,17 @@ bool SocketManager::release_held(SocketEntry& e) {
   return ok;
 }
 
+void SocketManager::take_lock_quietly() {
+  // The receive thread lets the lock go for every poll and takes it again at
+  // once: a sleeping waiter would be woken, at the receive thread's cost, at
+  // each of those releases and mostly find it taken again.
+  for (int tries = 0; tries < 4096; ++tries) {
+    if (m_mutex.wait(0) == WAIT_OBJECT_0) return;
+    std::this_thread::yield();
+  }
+  m_mutex.wait(INFINITE);
+}
+
 // --- the receive thread ----------------------------------------------------
 
 bool SocketManager::take_lock(const std::atomic<bool>& stop) {
@@ -1094,6 +1111,50 @@ std::size_t SocketManager::act_on_acks(SocketEntry& e, std::size_t position) {
   }
 }
 
+namespace {
+
+// The most a long message's copy is sized for at its first fragment; past it,
+// the copy grows as the data comes.
+constexpr std::size_t kAssemblyReserve = 4u << 20;
+
+void forget_assembly(SocketEntry& c) {
+  std::vector<uint8_t>().swap(c.m_assembly);
+  c.m_assembly_parts.clear();
+  c.m_assembly_first = 0;
+  c.m_assembly_last = 0;
+  c.m_assembly_type = 0;
+}
+
+// A fragment whose data can go straight into the connection's message: the
+// next one, in order, of the long message assembled, or the first of a long
+// message when none is (a message already taken out past does not count).
+// Anything else, copies sent again and messages behind one not yet taken out
+// included, is stored whole.
+bool placeable(const SocketEntry& e, const FragmentHeader& h) {
+  if (h.m_first >= h.m_last || bypasses_flow_limit(h.m_type) || !numbers_fit(h, e.m_next_expected) ||
+      h.m_sequence < e.m_next_expected)
+    return false;
+  if (e.m_assembly_first == 0 || e.m_assembly_first < e.m_next_expected) return h.m_sequence == h.m_first;
+  return e.m_assembly_first == h.m_first && e.m_assembly_last == h.m_last && e.m_assembly_type == h.m_type &&
+         h.m_sequence - h.m_first == e.m_assembly_parts.size();
+}
+
+void place_data(SocketEntry& e, const FragmentHeader& h, const Fragment& fragment, const uint8_t* data) {
+  if (h.m_sequence == h.m_first) {
+    forget_assembly(e);
+    e.m_assembly_first = h.m_first;
+    e.m_assembly_last = h.m_last;
+    e.m_assembly_type = h.m_type;
+    const std::size_t expected = std::size_t{h.m_last - h.m_first + 1} * FRAGMENT_MAX_DATA;
+    e.m_assembly.reserve(FRAGMENT_HEADER_SIZE + std::min(expected, kAssemblyReserve));
+    e.m_assembly.resize(FRAGMENT_HEADER_SIZE);  // written when the message is taken out
+  }
+  e.m_assembly_parts.push_back(SocketEntry::PlacedPart{&fragment, e.m_assembly.size(), h.m_length});
+  e.m_assembly.insert(e.m_assembly.end(), data, data + h.m_length);
+}
+
+}  // namespace
+
 void SocketManager::take_fragments(Socket socket, uint32_t tick) {
   // Every few acknowledgements leave at once: the peer releases more fragments
   // while the rest of this pass's are still checked. Half a flow window's
@@ -1111,9 +1172,13 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
     FragmentHeader h;
     std::size_t size = 0;
     FragmentCheck check = check_frame(p, total - position, h, size);
-    // The fragment is copied out of the receive buffer as its CRC is checked.
+    // The fragment is copied out of the receive buffer as its CRC is checked,
+    // unless its data goes straight into the message its connection assembles.
     std::vector<uint8_t> room;
-    if (check == FragmentCheck::ok) {
+    const bool place = check == FragmentCheck::ok && placeable(*e, h);
+    if (place) {
+      if (transport_crc16(p + 8, size - 8) != h.m_crc) check = FragmentCheck::bad_crc;
+    } else if (check == FragmentCheck::ok) {
       if (size > kSmallFragment) room = spare_room();
       room.resize(size);
       std::memcpy(room.data(), p, 8);
@@ -1166,7 +1231,8 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
         return;
       }
     }
-    auto fragment = std::make_unique<Fragment>(std::move(room));
+    const uint8_t* data = p + FRAGMENT_HEADER_SIZE;
+    auto fragment = place ? Fragment::placed(p) : std::make_unique<Fragment>(std::move(room));
     e->m_unread_used += size;
     if (!is_unkept_type(h.m_type)) {
       if (!send_ack(socket, h.m_sequence, h.m_sender_socket)) return;  // the connection is gone
@@ -1185,49 +1251,12 @@ void SocketManager::take_fragments(Socket socket, uint32_t tick) {
     }
     log("%u : Storing Packet %c # %d[%u + %u]\n", tick, h.m_type, static_cast<int>(h.m_sequence),
         static_cast<unsigned>(FRAGMENT_HEADER_SIZE), h.m_length);
+    if (place) place_data(*e, h, *fragment, data);
     if (e->m_receive) e->m_receive(socket, std::move(fragment));
   }
 }
 
 // ---------------------------------------------------------------------------
-
-namespace {
-
-// The most a long message's copy is sized for at its first fragment; past it,
-// the copy grows as the data comes.
-constexpr std::size_t kAssemblyReserve = 4u << 20;
-
-uint16_t stored_crc(const Fragment& f) { return static_cast<uint16_t>(f.bytes()[4] << 8 | f.bytes()[5]); }
-
-void forget_assembly(SocketEntry& c) {
-  std::vector<uint8_t>().swap(c.m_assembly);
-  c.m_assembly_parts.clear();
-  c.m_assembly_first = 0;
-}
-
-// Copies the fragments of the message at start that arrived in order since the last call.
-void assemble_arrived(SocketEntry& c, const FragmentStore& store, const Fragment& start) {
-  const uint32_t first = start.first();
-  const uint32_t last = start.last();
-  if (c.m_assembly_first != first || c.m_assembly_parts.empty() || c.m_assembly_parts.front().first != &start) {
-    c.m_assembly.clear();
-    c.m_assembly_parts.clear();
-    c.m_assembly_first = first;
-    const std::size_t expected = std::size_t{last - first + 1} * FRAGMENT_MAX_DATA;
-    c.m_assembly.reserve(FRAGMENT_HEADER_SIZE + std::min(expected, kAssemblyReserve));
-    c.m_assembly.resize(FRAGMENT_HEADER_SIZE);  // written when the message is taken out
-  }
-  for (uint32_t n = first + static_cast<uint32_t>(c.m_assembly_parts.size()); n <= last; ++n) {
-    const auto part = store.find(n);
-    if (part == store.end() || !part->second) return;
-    const Fragment& f = *part->second;
-    if (f.first() != first || f.last() != last || f.type() != start.type()) return;
-    c.m_assembly.insert(c.m_assembly.end(), f.data(), f.data() + f.length());
-    c.m_assembly_parts.emplace_back(&f, stored_crc(f));
-  }
-}
-
-}  // namespace
 
 std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEntry& connection, FragmentStore& store,
                                                uint32_t* missing, Socket resend_socket) {
@@ -1250,7 +1279,6 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
     ++connection.m_next_expected;
     return message;
   }
-  assemble_arrived(connection, store, start);
   // Fragments arrive in order, so until the last one is in (or something later
   // shows a gap) there is nothing to look for: no walk on every arrival.
   if (store.find(last) == store.end() && store.rbegin()->first <= last) return nullptr;
@@ -1278,23 +1306,39 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
     parts.push_back(part);
     if (n == last) break;
   }
-  // The copy made on arrival stands only if every fragment in the store is still the one copied.
-  bool assembled = connection.m_assembly_first == first && connection.m_assembly_parts.size() == parts.size();
-  for (std::size_t i = 0; assembled && i < parts.size(); ++i) {
-    const Fragment* f = parts[i]->second.get();
-    assembled = connection.m_assembly_parts[i].first == f && connection.m_assembly_parts[i].second == stored_crc(*f);
-  }
+  // The data placed on arrival stands for each part the store still holds as placed.
+  const bool assembly_is_this = connection.m_assembly_first == first;
+  bool all_placed = assembly_is_this && connection.m_assembly_parts.size() == parts.size();
+  for (std::size_t i = 0; all_placed && i < parts.size(); ++i)
+    all_placed = connection.m_assembly_parts[i].fragment == parts[i]->second.get();
   std::vector<uint8_t> bytes;
-  if (assembled) {
+  if (all_placed) {
     bytes = std::move(connection.m_assembly);
-    std::copy_n(start.bytes().begin(), FRAGMENT_HEADER_SIZE, bytes.begin());
   } else {
     bytes.reserve(FRAGMENT_HEADER_SIZE + total);
-    bytes.insert(bytes.end(), start.bytes().begin(), start.bytes().begin() + FRAGMENT_HEADER_SIZE);
-    for (const auto& part : parts)
-      bytes.insert(bytes.end(), part->second->bytes().begin() + FRAGMENT_HEADER_SIZE, part->second->bytes().end());
+    bytes.resize(FRAGMENT_HEADER_SIZE);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Fragment& f = *parts[i]->second;
+      if (!f.data_placed()) {
+        bytes.insert(bytes.end(), f.data(), f.data() + f.length());
+        continue;
+      }
+      // Placed fragments are the message's first ones, in order.
+      const bool known = assembly_is_this && i < connection.m_assembly_parts.size() &&
+                         connection.m_assembly_parts[i].fragment == &f &&
+                         connection.m_assembly_parts[i].length == f.length() &&
+                         connection.m_assembly_parts[i].offset + f.length() <= connection.m_assembly.size();
+      if (!known) {
+        fault_connection(manager, connection, "a message's data was lost");
+        return nullptr;
+      }
+      const uint8_t* data = connection.m_assembly.data() + connection.m_assembly_parts[i].offset;
+      bytes.insert(bytes.end(), data, data + f.length());
+    }
   }
-  forget_assembly(connection);
+  std::copy_n(start.bytes().begin(), FRAGMENT_HEADER_SIZE, bytes.begin());
+  // Only this message's: a later one may already be placed behind it.
+  if (assembly_is_this) forget_assembly(connection);
   put_be32(bytes.data() + 28, static_cast<uint32_t>(total));
   for (const auto& part : parts) {
     manager.keep_room(std::move(part->second));

@@ -123,6 +123,9 @@ class Fragment {
   static std::unique_ptr<Fragment> build(const FragmentHeader& header, const uint8_t* data, std::size_t length);
   // Takes bytes already checked by check_fragment.
   explicit Fragment(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+  // A fragment of a long message whose data the receive thread put straight
+  // into the message its connection assembles: bytes() holds only the header.
+  static std::unique_ptr<Fragment> placed(const uint8_t* header);
 
   const std::vector<uint8_t>& bytes() const { return m_bytes; }
   // Gives the bytes up, for their room to be used again.
@@ -136,6 +139,8 @@ class Fragment {
   uint32_t length() const;
   bool resend_flag() const { return m_bytes[6] != 0; }
   void set_resend_flag() { m_bytes[6] = 1; }
+  // True for a placed fragment, whose data() is not there.
+  bool data_placed() const { return m_data_placed; }
   const uint8_t* data() const { return m_bytes.data() + FRAGMENT_HEADER_SIZE; }
   // The address message handlers are given: the content starts 24 bytes after it.
   const uint8_t* content_base() const { return m_bytes.data() + 8; }
@@ -143,6 +148,7 @@ class Fragment {
 
  private:
   std::vector<uint8_t> m_bytes;
+  bool m_data_placed = false;
 };
 
 // An owner's received fragments of one connection, by sequence number.
@@ -183,12 +189,20 @@ struct SocketEntry {
   uint32_t m_next_expected = 1;                  // next number to take out of the store
   uint32_t m_activity = 0;                       // tick of the peer's last sign of life
   uint32_t m_resend_asked = 0;                   // the last missing number a resend was asked for
-  // A long message's data, copied as its fragments come in so that taking it
-  // out costs little more than its last fragment, and the fragments copied
-  // (with their CRCs), checked against the store when it is taken out.
+  // A long message's data, placed there by the receive thread straight from
+  // the socket's bytes as its fragments come in order, behind room for the
+  // header; taking it out then copies nothing. First 0: no message. The parts
+  // are the placed fragments handed to the owner, with where their data lies.
+  struct PlacedPart {
+    const Fragment* fragment;
+    std::size_t offset;
+    uint32_t length;
+  };
   std::vector<uint8_t> m_assembly;
   uint32_t m_assembly_first = 0;
-  std::vector<std::pair<const Fragment*, uint16_t>> m_assembly_parts;
+  uint32_t m_assembly_last = 0;
+  char m_assembly_type = 0;
+  std::vector<PlacedPart> m_assembly_parts;
 
   // The transport's own: received bytes not yet a whole fragment, bytes the
   // socket would not take yet, and a fault found while taking messages out,
@@ -265,6 +279,8 @@ class SocketManager {
   SocketEntry* find(Socket socket);
   void receive_loop(const std::atomic<bool>& stop);
   bool take_lock(const std::atomic<bool>& stop);
+  // For a sender whose pieces are already where the receive thread takes them.
+  void take_lock_quietly();
   void pass(const std::vector<int>& ready_sockets, const std::vector<short>& ready_events);
   void read_socket(Socket socket, uint32_t tick);
   void parse_fragments(Socket socket, uint32_t tick);

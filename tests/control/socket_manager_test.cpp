@@ -679,6 +679,90 @@ TEST_F(Reassembly, InconsistentFragmentsFaultTheConnection) {
   EXPECT_FALSE(entry.m_fault.empty());
 }
 
+// A long message's data goes from the socket straight into the message the
+// connection assembles while its fragments come in order; whatever else
+// arrives is stored whole, and every message comes out as its fragments say.
+TEST_F(Transport, LongMessagesComeOutWholeWhetherTheirDataWasPlacedOrStored) {
+  struct Step {
+    uint32_t sequence, first, last;
+    uint8_t fill;             // the data: 4096 bytes of it, 100 for a last fragment
+    bool resent = false;      // a copy sent again
+    bool pump_after = false;  // the owner takes out what is whole once this is in
+    bool placed = false;      // its data is expected to have gone straight into the message
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::vector<uint8_t>> fills;  // of each message taken out, in order
+  };
+  const std::vector<Case> cases = {
+      {"in order", {{1, 1, 3, 0x11, false, false, true}, {2, 1, 3, 0x12, false, false, true},
+                    {3, 1, 3, 0x13, false, false, true}}, {{0x11, 0x12, 0x13}}},
+      {"a placed fragment replaced by a copy sent again with other data",
+       {{1, 1, 3, 0x21, false, false, true}, {2, 1, 3, 0x22, false, false, true}, {2, 1, 3, 0x2F, true},
+        {3, 1, 3, 0x23, false, false, true}},
+       {{0x21, 0x2F, 0x23}}},
+      {"out of order", {{2, 1, 3, 0x32}, {1, 1, 3, 0x31, false, false, true}, {3, 1, 3, 0x33}},
+       {{0x31, 0x32, 0x33}}},
+      {"a second long message while the first waits to be taken out",
+       {{1, 1, 2, 0x41, false, false, true}, {2, 1, 2, 0x42, false, false, true}, {3, 3, 4, 0x43},
+        {4, 3, 4, 0x44}},
+       {{0x41, 0x42}, {0x43, 0x44}}},
+      {"the next long message once the first was taken out",
+       {{1, 1, 2, 0x51, false, false, true}, {2, 1, 2, 0x52, false, true, true},
+        {3, 3, 4, 0x53, false, false, true}, {4, 3, 4, 0x54, false, false, true}},
+       {{0x51, 0x52}, {0x53, 0x54}}},
+      {"a message placed behind one stored whole and not yet taken out",
+       {{1, 1, 2, 0x61, false, false, true}, {2, 1, 2, 0x62, false, false, true}, {3, 3, 4, 0x63, false, true},
+        {4, 3, 4, 0x64}, {5, 5, 6, 0x65, false, false, true}, {6, 5, 6, 0x66, false, false, true}},
+       {{0x61, 0x62}, {0x63, 0x64}, {0x65, 0x66}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [x, y] = tcp_pair();
+    RawPeer peer(x);
+    Owner owner(false);
+    Owner::Connection& connection = owner.add(y);
+    std::vector<bool> placed;
+    connection.entry.m_receive = [&, keep = connection.entry.m_receive](Socket s, std::unique_ptr<Fragment> f) {
+      placed.push_back(f->data_placed());
+      keep(s, std::move(f));
+    };
+    owner.manager.start_receiving();
+    std::size_t sent = 0;
+    for (const Step& step : c.steps) {
+      auto bytes = fragment_bytes(step.sequence, 'M',
+                                  std::vector<uint8_t>(step.sequence == step.last ? 100 : 4096, step.fill), 77,
+                                  step.first, step.last);
+      bytes[6] = step.resent;  // outside the CRC
+      ASSERT_TRUE(peer.write(bytes));
+      ++sent;
+      if (step.pump_after) {
+        ASSERT_TRUE(wait_until([&] { return owner.with_lock([&] { return placed.size() == sent; }); }));
+        owner.pump(y);
+      }
+    }
+    ASSERT_TRUE(wait_until([&] { return owner.with_lock([&] { return placed.size() == sent; }); }));
+    owner.pump(y);
+    owner.with_lock([&] {
+      for (std::size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(placed[i], c.steps[i].placed) << i;
+      std::vector<std::vector<uint8_t>> taken;
+      for (const Taken& t : connection.taken) {
+        if (t.type != 'M') continue;
+        std::vector<uint8_t> expected;
+        const auto& fills = c.fills.at(taken.size());
+        for (std::size_t i = 0; i < fills.size(); ++i)
+          expected.insert(expected.end(), i + 1 == fills.size() ? 100 : 4096, fills[i]);
+        EXPECT_EQ(t.data, expected) << taken.size();
+        taken.push_back(t.data);
+      }
+      EXPECT_EQ(taken.size(), c.fills.size());
+      EXPECT_TRUE(connection.store.empty());
+      EXPECT_TRUE(connection.entry.m_fault.empty());
+    });
+  }
+}
+
 }  // namespace
 
 namespace {
