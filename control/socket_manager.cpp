@@ -206,16 +206,72 @@ CRC_MULTIPLY_TARGET uint16_t crc_copy_by_multiply(const uint8_t* bytes, std::siz
   return crc_by_table(crc_by_table(0, rest, 16), bytes + at, length - at);
 }
 
+// The same sums two to a 256-bit register where the processor multiplies
+// those: eight run side by side, 128 bytes a turn, twice the bytes per
+// multiply. A copy to out is made on the way when Copy is set.
+#define CRC_WIDE_TARGET __attribute__((target("vpclmulqdq,avx2,pclmul,ssse3")))
+
+template <bool Copy>
+CRC_WIDE_TARGET inline __m256i crc_load_wide(const uint8_t* p, uint8_t* out) {
+  const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  if constexpr (Copy) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), raw);
+  const __m256i reverse = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
+                                          8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm256_shuffle_epi8(raw, reverse);
+}
+
+CRC_WIDE_TARGET inline __m256i crc_fold_wide(__m256i a, __m256i k, __m256i next) {
+  return _mm256_xor_si256(
+      _mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x01), _mm256_clmulepi64_epi128(a, k, 0x10)), next);
+}
+
+// length is at least 128.
+template <bool Copy>
+CRC_WIDE_TARGET uint16_t crc_wide(const uint8_t* bytes, std::size_t length, uint8_t* out) {
+  const auto k1024 = static_cast<int64_t>(crc_x_power(1024)), k1088 = static_cast<int64_t>(crc_x_power(1088));
+  const __m256i k = _mm256_set_epi64x(k1024, k1088, k1024, k1088);
+  const __m128i k128 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
+  const auto load = [bytes, out](std::size_t at)
+                        CRC_WIDE_TARGET { return crc_load_wide<Copy>(bytes + at, Copy ? out + at : nullptr); };
+  __m256i a0 = load(0), a1 = load(32), a2 = load(64), a3 = load(96);
+  std::size_t at = 128;
+  for (; length - at >= 128; at += 128) {
+    a0 = crc_fold_wide(a0, k, load(at));
+    a1 = crc_fold_wide(a1, k, load(at + 32));
+    a2 = crc_fold_wide(a2, k, load(at + 64));
+    a3 = crc_fold_wide(a3, k, load(at + 96));
+  }
+  // The eight sums in the order of their bytes: each register's low half first.
+  __m128i a = _mm256_castsi256_si128(a0);
+  a = crc_fold(a, k128, _mm256_extracti128_si256(a0, 1));
+  for (const __m256i& sums : {a1, a2, a3}) {
+    a = crc_fold(a, k128, _mm256_castsi256_si128(sums));
+    a = crc_fold(a, k128, _mm256_extracti128_si256(sums, 1));
+  }
+  for (; length - at >= 16; at += 16)
+    a = crc_fold(a, k128, Copy ? crc_load_copy(bytes + at, out + at) : crc_load(bytes + at));
+  if constexpr (Copy) std::memcpy(out + at, bytes + at, length - at);
+  uint8_t rest[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), a);
+  std::reverse(rest, rest + 16);
+  return crc_by_table(crc_by_table(0, rest, 16), bytes + at, length - at);
+}
+
 const bool kHaveMultiply = [] {
   __builtin_cpu_init();  // this may run before the library's own start-up
   return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
 }();
+const bool kHaveWideMultiply =
+    kHaveMultiply && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
+// Below this the wide sums' set-up and their reduction outweigh what they save.
+constexpr std::size_t kWideFrom = 256;
 #endif
 
 }  // namespace
 
 uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
 #if defined(__x86_64__)
+  if (length >= kWideFrom && kHaveWideMultiply) return crc_wide<false>(bytes, length, nullptr);
   if (length >= 64 && kHaveMultiply) return crc_by_multiply(bytes, length);
 #endif
   return crc_by_table(0, bytes, length);
@@ -226,6 +282,7 @@ namespace {
 // The CRC of length bytes, which are copied to out on the way.
 uint16_t crc_while_copying(const uint8_t* bytes, std::size_t length, uint8_t* out) {
 #if defined(__x86_64__)
+  if (length >= kWideFrom && kHaveWideMultiply) return crc_wide<true>(bytes, length, out);
   if (length >= 64 && kHaveMultiply) return crc_copy_by_multiply(bytes, length, out);
 #endif
   if (length) std::memcpy(out, bytes, length);

@@ -41,13 +41,13 @@ TEST(TransportCrc, AgreesWithTheBitwiseRuleOnRandomData) {
 }
 
 TEST(TransportCrc, AgreesWithTheBitwiseRuleOnEveryLengthAndAlignment) {
-  // Every length up to a few 64-byte blocks, then the lengths around whole
-  // fragments, each starting at every offset within 16 bytes.
+  // Every length up to a few of the widest sums' 128-byte blocks, then the
+  // lengths around whole fragments, each starting at every offset within 16 bytes.
   std::mt19937 rng(11);
   std::vector<uint8_t> buffer(FRAGMENT_HEADER_SIZE + FRAGMENT_MAX_DATA + 16);
   for (uint8_t& b : buffer) b = static_cast<uint8_t>(rng());
   std::vector<std::size_t> lengths;
-  for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
+  for (std::size_t n = 0; n <= 520; ++n) lengths.push_back(n);
   for (std::size_t n : {1000u, 4095u, 4096u, 4097u, 4120u, 4127u, 4128u}) lengths.push_back(n);
   for (std::size_t length : lengths)
     for (std::size_t offset = 0; offset < 16; ++offset) {
@@ -62,7 +62,7 @@ TEST(FragmentCodec, BuiltFragmentsCarryTheirDataAndTheRulesCrcForEveryLengthAndA
   std::vector<uint8_t> source(FRAGMENT_MAX_DATA + 16);
   for (uint8_t& b : source) b = static_cast<uint8_t>(rng());
   std::vector<std::size_t> lengths;
-  for (std::size_t n = 0; n <= 140; ++n) lengths.push_back(n);
+  for (std::size_t n = 0; n <= 400; ++n) lengths.push_back(n);
   for (std::size_t n : {1000u, 4079u, 4080u, 4081u, 4095u, 4096u}) lengths.push_back(n);
   FragmentHeader h;
   h.m_sequence = h.m_first = h.m_last = 9;
