@@ -1339,11 +1339,14 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
   // Fragments arrive in order, so until the last one is in (or something later
   // shows a gap) there is nothing to look for: no walk on every arrival.
   if (store.find(last) == store.end() && store.rbegin()->first <= last) return nullptr;
-  std::vector<FragmentStore::iterator> parts{head};
+  std::vector<FragmentStore::iterator> parts;
+  parts.reserve(std::size_t{last - first} + 1);
+  parts.push_back(head);
   std::size_t total = start.length();
-  for (uint32_t n = first + 1;; ++n) {
-    const auto part = store.find(n);
-    if (part == store.end() || !part->second) {
+  // The parts' numbers follow one another: each is the node after the one before.
+  for (auto part = std::next(head);; ++part) {
+    const uint32_t n = first + static_cast<uint32_t>(parts.size());
+    if (part == store.end() || part->first != n || !part->second) {
       // Once per number: acks and resend requests overtake fragments the flow
       // limit holds, so a gap can last while the peer's window is shut, and
       // asking at every arrival would make each end's request draw an ack that
@@ -1397,10 +1400,8 @@ std::unique_ptr<Fragment> next_received_packet(SocketManager& manager, SocketEnt
   // Only this message's: a later one may already be placed behind it.
   if (assembly_is_this) forget_assembly(connection);
   put_be32(bytes.data() + 28, static_cast<uint32_t>(total));
-  for (const auto& part : parts) {
-    manager.keep_room(std::move(part->second));
-    store.erase(part);
-  }
+  for (const auto& part : parts) manager.keep_room(std::move(part->second));
+  store.erase(head, std::next(parts.back()));
   connection.m_next_expected += static_cast<uint32_t>(parts.size());
   return std::make_unique<Fragment>(std::move(bytes));
 }
