@@ -442,6 +442,18 @@ void SocketManager::spare_rooms(std::size_t count, std::vector<std::vector<uint8
   }
 }
 
+void SocketManager::keep_rooms(std::vector<std::unique_ptr<Fragment>>& fragments) {
+  if (fragments.empty()) return;
+  {
+    std::lock_guard guard(m_spare_lock);
+    for (auto& fragment : fragments) {
+      if (m_spare.size() >= kSpareRooms) break;
+      if (fragment->bytes().capacity() >= FRAGMENT_HEADER_SIZE + FRAGMENT_MAX_DATA) m_spare.push_back(fragment->take_bytes());
+    }
+  }
+  fragments.clear();
+}
+
 void SocketManager::keep_room(std::unique_ptr<Fragment> fragment) {
   if (!fragment) return;
   std::vector<uint8_t> room = fragment->take_bytes();
@@ -983,14 +995,14 @@ void SocketManager::handle_ack(Socket socket, const Fragment& message) {
   if (m_log) log("%u : Socket  %d seq response Done\n", tick_count(), socket);
 }
 
-bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
+bool SocketManager::settle_ack(SocketEntry& e, uint32_t q, std::vector<std::unique_ptr<Fragment>>& done) {
   const auto acked = e.m_kept.find(q);
   // Acted on already, as it arrived: the window is as that left it.
-  if (acked == e.m_kept.end() && q < e.m_oldest_unacknowledged) return true;
+  if (acked == e.m_kept.end() && q < e.m_oldest_unacknowledged) return false;
   if (acked != e.m_kept.end()) {
     e.m_outstanding -= static_cast<int32_t>(acked->second->size());
     detach_gathered(*acked->second);
-    keep_room(std::move(acked->second));
+    done.push_back(std::move(acked->second));
     e.m_kept.erase(acked);
   }
   // Never past the numbers sent, whatever the peer claims.
@@ -998,7 +1010,14 @@ bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
     if (e.m_kept.contains(e.m_oldest_unacknowledged)) break;
     ++e.m_oldest_unacknowledged;
   }
-  return release_held(e);
+  return true;
+}
+
+bool SocketManager::act_on_ack(SocketEntry& e, uint32_t q) {
+  std::vector<std::unique_ptr<Fragment>> done;
+  const bool changed = settle_ack(e, q, done);
+  keep_rooms(done);
+  return !changed || release_held(e);
 }
 
 void SocketManager::take_built(SocketEntry& e) {
@@ -1157,15 +1176,23 @@ std::size_t SocketManager::act_on_acks(SocketEntry& e, std::size_t position) {
   std::size_t size = 0;
   const uint8_t* p = e.m_unread.data() + position;
   check_frame(p, e.m_unread_end - position, h, size);
-  // Behind the ack at position, which is checked, only whole acks that pass every check count.
+  // Behind the ack at position, which is checked, only whole acks that pass
+  // every check count. The window is opened once for all of them: the same
+  // fragments leave, in the same order, as if each ack released its own.
+  std::vector<std::unique_ptr<Fragment>> done;
+  done.reserve(32);
+  bool changed = false;
   for (;;) {
-    if (!act_on_ack(e, get_be32(p + FRAGMENT_HEADER_SIZE))) return 0;
+    changed |= settle_ack(e, get_be32(p + FRAGMENT_HEADER_SIZE), done);
     position += size;
     p = e.m_unread.data() + position;
     if (check_fragment(p, e.m_unread_end - position, h, size) != FragmentCheck::ok || h.m_type != NET_ACK ||
         h.m_length < 8 || !numbers_fit(h, e.m_next_expected))
-      return position;
+      break;
   }
+  keep_rooms(done);
+  if (changed && !release_held(e)) return 0;
+  return position;
 }
 
 namespace {

@@ -288,6 +288,9 @@ class SocketManager {
   // Frees the acknowledged fragment and sends what the flow limit now lets out;
   // false when a write failed.
   bool act_on_ack(SocketEntry& entry, uint32_t sequence);
+  // What act_on_ack does short of sending: the acknowledged fragment goes to
+  // done. False when the ack was acted on before, which changes nothing.
+  bool settle_ack(SocketEntry& entry, uint32_t sequence, std::vector<std::unique_ptr<Fragment>>& done);
   // Acts on the checked ack at position in the unread bytes and on the whole,
   // sound acks right behind it; where they end, or 0 when a write failed.
   std::size_t act_on_acks(SocketEntry& entry, std::size_t position);
@@ -323,6 +326,8 @@ class SocketManager {
   // Up to count rooms, added to rooms, under one taking of the lock.
   void spare_rooms(std::size_t count, std::vector<std::vector<uint8_t>>& rooms);
   void keep_room(std::unique_ptr<Fragment> fragment);
+  // The rooms of all of them, under one taking of the lock; empties fragments.
+  void keep_rooms(std::vector<std::unique_ptr<Fragment>>& fragments);
 
   std::map<Socket, SocketEntry*> m_table;
   std::mutex m_spare_lock;  // taken alone, never around another lock
