@@ -142,53 +142,50 @@ constexpr uint64_t crc_x_power(int n) {
 
 // With a carry-less multiply, 16 bytes read as one 128-bit polynomial A are
 // replaced by A_hi x^(n+64) + A_lo x^n, both mod 0x11021: the same remainder
-// once n more bits follow, in fewer bits. Four such sums run side by side;
-// what is left at the end goes through the tables.
+// once n more bits follow, in fewer bits. Several such sums run side by side;
+// what is left at the end goes through the tables. With Copy set, every byte
+// read is stored at out too: checking a fragment and copying it read its bytes
+// once.
 #define CRC_MULTIPLY_TARGET __attribute__((target("pclmul,ssse3")))
 
-CRC_MULTIPLY_TARGET inline __m128i crc_load(const uint8_t* p) {
+template <bool Copy>
+CRC_MULTIPLY_TARGET inline __m128i crc_load(const uint8_t* p, uint8_t* out) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if constexpr (Copy) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), raw);
   const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
+  return _mm_shuffle_epi8(raw, reverse);
 }
 
 CRC_MULTIPLY_TARGET inline __m128i crc_fold(__m128i a, __m128i k, __m128i next) {
   return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x01), _mm_clmulepi64_si128(a, k, 0x10)), next);
 }
 
-CRC_MULTIPLY_TARGET uint16_t crc_by_multiply(const uint8_t* bytes, std::size_t length) {
-  const __m128i k512 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(512)), static_cast<int64_t>(crc_x_power(576)));
-  const __m128i k128 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
-  __m128i a0 = crc_load(bytes), a1 = crc_load(bytes + 16), a2 = crc_load(bytes + 32), a3 = crc_load(bytes + 48);
-  bytes += 64;
-  length -= 64;
-  for (; length >= 64; bytes += 64, length -= 64) {
-    a0 = crc_fold(a0, k512, crc_load(bytes));
-    a1 = crc_fold(a1, k512, crc_load(bytes + 16));
-    a2 = crc_fold(a2, k512, crc_load(bytes + 32));
-    a3 = crc_fold(a3, k512, crc_load(bytes + 48));
-  }
-  __m128i a = crc_fold(crc_fold(crc_fold(a0, k128, a1), k128, a2), k128, a3);
-  for (; length >= 16; bytes += 16, length -= 16) a = crc_fold(a, k128, crc_load(bytes));
+CRC_MULTIPLY_TARGET inline __m128i crc_k128() {
+  return _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
+}
+
+// The sum a of the bytes before at, and the bytes from at on: whole 16 bytes
+// folded in, the rest through the tables.
+template <bool Copy>
+CRC_MULTIPLY_TARGET uint16_t crc_finish(__m128i a, const uint8_t* bytes, std::size_t length, std::size_t at,
+                                        uint8_t* out) {
+  const __m128i k128 = crc_k128();
+  for (; length - at >= 16; at += 16) a = crc_fold(a, k128, crc_load<Copy>(bytes + at, Copy ? out + at : nullptr));
+  if constexpr (Copy) std::memcpy(out + at, bytes + at, length - at);
   // Stored as the message's bytes would be: most significant first.
   uint8_t rest[16];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), a);
   std::reverse(rest, rest + 16);
-  return crc_by_table(crc_by_table(0, rest, 16), bytes, length);
+  return crc_by_table(crc_by_table(0, rest, 16), bytes + at, length - at);
 }
 
-CRC_MULTIPLY_TARGET inline __m128i crc_load_copy(const uint8_t* p, uint8_t* out) {
-  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), raw);
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_shuffle_epi8(raw, reverse);
-}
-
-// As crc_by_multiply, storing each 16 bytes read at out too: checking a
-// fragment and copying it out of the receive buffer read its bytes once.
-CRC_MULTIPLY_TARGET uint16_t crc_copy_by_multiply(const uint8_t* bytes, std::size_t length, uint8_t* out) {
+// Four sums, 64 bytes a turn; length is at least 64.
+template <bool Copy>
+CRC_MULTIPLY_TARGET uint16_t crc_by_multiply(const uint8_t* bytes, std::size_t length, uint8_t* out) {
   const __m128i k512 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(512)), static_cast<int64_t>(crc_x_power(576)));
-  const __m128i k128 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
-  const auto load = [bytes, out](std::size_t at) CRC_MULTIPLY_TARGET { return crc_load_copy(bytes + at, out + at); };
+  const __m128i k128 = crc_k128();
+  const auto load = [bytes, out](std::size_t at)
+                        CRC_MULTIPLY_TARGET { return crc_load<Copy>(bytes + at, Copy ? out + at : nullptr); };
   __m128i a0 = load(0), a1 = load(16), a2 = load(32), a3 = load(48);
   std::size_t at = 64;
   for (; length - at >= 64; at += 64) {
@@ -197,18 +194,11 @@ CRC_MULTIPLY_TARGET uint16_t crc_copy_by_multiply(const uint8_t* bytes, std::siz
     a2 = crc_fold(a2, k512, load(at + 32));
     a3 = crc_fold(a3, k512, load(at + 48));
   }
-  __m128i a = crc_fold(crc_fold(crc_fold(a0, k128, a1), k128, a2), k128, a3);
-  for (; length - at >= 16; at += 16) a = crc_fold(a, k128, load(at));
-  std::memcpy(out + at, bytes + at, length - at);
-  uint8_t rest[16];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), a);
-  std::reverse(rest, rest + 16);
-  return crc_by_table(crc_by_table(0, rest, 16), bytes + at, length - at);
+  return crc_finish<Copy>(crc_fold(crc_fold(crc_fold(a0, k128, a1), k128, a2), k128, a3), bytes, length, at, out);
 }
 
 // The same sums two to a 256-bit register where the processor multiplies
-// those: eight run side by side, 128 bytes a turn, twice the bytes per
-// multiply. A copy to out is made on the way when Copy is set.
+// those: eight side by side, 128 bytes a turn, twice the bytes per multiply.
 #define CRC_WIDE_TARGET __attribute__((target("vpclmulqdq,avx2,pclmul,ssse3")))
 
 template <bool Copy>
@@ -230,31 +220,21 @@ template <bool Copy>
 CRC_WIDE_TARGET uint16_t crc_wide(const uint8_t* bytes, std::size_t length, uint8_t* out) {
   const auto k1024 = static_cast<int64_t>(crc_x_power(1024)), k1088 = static_cast<int64_t>(crc_x_power(1088));
   const __m256i k = _mm256_set_epi64x(k1024, k1088, k1024, k1088);
-  const __m128i k128 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
+  const __m128i k128 = crc_k128();
   const auto load = [bytes, out](std::size_t at)
                         CRC_WIDE_TARGET { return crc_load_wide<Copy>(bytes + at, Copy ? out + at : nullptr); };
-  __m256i a0 = load(0), a1 = load(32), a2 = load(64), a3 = load(96);
+  __m256i sums[4] = {load(0), load(32), load(64), load(96)};
   std::size_t at = 128;
-  for (; length - at >= 128; at += 128) {
-    a0 = crc_fold_wide(a0, k, load(at));
-    a1 = crc_fold_wide(a1, k, load(at + 32));
-    a2 = crc_fold_wide(a2, k, load(at + 64));
-    a3 = crc_fold_wide(a3, k, load(at + 96));
-  }
+  for (; length - at >= 128; at += 128)
+    for (int i = 0; i < 4; ++i) sums[i] = crc_fold_wide(sums[i], k, load(at + 32 * i));
   // The eight sums in the order of their bytes: each register's low half first.
-  __m128i a = _mm256_castsi256_si128(a0);
-  a = crc_fold(a, k128, _mm256_extracti128_si256(a0, 1));
-  for (const __m256i& sums : {a1, a2, a3}) {
-    a = crc_fold(a, k128, _mm256_castsi256_si128(sums));
-    a = crc_fold(a, k128, _mm256_extracti128_si256(sums, 1));
+  __m128i a = _mm256_castsi256_si128(sums[0]);
+  a = crc_fold(a, k128, _mm256_extracti128_si256(sums[0], 1));
+  for (int i = 1; i < 4; ++i) {
+    a = crc_fold(a, k128, _mm256_castsi256_si128(sums[i]));
+    a = crc_fold(a, k128, _mm256_extracti128_si256(sums[i], 1));
   }
-  for (; length - at >= 16; at += 16)
-    a = crc_fold(a, k128, Copy ? crc_load_copy(bytes + at, out + at) : crc_load(bytes + at));
-  if constexpr (Copy) std::memcpy(out + at, bytes + at, length - at);
-  uint8_t rest[16];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), a);
-  std::reverse(rest, rest + 16);
-  return crc_by_table(crc_by_table(0, rest, 16), bytes + at, length - at);
+  return crc_finish<Copy>(a, bytes, length, at, out);
 }
 
 const bool kHaveMultiply = [] {
@@ -272,7 +252,7 @@ constexpr std::size_t kWideFrom = 256;
 uint16_t transport_crc16(const uint8_t* bytes, std::size_t length) {
 #if defined(__x86_64__)
   if (length >= kWideFrom && kHaveWideMultiply) return crc_wide<false>(bytes, length, nullptr);
-  if (length >= 64 && kHaveMultiply) return crc_by_multiply(bytes, length);
+  if (length >= 64 && kHaveMultiply) return crc_by_multiply<false>(bytes, length, nullptr);
 #endif
   return crc_by_table(0, bytes, length);
 }
@@ -283,7 +263,7 @@ namespace {
 uint16_t crc_while_copying(const uint8_t* bytes, std::size_t length, uint8_t* out) {
 #if defined(__x86_64__)
   if (length >= kWideFrom && kHaveWideMultiply) return crc_wide<true>(bytes, length, out);
-  if (length >= 64 && kHaveMultiply) return crc_copy_by_multiply(bytes, length, out);
+  if (length >= 64 && kHaveMultiply) return crc_by_multiply<true>(bytes, length, out);
 #endif
   if (length) std::memcpy(out, bytes, length);
   return crc_by_table(0, out, length);
