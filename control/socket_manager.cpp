@@ -161,7 +161,8 @@ CRC_MULTIPLY_TARGET inline __m128i crc_fold(__m128i a, __m128i k, __m128i next) 
 }
 
 CRC_MULTIPLY_TARGET inline __m128i crc_k128() {
-  return _mm_set_epi64x(static_cast<int64_t>(crc_x_power(128)), static_cast<int64_t>(crc_x_power(192)));
+  constexpr auto k128 = static_cast<int64_t>(crc_x_power(128)), k192 = static_cast<int64_t>(crc_x_power(192));
+  return _mm_set_epi64x(k128, k192);
 }
 
 // The sum a of the bytes before at, and the bytes from at on: whole 16 bytes
@@ -182,17 +183,18 @@ CRC_MULTIPLY_TARGET uint16_t crc_finish(__m128i a, const uint8_t* bytes, std::si
 // Four sums, 64 bytes a turn; length is at least 64.
 template <bool Copy>
 CRC_MULTIPLY_TARGET uint16_t crc_by_multiply(const uint8_t* bytes, std::size_t length, uint8_t* out) {
-  const __m128i k512 = _mm_set_epi64x(static_cast<int64_t>(crc_x_power(512)), static_cast<int64_t>(crc_x_power(576)));
+  constexpr auto k512 = static_cast<int64_t>(crc_x_power(512)), k576 = static_cast<int64_t>(crc_x_power(576));
+  const __m128i k = _mm_set_epi64x(k512, k576);
   const __m128i k128 = crc_k128();
   const auto load = [bytes, out](std::size_t at)
                         CRC_MULTIPLY_TARGET { return crc_load<Copy>(bytes + at, Copy ? out + at : nullptr); };
   __m128i a0 = load(0), a1 = load(16), a2 = load(32), a3 = load(48);
   std::size_t at = 64;
   for (; length - at >= 64; at += 64) {
-    a0 = crc_fold(a0, k512, load(at));
-    a1 = crc_fold(a1, k512, load(at + 16));
-    a2 = crc_fold(a2, k512, load(at + 32));
-    a3 = crc_fold(a3, k512, load(at + 48));
+    a0 = crc_fold(a0, k, load(at));
+    a1 = crc_fold(a1, k, load(at + 16));
+    a2 = crc_fold(a2, k, load(at + 32));
+    a3 = crc_fold(a3, k, load(at + 48));
   }
   return crc_finish<Copy>(crc_fold(crc_fold(crc_fold(a0, k128, a1), k128, a2), k128, a3), bytes, length, at, out);
 }
@@ -218,7 +220,7 @@ CRC_WIDE_TARGET inline __m256i crc_fold_wide(__m256i a, __m256i k, __m256i next)
 // length is at least 128.
 template <bool Copy>
 CRC_WIDE_TARGET uint16_t crc_wide(const uint8_t* bytes, std::size_t length, uint8_t* out) {
-  const auto k1024 = static_cast<int64_t>(crc_x_power(1024)), k1088 = static_cast<int64_t>(crc_x_power(1088));
+  constexpr auto k1024 = static_cast<int64_t>(crc_x_power(1024)), k1088 = static_cast<int64_t>(crc_x_power(1088));
   const __m256i k = _mm256_set_epi64x(k1024, k1088, k1024, k1088);
   const __m128i k128 = crc_k128();
   const auto load = [bytes, out](std::size_t at)
