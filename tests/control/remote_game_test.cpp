@@ -226,6 +226,9 @@ TEST(RemoteGame, AClientPlaysAHostedGameToItsEndThroughTheConduit) {
   leave_remote_game();
   EXPECT_TRUE(bob.wait_text("Ann has disconnected."));
   conduit.reset();
+  // The host's threads post to this screen until they stop: a connection that
+  // drops now is reported while the screen is still there, not as it goes.
+  game.controller.shut_down_game(true);
 }
 
 }  // namespace
