@@ -404,6 +404,16 @@ TEST_F(ToolPanel, SquareDialogsEditResourcesLabelsAndUnits) {
   EXPECT_EQ(doc().find_unit(1004), nullptr);
   EXPECT_FALSE(doc().square_flag(MapLoc(6, 6)) & 0x80);
   EXPECT_EQ(open_dialog(IDD_SQUARE_UNITS), nullptr);
+  // A city shows its production efficiency and specialty as well.
+  with_dialog(IDD_SQUARE_UNITS, [&] { double_click(MapLoc(3, 3)); },
+              {[&](plat::Hwnd d) {
+                EXPECT_EQ(editor->square_unit(), 1000);
+                EXPECT_TRUE(plat::is_visible(plat::dialog_item(d, IDC_SQ_SPECIALTY)));
+                EXPECT_EQ(plat::dialog_item_text(d, IDC_SQ_SPECIALTY_LABEL), "Specialty:");
+                check_layout(d);
+                screenshot(d, "editor_square_city_dialog.png");
+                click(d, IDC_SQ_CLOSE);
+              }});
 }
 
 TEST_F(ToolPanel, NewUnitsReplaceEveryUnitThroughTheBuilder) {
