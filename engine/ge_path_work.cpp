@@ -50,27 +50,42 @@ int32_t GE::order_path_work(EngineUnit* unit, PathEngineOrder& order, int32_t ki
     emit_unit_update(*unit, unit->m_owner, sink);
   }
 
-  auto mined_here = [&]() { return valid_loc(unit->m_loc) && m_map->mine_at(unit->m_loc) != nullptr; };
+  // A mined square the sweeper cannot clear; it walks on from there.
+  MapLoc uncleared = kNoLoc;
+  auto mined_here = [&]() {
+    return valid_loc(unit->m_loc) && unit->m_loc != uncleared && m_map->mine_at(unit->m_loc) != nullptr;
+  };
+  // True when the work order is current; the walk resumes once it is done and
+  // taken out again. Work the square does not allow (no road time for its
+  // terrain, a mine time without end) is passed over by the advance: the order
+  // comes out again at once and the walk goes on, or it would be put in again
+  // at every run and the unit would never move on.
   auto insert_work = [&]() {
-    // The walk resumes once the work order is done and taken out again.
     insert_order_at_cursor(unit, std::make_unique<ValueEngineOrder>(work_kind, 0));
+    const EngineOrder* current = unit->m_orders.current();
+    const bool working = current && current->m_kind == work_kind;
+    if (!working) unit->m_orders.remove_previous(work_kind);
     mark_dirty(UPDATE_ORDERS);
     emit_unit_update(*unit, unit->m_owner, sink);
-    return ORDER_LATER;
+    return working;
   };
+  // Putting work in front trims the squares passed so far from the list.
+  auto count = [&]() { return static_cast<int32_t>(order.m_locs.size()); };
 
-  const int32_t count = static_cast<int32_t>(order.m_locs.size());
   // Every step either moves the unit along a planned path or ends the call;
   // the bound only guards against moves that cost nothing.
-  const int32_t max_steps = 4 * (count + 1) * (m_map->width() + m_map->height() + 1);
+  const int32_t max_steps = 4 * (count() + 1) * (m_map->width() + m_map->height() + 1);
   for (int32_t steps = 0; steps < max_steps; ++steps) {
-    if (sweep && mined_here()) break;
+    if (sweep && mined_here()) {
+      if (insert_work()) return ORDER_LATER;
+      uncleared = unit->m_loc;
+    }
     if (unit->m_moves <= 0) return ORDER_FINISHED;
     if (order.m_index < 0) order.m_index = 0;
 
     const int32_t start_index = order.m_index;
     MapLoc target = kNoLoc;
-    while (order.m_index < count) {
+    while (order.m_index < count()) {
       const MapLoc loc = order.m_locs[static_cast<std::size_t>(order.m_index)];
       if (!valid_loc(loc)) {
         ++order.m_index;
@@ -86,7 +101,9 @@ int32_t GE::order_path_work(EngineUnit* unit, PathEngineOrder& order, int32_t ki
           ++order.m_index;
           continue;
         }
-        return insert_work();
+        if (insert_work()) return ORDER_LATER;
+        ++order.m_index;
+        continue;
       }
       target = loc;
       break;
@@ -111,6 +128,6 @@ int32_t GE::order_path_work(EngineUnit* unit, PathEngineOrder& order, int32_t ki
     return ORDER_LATER;
   }
 
-  if (sweep && mined_here()) return insert_work();
+  if (sweep && mined_here()) insert_work();
   return ORDER_LATER;
 }

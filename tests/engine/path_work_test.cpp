@@ -2,6 +2,7 @@
 // themselves, its removal once done, and the squares they pass over.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,43 @@ TEST_F(PathWorkTest, SquaresPassedOverLeaveNothingToDo) {
     EXPECT_EQ(run(unit), GE::ORDER_GO_ON);
     EXPECT_EQ(unit->m_orders.size(), 1);
     EXPECT_EQ(unit->m_loc, MapLoc(2, 2));
+  }
+}
+
+TEST_F(PathWorkTest, WorkThatCannotBeDoneOnTheSquareIsPassedAndTheWalkGoesOn) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    std::vector<MapLoc> locs;
+    MapLoc ends_at;
+    std::vector<int32_t> kinds;  // the queue afterwards, Sentry last
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      // The mountain has no road time; the plains next to it have one.
+      {"road builder on terrain without a road time", ORDER_BUILD_ROAD_PATH, {MapLoc(2, 2), MapLoc(3, 2)},
+       MapLoc(3, 2), {ORDER_BUILD_ROAD, ORDER_BUILD_ROAD_PATH, ORDER_SENTRY}, 0},
+      {"mine layer whose laying never ends", ORDER_LAY_MINES, {MapLoc(2, 2), MapLoc(3, 2)}, MapLoc(3, 2),
+       {ORDER_LAY_MINES, ORDER_SENTRY}, 1},
+      {"sweeper whose clearing never ends", ORDER_SWEEP_MINES, {MapLoc(4, 2)}, MapLoc(4, 2),
+       {ORDER_SWEEP_MINES, ORDER_SENTRY}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_engine({{}, {}}, 10, 10);
+    m_engine->m_cur_player = 0;
+    enable();
+    UnitType* en = m_engine->m_unit_db.find_type(BasicId("EN"));
+    en->mine_build_time = INT_MAX;
+    en->mine_disable_time = INT_MAX;
+    set_terrain(MapLoc(2, 2), T_MOUNTAIN);
+    if (c.kind == ORDER_SWEEP_MINES) m_engine->toggle_mine(1, MapLoc(2, 2), m_scan);
+    EngineUnit* unit = worker(MapLoc(2, 2), c.kind, c.locs);
+    unit->m_orders.append(std::make_unique<EngineOrder>(ORDER_SENTRY));
+    m_engine->execute_orders(unit, m_events);
+    EXPECT_EQ(unit->m_loc, c.ends_at);
+    EXPECT_EQ(kinds_of(unit), c.kinds);
+    EXPECT_EQ(unit->m_orders.m_cursor, c.cursor);
   }
 }
 
