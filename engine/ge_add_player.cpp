@@ -90,6 +90,10 @@ void GE::add_player(int32_t source, EventQueue& sink) {
     to_calc.m_links.push_back(link);
   }
 
+  // The successor holds the source's treaties: the pairs name it from now on,
+  // so that the supply links and the pairs agree, and either side can end them.
+  if (m_relations) m_relations->hand_over(source, successor);
+
   // 4. The source's spots are the successor's.
   for (std::vector<HardSpotMap>* maps :
        {&m_hardspot_maps, &m_hardspot_maps_ovflt, &m_hardspot_maps_orbit, &m_hardspot_maps_sub}) {

@@ -102,6 +102,15 @@ bool RelationMatrix::remove_treaty(int32_t a, int32_t b, int32_t kind) {
   return true;
 }
 
+void RelationMatrix::hand_over(int32_t from, int32_t to) {
+  for (int32_t kind = 0; kind < TREATY_KIND_COUNT; ++kind)
+    for (TreatyRecord& pair : *pairs_of(kind)) {
+      if (pair.m_player_a == from) pair.m_player_a = to;
+      if (pair.m_player_b == from) pair.m_player_b = to;
+    }
+  rebuild_teams();
+}
+
 void RelationMatrix::rebuild_teams() {
   clear_team_lists(m_teams);
   std::set<int32_t> players;

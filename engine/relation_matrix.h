@@ -37,6 +37,9 @@ class RelationMatrix {
   bool add_treaty(int32_t a, int32_t b, int32_t kind);
   // Erases the first pair of the kind naming both players; teams follow.
   bool remove_treaty(int32_t a, int32_t b, int32_t kind);
+  // Every pair that names `from` names `to` instead (a successor taking over
+  // a player's treaties); the teams follow.
+  void hand_over(int32_t from, int32_t to);
   // The teams again from the team pairs: the connected groups, started from the
   // players in ascending order.
   void rebuild_teams();

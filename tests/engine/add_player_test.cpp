@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "Source/commands.h"
 #include "Source/game_snapshot.h"
 #include "Source/player_events.h"
 #include "engine/player_config.h"
+#include "engine/relation_matrix.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace enginetest {
@@ -249,6 +251,61 @@ TEST_F(AddPlayerTest, ASupplyPartnerSharesSupplyWithTheSuccessor) {
   EXPECT_EQ(e.m_dcalc[2]->m_links, std::vector<AllySupplyLink*>{with2});
   // The links no longer name player 1, so its calculator lets go of them.
   EXPECT_TRUE(e.m_dcalc[1]->m_links.empty());
+}
+
+TEST_F(AddPlayerTest, TheSuccessorHoldsEveryTreatyOfTheAbdicatingPlayerAndCanEndEach) {
+  GE& e = *m_engine;
+  m_config.m_def_ally_spot = m_config.m_def_ally_reveal = m_config.m_def_ally_explore = true;
+  m_config.m_def_ally_supp = m_config.m_def_ally_stack = m_config.m_def_ally_teams = true;
+  m_config.m_def_ally_break = true;
+  e.init_relations();
+  RelationMatrix& rel = *e.m_relations;
+  const int32_t with_0[] = {TREATY_SPOT, TREATY_REVEAL, TREATY_EXPLORE, TREATY_SUPPLY, TREATY_STACK};
+  auto enter = [&](int32_t a, int32_t b, int32_t kind) {
+    ASSERT_TRUE(rel.add_treaty(a, b, kind));
+    e.apply_treaty(a, b, kind, m_scan);
+  };
+  for (int32_t kind : with_0) enter(1, 0, kind);
+  enter(2, 1, TREATY_TEAMS);  // brings a supply link of its own
+  enter(0, 2, TREATY_SPOT);   // names neither side of the hand-over
+  ASSERT_EQ(e.m_supply_pairs.size(), 2u);
+
+  abdicate(1);
+
+  for (int32_t kind : with_0) {
+    SCOPED_TRACE(kind);
+    EXPECT_TRUE(rel.treaty_listed(3, 0, kind));
+    EXPECT_FALSE(rel.treaty_listed(1, 0, kind));
+  }
+  EXPECT_TRUE(rel.treaty_listed(3, 2, TREATY_TEAMS));
+  EXPECT_TRUE(rel.same_team(2, 3));
+  EXPECT_FALSE(rel.same_team(1, 2));
+  EXPECT_TRUE(rel.treaty_listed(0, 2, TREATY_SPOT));
+  for (int32_t kind = 0; kind < TREATY_KIND_COUNT; ++kind)
+    for (const TreatyRecord& pair : *rel.pairs_of(kind)) {
+      EXPECT_NE(pair.m_player_a, 1);
+      EXPECT_NE(pair.m_player_b, 1);
+    }
+
+  auto end = [&](int32_t player, int32_t kind, int32_t other) {
+    e.m_cur_player = player;
+    return e.execute_command(PairCommand(CMD_BREAK_TREATY, player, kind, other), m_events);
+  };
+  // The player who left holds nothing any more.
+  EXPECT_EQ(end(0, TREATY_SUPPLY, 1), 19);
+  EXPECT_EQ(e.m_supply_pairs.size(), 2u);
+  for (int32_t kind : with_0) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(end(3, kind, 0), 0);
+    EXPECT_FALSE(rel.treaty_listed(3, 0, kind));
+  }
+  EXPECT_EQ(e.m_supply_pairs.size(), 1u);
+  EXPECT_TRUE(e.m_dcalc[0]->m_links.empty());
+  EXPECT_EQ(end(2, TREATY_TEAMS, 3), 0);
+  EXPECT_FALSE(rel.same_team(2, 3));
+  EXPECT_TRUE(e.m_supply_pairs.empty());
+  EXPECT_TRUE(e.m_dcalc[2]->m_links.empty());
+  EXPECT_TRUE(e.m_dcalc[3]->m_links.empty());
 }
 
 TEST_F(AddPlayerTest, EveryPlayerHearsOfTheAbdicationAndOnlyTheSuccessorGetsASnapshot) {
