@@ -48,13 +48,17 @@ void GE::place_weather_systems() {
   const int32_t width = m_map->width();
   const int32_t height = m_map->height();
   if (width < kSystemSpacing || height < kSystemSpacing) return;  // room for none
-  const int32_t count = (height / kSystemSpacing) * (width / kSystemSpacing);
+  // Row by row, as many to a row as the width has tens of squares: on a width
+  // that is no multiple of ten, counting along the squares would put some
+  // centres past the east edge, where nothing ever brings them back.
+  const int32_t columns = width / kSystemSpacing;
+  const int32_t count = (height / kSystemSpacing) * columns;
   for (int32_t j = 0; j < count; ++j) {
     auto system = std::make_unique<WeatherSystem>(m_gsi->m_rules.m_def_weather_radius);
     system->m_x_extent = static_cast<int32_t>(mt_random(static_cast<uint32_t>(system->m_n))) + 1;
     system->m_y_extent = static_cast<int32_t>(mt_random(static_cast<uint32_t>(system->m_n))) + 1;
-    const int32_t x = (kSystemSpacing * j) % width + 5;
-    const int32_t y = (kSystemSpacing * j / width) * kSystemSpacing + 5;
+    const int32_t x = kSystemSpacing * (j % columns) + 5;
+    const int32_t y = kSystemSpacing * (j / columns) + 5;
     system->m_centre = MapLoc(x, y);
     m_weather_systems.push_back(std::move(system));
   }

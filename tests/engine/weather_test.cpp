@@ -244,6 +244,32 @@ TEST_F(WeatherTest, SystemCountFollowsTheMapInTensOfSquares) {
   }
 }
 
+TEST_F(WeatherTest, EverySystemStartsOnTheMapInRowsTenSquaresApart) {
+  const struct {
+    int width, height;
+  } cases[] = {{64, 40}, {15, 25}, {99, 31}, {60, 40}, {10, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    make_weather_engine(2, c.width, c.height, 4);
+    mt_seed(9);
+    MersenneTwister expect = mt_main_instance();
+    m_engine->place_weather_systems();
+    const int columns = c.width / 10;
+    ASSERT_EQ(m_engine->m_weather_systems.size(), static_cast<std::size_t>(columns * (c.height / 10)));
+    for (std::size_t j = 0; j < m_engine->m_weather_systems.size(); ++j) {
+      SCOPED_TRACE(j);
+      const WeatherSystem& s = *m_engine->m_weather_systems[j];
+      EXPECT_TRUE(m_engine->valid_loc(s.m_centre));
+      const int i = static_cast<int>(j);
+      EXPECT_EQ(s.m_centre, MapLoc(5 + 10 * (i % columns), 5 + 10 * (i / columns)));
+      // Two draws per system, as ever.
+      EXPECT_EQ(s.m_x_extent, static_cast<int32_t>(expect.random(4)) + 1);
+      EXPECT_EQ(s.m_y_extent, static_cast<int32_t>(expect.random(4)) + 1);
+    }
+    EXPECT_EQ(mt_next(), expect.next());
+  }
+}
+
 TEST_F(WeatherTest, GlobalModeHasOneSystemWithoutCentre) {
   make_weather_engine(1, 60, 40, 7);
   m_engine->place_weather_systems();
@@ -614,7 +640,7 @@ TEST_F(WeatherTest, SameSeedGivesTheSameWeather) {
 }
 
 TEST_F(WeatherTest, EveryRecordLiesOnTheMap) {
-  // Widths that are not multiples of ten put some centres past the right edge.
+  // A width that is no multiple of ten, with and without wrapping.
   for (bool wrap : {false, true}) {
     SCOPED_TRACE(wrap);
     make_weather_engine(2, 15, 25, 5);
