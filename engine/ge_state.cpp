@@ -45,6 +45,8 @@ GE::~GE() {
   m_sub_df_units.clear();
   m_unit_order.clear();
   m_units.clear();
+  // The next draw after this game, by anyone, starts from a fresh seed.
+  mt_clear_seeded();
 }
 
 void GE::allocate_player_tables() {

@@ -2,6 +2,7 @@
 // game in the same process starting like the first.
 #include <gtest/gtest.h>
 
+#include "settings/mt_random.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace enginetest {
@@ -109,6 +110,19 @@ TEST_F(EngineStateTest, SecondGameInOneProcessStartsLikeTheFirst) {
   const std::vector<int32_t> two = first_ids();
   EXPECT_EQ(one, two);
   EXPECT_EQ(one.front(), 0);
+}
+
+TEST_F(EngineStateTest, AGameThatEndsLeavesTheGeneratorToReseedAtItsNextDraw) {
+  make_engine({{SEAT_LOCAL_HUMAN, "A"}});
+  ASSERT_TRUE(mt_main_instance().seeded());
+  const MersenneTwister before = mt_main_instance();
+  m_engine.reset();
+  EXPECT_FALSE(mt_main_instance().seeded());
+  // The words stay as the game left them; only the next draw reseeds.
+  MersenneTwister expect = before;
+  EXPECT_EQ(mt_next(), expect.next());
+  mt_random(10);
+  EXPECT_TRUE(mt_main_instance().seeded());
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ class NewGame : public ::testing::Test {
   }
 
   int32_t start() {
+    // The game before goes first: its end leaves the generator unseeded.
+    m_engine.reset();
     m_engine = std::make_unique<TestEngine>(m_config);
     // A generator seeds itself from the clock at its first draw unless that
     // happened already; do it first so that the explicit seeds hold.

@@ -519,6 +519,8 @@ class StartPlacementBuilder : public ::testing::Test {
 
   // A set-up engine with a map made by the built-in builder.
   void make_map() {
+    // The game before goes first: its end leaves the generator unseeded.
+    m_engine.reset();
     m_engine = std::make_unique<enginetest::TestEngine>(m_config);
     mt_seed(5);
     mt_seed2(6);
