@@ -360,7 +360,7 @@ void set_setup_captions(Hwnd d) {
       {1952, "None"}, {1953, "Global"}, {1954, "Systems"}, {2459, "Page"}, {1955, "Weather Rules"},
       {1489, "Game Clocks"}, {1491, "Use Clocks"}, {1490, "Secs Per Player"}, {1492, "Secs Per Unit"},
       {1495, "Turn 1"}, {1497, "Notify"}, {1499, "Carry Over Unused Time"}, {2343, "Percent Controlled"},
-      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Specialty:"},
+      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Spec:"},
       {2486, "Server List"}, {2490, "Title (up to 50 characters"}, {2491, "Description (up to 200 characters)"},
       {2489, "Start Advertising"}};
   set_dialog_item_text(d, 1007, setup_text(80));

@@ -409,7 +409,7 @@ TEST_F(ToolPanel, SquareDialogsEditResourcesLabelsAndUnits) {
               {[&](plat::Hwnd d) {
                 EXPECT_EQ(editor->square_unit(), 1000);
                 EXPECT_TRUE(plat::is_visible(plat::dialog_item(d, IDC_SQ_SPECIALTY)));
-                EXPECT_EQ(plat::dialog_item_text(d, IDC_SQ_SPECIALTY_LABEL), "Specialty:");
+                EXPECT_EQ(plat::dialog_item_text(d, IDC_SQ_SPECIALTY_LABEL), "Prod Spec:");
                 check_layout(d);
                 screenshot(d, "editor_square_city_dialog.png");
                 click(d, IDC_SQ_CLOSE);
