@@ -434,7 +434,10 @@ TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
   const std::string enemy_tip = c.map_tip_text(MapLoc(4, 3));
   EXPECT_NE(enemy_tip.find("Enemy "), std::string::npos) << enemy_tip;
   EXPECT_NE(enemy_tip.find("(Player 2)"), std::string::npos) << enemy_tip;
-  EXPECT_NE(enemy_tip.find("Last Seen: 2"), std::string::npos) << enemy_tip;
+  EXPECT_NE(enemy_tip.find("(Player 2)\r\nLast Seen: 2"), std::string::npos) << enemy_tip;
+  // What was reported with the sighting gets its own line.
+  enemy->m_prod_text = "Heading north";
+  const std::string reported = "(Player 2)\r\nHeading north\r\nLast Seen: 2\r\n-" + terrain + "-";
 
   // Resting on a square shows the tip after the settings' delay, once the
   // player has switched map tool tips on.
@@ -454,6 +457,16 @@ TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
   plat::simulate_click(g_main_window, {x + 5, y + 5});
   pump_for(50);
   EXPECT_FALSE(plat::tooltip_shown(c.map_tip()));
+  square_to_client(MapLoc(4, 3), x, y, info);
+  plat::simulate_mouse_move(g_main_window, {x + 5, y + 5});
+  ASSERT_TRUE(pump_until(
+      [&] {
+        return plat::tooltip_shown(c.map_tip()) &&
+               plat::tooltip_shown_text(c.map_tip()).find("[ 4, 3 ]") != std::string::npos;
+      },
+      3000));
+  const std::string shown = plat::tooltip_shown_text(c.map_tip());
+  EXPECT_NE(shown.find(reported), std::string::npos) << shown;
 }
 
 }  // namespace

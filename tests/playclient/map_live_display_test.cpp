@@ -305,6 +305,38 @@ TEST_F(LiveDisplay, AMapClickPlacesTheUnitChosenInThePlacementDialog) {
   }));
 }
 
+TEST_F(LiveDisplay, ARightClickWhileASetUpDialogIsOpenOnlyShowsItAgain) {
+  TestClient& c = make_client();
+  c.m_active_player = 0;
+  show_map(c);
+  ASSERT_TRUE(c.my_turn());
+  const auto right_click = [&] {
+    // Break first: a right click that goes on to processing lets it continue again.
+    plat::post_message(g_main_window, plat::WM_COMMAND, 2233, 0);
+    pump_for(20);
+    ASSERT_FALSE(c.continue_processing());
+    plat::simulate_click(g_main_window, centre(c, MapLoc(7, 7)), plat::MouseButton::Right);
+    pump_for(50);
+  };
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    c.open_placement_dialog({BasicId("IN")}, true);
+    const plat::Hwnd dialog = c.placement_dialog();
+    ASSERT_NE(dialog, nullptr);
+    if (hidden) plat::show_window(dialog, plat::SW_HIDE);
+    right_click();
+    EXPECT_TRUE(plat::is_visible(dialog));
+    EXPECT_EQ(c.placement_dialog(), dialog);
+    EXPECT_FALSE(c.continue_processing());
+    plat::destroy_window(dialog);
+    pump_for(20);
+  }
+  // With no set-up dialog the click sets processing going again.
+  ASSERT_EQ(c.placement_dialog(), nullptr);
+  right_click();
+  EXPECT_TRUE(c.continue_processing());
+}
+
 TEST_F(LiveDisplay, ThePopupOffersTheShownUnitsAvailableActions) {
   TestClient& c = make_client();
   c.m_active_player = 0;
