@@ -856,8 +856,9 @@ void GameSetupClient::use_scenario(const std::string& path, const ScenarioSummar
     seat->m_seat_index = i++;
     seat->m_seat_type = SEAT_CLOSED;
     seat->m_prod_handicap = seat->m_combat_handicap = seat->m_neutral_handicap = 100;
-    // A scenario's sides carry no buy points or starting cities of their own:
-    // the scenario's map already holds their cities.
+    // The map editor keeps each side's buy points and starting cities in its two values.
+    seat->m_buy_points = side->first_value;
+    seat->m_start_cities = side->second_value;
     seat->m_primary_color = side->primary;
     seat->m_secondary_color = side->secondary;
     seat->m_excluded_types = side->excluded_types;
