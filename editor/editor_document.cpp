@@ -148,8 +148,9 @@ void MapEditorDocument::reset() {
 void MapEditorDocument::refresh_terrain_categories() {
   m_terrain_categories.clear();
   if (!m_terr_db) return;
+  // Edge squares are never painted: the brushes leave them alone and could not undo them.
   for (const TerrainCategory* c : m_terr_db->categories)
-    if (c && c->id != CAT_BLANK) m_terrain_categories.push_back(c);
+    if (c && c->id != CAT_BLANK && c->id != 'E') m_terrain_categories.push_back(c);
 }
 
 bool MapEditorDocument::make_blank(std::unique_ptr<TerrDB> terr_db, std::unique_ptr<UnitDB> unit_db, int width,

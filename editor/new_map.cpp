@@ -530,7 +530,7 @@ LResult new_map_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
           {IDC_NM_HEIGHT_TO, "to"}, {IDC_NM_V_WRAP, "North-South Wrap"}, {IDC_NM_H_WRAP, "West-East Wrap"},
           {IDC_NM_EXTRAS, "Map Extras"}, {IDC_NM_CITIES_LABEL, "Cities:"}, {IDC_NM_BEFF_LABEL, "Base Eff:"},
           {IDC_NM_VAR_LABEL, "%Var:"}, {IDC_NM_CITIES_RAND, "Randomize"}, {IDC_NM_CITIES_TO, "to"},
-          {IDC_NM_RATIO_ON, "Keep City Ratio"}, {IDC_NM_SPEC_LABEL, "%Specialty:"},
+          {IDC_NM_RATIO_ON, "Keep City Ratio"}, {IDC_NM_SPEC_LABEL, "%Spec:"},
           {IDC_NM_UNIT_DLL, "Use External DLL For Unit Placement"}, {IDC_NM_UNIT_USE, "Use"},
           {IDC_NM_UNIT_FIND, "Find"}, {IDC_NM_TERRAIN_DLL, "Use External DLL For Terrain Placement"},
           {IDC_NM_TERRAIN_USE, "Use"}, {IDC_NM_TERRAIN_FIND, "Find"}, {IDC_NM_WORLD, "Basic World Settings"},

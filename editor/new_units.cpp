@@ -96,7 +96,7 @@ LResult new_units_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
       static const std::pair<int, const char*> texts[] = {
           {IDC_NM_EXTRAS, "Map Extras"}, {IDC_NM_CITIES_LABEL, "Cities:"}, {IDC_NM_BEFF_LABEL, "Base Eff:"},
           {IDC_NM_VAR_LABEL, "%Var:"}, {IDC_NM_CITIES_RAND, "Randomize"}, {IDC_NM_CITIES_TO, "to"},
-          {IDC_NM_SPEC_LABEL, "%Specialty:"}, {IDC_NM_RATIO_ON, "Keep City Ratio"},
+          {IDC_NM_SPEC_LABEL, "%Spec:"}, {IDC_NM_RATIO_ON, "Keep City Ratio"},
           {IDC_NM_UNIT_DLL, "Use External DLL For Unit Placement"}, {IDC_NM_UNIT_USE, "Use"},
           {IDC_NM_UNIT_FIND, "Find"}, {IDOK, "Add Units"}, {IDCANCEL, "Cancel"}};
       for (const auto& [id, text] : texts) set_dialog_item_text(d, id, text);

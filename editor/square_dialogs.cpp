@@ -265,7 +265,7 @@ LResult MapEditor::square_units_proc(Hwnd d, unsigned msg, WParam wp, LParam lp)
       set_window_text(d, text);
       static const std::pair<int, const char*> texts[] = {
           {IDC_SQ_OWNER_LABEL, "Owner:"}, {IDC_SQ_NAME_LABEL, "Name:"}, {IDC_SQ_EFFICIENCY_LABEL, "Efficiency:"},
-          {IDC_SQ_SPECIALTY_LABEL, "Specialty:"}, {IDC_SQ_CAPITAL, "Is Capital:"},
+          {IDC_SQ_SPECIALTY_LABEL, "Prod Spec:"}, {IDC_SQ_CAPITAL, "Is Capital:"},
           {IDC_SQ_IMPORTANT, "Is Important:"}, {IDC_SQ_DELETE, "Delete Selected"}, {IDC_SQ_CLOSE, "Close Window"}};
       for (const auto& [id, t] : texts) set_dialog_item_text(d, id, t);
       Hwnd owners = dialog_item(d, IDC_SQ_OWNER);

@@ -374,7 +374,7 @@ void MapEditor::show_group_menu(Point screen) {
   Hmenu menu = create_popup_menu();
   const std::pair<int, const char*> items[] = {{CMD_UG_NAME, "Edit Name"},         {CMD_UG_OWNER, "Edit Owner"},
                                                {CMD_UG_LEVEL, "Edit Level"},       {CMD_UG_TYPE, "Edit Type"},
-                                               {CMD_UG_EFFICIENCY, "Edit Prod. Eff."}, {CMD_UG_SPECIALTY, "Edit Prod. Specialty"}};
+                                               {CMD_UG_EFFICIENCY, "Edit Prod. Eff."}, {CMD_UG_SPECIALTY, "Edit Prod. Spec."}};
   for (const auto& [id, text] : items) append_menu(menu, MF_STRING, static_cast<std::uintptr_t>(id), text);
   for (int first : {static_cast<int>(CMD_UG_CAPITAL_ON), static_cast<int>(CMD_UG_IMPORTANT_ON)}) {
     Hmenu sub = create_popup_menu();

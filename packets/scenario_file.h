@@ -18,8 +18,8 @@ struct ScenarioSide {
   SeatColor primary;
   SeatColor secondary;
   std::vector<BasicId> excluded_types;
-  int32_t first_value = 0;   // written 0, never interpreted
-  int32_t second_value = 0;  // the same
+  int32_t first_value = 0;   // the side's buy points (the map editor sets them)
+  int32_t second_value = 0;  // the side's starting cities
 
   bool operator==(const ScenarioSide&) const = default;
 };

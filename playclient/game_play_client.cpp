@@ -422,19 +422,6 @@ void GamePlayClient::describe_map(MapViewInfo& info) {
   describe_model(info, *this, m_column_pointers);
 }
 
-void GamePlayClient::ensure_unit_master() {
-  // One master bitmap, at the size the map is drawn with now.
-  if (m_unit_master[0] && plat::bitmap_size(m_unit_master[0]).cy > 0 &&
-      plat::bitmap_size(m_unit_master[0]).cx == m_square_size * std::max(m_icons_per_row, 1))
-    return;
-  delete_object_and_clear(m_unit_master[0]);
-  delete_icon_set_index(m_icon_sets);
-  MapViewInfo info;
-  describe_map(info);
-  std::string path;
-  build_unit_master_bitmap(m_unit_master[0], m_icon_sets, true, info, path, m_square_size);
-}
-
 // ---- default panels
 
 void InfoPanels::show_end_box(GamePlayClient& client, int event_type, int player) {

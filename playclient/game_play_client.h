@@ -514,7 +514,6 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   // A remote player leaving the game says so to the host.
   void leave_host();
   void build_map_pointers();
-  void ensure_unit_master();
   bool single_human_game() const;
   void decision_command(int id);
   void end_turn_command();
@@ -524,6 +523,8 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void keep_player_setting(PropertyId id, bool is_int);
   void sort_queue_command(int command);
   void zoom_command(int command);
+  // The blinking cursor drawn again from the shown unit, after what its picture shows changed.
+  void refresh_unit_cursor();
   void update_menu_checks();
   // Break: processing stops and every map mode ends.
   void break_command();

@@ -121,18 +121,17 @@ void GamePlayClient::sort_queue_command(int command) {
 }
 
 void GamePlayClient::zoom_command(int command) {
-  const int size = zoom_size(command - 2560);
-  if (size != m_square_size) {
-    MapViewInfo info;
-    describe_map(info);
-    const MapLoc centre = m_cursor;
-    m_square_size = size;
-    update_scroll_bars();
-    if (!centre.is_none()) center_on(centre);
+  if (zoom_keeping_centre(zoom_size(command - 2560))) {
+    refresh_unit_cursor();
     rebuild_map();
   }
   set_int_property(PROP_LAST_ZOOM, command - 2560);
+  save_int_property(PROP_LAST_ZOOM);
   update_menu_checks();
+}
+
+void GamePlayClient::refresh_unit_cursor() {
+  if (m_shown_unit) set_unit_cursor(m_shown_unit, *this);
 }
 
 void GamePlayClient::break_command() {
@@ -237,6 +236,8 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
       if (id == 2148) {
         if (!m_map_tooltips) hide_map_tip();
       } else {
+        // The cursor's picture shows the marks these toggles switch.
+        if (id == 2130 || id == 2131 || id == 2234) refresh_unit_cursor();
         rebuild_map();
       }
       return 0;
@@ -285,7 +286,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     case 2505: m_chat.focus_line(); return 0;
     case 2823:
       apply_player_color_sets(*this);
-      if (m_shown_unit) set_unit_cursor(m_shown_unit, *this);
+      refresh_unit_cursor();
       rebuild_map();
       return 0;
     case 2370:
@@ -305,6 +306,7 @@ int GamePlayClient::on_command(Hwnd w, WParam wp, LParam lp) {
     case 2943:
       if (id != m_display_view) {
         m_display_view = id;
+        refresh_unit_cursor();
         rebuild_map();
       }
       return 0;

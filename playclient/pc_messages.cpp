@@ -205,9 +205,9 @@ int GamePlayClient::on_left_up(Hwnd, WParam, LParam lp) {
 
 int GamePlayClient::on_right_down(Hwnd, WParam, LParam lp) {
   hide_hover_tip();
-  // A hidden set-up dialog comes back first.
+  // An open set-up dialog is shown again (it may have been hidden) and takes the click.
   for (Hwnd d : {m_placement_dialog, m_selection_dialog})
-    if (d && !is_visible(d)) {
+    if (d && is_window(d)) {
       show_window(d, SW_SHOW);
       return 0;
     }

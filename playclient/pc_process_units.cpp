@@ -16,6 +16,7 @@
 #include "shell/app_messages.h"
 #include "shell/program.h"
 #include "shell/sound.h"
+#include "shell/unit_texts.h"
 
 using namespace plat;
 
@@ -157,18 +158,12 @@ void RRGamePlayClient::process_units() {
       return;
     }
     GameUnit* unit = m_cur_active_unit;
-    // An idle unit on an order point takes the point's orders and waits for the engine's answer.
-    if (unit && apply_order_point(*this, *unit)) {
-      dequeue_unit(unit);
-      m_cur_active_unit = nullptr;
-      continue;
-    }
     if (!unit) {
       // The queue's front is waiting without movement points; offer the next.
       if (!m_unit_queue.empty()) m_unit_queue.pop_front();
       continue;
     }
-    show_status(describe_unit_line(*unit).c_str(), false);
+    show_status(::describe_unit(*unit, *this, at_range_limit(*unit)).c_str(), false);
     bring_into_view(unit->m_loc, 2);
     if (!m_continue_processing) {
       m_continue_processing = true;
@@ -190,6 +185,14 @@ void RRGamePlayClient::process_units() {
       last_square = unit->m_loc;
       last_moves = unit->m_moves;
       repeats = 0;
+    }
+    // An idle unit on an order point takes the point's orders; it stays queued
+    // and a new run carries them out once the engine has answered.
+    if (apply_order_point(*this, *unit)) {
+      start_cursor_blink();
+      m_cur_active_unit = nullptr;
+      request_unit_processing();
+      return;
     }
 
     const int32_t kind = current_order_kind(*unit);

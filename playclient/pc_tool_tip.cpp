@@ -49,9 +49,13 @@ std::string GamePlayClient::map_tip_text(MapLoc square) const {
       const char* owner = unit->m_owner >= 0 && static_cast<size_t>(unit->m_owner) < m_players.size()
                               ? m_players[static_cast<size_t>(unit->m_owner)].m_name.get()
                               : nullptr;
+      // The comment reported with the sighting gets a line of its own.
+      const char* comment = unit->m_prod_text.get();
+      char comment_part[600] = "\r\n";
+      if (comment && *comment) std::snprintf(comment_part, sizeof comment_part, "\r\n%s\r\n", comment);
       std::snprintf(text, sizeof text, "%s: [ %d, %d ]%s%s\r\n%s %s%s\r\n(%s)%s%s: %d\r\n-%s-", "Location", x, y,
                     name ? "\r\n" : " ", name ? name : " ", "Enemy", type_name(*unit), efficiency,
-                    owner && *owner ? owner : "Unclaimed", "\r\n", "Last Seen",
+                    owner && *owner ? owner : "Unclaimed", comment_part, "Last Seen",
                     static_cast<int>(unit->m_seen_turn), terrain);
     }
   }

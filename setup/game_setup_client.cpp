@@ -360,7 +360,7 @@ void set_setup_captions(Hwnd d) {
       {1952, "None"}, {1953, "Global"}, {1954, "Systems"}, {2459, "Page"}, {1955, "Weather Rules"},
       {1489, "Game Clocks"}, {1491, "Use Clocks"}, {1490, "Secs Per Player"}, {1492, "Secs Per Unit"},
       {1495, "Turn 1"}, {1497, "Notify"}, {1499, "Carry Over Unused Time"}, {2343, "Percent Controlled"},
-      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Specialty:"},
+      {2344, "Total Number"}, {2345, "Turns of Control"}, {2480, "Base Eff:"}, {2481, "%Var:"}, {2484, "%Spec:"},
       {2486, "Server List"}, {2490, "Title (up to 50 characters"}, {2491, "Description (up to 200 characters)"},
       {2489, "Start Advertising"}};
   set_dialog_item_text(d, 1007, setup_text(80));
@@ -856,8 +856,9 @@ void GameSetupClient::use_scenario(const std::string& path, const ScenarioSummar
     seat->m_seat_index = i++;
     seat->m_seat_type = SEAT_CLOSED;
     seat->m_prod_handicap = seat->m_combat_handicap = seat->m_neutral_handicap = 100;
-    // A scenario's sides carry no buy points or starting cities of their own:
-    // the scenario's map already holds their cities.
+    // The map editor keeps each side's buy points and starting cities in its two values.
+    seat->m_buy_points = side->first_value;
+    seat->m_start_cities = side->second_value;
     seat->m_primary_color = side->primary;
     seat->m_secondary_color = side->secondary;
     seat->m_excluded_types = side->excluded_types;

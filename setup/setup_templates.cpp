@@ -151,12 +151,12 @@ std::vector<DialogControl> build_setup_controls() {
   b.check(1966, 16, 178, 76);
   b.check(2336, 96, 178, 64);
   b.number(2350, 164, 177, 26);
-  b.label(2480, 16, 196, 32);
-  b.number(2482, 48, 194, 22);
-  b.label(2481, 74, 196, 22);
-  b.number(2483, 96, 194, 22);
-  b.label(2484, 122, 196, 44);
-  b.number(2485, 166, 194, 24);
+  b.label(2480, 16, 196, 34);
+  b.number(2482, 50, 194, 24);
+  b.label(2481, 80, 196, 24);
+  b.number(2483, 104, 194, 24);
+  b.label(2484, 134, 196, 28);
+  b.number(2485, 164, 194, 26);
   // The map file's wrap read-outs (map file and scenario).
   b.label(1166, 16, 232, 170);
   b.label(2346, 16, 244, 170);

@@ -66,4 +66,6 @@ enum AppMessageId : unsigned {
 };
 
 // Timers of the main window that window_proc handles itself.
-enum : unsigned { TIMER_PROGRESS_SHOW = 1013, TIMER_TUTORIAL_OFFER = 1022 };
+// TIMER_HELD_CLOSE looks, while a question is open, whether it was answered,
+// and then hands on a close that came meanwhile.
+enum : unsigned { TIMER_PROGRESS_SHOW = 1013, TIMER_TUTORIAL_OFFER = 1022, TIMER_HELD_CLOSE = 1030 };

@@ -160,7 +160,10 @@ LResult ClientBase::window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
     case WM_CLOSE:
       // The window is not closed under an open question: the code that asked
       // goes on once it is answered, with the game it asked about.
-      if (modal_loop_running()) return 0;
+      if (modal_loop_running()) {
+        set_timer(w, TIMER_HELD_CLOSE, 100);
+        return 0;
+      }
       return on_close(w, wp, lp);
     case WM_EXITMENULOOP: return on_exit_menu_loop(w, wp, lp);
     case WM_MOUSEMOVE: return on_mouse_move(w, wp, lp);
@@ -193,6 +196,12 @@ LResult ClientBase::window_proc(Hwnd w, unsigned msg, WParam wp, LParam lp) {
       if (wp == TIMER_PROGRESS_SHOW) {
         kill_timer(w, TIMER_PROGRESS_SHOW);
         show_progress_window();
+        return 0;
+      }
+      if (wp == TIMER_HELD_CLOSE) {
+        if (modal_loop_running()) return 0;
+        kill_timer(w, TIMER_HELD_CLOSE);
+        post_message(w, WM_CLOSE, 0, 0);
         return 0;
       }
       if (wp == TIMER_TUTORIAL_OFFER) {

@@ -16,7 +16,8 @@ LResult draw_list_stripes(LParam lp) {
     cd->text_color = 0;
     cd->back_color = (cd->item % 2) ? rgb(255, 255, 255) : rgb(240, 240, 240);
   }
-  return CDRF_DODEFAULT;
+  // The owner may colour single cells: every row asks for its cells too.
+  return cd->draw_stage == CDDS_ITEMPREPAINT ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
 }
 
 int fill_service_host_lists(Hwnd dialog, int list_id, int combo_id) {

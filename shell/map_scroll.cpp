@@ -281,6 +281,28 @@ void MapView::scroll_command(int command_id) {
   }
 }
 
+namespace {
+bool step_in_view(MapLoc& loc, int dx, int dy, void* user) {
+  const auto& info = *static_cast<const MapViewInfo*>(user);
+  return step_loc(loc, dx, dy, info.width, info.height, info.h_wrap != 0, info.v_wrap != 0);
+}
+}  // namespace
+
+bool MapView::zoom_keeping_centre(int new_size) {
+  if (new_size == m_square_size) return false;
+  MapViewInfo info;
+  describe_map(info);
+  int x = m_scroll_x, y = m_scroll_y;
+  zoom_scroll_origin(info, new_size, x, y, step_in_view, &info);
+  m_square_size = new_size;
+  m_scroll_x = x;
+  m_scroll_y = y;
+  m_frame_stale = true;
+  update_scroll_bars();
+  sync_scroll_positions();
+  return true;
+}
+
 void MapView::center_on(MapLoc square) {
   MapViewInfo info;
   describe_map(info);

@@ -204,6 +204,9 @@ class MapView {
   void wheel_scroll(int step);
   void create_scroll_bars();
   void update_scroll_bars();
+  // A new square size with the square at the view's centre kept there; false,
+  // changing nothing, when the size is the current one.
+  bool zoom_keeping_centre(int new_size);
   void sync_scroll_positions();
   // A WM_HSCROLL or WM_VSCROLL code from a bar (position for the thumb codes).
   void on_scroll(bool horizontal, unsigned code, int position);
@@ -223,6 +226,8 @@ class MapView {
   // The cursor image becomes the unit on its square's terrain in its owner's
   // colours (from colours), the cursor moves there and blinks; nothing without a unit.
   void set_unit_cursor(const GameUnit* unit, const GamePlayInterface& colours);
+  // The unit master bitmap in the first slot, built again when the square size changed.
+  void ensure_unit_master();
   void start_cursor_blink();
   void toggle_cursor();
   void stop_cursor_blink();
@@ -298,6 +303,8 @@ class MapView {
   }
   MapLoc cursor_square() const { return m_cursor; }
   bool cursor_phase() const { return m_cursor_phase; }
+  plat::Hgdi unit_cursor_image() const { return m_unit_cursor_image; }
+  int32_t display_view() const { return m_display_view; }
   bool wheel_vertical() const { return m_wheel_vertical; }
   int sight_hide_age() const { return m_sight_hide_age; }
   void set_sight_hide_age(int age) { m_sight_hide_age = age; }

@@ -318,6 +318,8 @@ class GameViewerClient : public ClientBase, public GamePlayInterface, public Map
   void pause();
   void run_blind_command();
   void zoom_command(int command);
+  // The blinking cursor drawn again from the shown unit, after what its picture shows changed.
+  void refresh_unit_cursor();
   void flip_toggle(int command);
   void save_command(int command);
   void update_menu_checks();

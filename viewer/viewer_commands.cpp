@@ -83,20 +83,17 @@ bool GameViewerClient::menu_allows(int command) const {
 }
 
 void GameViewerClient::zoom_command(int command) {
-  const int size = zoom_size(command - 2560);
-  if (size != m_square_size) {
-    MapViewInfo info;
-    describe_map(info);
-    const MapLoc centre = m_cursor;
-    m_square_size = size;
-    delete_object_and_clear(m_unit_master[0]);
-    delete_icon_set_index(m_icon_sets);
-    update_scroll_bars();
-    if (!centre.is_none()) center_on(centre);
+  if (zoom_keeping_centre(zoom_size(command - 2560))) {
+    refresh_unit_cursor();
     rebuild_map();
   }
   set_int_property(PROP_LAST_ZOOM, command - 2560);
+  save_int_property(PROP_LAST_ZOOM);
   update_menu_checks();
+}
+
+void GameViewerClient::refresh_unit_cursor() {
+  if (m_shown_unit) set_unit_cursor(m_shown_unit, *this);
 }
 
 void GameViewerClient::flip_toggle(int command) {
@@ -126,6 +123,8 @@ void GameViewerClient::flip_toggle(int command) {
     if (!m_map_tooltips) hide_map_tip();
     return;
   }
+  // The cursor's picture shows the marks these toggles switch.
+  if (command == 2130 || command == 2131 || command == 2234) refresh_unit_cursor();
   if (rebuild)
     rebuild_map();
   else
@@ -200,6 +199,7 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
     case SCR_VW_TER:
       if (m_display_view != id) {
         m_display_view = id;
+        refresh_unit_cursor();
         rebuild_map();
       }
       break;
@@ -232,6 +232,7 @@ int GameViewerClient::on_command(Hwnd, WParam wp, LParam) {
     case 2338: show_status_log(); break;
     case 2823:
       apply_player_color_sets(*this);
+      refresh_unit_cursor();
       rebuild_map();
       break;
     default: break;

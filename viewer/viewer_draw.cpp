@@ -58,12 +58,7 @@ void GameViewerClient::draw_squares(MapLoc from, MapLoc to, Hdc memory_dc, Hdc w
   int x = 0, y = 0, cols = 0, rows = 0, aw = 0, ah = 0;
   map_area_metrics(from, to, x, y, cols, rows, aw, ah, info, dirty);
   if (!info.terrain || info.width <= 0 || info.height <= 0) return;
-  if (!m_unit_master[0] || bitmap_size(m_unit_master[0]).cx != m_square_size * std::max(m_icons_per_row, 1)) {
-    delete_object_and_clear(m_unit_master[0]);
-    delete_icon_set_index(m_icon_sets);
-    std::string path;
-    build_unit_master_bitmap(m_unit_master[0], m_icon_sets, true, info, path, m_square_size);
-  }
+  ensure_unit_master();
   const int s = info.square_size;
   for (int c = 0; c < cols; ++c)
     for (int r = 0; r < rows; ++r) {

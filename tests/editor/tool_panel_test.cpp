@@ -207,6 +207,12 @@ TEST_F(ToolPanel, TheTerrainPageArmsOneToolAtATimeAndPaints) {
   EXPECT_EQ(editor->palette_scroll(0), std::max(0, std::min(8, categories - 8)));
   EXPECT_EQ(scrolled_position(0, plat::SB_PAGERIGHT, 0, 8, 6), 0);
   EXPECT_EQ(scrolled_position(5, plat::SB_THUMBTRACK, 30, 8, 20), 12);
+  // The edge category is offered neither by the palette nor by "Clear To Type".
+  ASSERT_NE(doc().m_terr_db->find_category('E'), nullptr);
+  for (const TerrainCategory* c : doc().m_terrain_categories) EXPECT_NE(c->id, 'E') << c->name;
+  const plat::Hwnd types = item(IDC_TB_TYPES);
+  EXPECT_EQ(plat::combo_count(types), categories);
+  for (int row = 0; row < plat::combo_count(types); ++row) EXPECT_NE(plat::combo_item_data(types, row), 'E') << row;
 }
 
 TEST_F(ToolPanel, PlayersAreAddedRemovedAndSwitchedAndTreatiesMade) {
@@ -409,7 +415,7 @@ TEST_F(ToolPanel, SquareDialogsEditResourcesLabelsAndUnits) {
               {[&](plat::Hwnd d) {
                 EXPECT_EQ(editor->square_unit(), 1000);
                 EXPECT_TRUE(plat::is_visible(plat::dialog_item(d, IDC_SQ_SPECIALTY)));
-                EXPECT_EQ(plat::dialog_item_text(d, IDC_SQ_SPECIALTY_LABEL), "Specialty:");
+                EXPECT_EQ(plat::dialog_item_text(d, IDC_SQ_SPECIALTY_LABEL), "Prod Spec:");
                 check_layout(d);
                 screenshot(d, "editor_square_city_dialog.png");
                 click(d, IDC_SQ_CLOSE);

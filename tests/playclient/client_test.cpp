@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "Source/game_snapshot.h"
+#include "Source/order_point.h"
 #include "Source/player_events.h"
 #include "Source/unit_events.h"
+#include "Source/unit_order.h"
 #include "Source/unit_update_event.h"
 #include "control/game_controller.h"
 #include "control/player_manager.h"
@@ -96,6 +98,51 @@ TEST_F(ClientFixture, OrdersThatChangeNothingPassAfterPassStopWithAMessage) {
   continue_turn();
   ASSERT_TRUE(pump_until([] { return last_status_is("Unable To Currently Process These Orders"); }));
   EXPECT_EQ(count_sent(CMD_EXECUTE_ORDERS), RRGamePlayClient::kRepeatLimit + 1);
+  EXPECT_EQ(c.current_unit(), walker);
+  EXPECT_EQ(count_sent(CMD_END_TURN), 0);
+}
+
+TEST_F(ClientFixture, AFlyerHandedOverAtItsRangeLimitIsShownShortOnFuel) {
+  TestClient& c = make_client();
+  const auto flies = std::find_if(m_units.types.begin(), m_units.types.end(), [](const UnitType* t) {
+    return t && t->range > 0 && t->speed >= 3 && !t->is_ground_level() && !t->is_orbital();
+  });
+  ASSERT_NE(flies, m_units.types.end());
+  const int id = (*flies)->basic_id.Value();
+  const char type[3] = {static_cast<char>(id >> 8), static_cast<char>(id & 0xFF), 0};
+  add_unit("CI", MapLoc(2, 4), 0);
+  // No fuel left and just the moves to reach the city three squares away.
+  GameUnit* flyer = add_unit(type, MapLoc(5, 4), 3);
+  flyer->m_level = LEVEL_OVERFLIGHT;
+  flyer->m_fuel = 0;
+  ASSERT_TRUE(c.at_range_limit(*flyer));
+  continue_turn();
+  ASSERT_TRUE(pump_until([&] { return c.current_unit() == flyer; }));
+  pump_for(50);
+  ASSERT_FALSE(g_status_history.empty());
+  EXPECT_EQ(g_status_history.back(), describe_unit(*flyer, c, true));
+  EXPECT_NE(g_status_history.back().find("***  SHORT ON FUEL  ***"), std::string::npos) << g_status_history.back();
+}
+
+TEST_F(ClientFixture, AUnitGivenAnOrderPointsOrdersCarriesThemOutInTheSameTurn) {
+  TestClient& c = make_client();
+  GameUnit* walker = add_unit("IN", MapLoc(2, 2), 3);
+  auto point = std::make_unique<OrderPoint>(7, 0, MapLoc(2, 2), "Muster");
+  point->m_filter = {{FILTER_ANY_LEVEL, 0}, {FILTER_ANY_TYPE, 0}};
+  point->m_commands.push_back(std::make_unique<PathOrder>(ORDER_MOVE_TO, std::vector<MapLoc>{MapLoc(6, 2)}, 0));
+  c.m_order_points.push_back(std::move(point));
+  // The engine takes the point's orders and hands them back to the unit.
+  int orders_sent = 0;
+  g_on_command = [&](Command& cmd) {
+    auto* o = dynamic_cast<OrdersCommand*>(&cmd);
+    if (!o || o->m_unit_id != walker->m_unit_id) return;
+    ++orders_sent;
+    walker->m_orders = clone_orders(o->m_orders);
+    walker->m_cur_order = o->m_cur_order;
+  };
+  continue_turn();
+  ASSERT_TRUE(pump_until([] { return count_sent(CMD_EXECUTE_ORDERS) > 0; }));
+  EXPECT_EQ(orders_sent, 1);
   EXPECT_EQ(c.current_unit(), walker);
   EXPECT_EQ(count_sent(CMD_END_TURN), 0);
 }
@@ -387,7 +434,10 @@ TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
   const std::string enemy_tip = c.map_tip_text(MapLoc(4, 3));
   EXPECT_NE(enemy_tip.find("Enemy "), std::string::npos) << enemy_tip;
   EXPECT_NE(enemy_tip.find("(Player 2)"), std::string::npos) << enemy_tip;
-  EXPECT_NE(enemy_tip.find("Last Seen: 2"), std::string::npos) << enemy_tip;
+  EXPECT_NE(enemy_tip.find("(Player 2)\r\nLast Seen: 2"), std::string::npos) << enemy_tip;
+  // What was reported with the sighting gets its own line.
+  enemy->m_prod_text = "Heading north";
+  const std::string reported = "(Player 2)\r\nHeading north\r\nLast Seen: 2\r\n-" + terrain + "-";
 
   // Resting on a square shows the tip after the settings' delay, once the
   // player has switched map tool tips on.
@@ -407,6 +457,16 @@ TEST_F(ClientFixture, TheMapToolTipTellsTheSquareAndWhatStandsOnIt) {
   plat::simulate_click(g_main_window, {x + 5, y + 5});
   pump_for(50);
   EXPECT_FALSE(plat::tooltip_shown(c.map_tip()));
+  square_to_client(MapLoc(4, 3), x, y, info);
+  plat::simulate_mouse_move(g_main_window, {x + 5, y + 5});
+  ASSERT_TRUE(pump_until(
+      [&] {
+        return plat::tooltip_shown(c.map_tip()) &&
+               plat::tooltip_shown_text(c.map_tip()).find("[ 4, 3 ]") != std::string::npos;
+      },
+      3000));
+  const std::string shown = plat::tooltip_shown_text(c.map_tip());
+  EXPECT_NE(shown.find(reported), std::string::npos) << shown;
 }
 
 }  // namespace

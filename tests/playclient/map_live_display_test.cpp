@@ -10,7 +10,9 @@
 #include "Source/player_events.h"
 #include "Source/player_stats.h"
 #include "Source/unit_events.h"
+#include "platform/core/profile.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/gdi.h"
 #include "platform/gui/synthetic_input.h"
 #include "playclient/available_orders.h"
 #include "playclient/order_points.h"
@@ -165,6 +167,54 @@ TEST_F(LiveDisplay, TheUnitCursorFollowsTheUnitLookedAt) {
   EXPECT_EQ(c.cursor_square(), MapLoc(3, 6));
 }
 
+// The square at the middle of the map area.
+MapLoc view_centre(TestClient& c) {
+  MapViewInfo info;
+  c.describe_map(info);
+  const plat::Size area = MapView::map_area_size(info);
+  return MapLoc(info.scroll_x + area.cx / (2 * info.square_size), info.scroll_y + area.cy / (2 * info.square_size));
+}
+
+TEST_F(LiveDisplay, AZoomKeepsTheViewsCentreAndTheUnitCursorFollowsWhatTheMapShows) {
+  TestClient& c = make_client();
+  use_land_map(c, 60, 50);
+  show_map(c);
+  c.load_default_hot_keys();
+  c.hot_keys_loaded();
+  c.set_scroll_origin(20, 15);
+  c.on_resize();
+  GameUnit* own = add_unit("IN", MapLoc(22, 17), 1);
+  c.set_current_unit(own);
+  ASSERT_EQ(c.square_size(), 32);
+  ASSERT_EQ(plat::bitmap_size(c.unit_cursor_image()).cx, 32);
+  const MapLoc centre = view_centre(c);
+  ASSERT_NE(centre, own->m_loc);
+
+  // Key 4 is Zoom Level 4: 16-pixel squares around the same centre, the
+  // cursor's picture drawn at that size, the level kept in the settings file.
+  plat::simulate_key(g_main_window, '4');
+  pump_for(50);
+  ASSERT_EQ(c.square_size(), 16);
+  EXPECT_EQ(plat::bitmap_size(c.unit_cursor_image()).cx, 16);
+  EXPECT_EQ(plat::bitmap_size(c.unit_cursor_image()).cy, 16);
+  EXPECT_EQ(view_centre(c), centre);
+  EXPECT_EQ(c.cursor_square(), own->m_loc);
+  EXPECT_EQ(plat::get_profile_int("DISPLAY", "PROP_LAST_ZOOM", -1, settings_file_path()), 3);
+  c.repaint_map();
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot_path("play_zoom_level_4.png")));
+
+  // The display views, the unit marks and the stored colours draw the
+  // cursor again: it starts blinking anew from its shown phase.
+  ASSERT_EQ(c.display_view(), 145);
+  for (int id : {144, 2943, 145, 2130, 2131, 2234, 2823}) {
+    if (c.cursor_phase()) c.toggle_cursor();
+    plat::post_message(g_main_window, plat::WM_COMMAND, static_cast<plat::WParam>(id), 0);
+    pump_for(20);
+    EXPECT_TRUE(c.cursor_phase()) << id;
+    EXPECT_EQ(plat::bitmap_size(c.unit_cursor_image()).cx, 16) << id;
+  }
+}
+
 TEST_F(LiveDisplay, ARouteDraggedWithTheHeldButtonOrdersTheShownUnitAlongIt) {
   TestClient& c = make_client();
   show_map(c);
@@ -253,6 +303,38 @@ TEST_F(LiveDisplay, AMapClickPlacesTheUnitChosenInThePlacementDialog) {
   EXPECT_TRUE(pump_until([] {
     return std::find(g_status_history.begin(), g_status_history.end(), "Selection Error") != g_status_history.end();
   }));
+}
+
+TEST_F(LiveDisplay, ARightClickWhileASetUpDialogIsOpenOnlyShowsItAgain) {
+  TestClient& c = make_client();
+  c.m_active_player = 0;
+  show_map(c);
+  ASSERT_TRUE(c.my_turn());
+  const auto right_click = [&] {
+    // Break first: a right click that goes on to processing lets it continue again.
+    plat::post_message(g_main_window, plat::WM_COMMAND, 2233, 0);
+    pump_for(20);
+    ASSERT_FALSE(c.continue_processing());
+    plat::simulate_click(g_main_window, centre(c, MapLoc(7, 7)), plat::MouseButton::Right);
+    pump_for(50);
+  };
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    c.open_placement_dialog({BasicId("IN")}, true);
+    const plat::Hwnd dialog = c.placement_dialog();
+    ASSERT_NE(dialog, nullptr);
+    if (hidden) plat::show_window(dialog, plat::SW_HIDE);
+    right_click();
+    EXPECT_TRUE(plat::is_visible(dialog));
+    EXPECT_EQ(c.placement_dialog(), dialog);
+    EXPECT_FALSE(c.continue_processing());
+    plat::destroy_window(dialog);
+    pump_for(20);
+  }
+  // With no set-up dialog the click sets processing going again.
+  ASSERT_EQ(c.placement_dialog(), nullptr);
+  right_click();
+  EXPECT_TRUE(c.continue_processing());
 }
 
 TEST_F(LiveDisplay, ThePopupOffersTheShownUnitsAvailableActions) {

@@ -7,6 +7,7 @@
 #include "tests/support/dialog_checks.h"
 
 #include "control/ai_player.h"
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -234,6 +235,11 @@ TEST_F(SetupScreen, AScenarioFromAConfigurationGetsItsSeatsChosenByTheHost) {
   for (int i = 0; i < 2; ++i) sides.push_back(std::make_unique<ScenarioSide>());
   sides[0]->primary = {200, 20, 20};
   sides[1]->primary = {20, 20, 200};
+  sides[0]->secondary = {250, 250, 10};
+  // Buy points and starting cities as the map editor keeps them.
+  sides[0]->first_value = 40;
+  sides[0]->second_value = 2;
+  sides[1]->second_value = 1;
   const std::string folder = install.path("Data/maps_scns/qsn");
   ASSERT_EQ(save_scenario_file(folder.c_str(), "Border.qsn", controller.m_config.m_terr_db, body, sides,
                                OwnedString("Two sides on a plain"), {}),
@@ -251,11 +257,32 @@ TEST_F(SetupScreen, AScenarioFromAConfigurationGetsItsSeatsChosenByTheHost) {
   ASSERT_EQ(setup->seats().size(), 2u);
   EXPECT_EQ(setup->seats()[0]->m_seat_type, SEAT_CLOSED);
   EXPECT_FALSE(is_enabled(item(1172)));
+  EXPECT_EQ(setup->seats()[0]->m_buy_points, 40);
+  EXPECT_EQ(setup->seats()[0]->m_start_cities, 2);
+  EXPECT_EQ(setup->seats()[1]->m_buy_points, 0);
+  EXPECT_EQ(setup->seats()[1]->m_start_cities, 1);
+  EXPECT_EQ(list_view_item_text(item(1171), 0, 7), "40");
+  EXPECT_EQ(list_view_item_text(item(1171), 0, 8), "2");
+  // Buy points turn a placement of 1 into 2.
+  EXPECT_EQ(controller.m_config.m_rules.m_def_bp_placement_type, 2);
   click_tab("Map/Scenario Info");
   shoot("setup_scenario_info.png");
   click_tab("General Info");
   EXPECT_NE(dialog_item_text(dlg(), 1467).find("Scenario Description:\r\nTwo sides on a plain"), std::string::npos);
   click_tab("Players");
+  // The colour cells wear the seats' colours: a click on the horizontal
+  // scroll bar's trough brings them into view.
+  const Rect list = client_rect(item(1171));
+  for (int i = 0; i < 2; ++i) simulate_click(item(1171), {list.right - 40, list.bottom - 5});
+  shelltest::pump_until([] { return false; }, 50);
+  shoot("setup_scenario_seats.png");
+  const auto cells_of = [&](ColorRef colour) {
+    const std::vector<ColorRef> pixels = window_pixels(item(1171), client_rect(item(1171)));
+    return std::count(pixels.begin(), pixels.end(), colour);
+  };
+  EXPECT_GT(cells_of(rgb(200, 20, 20)), 100);
+  EXPECT_GT(cells_of(rgb(20, 20, 200)), 100);
+  EXPECT_GT(cells_of(rgb(250, 250, 10)), 100);
   edit_seat(0, [](Hwnd d) {
     choose(dialog_item(d, 1118), "Human - Local");
     type_over(dialog_item(d, 1190), "Cid");
@@ -265,6 +292,8 @@ TEST_F(SetupScreen, AScenarioFromAConfigurationGetsItsSeatsChosenByTheHost) {
   click(1212);
   ASSERT_TRUE(shelltest::pump_until([&] { return controller.m_engine != nullptr && !GameSetupClient::instance(); }, 60000));
   expect_started_with_computer("Cid");
+  ASSERT_FALSE(controller.m_config.m_players.empty());
+  EXPECT_EQ(controller.m_config.m_players[0]->m_buy_points, 40);
 }
 
 TEST_F(SetupScreen, NetworkChecksComeInTheirOrderAndChangeNothing) {

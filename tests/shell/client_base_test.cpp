@@ -99,7 +99,7 @@ TEST(ClientBase, TheMainWindowDoesNotCloseUnderAnOpenQuestionAndClosesOnceItIsAn
   EXPECT_FALSE(question.quit_while_open);
   EXPECT_TRUE(question.window_while_open);
   EXPECT_FALSE(modal_loop_running());
-  post_message(g_main_window, WM_CLOSE, 0, 0);
+  // The close was held, not lost: nobody asks again.
   ASSERT_TRUE(shelltest::pump_until([] { return g_quit; }));
 }
 

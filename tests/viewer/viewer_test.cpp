@@ -7,6 +7,8 @@
 #include "Source/unit_order.h"
 #include "Source/unit_update_event.h"
 #include "Source/weather_odds_row.h"
+#include "platform/core/profile.h"
+#include "platform/gui/gdi.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/synthetic_input.h"
@@ -735,6 +737,37 @@ TEST_F(ViewerTest, LockViewKeepsTheMapStillAndMessagesReachTheViewerAsThePartsSa
 namespace {
 
 using namespace vtest;
+
+TEST_F(ViewerTest, AZoomAndTheDisplaySwitchesDrawTheUnitCursorAgain) {
+  TestViewer& v = make_viewer();
+  v.dispatch_event(*snapshot(0, 5, list_of(unit(40, "IN", MapLoc(6, 3), 0))));
+  v.on_screen_switched();
+  v.show_unit_info(v.find_unit(40), 80);
+  plat::pump_pending();
+  ASSERT_EQ(v.square_size(), 32);
+  ASSERT_EQ(plat::bitmap_size(v.unit_cursor_image()).cx, 32);
+
+  // Zoom Level 5 (8-pixel squares), chosen from the menu.
+  plat::post_message(g_main_window, plat::WM_COMMAND, 2564, 0);
+  plat::pump_pending();
+  ASSERT_EQ(v.square_size(), 8);
+  EXPECT_EQ(plat::bitmap_size(v.unit_cursor_image()).cx, 8);
+  EXPECT_EQ(v.cursor_square(), MapLoc(6, 3));
+  EXPECT_EQ(plat::get_profile_int("DISPLAY", "PROP_LAST_ZOOM", -1, settings_file_path()), 4);
+  v.redraw_map();
+  EXPECT_TRUE(plat::save_window_png(g_main_window, screenshot("viewer_zoom_level_5.png")));
+
+  // The display views, the unit marks and the stored colours start the
+  // cursor's blink anew from its shown phase.
+  ASSERT_EQ(v.display_view(), 145);
+  for (int id : {144, 2943, 145, 2130, 2131, 2234, 2823}) {
+    if (v.cursor_phase()) v.toggle_cursor();
+    plat::post_message(g_main_window, plat::WM_COMMAND, static_cast<plat::WParam>(id), 0);
+    plat::pump_pending();
+    EXPECT_TRUE(v.cursor_phase()) << id;
+    EXPECT_EQ(plat::bitmap_size(v.unit_cursor_image()).cx, 8) << id;
+  }
+}
 
 TEST_F(ViewerTest, TheViewFollowsThePlayerWhoseTurnBeginsUnlessItIsKept) {
   TestViewer& v = make_viewer();
