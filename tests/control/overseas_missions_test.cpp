@@ -29,6 +29,7 @@ struct Piece {
   int owner;
   bool capital = false;
   int carrier = -1;
+  int efficiency = 100;
 };
 
 // Per turn, the cities the seat held as the turn began.
@@ -83,6 +84,7 @@ class OverseasMissions : public ::testing::Test {
       unit.host_id = p.carrier < 0 ? -1 : p.carrier + 1;
       unit.type = BasicId(p.type);
       unit.capital = p.capital;
+      unit.prod_eff = p.efficiency;
       unit.specialty = BasicId();
       body.units.push_back(unit);
     }
@@ -98,13 +100,13 @@ class OverseasMissions : public ::testing::Test {
   }
 
   // Seat 0 plays the default plug-in, seat 1 never moves; the cities seat 0
-  // held each turn.
-  std::vector<int> play(int turns, int seed) {
+  // held as the last turn began, -1 when the game did not run.
+  int cities_held_after(int turns, int seed) {
     std::string qcf = controltest::computer_seats_config(m_dir, 2);
     std::string text = testsupport::read_file(qcf);
     const std::size_t style = text.find("PROP_STYLE=1");
     EXPECT_NE(style, std::string::npos);
-    if (style == std::string::npos) return {};
+    if (style == std::string::npos) return -1;
     text.replace(style, 12, "PROP_STYLE=3\r\nPROP_FILE=Across.qsn");
     testsupport::write_file(qcf, text);
     const ToolRun r = controltest::run_autoplay(m_dir, qcf,
@@ -114,7 +116,8 @@ class OverseasMissions : public ::testing::Test {
     EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
     EXPECT_EQ(r.err.find("check failed"), std::string::npos) << r.err;
     m_out = r.out;
-    return cities_of_seat(r.out, 0);
+    const std::vector<int> cities = cities_of_seat(r.out, 0);
+    return cities.empty() ? -1 : cities.back();
   }
 
   testsupport::TempDir m_dir;
@@ -137,9 +140,7 @@ const std::vector<std::string> kTwoIslands = {
 
 TEST_F(OverseasMissions, ThePortBuildsTheTransportsThatCarryItsInfantryToTheCityOverTheSea) {
   write_scenario(kTwoIslands, {{"CI", 5, 3, 0, true}, {"CI", 14, 2, -1}, {"CI", 15, 4, -1}, {"CI", 25, 3, 1, true}});
-  const std::vector<int> cities = play(90, 3);
-  ASSERT_FALSE(cities.empty()) << m_out;
-  EXPECT_GE(cities.back(), 2) << m_out;
+  EXPECT_GE(cities_held_after(90, 3), 2) << m_out;
 }
 
 // The transport, off the far coast, is at the staging port before the infantry
@@ -161,14 +162,12 @@ TEST_F(OverseasMissions, ATransportAtThePortBeforeItsInfantryWaitsForIt) {
                         {"TR", 0, 3, 0},
                         {"CI", 14, 2, -1},
                         {"CI", 24, 2, 1, true}});
-  const std::vector<int> cities = play(60, 4);
-  ASSERT_FALSE(cities.empty()) << m_out;
-  EXPECT_GE(cities.back(), 2) << m_out;
+  EXPECT_GE(cities_held_after(60, 4), 2) << m_out;
 }
 
 // The home island holds a lake. Its port on the lake, the capital, is the
 // better producer; ships built there could never reach the city to take, so
-// the transports must come from the small port on the open sea.
+// the transports must come from the lesser port on the open sea.
 TEST_F(OverseasMissions, TransportsAreBuiltOnTheSeaTheyAreToSailFrom) {
   const std::vector<std::string> rows = {
       "..................................",
@@ -179,10 +178,8 @@ TEST_F(OverseasMissions, TransportsAreBuiltOnTheSeaTheyAreToSailFrom) {
       "..#########.......####......###...",
       "..................................",
   };
-  write_scenario(rows, {{"CI", 6, 3, 0, true}, {"CI", 10, 3, 0}, {"CI", 19, 3, -1}, {"CI", 30, 3, 1, true}});
-  const std::vector<int> cities = play(100, 5);
-  ASSERT_FALSE(cities.empty()) << m_out;
-  EXPECT_GE(cities.back(), 3) << m_out;
+  write_scenario(rows, {{"CI", 6, 3, 0, true}, {"CI", 10, 3, 0, false, -1, 60}, {"CI", 19, 3, -1}, {"CI", 30, 3, 1, true}});
+  EXPECT_GE(cities_held_after(100, 5), 3) << m_out;
 }
 
 // An island whose one city is all the player holds, its land full, with the
@@ -197,9 +194,7 @@ TEST_F(OverseasMissions, AnIslandPlayerFindsAndTakesTheLandBeyondTheReachOfItsAi
       "........................................",
   };
   write_scenario(rows, {{"CI", 4, 2, 0, true}, {"CI", 25, 2, -1}, {"CI", 37, 2, 1, true}});
-  const std::vector<int> cities = play(120, 6);
-  ASSERT_FALSE(cities.empty()) << m_out;
-  EXPECT_GE(cities.back(), 2) << m_out;
+  EXPECT_GE(cities_held_after(120, 6), 2) << m_out;
 }
 
 }  // namespace
