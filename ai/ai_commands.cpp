@@ -68,7 +68,12 @@ OrderList list_of(Orders... orders) {
 }  // namespace
 
 int PluginAIPlayer::order_move_to(int32_t unit_id, MapLoc square, bool run) {
-  return send_order(path_to(ORDER_MOVE_TO, square), unit_id, run);
+  const int result = send_order(path_to(ORDER_MOVE_TO, square), unit_id, run);
+  // A unit already on the square has arrived, whatever a host that finds
+  // nothing to do for the order answers.
+  if (result == RESULT_NOT_POSSIBLE)
+    if (const AIUnit* unit = own_unit(unit_id); unit && unit->m_loc == square) return 0;
+  return result;
 }
 
 int PluginAIPlayer::order_drop_and_move(int32_t unit_id, MapLoc square, bool run) {

@@ -255,19 +255,31 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
     if (count < transports) {
       std::vector<BasicId> types;
       get_type_list(m_script, transport_list, types);
-      if (!transport_budget.count(region)) {
+      // A ship is only of use when it is built on the sea it is to sail from:
+      // ships are counted and asked for in that sea, so a port of the home
+      // land on another sea neither covers the need nor builds for it.
+      const LandMass* sea = m_regions.sea_at(m.m_staging_tr_square);
+      auto sails = [&](BasicId type) {
+        const UnitType* rec = m_unit_db ? m_unit_db->find_type(type) : nullptr;
+        return sea && rec && rec->is_sea_only();
+      };
+      const int32_t budget_key = sea ? sea->id() : region;
+      if (!transport_budget.count(budget_key)) {
         int64_t sum = 0;
-        for (BasicId type : types) sum += count_producing(type, true, region, transport_task);
-        transport_budget[region] = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+        for (BasicId type : types)
+          sum += sails(type) ? count_producing(type, false, sea->id(), transport_task)
+                             : count_producing(type, true, region, transport_task);
+        transport_budget[budget_key] = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
       }
-      spend_budget(transport_budget, region, transports, count);
+      spend_budget(transport_budget, budget_key, transports, count);
       for (std::size_t asked = 0, limit = m_producer_priority.size() + types.size() + 1;
            count < transports && asked < limit; ++asked) {
         auto it = std::find_if(types.begin(), types.end(), [&](BasicId type) {
           return transport_type_fits(*this, m, m_unit_db ? m_unit_db->find_type(type) : nullptr);
         });
         if (it == types.end()) break;
-        const int r = request_production(*it, true, region, m.m_staging_area, true, transport_task);
+        const int r = sails(*it) ? request_production(*it, false, sea->id(), m.m_staging_area, true, transport_task)
+                                 : request_production(*it, true, region, m.m_staging_area, true, transport_task);
         if (r == 1) break;
         if (r == 3) {
           ++count;

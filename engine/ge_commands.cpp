@@ -209,10 +209,16 @@ int32_t Executor::set_orders() {
   const UnitOrder* at_index = index >= 0 && index < count ? c->m_orders[static_cast<std::size_t>(index)].get() : nullptr;
   std::unique_ptr<EngineOrder> replacement = at_index ? GE::make_engine_order(*at_index) : nullptr;
   const bool keeps_running = running && replacement && running->m_kind == replacement->m_kind;
-  // Orders the unit would pass over to the last one (Explore for a city) are
-  // refused before anything changes: setting them would empty the queue and
-  // silently end what the unit was doing, a city's production with it.
-  if (!keeps_running && !m_ge.could_take_orders(*unit, c->m_orders, index)) return ENGINE_IMPOSSIBLE;
+  // Orders the unit would pass over to the last one empty its queue: a Move To
+  // the square it stands on has arrived. Work in hand (a city's production,
+  // a unit being built) is not ended by orders that leave nothing to do, such
+  // as Explore for a city: the queue stays, the orders count as set, and run
+  // now they answer that they cannot be carried out.
+  if (!keeps_running && running && (running->m_kind == ORDER_PRODUCING || running->m_kind == ORDER_BUILDING) &&
+      !m_ge.could_take_orders(*unit, c->m_orders, index)) {
+    if (m_command.m_command_type == CMD_SET_ORDERS) return ENGINE_OK;
+    return m_ge.m_phase != PHASE_GAME_OVER && current() ? ENGINE_IMPOSSIBLE : ENGINE_REFUSED;
+  }
 
   // New orders start afresh on the unit's movement memories.
   unit->m_explore_target = MapLoc();

@@ -360,3 +360,32 @@ TEST_F(Recruiting, ATransportWaitsForABusyProducerButNotForAnAttackerNoneCanMake
 }
 
 }  // namespace
+
+namespace {
+
+// A host that finds nothing to do for a Move To the square a unit stands on may
+// refuse it; the transport and the attacker already at the staging area are
+// taken all the same, as having arrived.
+TEST_F(Recruiting, UnitsAlreadyAtTheStagingAreaAreTakenWhateverTheMoveAnswers) {
+  auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {21, "IN", MapLoc(5, 2)},
+                        {40, "CI", MapLoc(12, 2), 2}});
+  set_list(*ai, TL_ENEMY_CAP_TR, {"DD"});
+  set_list(*ai, TL_ENEMY_CAP_ATT4TR, {"IN"});
+  ai->create_capture_missions();
+  ASSERT_EQ(ai->m_enemy_missions.size(), 1u);
+  CaptureMission& m = only(ai->m_enemy_missions);
+  ai->own_unit(20)->m_loc = m.m_staging_tr_square;
+  ai->own_unit(21)->m_loc = m.m_staging_area;
+  fixed_answer() = 58;
+  ai->recruit_transports(m, 1, 19, TL_ENEMY_CAP_TR);
+  EXPECT_EQ(m.m_stg_tr, (AIUnitList{ai->own_unit(20)}));
+  ai->recruit_attackers_for_transport(m, 1, 20, TL_ENEMY_CAP_ATT4TR);
+  EXPECT_EQ(m.m_attackers_for_stg, (AIUnitList{ai->own_unit(21)}));
+  // One square away, the same answer is a refusal.
+  ai->release_mission_units(m);
+  ai->own_unit(21)->m_loc = MapLoc(4, 2);
+  ai->recruit_attackers_for_transport(m, 1, 20, TL_ENEMY_CAP_ATT4TR);
+  EXPECT_TRUE(m.m_attackers_for_stg.empty());
+}
+
+}  // namespace

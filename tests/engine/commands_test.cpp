@@ -212,13 +212,10 @@ TEST_F(CommandsTest, HostileCommandsAreRefusedAndChangeNothing) {
       {"a negative path index", nullptr,
        [&] { return make_unique<OrdersCommand>(0, inf->id(), orders_of({move_to({{3, 3}}, -1)}), -1, false); }, 19},
 
-      // Orders the unit would pass over to the last one: the queue and what it
-      // was doing (the city's production) stay.
+      // Orders a producing city would pass over to the last one, run now: the
+      // queue and its production stay.
       {"explore for a producing city, run now", producing,
        [&] { return make_unique<OrdersCommand>(0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), 0, true); },
-       58},
-      {"explore for a producing city, kept for later", producing,
-       [&] { return make_unique<OrdersCommand>(0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), -1, false); },
        58},
       {"explore and repeat for a producing city", producing,
        [&] {
@@ -226,8 +223,6 @@ TEST_F(CommandsTest, HostileCommandsAreRefusedAndChangeNothing) {
              0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE), new UnitOrder(ORDER_REPEAT)}), 0, true);
        },
        58},
-      {"land for a ground unit", nullptr,
-       [&] { return make_unique<OrdersCommand>(0, inf->id(), orders_of({new UnitOrder(ORDER_LAND)}), 0, true); }, 58},
 
       // Player numbers.
       {"a sender out of range", nullptr,
@@ -542,6 +537,48 @@ TEST_F(CommandsTest, OrdersOfWhichTheUnitCanCarryOutOneAreTaken) {
   // The infantry explores.
   EXPECT_EQ(run(OrdersCommand(0, far_inf->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), 0, false)), 0);
   EXPECT_EQ(current_kind(far_inf), ORDER_EXPLORE);
+}
+
+// Orders the unit passes over to the end are taken: a Move To the square it
+// stands on has arrived, and so has an order it has nothing to do for. Work in
+// hand is not ended by them.
+TEST_F(CommandsTest, OrdersPassedOverToTheEndAreTaken) {
+  auto producing = [this] {
+    m_engine->clear_orders(city);
+    city->m_orders.append(std::make_unique<ProductionEngineOrder>(ORDER_PRODUCING, BasicId("IN"), 2, 1, 5, 1));
+    m_engine->set_order_cursor(city, 0);
+  };
+  auto sentried = [this](EngineUnit* unit) {
+    ASSERT_EQ(run(OrdersCommand(0, unit->id(), orders_of({new UnitOrder(ORDER_SENTRY)}), -1, false)), 0);
+  };
+  const MapLoc home = inf->m_loc;
+  for (const bool now : {false, true}) {
+    SCOPED_TRACE(now ? "run now" : "kept for later");
+    // A Move To the unit's own square, alone or twice over.
+    sentried(inf);
+    EXPECT_EQ(run(OrdersCommand(0, inf->id(), orders_of({move_to({home})}), 0, now)), 0);
+    EXPECT_TRUE(inf->m_orders.empty());
+    EXPECT_EQ(inf->m_loc, home);
+    sentried(inf);
+    EXPECT_EQ(run(OrdersCommand(0, inf->id(), orders_of({move_to({home, home})}), -1, now)), 0);
+    EXPECT_TRUE(inf->m_orders.empty());
+    // Land for a ground unit: nothing to do.
+    sentried(far_inf);
+    EXPECT_EQ(run(OrdersCommand(0, far_inf->id(), orders_of({new UnitOrder(ORDER_LAND)}), 0, now)), 0);
+    EXPECT_TRUE(far_inf->m_orders.empty());
+  }
+  // Explore for a producing city, set for later, is taken and the city goes
+  // on producing; out of turn, run-now orders answer as any stored orders.
+  producing();
+  const int32_t busy = m_engine->m_dcalc[0]->m_prod_rt;
+  EXPECT_EQ(run(OrdersCommand(0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), -1, false)), 0);
+  EXPECT_EQ(current_kind(city), ORDER_PRODUCING);
+  EXPECT_EQ(run(OrdersCommand(0, city->id(), orders_of({move_to({city->m_loc})}), 0, false)), 0);
+  EXPECT_EQ(current_kind(city), ORDER_PRODUCING);
+  m_engine->m_cur_player = 1;
+  EXPECT_EQ(run(OrdersCommand(0, city->id(), orders_of({new UnitOrder(ORDER_EXPLORE)}), 0, true)), 20);
+  EXPECT_EQ(current_kind(city), ORDER_PRODUCING);
+  EXPECT_EQ(m_engine->m_dcalc[0]->m_prod_rt, busy) << "the drain figures still count the city busy";
 }
 
 TEST_F(CommandsTest, OrdersToExecuteRunOnlyInTheSendersTurn) {

@@ -18,8 +18,10 @@ struct ToolRun {
 };
 
 // `qcf` is the configuration file; `arguments` follow it on the command line.
-inline ToolRun run_autoplay(const testsupport::TempDir& dir, const std::string& qcf, const std::string& arguments) {
-  const std::string stage = QUORVALE_STAGE_DIR;
+// The game runs on the staged installation unless another folder is given.
+inline ToolRun run_autoplay(const testsupport::TempDir& dir, const std::string& qcf, const std::string& arguments,
+                            const std::string& install = QUORVALE_STAGE_DIR) {
+  const std::string& stage = install;
   const std::string err_file = dir.file("stderr.txt");
   const std::string command = "env QUORVALE_INSTALL_DIR='" + stage + "' XDG_CONFIG_HOME='" + dir.path() +
                               "/config' XDG_STATE_HOME='" + dir.path() + "/state' '" + QUORVALE_BINARY_DIR +
