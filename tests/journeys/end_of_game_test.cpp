@@ -4,10 +4,13 @@
 // viewer takes the finished game with its replay menu; a game with a turn
 // limit typed on the set-up screen ends in a draw on the turn the limit
 // stopped, in both clients' boxes, is counted as a draw, and is watched again
-// from its start to the end of its record.
+// from its start to the end of its record; in a capture-the-flag game the
+// computer in the second seat brings the flag home first, and the player is
+// told its points.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,77 @@ TEST(Journeys, AGameStoppedByItsTurnLimitIsADrawThatIsWatchedAgainFromItsStart) 
   EXPECT_TRUE(start_over);
   EXPECT_LE(replay_start_turn, 1);
   EXPECT_EQ(replay_end_turn, 3);
+}
+
+TEST(Journeys, TheComputerInTheSecondSeatScoresFirstAndEveryoneIsToldItsPoints) {
+  Seeded seeded(3);
+  Journey j("capture_the_flag");
+  j.answer_boxes(IDYES);
+  journeys::answer_turn_questions(j);
+  std::vector<std::string> results;
+  answer_result_boxes(j, results);
+  journeys::start_at_main_menu(j, [] { journeys::choose_menu_item(106); });
+  // A world of land and the flag's game; the player keeps the first seat,
+  // the computer the second.
+  bool ctf = false;
+  j.step("setup", journeys::setup_screen_idle, [&] {
+    if (!journeys::click_setup_tab("Random Map Info")) return j.fail("no Random Map Info page");
+    journeys::type_over(setup_item(1119), "24");
+    journeys::type_over(setup_item(1121), "18");
+    simulate_click(setup_item(1597));  // World Settings
+    journeys::settle();
+    Hwnd land = setup_item(1412);
+    set_focus(land);
+    simulate_key(land, VK_HOME);
+    journeys::settle();
+    if (!journeys::click_setup_tab("Victory Conditions")) return j.fail("no Victory Conditions page");
+    simulate_click(setup_item(1595));  // Other Victories
+    journeys::settle();
+    tick_setup_box(1102);  // Capture The Flag
+    ctf = setup_box_checked(1102);
+    j.picture(g_main_window, "capture_the_flag.png");
+  });
+  journeys::edit_seat(j, "player_first", 0, "Human - Local", "Ysolde", "1");
+  journeys::edit_seat(j, "computer_second", 1, "Brannock", "", "1");
+  j.step("begin_play", journeys::setup_screen_idle, [] { simulate_click(setup_item(1212)); });
+  int32_t seat = -1;
+  std::string computer, scored;
+  std::map<int32_t, int32_t> points;
+  int turns = 0;
+  const auto scored_now = [&] {
+    for (const std::string& line : g_status_history)
+      if (line.find(" scored! Now has ") != std::string::npos) return true;
+    return false;
+  };
+  j.step("first_turn", my_quiet_turn, [&] {
+    seat = play_client()->player();
+    if (play_client()->m_players.size() > 1) computer = play_client()->m_players[1].m_name.get();
+  }, 120000);
+  for (int t = 0; t < 100; ++t) {
+    j.step("turn_" + std::to_string(t + 1), [&] { return scored_now() || my_quiet_turn(); }, [&] {
+      if (scored_now()) return;
+      ++turns;
+      journeys::end_turn();
+    }, 120000);
+    j.step("turn_" + std::to_string(t + 1) + "_ended", [&] { return scored_now() || !my_quiet_turn(); }, nullptr, 120000);
+  }
+  j.step("scored", [&] { return scored_now() && my_quiet_turn(); }, [&] {
+    for (const std::string& line : g_status_history)
+      if (line.find(" scored! Now has ") != std::string::npos && scored.empty()) scored = line;
+    points = play_client()->m_scores;
+    j.picture(g_main_window, "scored.png");
+    journeys::choose_menu_item(129);
+  }, 120000);
+  j.step("back_at_main_menu", journeys::at_main_menu, nullptr);
+  ASSERT_TRUE(j.run()) << j.failure() << " after " << turns << " turns";
+
+  EXPECT_TRUE(ctf);
+  EXPECT_EQ(seat, 0);
+  ASSERT_FALSE(computer.empty());
+  // The status line names the computer with its own points, and the model
+  // keeps each seat's points at its own index.
+  EXPECT_EQ(scored, computer + " scored! Now has 10 points!");
+  EXPECT_EQ(points, (std::map<int32_t, int32_t>{{0, 0}, {1, 10}}));
 }
 
 }  // namespace
