@@ -88,8 +88,12 @@ std::string local_name(const GamePlayClient& c) {
   return name ? name : "";
 }
 
-// Every result box of either client, its two lines kept and closed by its OK.
-void answer_result_boxes(Journey& j, std::vector<std::string>& results) {
+// The questions of a game answered as a person would: every message box Yes,
+// the turn's dialogs; every result box of either client has its two lines
+// kept and is closed by its OK.
+void answer_the_games_questions(Journey& j, std::vector<std::string>& results) {
+  j.answer_boxes(IDYES);
+  journeys::answer_turn_questions(j);
   j.always(IDD_RESULT_BOX, [&j, &results](Hwnd d) {
     results.push_back(dialog_item_text(d, IDC_RESULT_NAME) + " " + dialog_item_text(d, IDC_RESULT_TEXT));
     j.picture(d, "result_box_" + std::to_string(results.size()) + ".png");
@@ -122,10 +126,8 @@ void begin_recorded_game(Journey& j, const std::string& turn_limit, bool& record
 TEST(Journeys, AResignationAgainstTheComputerEndsTheGameWithTheComputerAsWinner) {
   Seeded seeded(5);
   Journey j("resigning");
-  j.answer_boxes(IDYES);
-  journeys::answer_turn_questions(j);
   std::vector<std::string> results;
-  answer_result_boxes(j, results);
+  answer_the_games_questions(j, results);
   bool recorded = false, limited = false;
   begin_recorded_game(j, "", recorded, limited);
   int last = 0;
@@ -172,10 +174,8 @@ TEST(Journeys, AResignationAgainstTheComputerEndsTheGameWithTheComputerAsWinner)
 TEST(Journeys, AGameStoppedByItsTurnLimitIsADrawThatIsWatchedAgainFromItsStart) {
   Seeded seeded(6);
   Journey j("turn_limit");
-  j.answer_boxes(IDYES);
-  journeys::answer_turn_questions(j);
   std::vector<std::string> results;
-  answer_result_boxes(j, results);
+  answer_the_games_questions(j, results);
   bool recorded = false, limited = false;
   begin_recorded_game(j, "3", recorded, limited);
   std::string name;
@@ -228,10 +228,8 @@ TEST(Journeys, AGameStoppedByItsTurnLimitIsADrawThatIsWatchedAgainFromItsStart) 
 TEST(Journeys, TheComputerInTheSecondSeatScoresFirstAndEveryoneIsToldItsPoints) {
   Seeded seeded(3);
   Journey j("capture_the_flag");
-  j.answer_boxes(IDYES);
-  journeys::answer_turn_questions(j);
   std::vector<std::string> results;
-  answer_result_boxes(j, results);
+  answer_the_games_questions(j, results);
   journeys::start_at_main_menu(j, [] { journeys::choose_menu_item(106); });
   // A world of land and the flag's game; the player keeps the first seat,
   // the computer the second.
