@@ -542,8 +542,6 @@ void GamePlayInterface::add_player(const PlayerInfoEvent& e) { m_players.push_ba
 void GamePlayInterface::set_supply_bonus(const ValueEvent& e) { m_drain.m_supply_bonus = e.m_value; }
 
 void GamePlayInterface::load_scores(const ScoreEvent& e) {
-  for (int32_t i = 0; i < static_cast<int32_t>(e.m_scores.size()); ++i) {
-    auto it = e.m_scores.find(i);
-    m_scores[i] = it != e.m_scores.end() ? it->second : 0;
-  }
+  for (const auto& [player, points] : e.m_scores)
+    if (player >= 0) m_scores[player] = points;
 }

@@ -53,6 +53,7 @@ int32_t GE::setup_game() {
     m_in_play[static_cast<std::size_t>(p)] = 1;
     m_player_turn[p] = 1;
     m_turn_started[p] = 0;
+    m_scores[p] = 0;
     m_bought[p] = 0;
     m_cities_to_select[p] = selecting ? seat(p)->m_start_cities : 0;
     m_explore_turn[static_cast<std::size_t>(p)] = -1;

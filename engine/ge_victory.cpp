@@ -124,6 +124,8 @@ int32_t GE::count_humans_in_play(std::set<int32_t>& humans) const {
 
 void GE::award_points(int32_t player, int32_t points, EventQueue& events) {
   if (!valid_player(player)) return;
+  // The table goes out whole: its readers take the points by player index.
+  for (int32_t p = 0; p < m_total_players; ++p) m_scores.try_emplace(p, 0);
   int32_t& score = m_scores[player];
   score = static_cast<int32_t>(std::clamp<int64_t>(int64_t{score} + points, INT32_MIN, INT32_MAX));
   for (int32_t p = 0; p < m_total_players; ++p) queue_event(std::make_unique<ScoreEvent>(p, m_scores, player), events);

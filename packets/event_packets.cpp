@@ -81,12 +81,16 @@ void transfer_placement_body(Io& io, PlacementEvent& e) {
   transfer_list(io, e.m_types, n, 4, [&](BasicId& t) { io.type_id32(t); });
 }
 
-// Points by player index 0..n-1, n the number of entries: a table whose keys are
-// not 0..n-1 sends 0 for the missing players, as the form always did.
+// Points by player index 0..n-1. A table that lacks a player below its highest
+// one sends 0 for it, so every player's points keep their index.
 template <class Io>
 void transfer_score_body(Io& io, ScoreEvent& e) {
   io.i32(e.m_scorer);
-  uint32_t n = io.count(e.m_scores.size());
+  std::size_t players = 0;
+  if constexpr (!Io::kReading)
+    if (!e.m_scores.empty() && e.m_scores.rbegin()->first >= 0)
+      players = static_cast<std::size_t>(e.m_scores.rbegin()->first) + 1;
+  uint32_t n = io.count(players);
   if constexpr (Io::kReading) {
     e.m_scores.clear();
     if (!io.fits(n, 4)) return;

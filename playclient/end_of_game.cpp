@@ -205,10 +205,13 @@ EndGameStats compute_end_game_stats(const GamePlayInterface& model) {
 }
 
 int record_game_result(GamePlayClient& client, int result_kind) {
+  return record_game_result(client, result_kind, compute_end_game_stats(client));
+}
+
+int record_game_result(GamePlayClient& client, int result_kind, const EndGameStats& stats) {
   const int32_t me = client.player();
   const char* name = player_name(client, me);
   if (!*name || player_file_stem(name).empty()) return -1;
-  const EndGameStats stats = compute_end_game_stats(client);
   PlayerRecord record(name);
   const int points = game_points(result_kind, stats.m_human_opponents, stats.m_computer_opponents,
                                  stats.m_cities_controlled);
@@ -329,14 +332,14 @@ void GamePlayClient::post_player_snapshots() {
     if (seat && seat->m_seat_index != m_player_position && seat->m_seat_type != SEAT_CLOSED) post(seat->m_seat_index);
 }
 
-bool GamePlayClient::switch_to_viewer() {
+bool GamePlayClient::switch_to_viewer(bool finished) {
   GameController* controller = g_game_controller;
   if (!g_after_play_viewer || !controller) return false;
   // No command may change the game between the viewer's start and the views
   // it is handed.
   PumpingGameLock lock(controller);
   if (!lock.ok()) return false;
-  ClientBase* viewer = g_after_play_viewer(*controller, *this);
+  ClientBase* viewer = g_after_play_viewer(*controller, *this, finished);
   if (!viewer) return false;
   switch_to(viewer);
   m_handed_over = true;

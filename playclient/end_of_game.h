@@ -38,6 +38,8 @@ EndGameStats compute_end_game_stats(const GamePlayInterface& model);
 // Counts the game into the local player's record (result kind 1 win, 2 loss,
 // 0 draw), saves it and shows the promotion when the rank rose. The points
 // added; -1 when the local player has no name to keep a record under.
+int record_game_result(GamePlayClient& client, int result_kind, const EndGameStats& figures);
+// The same with the figures of the client's model as it stands.
 int record_game_result(GamePlayClient& client, int result_kind);
 
 // The mode of the box for an end-of-game event (16 to 20); 0 for another event.
@@ -65,8 +67,9 @@ void change_perspective(GamePlayClient& client);
 void register_end_of_game_templates();
 
 // The screen that watches the rest of a game once the local player's part of it
-// ended: made for the controller's game and opened where `from` shows the map.
-// The viewer lives a layer beside the play client, so the program's start-up
-// installs it; without one the client stays as a watcher.
-using AfterPlayViewerFactory = ClientBase* (*)(GameController& controller, const MapView& from);
+// ended: made for the controller's game and opened where `from` shows the map;
+// for a finished game with its replay menu. The viewer lives a layer beside the
+// play client, so the program's start-up installs it; without one the client
+// stays as a watcher.
+using AfterPlayViewerFactory = ClientBase* (*)(GameController& controller, const MapView& from, bool finished);
 void set_after_play_viewer(AfterPlayViewerFactory factory);

@@ -426,10 +426,12 @@ void GamePlayClient::describe_map(MapViewInfo& info) {
 
 void InfoPanels::show_end_box(GamePlayClient& client, int event_type, int player) {
   const int mode = result_mode_of_event(event_type);
-  if (mode) show_result_box(client, mode, mode == RESULT_MODE_DRAW ? client.m_turn : player);
+  if (mode) show_result_box(client, mode, player);
 }
 
-void InfoPanels::record_result(GamePlayClient& client, int result_kind) { record_game_result(client, result_kind); }
+void InfoPanels::record_result(GamePlayClient& client, int result_kind, const EndGameStats& figures) {
+  record_game_result(client, result_kind, figures);
+}
 
 bool InfoPanels::ask_start_turn(GamePlayClient& client, const TurnReports& reports, bool& dont_prompt) {
   return run_start_turn_dialog(client, reports, dont_prompt);

@@ -506,7 +506,7 @@ class GamePlayClient : public ClientBase, public GamePlayInterface, public MapVi
   void watch_game();
   // Hands the game to the after-play viewer under the game mutex; false when
   // none is installed or the game cannot be had, and the client stays.
-  bool switch_to_viewer();
+  bool switch_to_viewer(bool finished);
   void show_text_message(const char* text);
   void alert_cargo_of_shown_unit(MapLoc square, int32_t level);
   void store_map_note(const MapNote& note);

@@ -13,6 +13,7 @@
 
 class GameUnit;
 class GamePlayClient;
+struct EndGameStats;
 
 class InfoPanels {
  public:
@@ -60,10 +61,12 @@ class InfoPanels {
   virtual void map_note_changed(GamePlayClient& client, const char* text) {}
   // The turn's production report; true when one was shown.
   virtual bool show_production_report(GamePlayClient& client) { return false; }
-  // The end-of-game result box, shown inside the busy state.
+  // The end-of-game result box, shown inside the busy state; player is the
+  // turn of the event for a draw.
   virtual void show_end_box(GamePlayClient& client, int event_type, int player);
-  // The player's record at the end of a game: 1 won, 0 draw, 2 lost.
-  virtual void record_result(GamePlayClient& client, int result_kind);
+  // The player's record at the end of a game: 1 won, 0 draw, 2 lost, with the
+  // game's figures (compute_end_game_stats).
+  virtual void record_result(GamePlayClient& client, int result_kind, const EndGameStats& figures);
   // The production question answered for an own producer without asking
   // (unlimited production of the product); false lets dialog 139 ask.
   virtual bool choose_production(GamePlayClient& client, const GameUnit& producer, BasicId& product) {

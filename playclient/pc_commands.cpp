@@ -6,6 +6,7 @@
 #include "Source/command.h"
 #include "Source/commands.h"
 #include "control/game_controller.h"
+#include "playclient/end_of_game.h"
 #include "playclient/game_lock.h"
 #include "playclient/game_play_client.h"
 #include "playclient/report_commands.h"
@@ -68,6 +69,9 @@ void GamePlayClient::decision_command(int id) {
   const bool yes = message_box(row->question, row->caption, MB_YESNO) == IDYES;
   leave_busy();
   if (!yes) return;
+  // The game's figures are the player's before giving up: the command's own
+  // events take the units away while it runs.
+  const EndGameStats figures = compute_end_game_stats(*this);
   Command command(row->command, m_player_position);
   const int32_t result = send_command(command, false);
   if (row->command == CMD_END_GAME) {
@@ -81,7 +85,7 @@ void GamePlayClient::decision_command(int id) {
   }
   // The loss counts only once the engine took the resignation.
   if (result != 0) return;
-  m_panels->record_result(*this, 2);
+  m_panels->record_result(*this, 2, figures);
   m_continue_processing = true;
   m_resigned = true;
 }

@@ -317,9 +317,11 @@ void GamePlayClient::end_of_game(const GameEvent& event) {
   if (type == EVENT_PLAYER_WON && game_over && single_human_game()) agree_to_end();
   if (type == EVENT_GAME_OVER) agree_to_end();
   m_panels->show_end_box(*this, type, player);
-  if (type == EVENT_PLAYER_LOST && player == m_player_position) m_panels->record_result(*this, 2);
-  if (type == EVENT_PLAYER_WON && player == m_player_position) m_panels->record_result(*this, 1);
-  if (type == EVENT_GAME_OVER) m_panels->record_result(*this, 0);
+  if (type == EVENT_PLAYER_LOST && player == m_player_position)
+    m_panels->record_result(*this, 2, compute_end_game_stats(*this));
+  if (type == EVENT_PLAYER_WON && player == m_player_position)
+    m_panels->record_result(*this, 1, compute_end_game_stats(*this));
+  if (type == EVENT_GAME_OVER) m_panels->record_result(*this, 0, compute_end_game_stats(*this));
   leave_busy();
   // Once this player's part is over and nobody else plays here, the viewer
   // watches the rest; else the client stays as a watcher.
@@ -329,13 +331,13 @@ void GamePlayClient::end_of_game(const GameEvent& event) {
       if (single_human_game()) {
         g_game_controller->close_all_seats();
         g_game_controller->end_game();
-        if (switch_to_viewer()) return;
+        if (switch_to_viewer(true)) return;
       }
       watch_game();
       break;
     case EVENT_PLAYER_WON:
       if (game_over && single_human_game()) {
-        if (switch_to_viewer()) return;
+        if (switch_to_viewer(true)) return;
       } else if (g_main_window) {
         post_message(g_main_window, UM_SEND_COMMAND_29, 0, 0);
       }
@@ -344,14 +346,18 @@ void GamePlayClient::end_of_game(const GameEvent& event) {
     case EVENT_GAME_OVER:
       if (g_game_controller && g_game_controller->is_game_over() && single_human_game()) {
         g_game_controller->close_all_seats();
-        if (switch_to_viewer()) return;
+        if (switch_to_viewer(true)) return;
       }
       watch_game();
       break;
     default:  // resigned, abdicated
-      if ((type == EVENT_PLAYER_ABDICATED || player == m_player_position) && single_human_game() &&
-          !switch_to_viewer())
-        watch_game();
+      if (type != EVENT_PLAYER_ABDICATED && player != m_player_position) break;
+      if (!single_human_game()) break;
+      // With the last opponent gone the game ended with this command: its
+      // win or draw follows in the same batch, and that event hands the
+      // finished game over.
+      if (game_over) break;
+      if (!switch_to_viewer(false)) watch_game();
       break;
   }
 }

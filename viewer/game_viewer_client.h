@@ -81,8 +81,9 @@ struct WeatherPage {
 
 class GameViewerClient : public ClientBase, public GamePlayInterface, public MapView {
  public:
-  // replay_mode: every creator passes false; the viewer enters replay mode
-  // itself when the game ends.
+  // replay_mode: the game ended already (the play client hands a finished
+  // game over so); otherwise the viewer enters replay mode itself when the
+  // game ends.
   explicit GameViewerClient(bool replay_mode);
   ~GameViewerClient() override;
 

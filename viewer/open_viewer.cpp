@@ -32,8 +32,8 @@ GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClie
   return viewer;
 }
 
-ClientBase* make_viewer_after_play(GameController& controller, const MapView& from) {
-  auto* viewer = new GameViewerClient(false);
+ClientBase* make_viewer_after_play(GameController& controller, const MapView& from, bool finished) {
+  auto* viewer = new GameViewerClient(finished);
   controller.set_event_observer(&viewer_event_callback);
   viewer->set_viewer_databases(controller.m_config.m_unit_db, controller.m_config.m_terr_db);
   viewer->set_scroll_origin(from.scroll_x(), from.scroll_y());

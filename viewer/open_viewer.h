@@ -19,8 +19,9 @@ GameViewerClient* open_game_in_viewer(GameController& controller, GameViewerClie
 
 // A viewer for the rest of a game whose local player's part just ended: the
 // controller's observer, on the game's databases, opened where `from` shows the
-// map. The caller makes it current while it holds the game.
-ClientBase* make_viewer_after_play(GameController& controller, const MapView& from);
+// map; a finished game opens with the replay menu. The caller makes it current
+// while it holds the game.
+ClientBase* make_viewer_after_play(GameController& controller, const MapView& from, bool finished);
 
 // The viewer's dialog templates; the set-up screen's start-up calls it.
 void register_viewer_screen();

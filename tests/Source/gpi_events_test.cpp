@@ -650,6 +650,7 @@ TEST_F(ModelEvents, TurnsPlayersScoresAndRelations) {
   model_->load_scores(ScoreEvent(0, {{0, 4}, {2, 8}}, 0));
   EXPECT_EQ(model_->m_scores[0], 4);
   EXPECT_EQ(model_->m_scores[1], 0);  // none in the event for player 1
+  EXPECT_EQ(model_->m_scores[2], 8);  // past the gap, still the third player's
   model_->set_supply_bonus(ValueEvent(EVENT_SUPPLY_BONUS, 0, 12));
   EXPECT_EQ(model_->m_drain.m_supply_bonus, 12);
   model_->update_relations(RelationsEvent(EVENT_RELATIONS, 0, {{0, 2}, {1}}));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -165,6 +166,8 @@ TEST_F(NewGame, SetUpFillsTheSeatTablesFromTheConfiguration) {
     EXPECT_EQ(m_engine->m_cities_to_select[1], 0);
     EXPECT_EQ(m_engine->m_explore_turn, (std::vector<int32_t>{-1, -1}));
     EXPECT_EQ(m_engine->m_in_play, (std::vector<uint8_t>{1, 1}));
+    // Every seat has its points from the start: the score table goes out by index.
+    EXPECT_EQ(m_engine->m_scores, (std::map<int32_t, int32_t>{{0, 0}, {1, 0}}));
     EXPECT_EQ(m_engine->m_dcalc.size(), 2u);
     EXPECT_EQ(m_engine->m_square_categories.size(), 40u * 30u);
     // The game plays on its own copy of the databases.

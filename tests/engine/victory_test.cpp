@@ -1,6 +1,7 @@
 // Victory and loss conditions: the counts, the losses and wins, the countdowns,
 // the timed end, the shared victory, capture the flag and king of the hill.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Source/command.h"
 #include "Source/player_events.h"
 #include "engine/relation_matrix.h"
+#include "packets/event_packets.h"
 #include "settings/unit_type.h"
 #include "tests/engine/support/engine_fixture.h"
 
@@ -664,7 +666,8 @@ TEST_F(FlagAndHillTest, TheFlagInATransportInACapitalScores) {
   m_engine->m_flag_unit = flag;
   m_engine->m_scores[0] = 2;
   m_engine->end_of_turn_rules(m_events);
-  EXPECT_EQ(m_engine->m_scores, (std::map<int32_t, int32_t>{{0, 2}, {1, 5}}));
+  // Every seat is in the table that goes out, the third one too.
+  EXPECT_EQ(m_engine->m_scores, (std::map<int32_t, int32_t>{{0, 2}, {1, 5}, {2, 0}}));
   const auto s = scores();
   ASSERT_EQ(s.size(), 3u);
   for (int32_t p = 0; p < 3; ++p) {
@@ -675,6 +678,21 @@ TEST_F(FlagAndHillTest, TheFlagInATransportInACapitalScores) {
   EXPECT_EQ(m_engine->find_unit(flag_id), nullptr);
   EXPECT_EQ(m_engine->m_flag_unit, nullptr);
   EXPECT_EQ(boat->m_cargo.size(), 0u);
+}
+
+// The second seat scores before anyone else: the table every player gets
+// holds every seat, so that its readers, which take the points by player
+// index, find the scorer's at its own.
+TEST_F(FlagAndHillTest, ASecondSeatScoringFirstSendsEverySeatsPoints) {
+  m_engine->award_points(1, 5, m_events);
+  const auto s = scores();
+  ASSERT_EQ(s.size(), 3u);
+  const std::map<int32_t, int32_t> table{{0, 0}, {1, 5}, {2, 0}};
+  for (const ScoreEvent* e : s) EXPECT_EQ(e->m_scores, table);
+  const std::vector<uint8_t> bytes = encode_event_packet(*s[2]);
+  const std::unique_ptr<GameEvent> back = decode_event_message(bytes.data(), bytes.size());
+  ASSERT_TRUE(back && back->m_event_type == EVENT_SCORE);
+  EXPECT_EQ(static_cast<const ScoreEvent&>(*back).m_scores, table);
 }
 
 TEST_F(FlagAndHillTest, TheFlagNextToOrInsideANonCapitalDoesNotScore) {
@@ -742,7 +760,7 @@ TEST_F(FlagAndHillTest, KingOfTheHill) {
   place("IN", 2, MapLoc(3, 4));
   place("IN", -1, MapLoc(4, 3));  // ownerless: ignored
   m_engine->end_of_turn_rules(m_events);
-  EXPECT_EQ(m_engine->m_scores, (std::map<int32_t, int32_t>{{1, 3}}));
+  EXPECT_EQ(m_engine->m_scores, (std::map<int32_t, int32_t>{{0, 0}, {1, 3}, {2, 0}}));
   ASSERT_EQ(scores().size(), 3u);
   EXPECT_EQ(scores()[0]->m_scorer, 1);
 

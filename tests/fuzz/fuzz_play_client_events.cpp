@@ -17,6 +17,7 @@
 #include "platform/core/message_box.h"
 #include "platform/gui/message_loop.h"
 #include "platform/gui/window.h"
+#include "playclient/end_of_game.h"
 #include "playclient/game_play_client.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
@@ -42,7 +43,7 @@ constexpr std::size_t kMaxPackets = 64;
 class QuietPanels : public InfoPanels {
  public:
   void show_end_box(GamePlayClient&, int, int) override {}
-  void record_result(GamePlayClient&, int) override {}
+  void record_result(GamePlayClient&, int, const EndGameStats&) override {}
   bool ask_start_turn(GamePlayClient&, const TurnReports&, bool&) override { return true; }
   bool ask_end_turn(GamePlayClient&) override { return false; }
   int ask_crash_check(GamePlayClient&, const std::vector<std::string>&) override { return 0; }

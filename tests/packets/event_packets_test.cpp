@@ -203,10 +203,18 @@ TEST(EventPackets, MessageDecodersRefuseBytesLeftOver) {
   EXPECT_EQ(consumed, report.size());
 }
 
+// Every player's points keep their index, also those of a player past a gap.
 TEST(EventPackets, ScoreTableWithAGapSendsZeroForTheMissingPlayer) {
   ScoreEvent gap(0, {{0, 5}, {2, 7}}, 0);
   auto bytes = encode_event_packet(gap);
-  EXPECT_EQ(bytes, hex("00000022 00000000 00000000 00000002 00000005 00000000"));
+  EXPECT_EQ(bytes, hex("00000022 00000000 00000000 00000003 00000005 00000000 00000007"));
+  ScoreEvent later_first(1, {{1, 5}}, 1);
+  bytes = encode_event_packet(later_first);
+  EXPECT_EQ(bytes, hex("00000022 00000001 00000001 00000002 00000000 00000005"));
+  auto back = decode_event_message(bytes.data(), bytes.size());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(static_cast<ScoreEvent&>(*back).m_scores, (std::map<int32_t, int32_t>{{0, 0}, {1, 5}}));
+  EXPECT_EQ(static_cast<ScoreEvent&>(*back).m_scorer, 1);
 }
 
 TEST(EventPackets, WeatherHeadingTravelsAsAByte) {

@@ -17,6 +17,7 @@
 #include "Source/commands.h"
 #include "Source/game_unit.h"
 #include "Source/unit_order.h"
+#include "playclient/end_of_game.h"
 #include "playclient/game_play_client.h"
 #include "platform/core/message_box.h"
 #include "platform/gui/message_loop.h"
@@ -67,7 +68,10 @@ inline int count_sent(int32_t type) {
 // Records what the client asks of its windows.
 class RecordingPanels : public InfoPanels {
  public:
-  void record_result(GamePlayClient&, int kind) override { results.push_back(kind); }
+  void record_result(GamePlayClient&, int kind, const EndGameStats& figures) override {
+    results.push_back(kind);
+    cities_recorded.push_back(figures.m_cities_controlled);
+  }
   void show_end_box(GamePlayClient&, int type, int) override { end_boxes.push_back(type); }
   bool ask_end_turn(GamePlayClient&) override {
     ++end_turn_prompts;
@@ -90,6 +94,7 @@ class RecordingPanels : public InfoPanels {
   int32_t asked_producer = -1;
   BasicId production_answer;
   std::vector<int> results;
+  std::vector<int32_t> cities_recorded;  // the game's cities controlled, by result
   std::vector<int> end_boxes;
   int end_turn_prompts = 0;
   bool end_turn_answer = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -353,6 +354,35 @@ TEST_F(ClientFixture, ResignRecordsTheLossOnlyOnceTheEngineTookItAndARefusedEndG
   const int ends = count_sent(CMD_END_TURN);
   c.end_turn(true);
   EXPECT_EQ(count_sent(CMD_END_TURN), ends);
+}
+
+// The second seat scores first: its points are its own, not the first seat's.
+TEST_F(ClientFixture, AScoreOfTheSecondSeatIsShownWithItsPoints) {
+  TestClient& c = make_client();
+  c.dispatch_event(std::make_unique<ScoreEvent>(0, std::map<int32_t, int32_t>{{1, 5}}, 1));
+  EXPECT_TRUE(last_status_is("Player 2 scored! Now has 5 points!")) << g_status_history.back();
+  EXPECT_EQ(c.m_scores[1], 5);
+}
+
+// The resignation's own events take the cities away while the command runs;
+// the record counts those the player held when giving up.
+TEST_F(ClientFixture, AResignationCountsTheCitiesThePlayerHeldBeforeGivingUp) {
+  TestClient& c = make_client();
+  GameUnit* waiting = add_unit("IN", MapLoc(3, 3), 3);  // holds the turn open
+  const int32_t first = add_unit("CI", MapLoc(5, 5), 0)->m_unit_id;
+  const int32_t second = add_unit("CI", MapLoc(7, 5), 0)->m_unit_id;
+  continue_turn();
+  ASSERT_TRUE(pump_until([&] { return c.current_unit() == waiting; }));
+  pump_for(50);
+  g_on_command = [&](Command& command) {
+    if (command.m_command_type != CMD_RESIGN) return;
+    c.dispatch_event(std::make_unique<UnitDeathEvent>(0, first, 3, nullptr, -1));
+    c.dispatch_event(std::make_unique<UnitDeathEvent>(0, second, 3, nullptr, -1));
+  };
+  c.on_command(g_main_window, 165, 0);
+  EXPECT_EQ(c.find_unit(first), nullptr);
+  EXPECT_EQ(m_panels->results, std::vector<int>{2});
+  EXPECT_EQ(m_panels->cities_recorded, std::vector<int32_t>{2});
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ TEST_F(SetupScreen, AResigningPlayerIsHandedToTheViewerWithEverySeatsFinalView) 
     questions.push_back(caption + ": " + text);
     return caption == "You Really Want To Resign?" ? IDYES : IDOK;
   });
-  std::string name, text;
-  driver.on_dialog(IDD_RESULT_BOX, [&](Hwnd d) {
-    name = dialog_item_text(d, IDC_RESULT_NAME);
-    text = dialog_item_text(d, IDC_RESULT_TEXT);
-    save_window_png(d, setuptest::screenshot("result_box_resigned_159.png"));
+  // The resignation's box, then the computer's win: its only opponent is gone.
+  std::vector<std::string> boxes;
+  driver.always(IDD_RESULT_BOX, [&](Hwnd d) {
+    boxes.push_back(dialog_item_text(d, IDC_RESULT_NAME) + " " + dialog_item_text(d, IDC_RESULT_TEXT));
+    if (boxes.size() == 1) save_window_png(d, setuptest::screenshot("result_box_resigned_159.png"));
     simulate_click(dialog_item(d, IDOK));
   });
   ASSERT_TRUE(trigger_menu_item(client->menu(), 165));
@@ -53,14 +53,17 @@ TEST_F(SetupScreen, AResigningPlayerIsHandedToTheViewerWithEverySeatsFinalView) 
   set_message_box_hook(old_hook);
   EXPECT_NE(std::find(questions.begin(), questions.end(), "You Really Want To Resign?: Are you sure you want to give up?"),
             questions.end());
-  EXPECT_EQ(name, "Ann");
-  EXPECT_EQ(text, "has resigned from the game!");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "Ann has resigned from the game!");
+  EXPECT_NE(boxes[1].find(" has won the game!"), std::string::npos) << boxes[1];
+  EXPECT_EQ(boxes[1].rfind("Ann ", 0), std::string::npos) << boxes[1];
   EXPECT_EQ(PlayerRecord("Ann")[PlayerRecord::GAMES_LOST], lost_before + 1);
 
-  // The viewer shows the resigned player's view from where the map was, and
-  // keeps a model of both seats, each loaded from its own final view.
+  // The viewer shows the resigned player's view of the finished game from
+  // where the map was, and keeps a model of both seats, each loaded from its
+  // own final view.
   GameViewerClient* viewer = GameViewerClient::current();
-  EXPECT_FALSE(viewer->replay_mode());
+  EXPECT_TRUE(viewer->replay_mode());
   EXPECT_EQ(viewer->m_player_position, 0);
   EXPECT_EQ(viewer->scroll_x(), 3);
   EXPECT_EQ(viewer->scroll_y(), 2);
@@ -77,7 +80,7 @@ TEST_F(SetupScreen, AResigningPlayerIsHandedToTheViewerWithEverySeatsFinalView) 
   // The resigned player's units left the game with him; the computer keeps its own.
   EXPECT_TRUE(viewer->player_views().at(0)->m_units.empty());
   EXPECT_FALSE(viewer->player_views().at(1)->m_units.empty());
-  // The play client is gone at the next switch; the game goes on for the computer.
+  // The play client is gone at the next switch.
   pump_pending();
   EXPECT_EQ(GamePlayClient::instance(), nullptr);
   shoot("viewer_after_resigning.png");
