@@ -363,6 +363,22 @@ TEST(HostingRejoin, ALoadedGameTakesItsPlayersBackByTheirSavedSeatsAndPlaysOn) {
   EXPECT_TRUE(bob.wait_for([&] { return game.controller.m_engine->m_cur_player == 1; }));
 }
 
+TEST(HostingRejoin, ALoadedGameWhosePortIsTakenSaysSoAndLeavesNoGame) {
+  HostedGame game;
+  BusyPort busy;
+  game.controller.m_config.m_accept_port = busy.port;
+  ASSERT_TRUE(game.controller.start_game() == 0);
+  testsupport::TempDir folder;
+  ASSERT_EQ(game.controller.save_game(folder.path().c_str(), "net.qsg"), 0);
+  // Nobody could come back to it: the load fails with the listener's code.
+  EXPECT_EQ(game.controller.load_game(folder.file("net.qsg").c_str()), 68);
+  EXPECT_EQ(game.controller.m_engine, nullptr);
+  EXPECT_EQ(game.controller.m_player_manager, nullptr);
+  EXPECT_FALSE(game.controller.pump_running());
+  ASSERT_FALSE(game.controller.errors().empty());
+  EXPECT_EQ(game.controller.errors().back(), 68);
+}
+
 // ---- file requests
 
 TEST(HostingFiles, ServesPlainNamesFromTheDatabaseFoldersOnly) {
