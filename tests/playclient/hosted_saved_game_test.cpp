@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "Source/command.h"
 #include "control/game_controller.h"
 #include "playclient/game_play_client.h"
-#include "playclient/main_menu_commands.h"
 #include "playclient/play_game.h"
-#include "platform/gui/common_dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
@@ -69,25 +66,8 @@ TEST_F(HostedSavedGame, TheNetworkPlayerComesBackToTheOpenedGameAndPlaysHisTurn)
   ASSERT_EQ(start_game(), 0);
   use_test_panels();
   ASSERT_TRUE(wait_for_my_turn(1, 60000));
-  ASSERT_EQ(client()->save_game_to(m_saves.path().c_str(), "hosted.qsg"), 0);
-  plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
-  ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
-  plat::pump_pending();
-
-  // "Load Saved Game" on the main menu, the file picked in its file dialog; run
-  // as the menu runs it, so that the test's panels are in place before the
-  // loaded game's first message is handled.
-  register_play_client_menu_commands();
-  auto old_hook = plat::set_file_dialog_hook(
-      [&](const plat::FileDialogRequest&) -> std::optional<std::string> { return m_saves.path() + "/hosted.qsg"; });
-  auto* menu = dynamic_cast<MainMenuBase*>(g_current_screen);
-  ASSERT_NE(menu, nullptr);
-  const MainMenuHandler load = main_menu_command(155);
-  ASSERT_NE(load, nullptr);
-  load(*menu);
-  plat::set_file_dialog_hook(old_hook);
-  ASSERT_TRUE(GamePlayClient::instance() != nullptr && g_current_screen == GamePlayClient::instance());
-  use_test_panels();
+  std::string asked_title;
+  ASSERT_NO_FATAL_FAILURE(save_and_load_from_main_menu("hosted.qsg", asked_title));
   ASSERT_TRUE(wait_for_my_turn(1, 60000));
   GamePlayClient* c = client();
   // The host's chat bar and online window, with Bob off line.
