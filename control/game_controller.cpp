@@ -67,6 +67,7 @@ OwnedString game_summary_hook() { return g_summary_builder ? g_summary_builder()
 
 GameController::GameController() : m_socket_manager(std::make_unique<SocketManager>()) {
   m_advertising_lock.create("GC_ADV_LOCK");
+  m_auto_save_lock.create("GC_ASAVE");
   set_final_save_hook(&GameController::run_final_save);
   m_socket_manager->set_error_callback([this](Socket socket) { connection_error_hook(socket); });
   // The host's fault boxes go through the screens, which show them without

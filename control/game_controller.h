@@ -70,6 +70,9 @@ class GameController : public PbemHost {
   void set_message_pump(MessagePump pump) { m_pump = std::move(pump); }
 
   bool has_human_in_play() const;
+  // The engine threw during a command of this game: play has stopped and the
+  // game is never saved (as a game, a map or a scenario).
+  bool engine_failed() const { return m_player_manager && m_player_manager->engine_failed(); }
   // Called with every dispatched batch; kept only while a player manager exists.
   void set_event_observer(PlayerManager::BatchObserver observer);
   bool is_game_over() const;
@@ -149,8 +152,9 @@ class GameController : public PbemHost {
 
   // ---- saved games and auto-save
   // Writes the running game into folder\name (a .qsg file): 0, or 20 when there
-  // is no game or any part failed to be written; the previous file of that name
-  // stays as it was unless the new one was written completely.
+  // is no game, its engine failed during a command, or any part failed to be
+  // written; the previous file of that name stays as it was unless the new one
+  // was written completely.
   int32_t save_game(const char* folder, const char* name);
   // Replaces the configuration, engine and seats with the saved game at the
   // path: 0, or a SAVED_GAME_* code when the file cannot be read or is
@@ -166,6 +170,13 @@ class GameController : public PbemHost {
   // one of the two stays on.
   void toggle_auto_save();
   void toggle_auto_save_by_turn();
+
+ private:
+  // Held while the switches flip and while an auto-save reads them and writes;
+  // it ranks after the game mutex, so the auto-save may wait for it.
+  NamedMutex m_auto_save_lock;  // "GC_ASAVE"
+
+ public:
   // ---- end of saved games and auto-save
 
   // ---- play-by-e-mail hand-off, successors and saving as a map
@@ -227,6 +238,14 @@ class GameController : public PbemHost {
   // record (seat, configured name and password) is in the re-join list. Call
   // after start_game.
   void await_network_seats();
+  // Some seat is played over the network.
+  bool has_network_seat() const;
+  // A loaded game with network seats listens for their players, who log in
+  // again as dropped players do, and starts the pump: 0, or 67, 68, 69 as above.
+  // Nothing for a game without network seats.
+  int32_t await_returning_players();
+  // The network seats whose players are not connected, in seat order.
+  std::vector<int32_t> missing_network_seats();
   void add_to_rejoin_list(std::unique_ptr<RemoteConnection> connection);
   // Sends status 2, closes the connection and frees its accept slot. The record
   // is already out of the connection table.

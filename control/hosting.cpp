@@ -383,6 +383,34 @@ void GameController::await_network_seats() {
   }
 }
 
+bool GameController::has_network_seat() const {
+  for (const auto& seat : m_config.m_players)
+    if (seat && seat->m_seat_type == SEAT_REMOTE_HUMAN) return true;
+  return false;
+}
+
+int32_t GameController::await_returning_players() {
+  if (!has_network_seat()) return 0;
+  // A lobby left earlier may have pointed the transport's failures elsewhere.
+  m_socket_manager->set_error_callback([this](Socket socket) { connection_error_hook(socket); });
+  await_network_seats();
+  if (const int32_t result = start_rejoin_listening(); result != 0) return result;
+  adopt_connections();
+  return 0;
+}
+
+std::vector<int32_t> GameController::missing_network_seats() {
+  std::vector<int32_t> seats;
+  {
+    HeldLock accept(accept_lock());
+    for (const auto& record : m_rejoin_list)
+      if (record && record->m_seat >= 0) seats.push_back(record->m_seat);
+  }
+  std::sort(seats.begin(), seats.end());
+  seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+  return seats;
+}
+
 std::size_t GameController::connection_count() {
   HeldLock sockets(m_socket_manager->mutex());
   return m_connections.size();

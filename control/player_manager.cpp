@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "Source/command.h"
@@ -48,6 +49,19 @@ void log_dropped(const char* why, const GameEvent& event) {
   std::fprintf(stderr, "quorvale: event type %d for player %d dropped: %s\n", static_cast<int>(event.m_event_type),
                static_cast<int>(event.m_player), why);
 }
+
+// One level of a depth counter for a scope: it goes back down however the
+// scope is left, an exception included.
+class DepthLevel {
+ public:
+  explicit DepthLevel(std::atomic<int32_t>& depth) : m_depth(depth) { m_depth.fetch_add(1); }
+  DepthLevel(const DepthLevel&) = delete;
+  DepthLevel& operator=(const DepthLevel&) = delete;
+  ~DepthLevel() { m_depth.fetch_sub(1); }
+
+ private:
+  std::atomic<int32_t>& m_depth;
+};
 
 // How often a wait that gives up once play is halted looks at the flag.
 constexpr uint32_t kGiveUpSliceMs = 5;
@@ -181,11 +195,7 @@ int32_t RRobinPlayerManager::execute_command(int32_t caller_kind, const Command&
 
   int32_t result = 20;
   {
-    // The depth goes back down even when the engine throws.
-    struct Depth {
-      Depth() { g_command_depth.fetch_add(1); }
-      ~Depth() { g_command_depth.fetch_sub(1); }
-    } depth;
+    const DepthLevel depth(g_command_depth);
     EventQueue queue;
     result = m_engine ? m_engine->execute_command(command, queue) : 20;
     dispatch_events(queue);
@@ -208,7 +218,8 @@ bool RRobinPlayerManager::dispatch_events(EventQueue& queue) {
                   static_cast<int>(m_engine->m_turn));
     screen_services().message_box(kReportTitle, text);
   }
-  g_dispatch_depth.fetch_add(1);
+  // A receiver that throws leaves the depth as it found it.
+  std::optional<DepthLevel> depth(std::in_place, g_dispatch_depth);
 
   {
     // Texts posted while the game was busy go first, before the batch's own events.
@@ -246,7 +257,7 @@ bool RRobinPlayerManager::dispatch_events(EventQueue& queue) {
     player(event->m_player)->on_game_event(std::move(event));
   }
 
-  g_dispatch_depth.fetch_sub(1);
+  depth.reset();
 
   std::unique_ptr<GameEvent> chosen;
   for (int32_t type : kActOrder) {
@@ -485,8 +496,12 @@ int send_command_ai(Command* command) {
   try {
     return send_through(SEAT_AI, command);
   } catch (...) {
-    // The engine failed on the plug-in's command; the user is told which player
-    // sent it, and the plug-in gets the refusal.
+    // The engine failed on the plug-in's command and its state can no longer be
+    // trusted: the game stops where it stands and nothing of it is saved from
+    // here on. The exception goes no further, since it would have to unwind
+    // through the plug-in; the user is told which player sent the command, and
+    // the plug-in gets the refusal.
+    if (PlayerManager* manager = g_running.load()) manager->mark_engine_failed();
     const int player = command ? command->m_player : -1;
     screen_services().message_box("Internal Engine Error", ai_exception_text(player, plat::CRASH_OTHER, 0));
     return 20;

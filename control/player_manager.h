@@ -60,6 +60,13 @@ class PlayerManager {
   // thread may call it; it lasts as long as the manager.
   void halt() { m_halted.store(true); }
   bool halted() const { return m_halted.load(); }
+  // The engine threw while it carried out a command: play halts for good, and
+  // the game it holds must never be saved.
+  void mark_engine_failed() {
+    m_engine_failed.store(true);
+    halt();
+  }
+  bool engine_failed() const { return m_engine_failed.load(); }
 
   void set_observer(BatchObserver observer) { m_observer = std::move(observer); }
   NamedMutex& game_mutex() { return m_game_mutex; }
@@ -75,6 +82,7 @@ class PlayerManager {
   NamedMutex m_message_lock;      // "GC_MSG"
   std::vector<std::string> m_messages;
   std::atomic<bool> m_halted{false};  // see halt()
+  std::atomic<bool> m_engine_failed{false};  // see mark_engine_failed()
 };
 
 // The round-robin manager, the one implementation.

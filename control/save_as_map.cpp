@@ -74,7 +74,7 @@ bool is_city(const EngineUnit& unit, const UnitDB& db) {
 
 int32_t GameController::save_as_map(const char* folder, const char* name) {
   GameReadLock game(m_player_manager.get());
-  if (!m_engine || !m_engine->m_map) return kNoGame;
+  if (!m_engine || !m_engine->m_map || engine_failed()) return kNoGame;
   const RRGE& engine = *m_engine;
   const char* db_name = m_config.m_unit_db.db_name ? m_config.m_unit_db.db_name : m_config.m_unit_db_name.get();
   MapBody body = collect_map(engine, db_name);
@@ -100,7 +100,7 @@ int32_t GameController::save_as_map(const char* folder, const char* name) {
 
 int32_t GameController::save_as_scenario(const char* folder, const char* name) {
   GameReadLock game(m_player_manager.get());
-  if (!m_engine || !m_engine->m_map) return kNoGame;
+  if (!m_engine || !m_engine->m_map || engine_failed()) return kNoGame;
   const RRGE& engine = *m_engine;
   const char* db_name = engine.m_unit_db.db_name ? engine.m_unit_db.db_name : m_config.m_unit_db_name.get();
   MapBody body = collect_map(engine, db_name);

@@ -221,6 +221,11 @@ const char* load_game_error_text(int32_t code) {
 
 int32_t GameController::save_game(const char* folder, const char* name) {
   if (!m_engine || !folder || !name) return 20;
+  // An engine that threw part way through a command holds no game worth keeping.
+  if (engine_failed()) {
+    std::fprintf(stderr, "saved game: %s\\%s not written, the engine failed in this game\n", folder, name);
+    return 20;
+  }
   std::vector<uint8_t> stream;
   {
     GameMutexHold hold(m_player_manager.get());
@@ -295,6 +300,9 @@ int32_t GameController::load_game(const char* path) {
     if (m_players[seat] && !data.empty()) m_players[seat]->load_saved_data(data.data(), static_cast<int>(data.size()));
   }
   start_player_manager();
+  // A hosted network game takes its players back as dropped players re-join,
+  // by the names and passwords of their saved seats.
+  if (const int32_t listening = await_returning_players(); listening != 0) return fail_start(listening, true);
   return 0;
 }
 
@@ -306,15 +314,15 @@ void GameController::auto_save() {
   const bool by_turn = get_bool_property(PROP_ASAVE_BY_TURN);
   const bool by_number = get_bool_property(PROP_ASAVE_BY_NUMBER);
   if ((!by_turn && !by_number) || !m_engine) return;
-
-  // This runs under the game mutex; the controller lock ranks before it, so it
-  // is only tried. When the user interface holds it (a switch or a pause under
-  // way), this turn's auto-save is left out rather than racing the switches.
-  NamedMutex* lock = m_player_manager ? &m_player_manager->controller_lock() : nullptr;
-  if (lock && lock->wait(0) != WAIT_OBJECT_0) {
-    std::fprintf(stderr, "saved game: auto-save of turn %d skipped, the controller is busy\n", m_engine->m_turn);
+  if (engine_failed()) {
+    std::fprintf(stderr, "saved game: no auto-save of turn %d, the engine failed in this game\n", m_engine->m_turn);
     return;
   }
+
+  // This runs under the game mutex, which the controller lock ranks before, so
+  // it never waits for that lock: the switches take a lock of their own that
+  // ranks after the game mutex, and saves from the windows take the game mutex.
+  NamedMutexLock switches(m_auto_save_lock);
   char name[64];
   const char* sub = nullptr;
   if (get_bool_property(PROP_ASAVE_BY_TURN)) {
@@ -332,22 +340,27 @@ void GameController::auto_save() {
   const std::string folder = std::string(base ? base : "") + "\\" + sub;
   // A fresh installation has no auto-save folders yet.
   plat::make_directories(plat::resolve_path(folder));
-  save_game(folder.c_str(), name);
-  if (lock) lock->release();
+  if (save_game(folder.c_str(), name) != 0)
+    std::fprintf(stderr, "saved game: the auto-save of turn %d was not written to %s\\%s\n", m_engine->m_turn,
+                 folder.c_str(), name);
 }
 
 namespace {
 
-// Flips one auto-save switch; turning it on turns the other off.
-void flip_auto_save(RRobinPlayerManager* manager, PropertyId own, PropertyId other) {
+// Flips one auto-save switch; turning it on turns the other off. The auto-save
+// lock keeps an auto-save from reading the switches half flipped.
+void flip_auto_save(RRobinPlayerManager* manager, NamedMutex& switches, PropertyId own, PropertyId other) {
   NamedMutex* lock = manager ? &manager->controller_lock() : nullptr;
   const bool held = lock && lock->wait(INFINITE) == WAIT_OBJECT_0;
-  const bool on = !get_bool_property(own);
-  set_bool_property(own, on);
-  save_bool_property(own);
-  if (on) {
-    set_bool_property(other, false);
-    save_bool_property(other);
+  {
+    NamedMutexLock flipping(switches);
+    const bool on = !get_bool_property(own);
+    set_bool_property(own, on);
+    save_bool_property(own);
+    if (on) {
+      set_bool_property(other, false);
+      save_bool_property(other);
+    }
   }
   if (held) lock->release();
 }
@@ -355,9 +368,9 @@ void flip_auto_save(RRobinPlayerManager* manager, PropertyId own, PropertyId oth
 }  // namespace
 
 void GameController::toggle_auto_save() {
-  flip_auto_save(m_player_manager.get(), PROP_ASAVE_BY_NUMBER, PROP_ASAVE_BY_TURN);
+  flip_auto_save(m_player_manager.get(), m_auto_save_lock, PROP_ASAVE_BY_NUMBER, PROP_ASAVE_BY_TURN);
 }
 
 void GameController::toggle_auto_save_by_turn() {
-  flip_auto_save(m_player_manager.get(), PROP_ASAVE_BY_TURN, PROP_ASAVE_BY_NUMBER);
+  flip_auto_save(m_player_manager.get(), m_auto_save_lock, PROP_ASAVE_BY_TURN, PROP_ASAVE_BY_NUMBER);
 }

@@ -79,7 +79,8 @@ int32_t open_saved_game(const char* path) {
       g_current_screen->message_box(load_game_error_text(result), "While Loading A Saved Game", plat::MB_OK);
     return result;
   }
-  if (!open_play_client(*controller, 0, true)) {
+  // The host of a network game chats with its players and sees who is still missing.
+  if (!open_play_client(*controller, controller->has_network_seat() ? 2 : 0, true)) {
     controller->shut_down_game(true);
     if (g_current_screen) g_current_screen->show_error("While Loading A Saved Game", 20);
     return 20;

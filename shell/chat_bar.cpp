@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control/game_controller.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -229,9 +230,16 @@ LResult ChatBar::on_message(Hwnd d, unsigned msg, WParam wp, LParam lp) {
 }
 
 void add_seats_to_online_dialog(OnlineDialog& online, const std::vector<PlayerEntry>& seats) {
-  for (const PlayerEntry& p : seats)
-    if (p.m_seat_type != SEAT_CLOSED && !online.has_player(p.m_seat_index))
-      online.add_player(p.m_seat_index, p.m_name.get() ? p.m_name.get() : "", true);
+  // At the host, network players who are not connected (a loaded game's, a
+  // dropped one's) show as off line from the start.
+  GameController* controller = game_controller();
+  const std::vector<int32_t> missing = controller ? controller->missing_network_seats() : std::vector<int32_t>{};
+  for (const PlayerEntry& p : seats) {
+    if (p.m_seat_type == SEAT_CLOSED || online.has_player(p.m_seat_index)) continue;
+    online.add_player(p.m_seat_index, p.m_name.get() ? p.m_name.get() : "", true);
+    if (std::find(missing.begin(), missing.end(), p.m_seat_index) != missing.end())
+      online.mark_player_offline(p.m_seat_index);
+  }
 }
 
 bool take_control_text(const char* text, OnlineDialog* online) {

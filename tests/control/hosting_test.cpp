@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/command.h"
 #include "control/game_controller.h"
 #include "engine/ge.h"
 #include "packets/pregame_packets.h"
@@ -299,6 +300,83 @@ TEST(HostingRejoin, ALostConnectionPosts1535AndItsSeatWaitsAgain) {
   EXPECT_EQ(game.controller.rejoin_count(), 2u);
   EXPECT_EQ(game.controller.connection_count(), 0u);
   EXPECT_EQ(game.controller.accept_count(), 0);
+}
+
+// ---- a saved network game loaded again
+
+TEST(HostingRejoin, ALoadedGameTakesItsPlayersBackByTheirSavedSeatsAndPlaysOn) {
+  HostedGame game;
+  ASSERT_TRUE(game.start());
+  testsupport::TempDir folder;
+  {
+    // Ann plays her turn; the game is saved with Bob to move.
+    NetTestClient ann;
+    ASSERT_TRUE(ann.join(game.port, "Ann", "apw"));
+    ASSERT_TRUE(ann.wait_count(NET_CONTINUE_TURN, 1));
+    ann.send_command(Command(CMD_END_TURN, 0));
+    ASSERT_TRUE(ann.wait_count(NET_COMMAND_RESULT, 1));
+    EXPECT_EQ(ann.command_results().front(), 0u);
+    ASSERT_EQ(game.controller.save_game(folder.path().c_str(), "net.qsg"), 0);
+  }
+
+  ASSERT_EQ(game.controller.load_game(folder.file("net.qsg").c_str()), 0);
+  const int32_t turn = game.controller.m_engine->m_turn;
+  ASSERT_EQ(game.controller.m_engine->m_cur_player, 1);
+  // Nobody is connected yet, and the host sees who is missing.
+  EXPECT_EQ(game.controller.missing_network_seats(), (std::vector<int32_t>{0, 1}));
+  EXPECT_FALSE(game.seat_enabled(0));
+  EXPECT_FALSE(game.seat_enabled(1));
+  const int port = game.controller.listening_port();
+  ASSERT_GT(port, 0);
+  EXPECT_TRUE(game.controller.pump_running());
+  game.controller.begin_play();
+  ASSERT_TRUE(game.controller.m_player_manager->wait_initialized(10000));
+
+  // A wrong password does not take a saved seat.
+  NetTestClient impostor;
+  ASSERT_TRUE(impostor.connect(port));
+  impostor.send_login("Bob", "apw");
+  EXPECT_TRUE(impostor.wait_lost());
+  EXPECT_EQ(game.controller.missing_network_seats(), (std::vector<int32_t>{0, 1}));
+
+  // Bob, whose move it is, comes back with his saved name and password and plays.
+  NetTestClient bob;
+  ASSERT_TRUE(bob.join(port, "Bob", "bpw"));
+  ASSERT_TRUE(bob.wait_count(NET_CONTINUE_TURN, 1));
+  ASSERT_TRUE(bob.wait_text("_DDI![2][0]"));
+  EXPECT_EQ(game.controller.missing_network_seats(), std::vector<int32_t>{0});
+  EXPECT_TRUE(game.seat_enabled(1));
+  bob.send_command(Command(CMD_END_TURN, 1));
+  ASSERT_TRUE(bob.wait_count(NET_COMMAND_RESULT, 1));
+  EXPECT_EQ(bob.command_results().front(), 0u);
+
+  // The round is complete; Ann comes back to the next turn, hers, and plays it.
+  NetTestClient ann;
+  ASSERT_TRUE(ann.join(port, "Ann", "apw"));
+  ASSERT_TRUE(ann.wait_count(NET_CONTINUE_TURN, 1));
+  EXPECT_TRUE(game.controller.missing_network_seats().empty());
+  ASSERT_TRUE(bob.wait_text("Ann has logged in."));
+  EXPECT_EQ(game.controller.m_engine->m_turn, turn + 1);
+  ann.send_command(Command(CMD_END_TURN, 0));
+  ASSERT_TRUE(ann.wait_count(NET_COMMAND_RESULT, 1));
+  EXPECT_EQ(ann.command_results().front(), 0u);
+  EXPECT_TRUE(bob.wait_for([&] { return game.controller.m_engine->m_cur_player == 1; }));
+}
+
+TEST(HostingRejoin, ALoadedGameWhosePortIsTakenSaysSoAndLeavesNoGame) {
+  HostedGame game;
+  BusyPort busy;
+  game.controller.m_config.m_accept_port = busy.port;
+  ASSERT_TRUE(game.controller.start_game() == 0);
+  testsupport::TempDir folder;
+  ASSERT_EQ(game.controller.save_game(folder.path().c_str(), "net.qsg"), 0);
+  // Nobody could come back to it: the load fails with the listener's code.
+  EXPECT_EQ(game.controller.load_game(folder.file("net.qsg").c_str()), 68);
+  EXPECT_EQ(game.controller.m_engine, nullptr);
+  EXPECT_EQ(game.controller.m_player_manager, nullptr);
+  EXPECT_FALSE(game.controller.pump_running());
+  ASSERT_FALSE(game.controller.errors().empty());
+  EXPECT_EQ(game.controller.errors().back(), 68);
 }
 
 // ---- file requests

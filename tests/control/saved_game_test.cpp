@@ -23,10 +23,12 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Source/commands.h"
 #include "Source/drain_calculator.h"
 #include "control/game_controller.h"
 #include "control/saved_game_sections.h"
@@ -841,28 +843,96 @@ TEST_F(SavedGameTest, AutoSaveBySlotAndByTurn) {
   m_controller.m_engine->m_turn_hook();
   EXPECT_TRUE(plat::path_exists(m_folder + "/AutoSaveByTurn/asave__turn_4.qsg"));
 
-  // While another thread holds the controller lock the save is left out, not
-  // waited for: the game mutex ranks after that lock.
-  std::atomic<bool> held{false}, done{false};
+  // A round that completes while the windows pause the game: they hold the
+  // controller lock and wait for the game mutex, which the turn's thread holds.
+  // The auto-save neither waits for that lock nor is left out.
+  NamedMutex& game = m_controller.m_player_manager->game_mutex();
   NamedMutex& lock = m_controller.m_player_manager->controller_lock();
-  std::thread holder([&] {
+  ASSERT_EQ(game.wait(INFINITE), WAIT_OBJECT_0);
+  std::atomic<bool> held{false}, paused{false};
+  std::thread pausing([&] {
     lock.wait(INFINITE);
     held = true;
-    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (game.wait(1) == WAIT_TIMEOUT) {
+    }
+    paused = true;
+    game.release();
     lock.release();
   });
   while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   m_controller.m_engine->m_turn = 5;
   m_controller.auto_save();
-  done = true;
-  holder.join();
-  EXPECT_FALSE(plat::path_exists(m_folder + "/AutoSaveByTurn/asave__turn_5.qsg"));
+  EXPECT_FALSE(paused);
+  game.release();
+  pausing.join();
+  EXPECT_TRUE(paused);
+  EXPECT_TRUE(plat::path_exists(m_folder + "/AutoSaveByTurn/asave__turn_5.qsg"));
+  EXPECT_EQ(m_controller.load_game((m_folder + "/AutoSaveByTurn/asave__turn_5.qsg").c_str()), 0);
+  EXPECT_EQ(m_controller.m_engine->m_turn, 5);
 
   m_controller.toggle_auto_save();
   EXPECT_TRUE(get_bool_property(PROP_ASAVE_BY_NUMBER));
   EXPECT_FALSE(get_bool_property(PROP_ASAVE_BY_TURN));
   m_controller.toggle_auto_save();
   EXPECT_FALSE(get_bool_property(PROP_ASAVE_BY_NUMBER));
+  set_string_property(PROP_QSG_FILE_PATH, old_folder ? saved_folder.c_str() : nullptr);
+}
+
+// ---- an engine that threw
+
+TEST_F(SavedGameTest, AGameWhoseEngineThrewOnAComputerPlayersCommandStopsAndIsNeverSaved) {
+  // Seat 1 is played by a computer player: its commands come through send_command_ai.
+  m_controller.set_seat_factory([](const PlayerConfig& seat) -> std::unique_ptr<PlayerInterface> {
+    return std::make_unique<controltest::ScriptedPlayer>(seat.m_seat_index,
+                                                         seat.m_seat_index == 1 ? SEAT_AI : SEAT_LOCAL_HUMAN);
+  });
+  ASSERT_EQ(m_controller.start_game(), 0);
+  const char* old_folder = get_string_property(PROP_QSG_FILE_PATH);
+  const std::string saved_folder = old_folder ? old_folder : "";
+  set_string_property(PROP_QSG_FILE_PATH, m_folder.c_str());
+  set_bool_property(PROP_ASAVE_BY_NUMBER, false);
+  set_bool_property(PROP_ASAVE_BY_TURN, true);
+  ASSERT_EQ(m_controller.save_game(m_folder.c_str(), "kept.qsg"), 0);
+  const Bytes kept = read_bytes(file("kept.qsg"));
+
+  // Something under the command throws part way: here, what watches the batch.
+  bool armed = true;
+  m_controller.set_event_observer([&armed](const EventQueue&) {
+    if (armed) {
+      armed = false;
+      throw std::runtime_error("engine state broken");
+    }
+  });
+  MessageCommand hello(1, "hi", {0, 1});
+  EXPECT_EQ(send_command_ai(&hello), 20);
+  EXPECT_TRUE(std::any_of(m_screen.lines.begin(), m_screen.lines.end(),
+                          [](const std::string& l) { return l.rfind("box: Internal Engine Error: ", 0) == 0; }));
+  EXPECT_EQ(dispatch_depth(), 0);
+  EXPECT_EQ(command_depth(), 0);
+  ASSERT_TRUE(m_controller.engine_failed());
+
+  // Play stops for every seat, and nothing of the game is written anywhere.
+  const MessageCommand local(0, "still there?", {0, 1});
+  EXPECT_EQ(m_controller.m_player_manager->execute_command(SEAT_LOCAL_HUMAN, local), 20);
+  EXPECT_EQ(m_controller.save_game(m_folder.c_str(), "kept.qsg"), 20);
+  EXPECT_EQ(read_bytes(file("kept.qsg")), kept);
+  EXPECT_EQ(m_controller.save_game(m_folder.c_str(), "other.qsg"), 20);
+  EXPECT_FALSE(plat::path_exists(file("other.qsg")));
+  m_controller.auto_save();
+  EXPECT_FALSE(plat::path_exists(m_folder + "/AutoSaveByTurn"));
+  EXPECT_EQ(m_controller.save_as_scenario(m_folder.c_str(), "s.qsn"), 20);
+  EXPECT_FALSE(plat::path_exists(file("s.qsn")));
+
+  // The next game starts sound: it plays, and its batches are not taken for nested ones.
+  m_screen.lines.clear();
+  m_controller.set_event_observer(nullptr);
+  ASSERT_EQ(m_controller.start_game(), 0);
+  EXPECT_FALSE(m_controller.engine_failed());
+  EXPECT_EQ(send_command_ai(&hello), 0);
+  EXPECT_TRUE(std::none_of(m_screen.lines.begin(), m_screen.lines.end(),
+                           [](const std::string& l) { return l.rfind("box: ", 0) == 0; }));
+  EXPECT_EQ(m_controller.save_game(m_folder.c_str(), "kept.qsg"), 0);
+  set_bool_property(PROP_ASAVE_BY_TURN, false);
   set_string_property(PROP_QSG_FILE_PATH, old_folder ? saved_folder.c_str() : nullptr);
 }
 

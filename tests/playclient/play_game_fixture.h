@@ -255,6 +255,32 @@ class PlayGameTest : public ::testing::Test, protected testsupport::StagedGameEn
     plat::pump_pending();
   }
 
+  // Saved under the name, back to the main menu and loaded from there by "Load
+  // Saved Game", the file picked in its file dialog (whose title comes back).
+  // The menu's command runs here, as the menu runs it, so that new test panels
+  // are in place before the loaded game's first message is handled.
+  void save_and_load_from_main_menu(const char* name, std::string& asked_title) {
+    ASSERT_EQ(client()->save_game_to(m_saves.path().c_str(), name), 0);
+    plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
+    ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
+    plat::pump_pending();
+    register_play_client_menu_commands();
+    const std::string path = m_saves.path() + "/" + name;
+    auto old_hook = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
+      asked_title = r.title;
+      return path;
+    });
+    auto* menu = dynamic_cast<MainMenuBase*>(g_current_screen);
+    const MainMenuHandler load = menu ? main_menu_command(155) : nullptr;
+    if (load) load(*menu);
+    plat::set_file_dialog_hook(old_hook);
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(GamePlayClient::instance() != nullptr && g_current_screen == GamePlayClient::instance());
+    auto again = std::make_unique<TestPanels>();
+    m_panels = again.get();
+    client()->set_panels(std::move(again));
+  }
+
   // The play client's information window on the game, at the local seat's
   // first turn; the capital of the seat.
   void attach_window(GameWindowPanels*& window, GameUnit*& capital) {

@@ -184,32 +184,9 @@ TEST_F(PlayGameTest, ALocalSeatPlaysTwentyTurnsAgainstTheComputerSavesAndGoesOnF
 
   // Saved, back to the main menu, loaded from there, and the game goes on.
   const int32_t saved_turn = c->m_turn;
-  ASSERT_EQ(c->save_game_to(m_saves.path().c_str(), "playclient.qsg"), 0);
-  plat::post_message(g_main_window, plat::WM_COMMAND, 162, 0);
-  ASSERT_TRUE(pump_until([] { return dynamic_cast<MainMenuBase*>(g_current_screen) != nullptr; }, 10000));
-  plat::pump_pending();
-  // "Load Saved Game" on the main menu, the file picked in its file dialog.
-  register_play_client_menu_commands();
   std::string asked_title;
-  auto old_hook = plat::set_file_dialog_hook([&](const plat::FileDialogRequest& r) -> std::optional<std::string> {
-    asked_title = r.title;
-    return m_saves.path() + "/playclient.qsg";
-  });
-  // Run as the menu runs it, but here, so that the test's panels are in place
-  // before the loaded game's first message is handled.
-  auto* menu = dynamic_cast<MainMenuBase*>(g_current_screen);
-  ASSERT_NE(menu, nullptr);
-  const MainMenuHandler load = main_menu_command(155);
-  ASSERT_NE(load, nullptr);
-  load(*menu);
-  plat::set_file_dialog_hook(old_hook);
-  ASSERT_TRUE(GamePlayClient::instance() != nullptr && g_current_screen == GamePlayClient::instance());
+  ASSERT_NO_FATAL_FAILURE(save_and_load_from_main_menu("playclient.qsg", asked_title));
   EXPECT_EQ(asked_title, "Select Saved Game To Load");
-  {
-    auto again = std::make_unique<TestPanels>();
-    m_panels = again.get();
-    client()->set_panels(std::move(again));
-  }
   ASSERT_TRUE(wait_for_my_turn(saved_turn, 60000));
   c = client();
   EXPECT_EQ(c->m_turn, saved_turn);

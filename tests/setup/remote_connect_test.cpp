@@ -22,6 +22,7 @@
 #include "playclient/info_panels.h"
 #include "setup/remote_connect.h"
 #include "shell/app_messages.h"
+#include "shell/chat_bar.h"
 #include "shell/online_dialog.h"
 #include "tests/control/fake_listing_service.h"
 #include "tests/playclient/dialog_answers.h"
@@ -495,6 +496,42 @@ TEST_F(OnlineDialogTest, MarksPlayersOffAndOnLineAndKeepsTheirPlaceAndSelection)
   simulate_click(dialog_item(host.window(), 2459));
   pump_pending();
   EXPECT_FALSE(host.shown());
+}
+
+TEST_F(OnlineDialogTest, AtTheHostTheNetworkPlayersNotConnectedShowOffLineFromTheStart) {
+  // A loaded game's network seats wait for their players until they log in again.
+  GameController controller;
+  const struct {
+    const char* name;
+    SeatType type;
+  } seats[] = {{"Ann", SEAT_REMOTE_HUMAN}, {"Hal", SEAT_LOCAL_HUMAN}, {"Bob", SEAT_REMOTE_HUMAN}};
+  std::vector<PlayerEntry> entries;
+  for (int32_t i = 0; i < 3; ++i) {
+    auto seat = std::make_unique<PlayerConfig>();
+    seat->m_seat_index = i;
+    seat->m_seat_type = seats[i].type;
+    seat->m_name = seats[i].name;
+    seat->m_password = "pw";
+    controller.m_config.m_players.push_back(std::move(seat));
+    PlayerEntry entry;
+    entry.m_seat_index = i;
+    entry.m_seat_type = seats[i].type;
+    entry.m_name = seats[i].name;
+    entries.push_back(std::move(entry));
+  }
+  controller.await_network_seats();
+  ASSERT_EQ(controller.missing_network_seats(), (std::vector<int32_t>{0, 2}));
+
+  OnlineDialog host(true, &controller);
+  add_seats_to_online_dialog(host, entries);
+  Hwnd list = dialog_item(host.window(), 2522);
+  ASSERT_EQ(list_box_count(list), 3);
+  EXPECT_EQ(list_box_text(list, 0), "# 1 (OL): Ann");
+  EXPECT_EQ(list_box_text(list, 1), "# 2: Hal");
+  EXPECT_EQ(list_box_text(list, 2), "# 3 (OL): Bob");
+  // Ann's login marks her on line, as for a player who dropped.
+  EXPECT_TRUE(take_control_text("_DDI![1][0]", &host));
+  EXPECT_EQ(list_box_text(list, 0), "# 1 : Ann");
 }
 
 TEST_F(OnlineDialogTest, TheHostAdvertisesTheRunningGameAtTheChosenServiceAndOpensItsPage) {
