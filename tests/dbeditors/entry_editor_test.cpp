@@ -710,3 +710,41 @@ TEST_F(EntryEditorTest, TheTypesOwnListsKeepOneEntryPerTypeOrLetter) {
 
 }  // namespace
 
+
+namespace {
+
+// The database file keeps each name on one line and ends a description at
+// "#END_DESC#": a type whose texts would shift the file's lines is refused.
+TEST(EntryRules, TextsThatWouldShiftTheDatabaseFileAreRefused) {
+  const std::string names = "* Names and the morph language must each fit on one line\r\n";
+  const std::string description = "* No line of the Description may read #END_DESC#\r\n";
+  struct Case {
+    char* UnitType::* field;
+    const char* text;
+    std::string rule;
+  };
+  const Case cases[] = {
+      {&UnitType::long_name, "Long\r\nName", names},
+      {&UnitType::short_name, "Short\nName", names},
+      {&UnitType::abbreviation, "A\rB", names},
+      {&UnitType::morph_language, "one\r\ntwo", names},
+      {&UnitType::description, "Told\r\n#END_DESC#\r\nmore", description},
+      {&UnitType::description, "#END_DESC#", description},
+      {&UnitType::description, "Told\r\nin two lines", ""},
+      {&UnitType::long_name, "One line", ""},
+  };
+  for (const Case& c : cases) {
+    UnitType t;
+    t.basic_id = BasicId("QQ");
+    t.proven_hits = 1;
+    t.hardened_hits = 2;
+    UnitType::set_string(t.*c.field, c.text);
+    const std::string errors = unit_entry_errors(t);
+    if (c.rule.empty())
+      EXPECT_EQ(errors, "") << c.text;
+    else
+      EXPECT_EQ(errors, "The following must be corrected:\r\n\r\n" + c.rule) << c.text;
+  }
+}
+
+}  // namespace
