@@ -68,18 +68,19 @@ bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
 // A file of the installation opened to change (not to replace) starts from a
 // copy of the installation's file.
-void copy_before_change(const std::string& original, const std::string& mapped) {
-  if (mapped == original || exists_as_written(mapped) || !exists_as_written(original)) return;
+bool copy_before_change(const std::string& original, const std::string& mapped) {
+  if (mapped == original || exists_as_written(mapped) || !exists_as_written(original)) return true;
   std::FILE* in = std::fopen(original.c_str(), "rb");
-  if (!in) return;
-  std::FILE* out = std::fopen(mapped.c_str(), "wb");
-  if (out) {
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, out);
-    std::fclose(out);
+  if (!in) {
+    note_file_failure(original, errno);
+    return false;
   }
+  // Whole or not at all: a cut-off copy would stand in for the installation's file.
+  WholeFileOptions options;
+  options.replace = false;
+  const bool copied = write_file_whole(mapped, [&](std::FILE* out) { return copy_stream(in, out); }, options);
   std::fclose(in);
+  return copied;
 }
 
 }  // namespace
@@ -141,7 +142,7 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return f;
   }
   const std::string mapped = path_for_writing(path);
-  if (mode[0] != 'w') copy_before_change(resolve_path(path), mapped);
+  if (mode[0] != 'w' && !copy_before_change(resolve_path(path), mapped)) return nullptr;
   std::FILE* f = std::fopen(mapped.c_str(), mode);
   if (!f) note_file_failure(mapped, errno);
   return f;

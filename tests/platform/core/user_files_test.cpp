@@ -13,6 +13,7 @@
 #include "platform/core/files.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -293,6 +294,31 @@ TEST(UserFolders, TheStateFolderIsMadeOwnerOnly) {
     ::setenv("XDG_STATE_HOME", old.c_str(), 1);
   else
     ::unsetenv("XDG_STATE_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the installation opened to change starts as a whole copy of it,
+// or not at all: a copy cut short would stand in for the installation's file.
+TEST_F(UserFiles, AFileOpenedToChangeIsCopiedWholeOrNotOpened) {
+  const std::string shipped = install.path("Data/Games/Big.txt");
+  const std::string text(4000, 's');
+  install.write("Data/Games/Big.txt", text);
+  before = listing(install.root());
+  {
+    testsupport::FileSizeLimit cut(1000);
+    ASSERT_TRUE(cut.ok());
+    EXPECT_EQ(plat::open_file(shipped, "ab"), nullptr);
+  }
+  EXPECT_FALSE(fs::exists(plat::user_path(shipped)));
+  EXPECT_NE(plat::take_file_failure().find(": File too large"), std::string::npos);
+  std::FILE* f = plat::open_file(shipped, "ab");
+  ASSERT_NE(f, nullptr);
+  std::fputs("+", f);
+  std::fclose(f);
+  EXPECT_EQ(read_file(plat::user_path(shipped)), text + "+");
 }
 
 }  // namespace
