@@ -36,6 +36,10 @@ namespace {
 
 constexpr std::size_t kChunk = 16384;
 
+void log_save(const char* what, const std::string& path, int error) {
+  std::fprintf(stderr, "saved game: %s %s: %s\n", what, plat::shown_path(path).c_str(), std::strerror(error));
+}
+
 // The game mutex for the span of a save or load, when a game runs; it is
 // recursive, so the auto-save that already holds it takes it again.
 class GameMutexHold {
@@ -104,7 +108,7 @@ int32_t write_file_atomically(const std::string& target, const std::vector<uint8
       },
       options);
   if (ok) return 0;
-  std::fprintf(stderr, "saved game: cannot write %s\n", plat::file_failure().c_str());
+  log_save("cannot write", target, errno);
   return 20;
 }
 

@@ -130,8 +130,6 @@ std::string take_file_failure() {
   return text;
 }
 
-const std::string& file_failure() { return t_file_failure; }
-
 void clear_file_failure() { t_file_failure.clear(); }
 
 std::FILE* open_file(const std::string& path, const char* mode) {
@@ -150,17 +148,16 @@ std::FILE* open_file(const std::string& path, const char* mode) {
 
 bool write_file_whole(const std::string& path, const std::function<bool(std::FILE*)>& fill,
                       const WholeFileOptions& options) {
-  if (path.empty()) {
-    note_file_failure(path, ENOENT);
+  auto fail = [](const std::string& file, int error) {
+    note_file_failure(file, error);
+    errno = error;
     return false;
-  }
+  };
+  if (path.empty()) return fail(path, ENOENT);
   std::string target = path_for_writing(path);
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
-  if (existed && !options.replace) {
-    note_file_failure(target, EEXIST);
-    return false;
-  }
+  if (existed && !options.replace) return fail(target, EEXIST);
   if (existed) {
     if (char* real = ::realpath(target.c_str(), nullptr)) {
       target = real;
@@ -175,10 +172,7 @@ bool write_file_whole(const std::string& path, const std::function<bool(std::FIL
   if (base.size() > 200) base.resize(200);
   std::string temp = join_path(folder, "." + base + ".XXXXXX");
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    note_file_failure(target, errno);
-    return false;
-  }
+  if (fd < 0) return fail(target, errno);
   const mode_t mode = options.owner_only ? 0600 : existed ? (old.st_mode & 07777) : 0644;
   int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
   std::FILE* out = error ? nullptr : ::fdopen(fd, "wb");
@@ -196,10 +190,7 @@ bool write_file_whole(const std::string& path, const std::function<bool(std::FIL
       error = errno;  // a link never replaces a file
   }
   if (error || !options.replace) ::unlink(temp.c_str());
-  if (error) {
-    note_file_failure(target, error);
-    return false;
-  }
+  if (error) return fail(target, error);
   // The new name itself is made durable with the folder.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

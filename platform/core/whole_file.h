@@ -12,7 +12,8 @@ namespace plat {
 // folder, which is flushed to disk and only then renamed over the target (a
 // link is followed: the file it names is replaced). When anything fails the new
 // file is removed, an earlier file keeps every byte, the failure (the file and
-// the system's reason) is noted for take_file_failure and the answer is false.
+// the system's reason) is noted for take_file_failure, errno holds the reason,
+// and the answer is false.
 struct WholeFileOptions {
   // 0600 whatever the earlier file had (the file holds passwords); otherwise a
   // replaced file keeps its permissions and a new one is 0644.
@@ -29,9 +30,5 @@ bool write_file_whole(const std::string& path, const std::string& text, const Wh
 
 // Copies the rest of one stream into another; false when a read or write failed.
 bool copy_stream(std::FILE* in, std::FILE* out);
-
-// The failure noted last on this thread (user_files.h), kept for the message
-// that reports it.
-const std::string& file_failure();
 
 }  // namespace plat
