@@ -90,13 +90,10 @@ TEST_F(DbScreens, TheMainMenuOpensTheThreeScreensWithTheDefaultDatabases) {
 TEST_F(DbScreens, ANewTerrainDatabaseGetsCategoriesQWAndALockCodeThatGuardsSaving) {
   auto* editor = new TerrainDBEditor;
   start(editor);
-  dbtest::Steps steps;
   // New: the folder dialog, typed with a blank.
-  steps.start({[] { return dialog_open(IDD_DATABASE_DIRECTORY); },
-               type_step(IDD_DATABASE_DIRECTORY, IDC_DIR_NAME, "My Terrain"), click_step(IDD_DATABASE_DIRECTORY, IDOK)});
-  command(202);
-  pump([&] { return steps.finished() && !dialog_open(IDD_DATABASE_DIRECTORY); });
+  command_with_folder(202, "My Terrain");
   ASSERT_TRUE(editor->database());
+  dbtest::Steps steps;
   const std::string folder = install.path("Data/DB/Terr/My_Terrain");
   EXPECT_TRUE(path_exists(folder + "/TerrDB.ini"));
   EXPECT_TRUE(path_exists(folder + "/edge.bmp"));
@@ -187,12 +184,9 @@ TEST_F(DbScreens, ANewTerrainDatabaseGetsCategoriesQWAndALockCodeThatGuardsSavin
 TEST_F(DbScreens, ATerrainDescriptionLineThatReadsAsTheEndMarkerIsRefused) {
   auto* editor = new TerrainDBEditor;
   start(editor);
-  dbtest::Steps steps;
-  steps.start({[] { return dialog_open(IDD_DATABASE_DIRECTORY); },
-               type_step(IDD_DATABASE_DIRECTORY, IDC_DIR_NAME, "Marked"), click_step(IDD_DATABASE_DIRECTORY, IDOK)});
-  command(202);
-  pump([&] { return steps.finished() && !dialog_open(IDD_DATABASE_DIRECTORY); });
+  command_with_folder(202, "Marked");
   ASSERT_TRUE(editor->database());
+  dbtest::Steps steps;
   const std::size_t before = editor->database()->categories.size();
   answer_file("Data/DB/Terr/edge.bmp");
   steps.start({[] { return dialog_open(IDD_TERRAIN_CATEGORY); },

@@ -56,15 +56,6 @@ class DbWorkflows : public ScreenTest {
     ASSERT_TRUE(make_directories(install.path("Data/DB/Unit/Odds")));
     ASSERT_TRUE(write_unit_db(install.path("Data/DB/Unit/Odds/UnitDB.ini").c_str(), db));
   }
-  // "Save As...": the folder dialog answered with a new folder name.
-  void save_as(const std::string& folder_name) {
-    dbtest::Steps steps;
-    steps.start({[] { return dialog_open(IDD_DATABASE_DIRECTORY); },
-                 type_step(IDD_DATABASE_DIRECTORY, IDC_DIR_NAME, folder_name),
-                 click_step(IDD_DATABASE_DIRECTORY, IDOK)});
-    command(204);
-    pump([&] { return steps.finished() && !dialog_open(IDD_DATABASE_DIRECTORY); });
-  }
   void type_in(Hwnd d, int id, const std::string& text) {
     Hwnd e = dialog_item(d, id);
     set_focus(e);
@@ -139,7 +130,7 @@ TEST_F(DbWorkflows, AMergedUnitDatabaseGetsRenamedTypesAndRenumberedIconSets) {
   EXPECT_TRUE(saw_box("Please Save First: This database cannot be merged into until you save it!"));
   answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
   command(201);
-  save_as("Twice");
+  command_with_folder(204, "Twice");
   const std::size_t types = editor->database().types.size(), sets = editor->database().icon_sets.size();
   answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
   command(207);
@@ -231,7 +222,7 @@ TEST_F(DbWorkflows, AUnitDatabaseSaveCutShortKeepsTheFileAndSaysItWasNotSaved) {
   start(editor);
   answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
   command(201);
-  save_as("Kept");
+  command_with_folder(204, "Kept");
   const std::string folder = user_path(install.path("Data/DB/Unit/Kept"));
   const std::string file = folder + "/UnitDB.ini";
   const std::string saved = testsupport::read_file(file);
