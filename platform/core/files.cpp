@@ -159,8 +159,10 @@ bool write_file_whole(const std::string& path, const std::function<bool(std::FIL
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && !options.replace) return fail(target, EEXIST);
   if (existed) {
+    // A link is followed to the file it names, unless that is the
+    // installation's: then the link itself is replaced.
     if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
+      if (user_path(real) == real) target = real;
       std::free(real);
     }
   }

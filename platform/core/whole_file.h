@@ -10,7 +10,8 @@ namespace plat {
 // Every file the program writes over an earlier one is written through
 // write_file_whole: the bytes go to a new file of a unique name in the target's
 // folder, which is flushed to disk and only then renamed over the target (a
-// link is followed: the file it names is replaced). When anything fails the new
+// link is followed: the file it names is replaced, unless it is one of the
+// installation's, which are never written). When anything fails the new
 // file is removed, an earlier file keeps every byte, the failure (the file and
 // the system's reason) is noted for take_file_failure, errno holds the reason,
 // and the answer is false.

@@ -13,6 +13,7 @@
 #include "platform/core/files.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_install.h"
 
@@ -319,6 +320,18 @@ TEST_F(UserFiles, AFileOpenedToChangeIsCopiedWholeOrNotOpened) {
   std::fputs("+", f);
   std::fclose(f);
   EXPECT_EQ(read_file(plat::user_path(shipped)), text + "+");
+}
+
+// A player's file that links to one of the installation's is replaced as a
+// link: the installation's file stays as it was (the fixture checks it).
+TEST_F(UserFiles, AWriteOverALinkIntoTheInstallationReplacesTheLink) {
+  const std::string mine = install.mine("Data/Games/Linked.qsg");
+  fs::create_directories(fs::path(mine).parent_path());
+  ASSERT_EQ(::symlink(install.path("Data/Games/Shipped.qsg").c_str(), mine.c_str()), 0);
+  ASSERT_TRUE(plat::write_file_whole(install.path("Data/Games/Linked.qsg"), std::string("player's")));
+  EXPECT_FALSE(fs::is_symlink(mine));
+  EXPECT_EQ(read_file(mine), "player's");
+  EXPECT_EQ(read_file(install.path("Data/Games/Shipped.qsg")), "shipped");
 }
 
 }  // namespace
