@@ -193,6 +193,30 @@ TEST_F(DbWorkflows, DroppedPlugInsAreCheckedInATemporaryCopyAndRegisteredByName)
   set_plugin_directory(old_plugins);
 }
 
+// A reordering that cannot be written (the file-size limit, as a full disk
+// stops it) keeps AI.ini byte for byte and says so, with the file and the reason.
+TEST_F(DbWorkflows, AnAIRegistryThatCannotBeWrittenKeepsItsFileAndSaysSo) {
+  auto* pad = new AIRegistryPad;
+  start(pad);
+  ASSERT_EQ(pad->registry().entries.size(), 2u);
+  Hwnd list = pad->entry_list();
+  list_view_set_selected(list, 0, true);
+  simulate_click(dialog_item(pad->pad_window(), IDC_PAD_MOVE_DOWN));  // the player's own AI.ini
+  const std::string file = user_path(install.path("Data/DB/AI/AI.ini"));
+  const std::string saved = testsupport::read_file(file);
+  ASSERT_GT(saved.size(), 200u);
+  boxes.clear();
+  {
+    testsupport::FileSizeLimit cut(100);
+    ASSERT_TRUE(cut.ok());
+    simulate_click(dialog_item(pad->pad_window(), IDC_PAD_MOVE_UP));
+  }
+  pump([&] { return !boxes.empty(); });
+  EXPECT_EQ(testsupport::read_file(file), saved);
+  EXPECT_EQ(boxes.back(), ": The AI registry was not saved; the file on disk is as it was.\r\n\r\nIO Error\r\n\r\n" +
+                              file + ": File too large");
+}
+
 // The player's plug-in folder cannot be made (a file stands in its place): the
 // refusal names the file and the system's reason, and nothing is registered.
 TEST_F(DbWorkflows, ADropThatCannotBeCopiedNamesTheFileAndTheReason) {
