@@ -5,6 +5,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 #include "settings/config_values.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
@@ -471,11 +472,7 @@ ConfigLoadResult load_config(const std::string& path, GameConfig& config, std::v
 
 bool save_config(const std::string& path, const GameConfig& config, const std::vector<BasicId>& excludes,
                  const std::vector<std::unique_ptr<PlayerConfig>>& seats) {
-  if (!is_file(path)) {
-    std::FILE* f = plat::open_file(path, "wb");
-    if (!f) return false;
-    std::fclose(f);
-  }
+  if (!is_file(path) && !plat::write_file_whole(path, std::string())) return false;
   // Every key goes into one rewrite of the file, and a failed write is reported.
   plat::ProfileWriteScope batch(path);
   const Writer out(path);

@@ -22,6 +22,7 @@
 #include "engine/world_builder_bridge.h"
 #include "platform/core/files.h"
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 #include "settings/ai_registry.h"
 #include "settings/mt_random.h"
 #include "settings/property_ids.h"
@@ -91,51 +92,24 @@ class GlobalsKeeper {
   UnitNamesState m_names;
 };
 
-// The compressed stream into a new owner-only file beside the target, renamed
-// over it only once every byte is on disk.
+// The compressed stream written whole, owner-only: the file holds seat passwords.
 int32_t write_file_atomically(const std::string& target, const std::vector<uint8_t>& stream) {
   plat::clear_file_failure();
-  const std::string resolved = plat::path_for_writing(target);
-  const std::size_t slash = resolved.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : resolved.substr(0, slash);
-  std::string temp = plat::join_path(folder, ".qsg-XXXXXX");
-  const int fd = ::mkstemp(temp.data());  // mode 0600: the file holds seat passwords
-  if (fd < 0) {
-    const int error = errno;
-    log_save("cannot create a file in", folder, error);
-    plat::note_file_failure(resolved, error);
-    return 20;
-  }
-  std::FILE* out = ::fdopen(fd, "wb");
-  std::FILE* source = out ? ::fmemopen(const_cast<uint8_t*>(stream.data()), stream.size(), "rb") : nullptr;
-  bool ok = out && source && compress_file(source, out) && std::fflush(out) == 0 && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (source) std::fclose(source);
-  if (out) {
-    if (std::fclose(out) != 0 && ok) {
-      ok = false;
-      error = errno;
-    }
-  } else {
-    ::close(fd);
-  }
-  if (ok && ::rename(temp.c_str(), resolved.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    log_save("cannot write", resolved, error);
-    plat::note_file_failure(resolved, error);
-    ::unlink(temp.c_str());
-    return 20;
-  }
-  // The rename itself is made durable with the folder.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return 0;
+  plat::WholeFileOptions options;
+  options.owner_only = true;
+  const bool ok = plat::write_file_whole(
+      target,
+      [&](std::FILE* out) {
+        std::FILE* source = ::fmemopen(const_cast<uint8_t*>(stream.data()), stream.size(), "rb");
+        if (!source) return false;
+        const bool done = compress_file(source, out);
+        std::fclose(source);
+        return done;
+      },
+      options);
+  if (ok) return 0;
+  log_save("cannot write", target, errno);
+  return 20;
 }
 
 }  // namespace

@@ -186,7 +186,11 @@ CellValue AIRegistryPad::cell_value(int entry, int key) {
   }
 }
 
-void AIRegistryPad::save_registry() { write_ai_registry(registry_path().c_str(), m_registry); }
+void AIRegistryPad::save_registry() {
+  clear_file_failure();
+  if (write_ai_registry(registry_path().c_str(), m_registry) != 0)
+    editor_message("The AI registry was not saved; the file on disk is as it was.\r\n\r\n" + io_error_text(), "", MB_OK);
+}
 
 bool AIRegistryPad::delete_entry(int entry) {
   if (entry < 0 || entry >= entry_count()) return false;

@@ -24,6 +24,21 @@ int editor_message(const std::string& text, const std::string& caption, unsigned
   return plat::message_box(g_main_window, text, caption, type);
 }
 
+bool write_database_file(const std::function<bool()>& write) {
+  clear_file_failure();
+  if (write()) return true;
+  const std::string why = take_file_failure();
+  editor_message("The database was not saved; the file on disk is as it was." + (why.empty() ? "" : "\r\n\r\n" + why),
+                 "Database Not Saved", MB_OK);
+  return false;
+}
+
+bool save_database_file(const std::string& directory, const std::function<bool()>& write) {
+  if (!write_database_file(write)) return false;
+  editor_message("Database Saved", shown_path(directory), MB_OK);
+  return true;
+}
+
 namespace {
 
 constexpr int kTextLimit = 10000;

@@ -8,6 +8,12 @@
 
 // A message box of the current screen over the main window.
 int editor_message(const std::string& text, const std::string& caption, unsigned type);
+// Writes a database file through `write` and says so: "Database Saved" with
+// the folder, or, when the file could not be written, that it was not saved
+// with the file and the system's reason. Answers whether it was saved.
+bool save_database_file(const std::string& directory, const std::function<bool()>& write);
+// The second half of that: writes and shows only a failure.
+bool write_database_file(const std::function<bool()>& write);
 
 // Dialog 210: asks for a new folder name under base_folder, creates the folder
 // and gives its path and name. False when cancelled.

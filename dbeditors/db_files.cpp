@@ -15,6 +15,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 #include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/util.h"
@@ -24,43 +25,13 @@ bool copy_file_to(const std::string& from, const std::string& to, bool overwrite
   if (!overwrite && plat::path_exists(to)) return false;
   std::FILE* in = plat::open_file(from, "rb");
   if (!in) return false;
-  const std::string target = plat::path_for_writing(to);
-  std::string temp = target + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    plat::note_file_failure(target, errno);
-    std::fclose(in);
-    return false;
-  }
-  int error = 0;
-  char buffer[1 << 15];
-  std::size_t n;
-  while (!error && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    std::size_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(fd, buffer + done, n - done);
-      if (w <= 0) {
-        error = w < 0 ? errno : ENOSPC;
-        break;
-      }
-      done += static_cast<std::size_t>(w);
-    }
-  }
-  if (!error && std::ferror(in)) error = EIO;
+  plat::WholeFileOptions options;
+  options.replace = overwrite;
+  const bool ok = plat::write_file_whole(to, [&](std::FILE* out) { return plat::copy_stream(in, out); }, options);
   std::fclose(in);
-  // The copy is readable as the original files of a database are.
-  fchmod(fd, 0644);
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error) {
-    if (overwrite ? std::rename(name.data(), target.c_str()) != 0 : ::link(name.data(), target.c_str()) != 0)
-      error = errno;  // a link never replaces a file
-  }
-  ::unlink(name.data());
   // A file already there is the caller's question, not a failure.
-  if (error && !(error == EEXIST && !overwrite)) plat::note_file_failure(target, error);
-  return !error;
+  if (!ok && !overwrite && plat::path_exists(to)) plat::clear_file_failure();
+  return ok;
 }
 
 bool copy_into_folder(const char* from_folder, const char* to_folder, const char* name) {

@@ -12,6 +12,7 @@
 #include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "settings/db_text_file.h"
 #include "shell/client_base.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/program.h"
@@ -200,6 +201,14 @@ std::string unit_entry_errors(const UnitType& t) {
     for (const TransportEntry& c : t.can_carry) carried = carried || c.type == p.type;
     if (!carried) produced("Must Carry To Produce");
   }
+  // The database file keeps each of these texts on lines of its own.
+  for (const char* text : {t.long_name, t.short_name, t.abbreviation, t.morph_language})
+    if (breaks_db_line(text)) {
+      rule("Names and the morph language must each fit on one line");
+      break;
+    }
+  if (breaks_db_text_lines(t.description, kDbEndDescription))
+    rule("No line of the Description may read #END_DESC#");
   if (!t.can_carry.empty() && t.boarding_cost <= 0 && t.override_terrain)
     lines += "Boarding cost must be greater than 0 when carrying units.\r\n";
   if (lines.empty()) return "";

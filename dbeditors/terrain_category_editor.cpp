@@ -15,6 +15,7 @@
 #include "platform/gui/gdi.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "settings/db_text_file.h"
 #include "settings/texts.h"
 #include "settings/util.h"
 #include "shell/dialog_toolkit.h"
@@ -260,6 +261,16 @@ LResult category_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
           return 1;
         }
         case IDOK: {
+          // The database file keeps the name on one line and ends the description at its end marker.
+          if (breaks_db_line(w.name)) {
+            editor_message("The name must fit on one line.", "", MB_OK);
+            return 1;
+          }
+          if (breaks_db_text_lines(w.description, kDbEndDescription)) {
+            editor_message(std::string("No line of the description may read ") + kDbEndDescription + ".",
+                           "", MB_OK);
+            return 1;
+          }
           TerrainCategory& e = *g_state->edited;
           e.id = w.id;
           replace_string(e.description, w.description);

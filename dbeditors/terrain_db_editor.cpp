@@ -281,7 +281,7 @@ void TerrainDBEditor::new_database() {
   if (create_database_directory(terrain_folder(), directory, name)) {
     replace_string(m_db->directory, directory.c_str());
     replace_string(m_db->icon_name, name.c_str());
-    write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db);
+    write_database_file([&] { return write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db); });
     for (const TerrainCategory* c : m_db->categories) copy_into_folder(start_folder.c_str(), directory.c_str(), c->image_file);
   }
   refresh();
@@ -320,8 +320,7 @@ void TerrainDBEditor::save_database() {
     return;
   }
   renumber_icon_bases(*m_db);
-  write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db);
-  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
+  save_database_file(directory, [&] { return write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db); });
 }
 
 void TerrainDBEditor::save_database_as() {
@@ -336,10 +335,11 @@ void TerrainDBEditor::save_database_as() {
   replace_string(m_db->icon_name, name.c_str());
   m_db->lock = 0;
   renumber_icon_bases(*m_db);
-  write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db);
-  for (const TerrainCategory* c : m_db->categories) copy_into_folder(old_folder.c_str(), directory.c_str(), c->image_file);
+  const bool saved = save_database_file(directory, [&] { return write_terr_db((directory + "/TerrDB.ini").c_str(), *m_db); });
+  if (saved)
+    for (const TerrainCategory* c : m_db->categories)
+      copy_into_folder(old_folder.c_str(), directory.c_str(), c->image_file);
   refresh();
-  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
 }
 
 void TerrainDBEditor::merge_database() {

@@ -427,8 +427,7 @@ void UnitDBEditor::save_database() {
   } else if (editor_message(plat::shown_path(directory), "Copy Over Database?", MB_YESNO) == IDNO) {
     return;
   }
-  write_unit_db((directory + "/UnitDB.ini").c_str(), m_unit_db);
-  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
+  save_database_file(directory, [&] { return write_unit_db((directory + "/UnitDB.ini").c_str(), m_unit_db); });
 }
 
 void UnitDBEditor::save_database_as() {
@@ -438,9 +437,9 @@ void UnitDBEditor::save_database_as() {
   replace_string(m_unit_db.directory, directory.c_str());
   replace_string(m_unit_db.icon_name, name.c_str());
   m_unit_db.lock = 0;
-  write_unit_db((directory + "/UnitDB.ini").c_str(), m_unit_db);
-  editor_message("Database Saved", plat::shown_path(directory), MB_OK);
-  if (!old_folder.empty()) copy_unit_db_files(m_unit_db, old_folder.c_str());
+  const bool saved =
+      save_database_file(directory, [&] { return write_unit_db((directory + "/UnitDB.ini").c_str(), m_unit_db); });
+  if (saved && !old_folder.empty()) copy_unit_db_files(m_unit_db, old_folder.c_str());
   after_refresh();
 }
 

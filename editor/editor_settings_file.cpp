@@ -7,6 +7,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 #include "settings/property_keys.h"
 #include "settings/property_store.h"
 
@@ -73,12 +74,7 @@ void load_map_editor_settings(const std::string& path) {
 }
 
 bool save_map_editor_settings(const std::string& path, const NewMapValues& v) {
-  if (!plat::path_exists(path)) {
-    std::FILE* out = plat::open_file(path, "wb");
-    if (!out) return false;
-    const bool ok = std::fputs("\r\n", out) >= 0;
-    if (std::fclose(out) != 0 || !ok) return false;
-  }
+  if (!plat::path_exists(path) && !plat::write_file_whole(path, std::string("\r\n"))) return false;
   plat::ProfileWriteScope batch(path);
   write_settings_file_int(v.width, PROP_EDIT_MAP_WIDTH, path);
   write_settings_file_bool(v.width_random, PROP_EDIT_MAP_WIDTH_RAND, path);

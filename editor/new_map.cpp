@@ -20,6 +20,7 @@
 #include "platform/gui/window.h"
 #include "platform/core/files.h"
 #include "platform/core/library.h"
+#include "platform/core/user_files.h"
 #include "settings/mt_random.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_file.h"
@@ -425,8 +426,12 @@ void settings_menu(Hwnd d, int command) {
     return;
   }
   ClientBase* screen = g_map_editor;
+  plat::clear_file_failure();
   if (!save_map_editor_settings(path, read_new_map_dialog(d))) {
-    if (screen) screen->message_box("Failed to create file", "", MB_OK);
+    const std::string why = plat::take_file_failure();
+    if (screen)
+      screen->message_box(why.empty() ? "Failed to create file" : ("Failed to create file\r\n\r\n" + why).c_str(), "",
+                          MB_OK);
     return;
   }
   if (screen) screen->message_box("Settings Saved", "", MB_OK);

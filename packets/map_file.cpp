@@ -9,6 +9,7 @@
 #include "packets/wire.h"
 #include "platform/core/files.h"
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 
 namespace {
 
@@ -145,11 +146,8 @@ bool read_map_body(std::FILE* stream, MapBody& body) {
 
 int save_map_file(const char* folder, const char* name, const TerrDB& terr_db, const MapBody& body) {
   plat::clear_file_failure();
-  std::FILE* f = plat::open_file(std::string(folder ? folder : "") + "\\" + (name ? name : ""), "wb");
-  if (!f) return 1;
-  bool ok = write_map_body(f, terr_db, body);
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 0 : 1;
+  const std::string path = std::string(folder ? folder : "") + "\\" + (name ? name : "");
+  return plat::write_file_whole(path, [&](std::FILE* f) { return write_map_body(f, terr_db, body); }) ? 0 : 1;
 }
 
 bool read_map_summary_head(MapSummary& summary, std::FILE* stream) {

@@ -8,6 +8,7 @@
 
 #include "packets/wire.h"
 #include "platform/core/files.h"
+#include "platform/core/whole_file.h"
 #include "settings/terrain_db_file.h"
 #include "settings/unit_db_texts.h"
 
@@ -593,9 +594,5 @@ std::size_t read_folder_file(std::vector<uint8_t>& dest, const char* folder, con
 
 bool write_folder_file(const char* folder, const char* name, std::size_t count, const uint8_t* bytes) {
   if (!is_transfer_file_name(name)) return false;
-  std::FILE* f = plat::open_file(folder_path(folder, name), "wb");
-  if (!f) return false;
-  bool ok = count == 0 || std::fwrite(bytes, count, 1, f) == 1;
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  return plat::write_file_whole(folder_path(folder, name), bytes, count);
 }

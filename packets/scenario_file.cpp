@@ -7,6 +7,8 @@
 #include "packets/stream_primitives.h"
 #include "packets/wire.h"
 #include "platform/core/files.h"
+#include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 
 namespace {
 
@@ -95,10 +97,11 @@ bool read_scenario_header(std::FILE* stream, ScenarioSides& sides, OwnedString& 
 int save_scenario_file(const char* folder, const char* name, const TerrDB& terr_db, const MapBody& body,
                        const ScenarioSides& sides, const OwnedString& description,
                        const std::vector<TreatyRecord>& treaties) {
-  std::FILE* f = plat::open_file(std::string(folder ? folder : "") + "\\" + (name ? name : ""), "wb");
-  if (!f) return 1;
-  bool ok = write_scenario_header(f, sides, description, treaties) && write_map_body(f, terr_db, body);
-  ok = std::fclose(f) == 0 && ok;
+  plat::clear_file_failure();
+  const std::string path = std::string(folder ? folder : "") + "\\" + (name ? name : "");
+  const bool ok = plat::write_file_whole(path, [&](std::FILE* f) {
+    return write_scenario_header(f, sides, description, treaties) && write_map_body(f, terr_db, body);
+  });
   return ok ? 0 : 1;
 }
 

@@ -13,6 +13,7 @@
 #include "packets/order_wire.h"
 #include "platform/core/files.h"
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 
@@ -97,32 +98,7 @@ int write_orders_script(const OrderList& orders, const UnitOrder* current, const
   const std::vector<uint8_t> bytes = encode_orders_script(orders, orders_script_index(orders, current),
                                                           orders_script_tag());
   if (bytes.empty()) return ORDERS_SCRIPT_NO_FILE;
-  const std::string path = plat::path_for_writing(script_path(folder, name));
-  // A name of its own beside the script: another copy of the program or a
-  // link left there never shares it.
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    plat::note_file_failure(path, errno);
-    return ORDERS_SCRIPT_NO_FILE;
-  }
-  ::fchmod(fd, 0644);  // an ordinary file, as one written in place would be
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    plat::note_file_failure(path, errno);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return ORDERS_SCRIPT_NO_FILE;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  const int error = written && closed ? 0 : errno;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    plat::note_file_failure(path, error ? error : errno);
-    ::unlink(temp.c_str());
-    return ORDERS_SCRIPT_NO_FILE;
-  }
-  return 0;
+  return plat::write_file_whole(script_path(folder, name), bytes.data(), bytes.size()) ? 0 : ORDERS_SCRIPT_NO_FILE;
 }
 
 int read_orders_script(OrderList& orders, int32_t& current_index, const std::string& folder, const std::string& name) {

@@ -47,22 +47,37 @@ class DbLineReader {
   TextBuffer m_field;
 };
 
-// Collects a file's text, CR LF after every line.
+// The line that closes a description in the database files.
+inline constexpr const char* kDbEndDescription = "#END_DESC#";
+
+// Texts a person types for these files: true when the text would not fit on
+// one line (it holds a carriage return or a line feed).
+bool breaks_db_line(const char* text);
+// True when a text of several lines (CR LF between them) is not fit to be
+// written: it holds a carriage return or a line feed outside a CR LF pair, or a
+// line that reads as the marker that closes it.
+bool breaks_db_text_lines(const char* text, const char* end_marker);
+
+// Collects a file's text, CR LF after every line. No text can shift the file's
+// lines: a line break inside a one-line value is written as a blank, and a
+// line of a several-line text that would read as its end marker gets a blank
+// in front.
 class DbTextWriter {
  public:
-  void line(const std::string& text) {
-    m_text += text;
-    m_text += "\r\n";
-  }
+  void line(const std::string& text);
   void line(const char* text) { line(std::string(text ? text : "")); }  // null: an empty line
   void label_a(const char* label) { line(std::string("# ") + label + " #"); }
   void label_b(const char* label) { line(std::string("#") + label + "#"); }
+  // The lines of a text (CR LF or a lone line feed between them; null_text for
+  // none), then the end marker.
+  void text_lines(const char* text, const char* end_marker, const char* null_text);
   const std::string& text() const { return m_text; }
 
  private:
   std::string m_text;
 };
 
-// Creates or overwrites the file with text; false when it could not be created
-// or written in full.
+// Creates the file with text, or replaces it whole; false, with an earlier file
+// kept as it was and the failure noted (plat::take_file_failure), when it could
+// not be written in full.
 bool write_text_file(const char* path, const std::string& text);

@@ -8,6 +8,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
 #include "settings/mt_random.h"
 #include "settings/util.h"
 
@@ -218,13 +219,7 @@ void read_player_colors(std::vector<PlayerColorSet>& list, const char* ini_file)
 
 void write_player_colors(int32_t count, const std::vector<PlayerColorSet>& list, const char* ini_file) {
   if (list.empty() || !ini_file) return;
-  if (!plat::path_exists(ini_file)) {
-    std::FILE* f = plat::open_file(ini_file, "wb");
-    if (!f) return;
-    bool ok = std::fputc('\n', f) != EOF;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) return;
-  }
+  if (!plat::path_exists(ini_file) && !plat::write_file_whole(ini_file, std::string("\n"))) return;
   init_property_defs();
   // Up to 1000 sets: one rewrite of the file, not one per key.
   plat::ProfileWriteScope batch(ini_file);

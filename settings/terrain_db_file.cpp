@@ -13,7 +13,6 @@ namespace {
 
 const char* const kCategoryTypeLabel =
     "Category Type (TCT_WATER=0,TCT_SHALLOW=1,TCT_LAND=2,TCT_RIVER=3,TCT_OTHER=4,TCT_EDGE=5)";
-const char* const kEndDescription = "#END_DESC#";
 
 // The value line after a label, or null when the file ends first.
 const char* value_line(DbLineReader& in) { return in.value() ? in.line() : nullptr; }
@@ -59,7 +58,7 @@ TerrainCategory* read_category(DbLineReader& in, TerrDbLoad& status) {
   while (true) {
     if (!in.next()) return fail();
     line = in.line();
-    if (compare_strings(line, kEndDescription) == 0) break;
+    if (compare_strings(line, kDbEndDescription) == 0) break;
     description += "\r\n";
     description += line;
   }
@@ -152,8 +151,7 @@ bool write_terr_db(const char* path, const TerrDB& db) {
     out.label_a("Name");
     out.line(c->name);
     out.label_a("Description");
-    out.line(c->description);  // its CR LF pairs make the further lines
-    out.line(kEndDescription);
+    out.text_lines(c->description, kDbEndDescription, "");
     out.label_a("Sister Terrain[#][ids]...");
     std::string sisters = bracketed(static_cast<int64_t>(c->sisters.size()));
     for (uint16_t id : c->sisters) sisters += bracketed(id);

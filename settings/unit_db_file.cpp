@@ -140,7 +140,7 @@ bool read_type(LineReader& in, UnitType& t, int32_t file_version) {
   std::string description = in.line();
   for (;;) {
     if (!in.next()) return false;
-    if (compare_strings(in.line(), "#END_DESC#") == 0) break;
+    if (compare_strings(in.line(), kDbEndDescription) == 0) break;
     description += "\r\n";
     description += in.line();
   }
@@ -346,8 +346,7 @@ void write_type(Writer& w, const UnitType& t) {
   w.text_or_null(t.long_name);
   w.text_or_null(t.short_name);
   w.text_or_null(t.abbreviation);
-  w.text_or_null(t.description);  // its CR LF pairs make it several lines
-  w.line("#END_DESC#");
+  w.text_lines(t.description, kDbEndDescription, "NULL");
   w.label_b("Mv Sound File");
   w.text_or_null(t.move_sound);
   w.label_b("F Sound File");

@@ -15,6 +15,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/files.h"
 #include "platform/core/library.h"
+#include "platform/core/user_files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
@@ -668,8 +669,13 @@ void GameSetupClient::save_config_command() {
   std::vector<BasicId> excluded;
   for (const auto& row : m_unit_rows)
     if (!row->included) excluded.push_back(row->id);
-  if (!save_config(join_path(folder, file), config(), excluded, m_seats))
-    message_box("Unable To Properly Save Config File", "", 0);
+  clear_file_failure();
+  if (!save_config(join_path(folder, file), config(), excluded, m_seats)) {
+    const std::string why = take_file_failure();
+    message_box(why.empty() ? "Unable To Properly Save Config File"
+                            : ("Unable To Properly Save Config File\r\n\r\n" + why).c_str(),
+                "", 0);
+  }
 }
 
 // ---- seats

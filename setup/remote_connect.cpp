@@ -804,10 +804,14 @@ void RemoteSetupClient::receive_file(const Fragment& m, const char* label, const
 }
 
 void RemoteSetupClient::finish_database_receipt() {
+  // The host's texts are written so that none can shift the files' lines.
+  clear_file_failure();
+  bool kept = true;
   if (!m_unit_dir.empty() && !path_exists(join_path(m_unit_dir, "UnitDB.ini")))
-    write_unit_db(join_path(m_unit_dir, "UnitDB.ini").c_str(), *m_units);
+    kept = write_unit_db(join_path(m_unit_dir, "UnitDB.ini").c_str(), *m_units);
   if (!m_terr_dir.empty() && !path_exists(join_path(m_terr_dir, "TerrDB.ini")))
-    write_terr_db(join_path(m_terr_dir, "TerrDB.ini").c_str(), *m_terrain);
+    kept = write_terr_db(join_path(m_terr_dir, "TerrDB.ini").c_str(), *m_terrain) && kept;
+  if (!kept) show_progress_text("A database the host sent could not be kept: " + take_file_failure());
   m_units->prepare_for_game();
 
   // The play client learns its seat from the game's first view.

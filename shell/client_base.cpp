@@ -15,6 +15,7 @@
 #include "platform/core/user_files.h"
 #include "platform/core/mail.h"
 #include "platform/core/message_box.h"
+#include "platform/core/whole_file.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/menu.h"
@@ -390,46 +391,12 @@ int dropped_file_folder_property(const std::string& ext) {
 
 namespace {
 
-// Copies through a new temporary file beside the target, renamed over it only
-// when the whole file was written: a failed copy leaves an existing file as it was.
+// A failed copy leaves an existing file as it was.
 bool copy_file_over(const std::string& from, const std::string& to) {
   std::FILE* in = open_file(from, "rb");
   if (!in) return false;
-  std::string temp = path_for_writing(to) + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    std::fclose(in);
-    return false;
-  }
-  std::FILE* out = fdopen(fd, "wb");
-  if (!out) {
-    close(fd);
-    std::fclose(in);
-    unlink(name.data());
-    return false;
-  }
-  bool ok = true;
-  char buffer[65536];
-  for (;;) {
-    std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-    if (n > 0 && std::fwrite(buffer, 1, n, out) != n) {
-      ok = false;
-      break;
-    }
-    if (n < sizeof buffer) {
-      if (std::ferror(in)) ok = false;
-      break;
-    }
-  }
+  const bool ok = write_file_whole(to, [&](std::FILE* out) { return copy_stream(in, out); });
   std::fclose(in);
-  if (std::fflush(out) != 0 || fsync(fileno(out)) != 0) ok = false;
-  if (std::fclose(out) != 0) ok = false;
-  // mkstemp makes the file owner-only; a copied game is an ordinary file.
-  if (ok) chmod(name.data(), 0644);
-  if (ok) ok = rename_file(name.data(), to);
-  if (!ok) unlink(name.data());
   return ok;
 }
 
@@ -461,11 +428,13 @@ void ClientBase::handle_dropped_files(const std::vector<std::string>& paths) {
       std::snprintf(question, sizeof question, "The File %.400s already exists. Overwrite?", name.c_str());
       if (message_box(question, "Overwrite?", MB_YESNO) != IDYES) continue;
     }
+    clear_file_failure();
     if (!copy_file_over(path, m_text2)) {
       char text[600];
       std::snprintf(text, sizeof text, "The file %.250s could not be copied to %.250s.", shown_read_path(path).c_str(),
                     shown_path(m_text2).c_str());
-      message_box(text, "Copy Error", MB_OK);
+      const std::string why = take_file_failure();
+      message_box((why.empty() ? std::string(text) : std::string(text) + "\r\n\r\n" + why).c_str(), "Copy Error", MB_OK);
     }
   }
 }

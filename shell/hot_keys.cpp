@@ -11,6 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/message_box.h"
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "settings/util.h"
@@ -534,34 +535,14 @@ bool write_hot_key_file(const std::string& path, const std::vector<KeyBinding>& 
   out += "[**][DONE]\r\n";
   for (const std::string& l : after) out += l + "\r\n";
 
-  // A new file beside the old one, renamed over it only when fully written.
-  std::string target = plat::path_for_writing(path);
-  std::string temp = target + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    plat::note_file_failure(target, errno);
-    return false;
-  }
-  ::fchmod(fd, 0644);  // an ordinary text file, as the one it replaces
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    ::close(fd);
-    std::remove(name.data());
-    return false;
-  }
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = plat::rename_file(name.data(), target);
-  if (!ok) std::remove(name.data());
-  return ok;
+  return plat::write_file_whole(path, out);
 }
 
 bool save_hot_keys() {
+  plat::clear_file_failure();
   if (write_hot_key_file(hot_key_file_path(), g_hot_key_working_list)) return true;
-  plat::message_box(nullptr, "Save to file failed", "", plat::MB_OK);
+  const std::string why = plat::take_file_failure();
+  plat::message_box(nullptr, why.empty() ? "Save to file failed" : "Save to file failed\r\n\r\n" + why, "",
+                    plat::MB_OK);
   return false;
 }

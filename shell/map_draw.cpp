@@ -158,18 +158,10 @@ std::string cache_file_for(const MapViewInfo& info, int size) {
   return folder + "/" + prefix + std::to_string(size) + "_unit_master.bmp";
 }
 
-// Writes through a uniquely named temporary file renamed into place, so that
-// no other instance or link planted under the final name is written through.
+// The bitmap file is written whole (a uniquely named file renamed into place).
 void write_cache_bitmap(const std::string& path, Hgdi bitmap) {
   if (path.empty()) return;
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return;
-  close(fd);
-  if (plat::write_bitmap_file(temp, bitmap, 24))
-    plat::rename_file(temp, path);
-  else
-    plat::remove_file(temp);
+  plat::write_bitmap_file(path, bitmap, 24);
 }
 
 }  // namespace

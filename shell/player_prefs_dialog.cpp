@@ -356,8 +356,11 @@ LResult player_prefs_dialog_proc(Hwnd d, unsigned msg, WParam wp, LParam lp) {
         }
       if (id == IDOK) {
         read_fields(d, *s);
+        plat::clear_file_failure();
         if (!s->prefs->save()) {
-          const std::string text = "The preferences could not be saved to\r\n" + plat::shown_path(s->prefs->file_path()) + ".";
+          const std::string why = plat::take_file_failure();
+          const std::string text = "The preferences could not be saved to\r\n" + plat::shown_path(s->prefs->file_path()) +
+                                   (why.empty() ? "." : ".\r\n\r\n" + why);
           message_box(d, text.c_str(), "Preferences", MB_OK);
           return 1;
         }

@@ -13,6 +13,7 @@
 #include "packets/wire.h"
 #include "platform/core/files.h"
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 #include "settings/mt_random.h"
 #include "settings/property_ids.h"
 #include "settings/property_store.h"
@@ -123,30 +124,17 @@ bool PlayerRecord::save() {
     m_error = "The players folder " + target.substr(0, cut) + " could not be made.";
     return false;
   }
-  // A new file beside the target, made owner-only, renamed over it when whole.
-  std::string temp = target + ".XXXXXX";
-  std::vector<char> temp_name(temp.begin(), temp.end());
-  temp_name.push_back(0);
-  const int fd = mkstemp(temp_name.data());
-  std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (!f) {
-    const int code = errno;
-    if (fd >= 0) {
-      close(fd);
-      unlink(temp_name.data());
-    }
-    m_error = "The player file " + target + " could not be written: " + std::strerror(code);
-    return false;
-  }
-  bool ok = file_write_string(m_name, f);
-  for (int i = 0; ok && i < VALUE_COUNT; ++i) ok = file_write_u32(m_values[i], f);
-  if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
-  const int code = errno;
-  if (std::fclose(f) != 0) ok = false;
-  if (ok) ok = plat::rename_file(temp_name.data(), target);
-  if (!ok) {
-    unlink(temp_name.data());
-    m_error = "The player file " + target + " could not be written: " + std::strerror(code ? code : EIO);
-  }
+  plat::clear_file_failure();
+  plat::WholeFileOptions options;
+  options.owner_only = true;  // it may hold a remembered password
+  const bool ok = plat::write_file_whole(
+      target,
+      [&](std::FILE* f) {
+        bool written = file_write_string(m_name, f);
+        for (int i = 0; written && i < VALUE_COUNT; ++i) written = file_write_u32(m_values[i], f);
+        return written;
+      },
+      options);
+  if (!ok) m_error = "The player file could not be written: " + plat::take_file_failure();
   return ok;
 }

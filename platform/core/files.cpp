@@ -1,6 +1,7 @@
 #include "platform/core/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 
 namespace plat {
 
@@ -65,18 +68,19 @@ bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
 // A file of the installation opened to change (not to replace) starts from a
 // copy of the installation's file.
-void copy_before_change(const std::string& original, const std::string& mapped) {
-  if (mapped == original || exists_as_written(mapped) || !exists_as_written(original)) return;
+bool copy_before_change(const std::string& original, const std::string& mapped) {
+  if (mapped == original || exists_as_written(mapped) || !exists_as_written(original)) return true;
   std::FILE* in = std::fopen(original.c_str(), "rb");
-  if (!in) return;
-  std::FILE* out = std::fopen(mapped.c_str(), "wb");
-  if (out) {
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, out);
-    std::fclose(out);
+  if (!in) {
+    note_file_failure(original, errno);
+    return false;
   }
+  // Whole or not at all: a cut-off copy would stand in for the installation's file.
+  WholeFileOptions options;
+  options.replace = false;
+  const bool copied = write_file_whole(mapped, [&](std::FILE* out) { return copy_stream(in, out); }, options);
   std::fclose(in);
+  return copied;
 }
 
 }  // namespace
@@ -136,10 +140,87 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return f;
   }
   const std::string mapped = path_for_writing(path);
-  if (mode[0] != 'w') copy_before_change(resolve_path(path), mapped);
+  if (mode[0] != 'w' && !copy_before_change(resolve_path(path), mapped)) return nullptr;
   std::FILE* f = std::fopen(mapped.c_str(), mode);
   if (!f) note_file_failure(mapped, errno);
   return f;
+}
+
+bool write_file_whole(const std::string& path, const std::function<bool(std::FILE*)>& fill,
+                      const WholeFileOptions& options) {
+  auto fail = [](const std::string& file, int error) {
+    note_file_failure(file, error);
+    errno = error;
+    return false;
+  };
+  if (path.empty()) return fail(path, ENOENT);
+  std::string target = path_for_writing(path);
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && !options.replace) return fail(target, EEXIST);
+  if (existed) {
+    // A link is followed to the file it names, unless that is the
+    // installation's: then the link itself is replaced.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      if (user_path(real) == real) target = real;
+      std::free(real);
+    }
+  }
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : target.substr(0, slash);
+  // A hidden name of its own: file lists leave it out, and no other copy of
+  // the program or a link planted there ever shares it.
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (base.size() > 200) base.resize(200);
+  std::string temp = join_path(folder, "." + base + ".XXXXXX");
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return fail(target, errno);
+  const mode_t mode = options.owner_only ? 0600 : existed ? (old.st_mode & 07777) : 0644;
+  int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  std::FILE* out = error ? nullptr : ::fdopen(fd, "wb");
+  if (!out && !error) error = errno;
+  if (out) {
+    errno = 0;
+    if (!fill(out) || std::fflush(out) != 0 || std::ferror(out)) error = errno ? errno : EIO;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (std::fclose(out) != 0 && !error) error = errno;
+  } else {
+    ::close(fd);
+  }
+  if (!error) {
+    if (options.replace ? ::rename(temp.c_str(), target.c_str()) != 0 : ::link(temp.c_str(), target.c_str()) != 0)
+      error = errno;  // a link never replaces a file
+  }
+  if (error || !options.replace) ::unlink(temp.c_str());
+  if (error) return fail(target, error);
+  // The new name itself is made durable with the folder.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool write_file_whole(const std::string& path, const void* bytes, std::size_t size, const WholeFileOptions& options) {
+  return write_file_whole(
+      path, [&](std::FILE* out) { return size == 0 || std::fwrite(bytes, 1, size, out) == size; }, options);
+}
+
+bool write_file_whole(const std::string& path, const std::string& text, const WholeFileOptions& options) {
+  return write_file_whole(path, text.data(), text.size(), options);
+}
+
+bool copy_stream(std::FILE* in, std::FILE* out) {
+  char buffer[1 << 15];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    if (std::fwrite(buffer, 1, n, out) != n) return false;
+  if (std::ferror(in)) {
+    errno = EIO;
+    return false;
+  }
+  return true;
 }
 
 bool path_exists(const std::string& path) { return exists_as_written(path_for_reading(path)); }

@@ -12,6 +12,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
 
 namespace plat {
 
@@ -157,36 +158,7 @@ bool store(const Profile& p, const std::string& file) {
     text += line.text;
     text += "\r\n";
   }
-  const std::string target = path_for_writing(file);
-  auto write_in_place = [&]() {
-    std::FILE* f = std::fopen(target.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return (std::fclose(f) == 0) && ok;
-  };
-  struct stat st;
-  if (::stat(target.c_str(), &st) != 0) return write_in_place();
-  std::string real = target;
-  if (char* r = ::realpath(target.c_str(), nullptr)) {
-    real = r;
-    std::free(r);
-  }
-  std::string tmp = real + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  // A folder that takes no new files may still hold a writable file.
-  if (fd < 0) return write_in_place();
-  bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w <= 0) ok = false;
-    else done += static_cast<size_t>(w);
-  }
-  ok = (::fsync(fd) == 0) && ok;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(tmp.c_str(), real.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  return write_file_whole(file, text);
 }
 
 std::string lowered(const std::string& name) {

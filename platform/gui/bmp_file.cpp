@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/files.h"
+#include "platform/core/whole_file.h"
 
 namespace plat {
 namespace {
@@ -208,11 +209,7 @@ std::optional<BmpImage> read_bmp_file(const std::string& path, std::string* erro
 
 bool write_bmp_file(const std::string& path, const BmpImage& image) {
   std::vector<std::uint8_t> bytes = encode_bmp(image);
-  std::FILE* f = open_file(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  return ok;
+  return write_file_whole(path, bytes.data(), bytes.size());
 }
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dbeditors/list_pad.h"
+#include "dbeditors/templates.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/messages.h"
@@ -120,6 +121,14 @@ void ScreenTest::command(unsigned id) {
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(trigger_menu_item(m, id)) << "menu command " << id;
   pump_pending();
+}
+
+void ScreenTest::command_with_folder(unsigned id, const std::string& folder_name) {
+  Steps steps;
+  steps.start({[] { return dialog_open(IDD_DATABASE_DIRECTORY); },
+               type_step(IDD_DATABASE_DIRECTORY, IDC_DIR_NAME, folder_name), click_step(IDD_DATABASE_DIRECTORY, IDOK)});
+  command(id);
+  pump([&] { return steps.finished() && !dialog_open(IDD_DATABASE_DIRECTORY); });
 }
 
 bool ScreenTest::saw_box(const std::string& text) const {

@@ -58,6 +58,9 @@ class ScreenTest : public ::testing::Test {
   void start(ClientBase* screen, int width = 960, int height = 640);
   // A menu command of the main window, as choosing it in the menu bar does.
   void command(unsigned id);
+  // A menu command that asks for a new database folder (New, Save As...),
+  // its folder dialog answered with this name.
+  void command_with_folder(unsigned id, const std::string& folder_name);
   // The next file dialog answers this path (relative to the installation), "" cancels.
   void answer_file(const std::string& relative_path) { m_files.push_back(relative_path); }
   // The next message boxes answer these (IDYES, IDNO, IDOK); without one they answer IDOK or IDYES.

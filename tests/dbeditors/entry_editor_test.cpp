@@ -347,6 +347,39 @@ TEST_F(EntryEditorTest, SavingChecksTheTypeAndWritesItsRelationsIntoTheOtherType
   EXPECT_NE(editor->database().find_type(BasicId("IY")), nullptr);
 }
 
+// The database file ends a description at a line "#END_DESC#": typed into the
+// description, such a line is refused on saving and the type keeps its text.
+TEST_F(EntryEditorTest, ADescriptionLineThatReadsAsTheEndMarkerIsRefused) {
+  open_veldmark();
+  const std::string before = type("IN").description ? type("IN").description : "";
+  Steps s{wait_open(), press_subject(SUBJECT_BASIC)};
+  type_into(s, SUBJECT_BASIC, IDC_BA_DESCRIPTION, "Told");
+  s.push_back([] {
+    Hwnd e = dialog_item(pad(SUBJECT_BASIC), IDC_BA_DESCRIPTION);
+    simulate_key(e, VK_END, MOD_CTRL);
+    simulate_key(e, VK_RETURN);
+    for (char c : std::string("#END_DESC#")) {
+      if (std::isalnum(static_cast<unsigned char>(c))) simulate_typing(pad(SUBJECT_BASIC), std::string(1, c));
+      else simulate_key_text(e, '8', std::string(1, c));
+    }
+    return true;
+  });
+  s.push_back([] { return dialog_item_text(pad(SUBJECT_BASIC), IDC_BA_DESCRIPTION) == "Told\r\n#END_DESC#"; });
+  s.push_back(shot_pad(SUBJECT_BASIC, "dbeditors_description_end_marker"));
+  s.push_back(press_subject(IDC_EE_SAVE_CONTINUE));
+  s.push_back([this] {
+    return saw_box("DB Errors: The following must be corrected:\r\n\r\n* No line of the Description may read #END_DESC#\r\n");
+  });
+  s.push_back([this, before] {
+    EXPECT_EQ(std::string(type("IN").description ? type("IN").description : ""), before);
+    return true;
+  });
+  s.push_back(press_subject(IDC_EE_CANCEL));
+  edit("IN", std::move(s));
+  EXPECT_EQ(std::string(type("IN").description ? type("IN").description : ""), before);
+  EXPECT_FALSE(saw_box(" saved"));
+}
+
 TEST_F(EntryEditorTest, SoundsComeFromTheBuiltInListOrAFileKeptInTheDatabaseFolder) {
   open_veldmark();
   const std::string folder = install.path("Data/DB/Unit/Veldmark");
@@ -710,3 +743,41 @@ TEST_F(EntryEditorTest, TheTypesOwnListsKeepOneEntryPerTypeOrLetter) {
 
 }  // namespace
 
+
+namespace {
+
+// The database file keeps each name on one line and ends a description at
+// "#END_DESC#": a type whose texts would shift the file's lines is refused.
+TEST(EntryRules, TextsThatWouldShiftTheDatabaseFileAreRefused) {
+  const std::string names = "* Names and the morph language must each fit on one line\r\n";
+  const std::string description = "* No line of the Description may read #END_DESC#\r\n";
+  struct Case {
+    char* UnitType::* field;
+    const char* text;
+    std::string rule;
+  };
+  const Case cases[] = {
+      {&UnitType::long_name, "Long\r\nName", names},
+      {&UnitType::short_name, "Short\nName", names},
+      {&UnitType::abbreviation, "A\rB", names},
+      {&UnitType::morph_language, "one\r\ntwo", names},
+      {&UnitType::description, "Told\r\n#END_DESC#\r\nmore", description},
+      {&UnitType::description, "#END_DESC#", description},
+      {&UnitType::description, "Told\r\nin two lines", ""},
+      {&UnitType::long_name, "One line", ""},
+  };
+  for (const Case& c : cases) {
+    UnitType t;
+    t.basic_id = BasicId("QQ");
+    t.proven_hits = 1;
+    t.hardened_hits = 2;
+    UnitType::set_string(t.*c.field, c.text);
+    const std::string errors = unit_entry_errors(t);
+    if (c.rule.empty())
+      EXPECT_EQ(errors, "") << c.text;
+    else
+      EXPECT_EQ(errors, "The following must be corrected:\r\n\r\n" + c.rule) << c.text;
+  }
+}
+
+}  // namespace

@@ -90,13 +90,10 @@ TEST_F(DbScreens, TheMainMenuOpensTheThreeScreensWithTheDefaultDatabases) {
 TEST_F(DbScreens, ANewTerrainDatabaseGetsCategoriesQWAndALockCodeThatGuardsSaving) {
   auto* editor = new TerrainDBEditor;
   start(editor);
-  dbtest::Steps steps;
   // New: the folder dialog, typed with a blank.
-  steps.start({[] { return dialog_open(IDD_DATABASE_DIRECTORY); },
-               type_step(IDD_DATABASE_DIRECTORY, IDC_DIR_NAME, "My Terrain"), click_step(IDD_DATABASE_DIRECTORY, IDOK)});
-  command(202);
-  pump([&] { return steps.finished() && !dialog_open(IDD_DATABASE_DIRECTORY); });
+  command_with_folder(202, "My Terrain");
   ASSERT_TRUE(editor->database());
+  dbtest::Steps steps;
   const std::string folder = install.path("Data/DB/Terr/My_Terrain");
   EXPECT_TRUE(path_exists(folder + "/TerrDB.ini"));
   EXPECT_TRUE(path_exists(folder + "/edge.bmp"));
@@ -180,6 +177,39 @@ TEST_F(DbScreens, ANewTerrainDatabaseGetsCategoriesQWAndALockCodeThatGuardsSavin
   command(203);
   EXPECT_TRUE(saw_box("Copy Over Database?"));
   EXPECT_FALSE(dialog_open(IDD_LOCK_CODE));
+}
+
+// The terrain database file ends a description at a line "#END_DESC#": such a
+// description, pasted in, is refused on OK and the dialog stays open.
+TEST_F(DbScreens, ATerrainDescriptionLineThatReadsAsTheEndMarkerIsRefused) {
+  auto* editor = new TerrainDBEditor;
+  start(editor);
+  command_with_folder(202, "Marked");
+  ASSERT_TRUE(editor->database());
+  dbtest::Steps steps;
+  const std::size_t before = editor->database()->categories.size();
+  answer_file("Data/DB/Terr/edge.bmp");
+  steps.start({[] { return dialog_open(IDD_TERRAIN_CATEGORY); },
+               type_step(IDD_TERRAIN_CATEGORY, IDC_TC_NAME, "Marsh"),
+               [] {
+                 Hwnd d = dialog(IDD_TERRAIN_CATEGORY);
+                 Hwnd e = dialog_item(d, IDC_TC_DESCRIPTION);
+                 if (focus_window() != e) {
+                   set_focus(e);
+                   return false;
+                 }
+                 simulate_key_text(e, 'V', "Wet\n#END_DESC#");
+                 return true;
+               },
+               [] { return dialog_item_text(dialog(IDD_TERRAIN_CATEGORY), IDC_TC_DESCRIPTION) == "Wet\r\n#END_DESC#"; },
+               click_step(IDD_TERRAIN_CATEGORY, IDOK),
+               [this] { return saw_box("No line of the description may read #END_DESC#."); },
+               [] { return dialog_open(IDD_TERRAIN_CATEGORY); },
+               type_step(IDD_TERRAIN_CATEGORY, IDC_TC_DESCRIPTION, "Wet"), click_step(IDD_TERRAIN_CATEGORY, IDOK)});
+  simulate_click(dialog_item(editor->pad_window(), IDC_PAD_NEW));
+  pump([&] { return steps.finished() && !dialog_open(IDD_TERRAIN_CATEGORY); });
+  ASSERT_EQ(editor->database()->categories.size(), before + 1);
+  EXPECT_STREQ(editor->database()->categories.back()->description, "Wet");
 }
 
 TEST_F(DbScreens, DeletingAndSortingKeepRowsOnTheirEntries) {

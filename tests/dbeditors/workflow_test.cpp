@@ -2,7 +2,9 @@
 // controls, plug-ins registered by dropping them, and a database edited and
 // saved here that the headless game runner plays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/gui/messages.h"
 #include "settings/unit_db_file.h"
 #include "tests/dbeditors/dbeditor_test_util.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -127,11 +130,7 @@ TEST_F(DbWorkflows, AMergedUnitDatabaseGetsRenamedTypesAndRenumberedIconSets) {
   EXPECT_TRUE(saw_box("Please Save First: This database cannot be merged into until you save it!"));
   answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
   command(201);
-  dbtest::Steps steps;
-  steps.start({[] { return dialog_open(IDD_DATABASE_DIRECTORY); },
-               type_step(IDD_DATABASE_DIRECTORY, IDC_DIR_NAME, "Twice"), click_step(IDD_DATABASE_DIRECTORY, IDOK)});
-  command(204);
-  pump([&] { return steps.finished() && !dialog_open(IDD_DATABASE_DIRECTORY); });
+  command_with_folder(204, "Twice");
   const std::size_t types = editor->database().types.size(), sets = editor->database().icon_sets.size();
   answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
   command(207);
@@ -194,6 +193,30 @@ TEST_F(DbWorkflows, DroppedPlugInsAreCheckedInATemporaryCopyAndRegisteredByName)
   set_plugin_directory(old_plugins);
 }
 
+// A reordering that cannot be written (the file-size limit, as a full disk
+// stops it) keeps AI.ini byte for byte and says so, with the file and the reason.
+TEST_F(DbWorkflows, AnAIRegistryThatCannotBeWrittenKeepsItsFileAndSaysSo) {
+  auto* pad = new AIRegistryPad;
+  start(pad);
+  ASSERT_EQ(pad->registry().entries.size(), 2u);
+  Hwnd list = pad->entry_list();
+  list_view_set_selected(list, 0, true);
+  simulate_click(dialog_item(pad->pad_window(), IDC_PAD_MOVE_DOWN));  // the player's own AI.ini
+  const std::string file = user_path(install.path("Data/DB/AI/AI.ini"));
+  const std::string saved = testsupport::read_file(file);
+  ASSERT_GT(saved.size(), 200u);
+  boxes.clear();
+  {
+    testsupport::FileSizeLimit cut(100);
+    ASSERT_TRUE(cut.ok());
+    simulate_click(dialog_item(pad->pad_window(), IDC_PAD_MOVE_UP));
+  }
+  pump([&] { return !boxes.empty(); });
+  EXPECT_EQ(testsupport::read_file(file), saved);
+  EXPECT_EQ(boxes.back(), ": The AI registry was not saved; the file on disk is as it was.\r\n\r\nIO Error\r\n\r\n" +
+                              file + ": File too large");
+}
+
 // The player's plug-in folder cannot be made (a file stands in its place): the
 // refusal names the file and the system's reason, and nothing is registered.
 TEST_F(DbWorkflows, ADropThatCannotBeCopiedNamesTheFileAndTheReason) {
@@ -213,6 +236,50 @@ TEST_F(DbWorkflows, ADropThatCannotBeCopiedNamesTheFileAndTheReason) {
   EXPECT_NE(boxes.back().find(".so: Not a directory"), std::string::npos) << boxes.back();
   EXPECT_EQ(pad->registry().entries.size(), 2u);
   set_plugin_directory(old_plugins);
+}
+
+// A save that cannot be finished (a file-size limit as a full disk gives, a
+// folder that takes no new files) keeps the database on disk byte for byte
+// and says that it was not saved, with the file and the reason.
+TEST_F(DbWorkflows, AUnitDatabaseSaveCutShortKeepsTheFileAndSaysItWasNotSaved) {
+  auto* editor = new UnitDBEditor;
+  start(editor);
+  answer_file("Data/DB/Unit/Veldmark/UnitDB.ini");
+  command(201);
+  command_with_folder(204, "Kept");
+  const std::string folder = user_path(install.path("Data/DB/Unit/Kept"));
+  const std::string file = folder + "/UnitDB.ini";
+  const std::string saved = testsupport::read_file(file);
+  ASSERT_GT(saved.size(), 8192u);
+  ASSERT_TRUE(saw_box("Database Saved"));
+
+  struct Case {
+    const char* what;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"file-size limit", "File too large"}, Case{"read-only folder", "Permission denied"}}) {
+    SCOPED_TRACE(c.what);
+    const bool limit = std::string(c.what) == "file-size limit";
+    if (!limit && ::geteuid() == 0) continue;  // the superuser writes into any folder
+    boxes.clear();
+    if (limit) {
+      testsupport::FileSizeLimit cut(4096);
+      ASSERT_TRUE(cut.ok());
+      command(203);  // "Copy Over Database?" answers yes
+    } else {
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+      command(203);
+      ::chmod(folder.c_str(), 0755);
+    }
+    EXPECT_EQ(testsupport::read_file(file), saved);
+    EXPECT_FALSE(saw_box("Database Saved"));
+    ASSERT_TRUE(saw_box("Database Not Saved: The database was not saved")) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(saw_box(file + ": " + c.reason)) << ::testing::PrintToString(boxes);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind(".UnitDB", 0) == 0) left.push_back(e.path().string());
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  }
 }
 
 TEST_F(DbWorkflows, AUnitDatabaseEditedAndSavedHereStartsAGame) {

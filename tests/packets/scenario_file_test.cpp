@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
+#include "packets/map_file.h"
+#include "packets/pregame_packets.h"
 #include "packets/scenario_file.h"
+#include "platform/core/user_files.h"
 #include "settings/unit_type.h"
 #include "tests/packets/samples.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_install.h"
 
 using samples::hex;
@@ -158,6 +164,49 @@ TEST(ScenarioFile, TruncatedAndHostileHeadersAreRefused) {
     ScenarioSummary s;
     EXPECT_FALSE(read_scenario_summary(s, f)) << hostile;
     std::fclose(f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A map, a scenario or a transferred file whose write stops part way (the
+// file-size limit, as a full disk stops it) leaves the earlier file byte for
+// byte, with the file and the reason noted for the message that reports it.
+TEST(ScenarioFile, AWriteCutShortKeepsTheEarlierFileWhole) {
+  TerrainAndMap t;
+  struct Case {
+    const char* name;
+    std::function<bool(const char* folder, const char* name)> write;
+  };
+  const std::vector<uint8_t> bytes(600, 'n');
+  const Case cases[] = {
+      {"old.map", [&](const char* f, const char* n) { return save_map_file(f, n, t.db, t.body) == 0; }},
+      {"old.qsn",
+       [&](const char* f, const char* n) {
+         return save_scenario_file(f, n, t.db, t.body, two_sides(), OwnedString("d"), {}) == 0;
+       }},
+      {"Old.bmp", [&](const char* f, const char* n) { return write_folder_file(f, n, bytes.size(), bytes.data()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string old_text(5000, 'o');
+    testsupport::write_file(dir.file(c.name), old_text);
+    plat::clear_file_failure();
+    bool written;
+    {
+      testsupport::FileSizeLimit cut(40);
+      ASSERT_TRUE(cut.ok());
+      written = c.write(dir.path().c_str(), c.name);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::read_file(dir.file(c.name)), old_text);
+    EXPECT_EQ(plat::take_file_failure(), dir.file(c.name) + ": File too large");
+    // Without the limit the same write replaces the file.
+    EXPECT_TRUE(c.write(dir.path().c_str(), c.name));
+    EXPECT_NE(testsupport::read_file(dir.file(c.name)), old_text);
   }
 }
 

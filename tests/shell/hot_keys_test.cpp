@@ -250,7 +250,7 @@ TEST(HotKeyFile, AFailedSaveSaysSoAndLeavesTheOldFile) {
   });
   g_hot_key_working_list = {{'C', 140, 0}};
   EXPECT_FALSE(save_hot_keys());
-  EXPECT_EQ(box, "Save to file failed");
+  EXPECT_EQ(box, "Save to file failed\r\n\r\n" + dir.file("no_such_folder/keys.txt") + ": No such file or directory");
   plat::set_message_box_hook(old_hook);
   g_hot_key_working_list.clear();
 }

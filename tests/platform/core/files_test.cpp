@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/core/user_files.h"
+#include "platform/core/whole_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -115,6 +120,92 @@ TEST(FilePaths, ProgramDirectoryHoldsTheTestProgram) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.front(), '/');
   EXPECT_TRUE(plat::path_exists(folder + "/platform_tests"));
+}
+
+}  // namespace
+
+namespace {
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> hidden_entries(const std::string& folder) {
+  std::vector<std::string> hidden;
+  for (const std::string& name : plat::list_directory(folder))
+    if (name.front() == '.') hidden.push_back(name);
+  return hidden;
+}
+
+// A write that cannot be finished keeps the earlier file byte for byte, leaves
+// no temporary file and notes the file with the system's reason.
+TEST(WholeFiles, AFailedWriteKeepsTheEarlierFileAndNamesTheReason) {
+  struct Case {
+    const char* what;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"cut short", "File too large"}, Case{"read-only folder", "Permission denied"},
+                        Case{"writer gives up", "Input/output error"}}) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    if (what == "read-only folder" && ::geteuid() == 0) continue;  // the superuser writes anywhere
+    testsupport::TempDir dir;
+    const std::string file = dir.file("kept.txt");
+    const std::string old_text(3000, 'o');
+    write_file(file, old_text);
+    plat::clear_file_failure();
+    bool written;
+    if (what == "cut short") {
+      testsupport::FileSizeLimit cut(100);
+      ASSERT_TRUE(cut.ok());
+      written = plat::write_file_whole(file, std::string(500, 'n'));
+    } else if (what == "read-only folder") {
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+      written = plat::write_file_whole(file, std::string("new"));
+      ::chmod(dir.path().c_str(), 0755);
+    } else {
+      written = plat::write_file_whole(file, [](std::FILE* out) { return std::fputs("part", out) >= 0 && false; });
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::read_file(file), old_text);
+    EXPECT_TRUE(hidden_entries(dir.path()).empty());
+    EXPECT_EQ(plat::take_file_failure(), file + ": " + c.reason);
+  }
+}
+
+TEST(WholeFiles, PermissionsLinksAndFilesNotToBeReplaced) {
+  testsupport::TempDir dir;
+  const std::string file = dir.file("a.txt");
+  ASSERT_TRUE(plat::write_file_whole(file, std::string("one")));
+  EXPECT_EQ(mode_of(file), 0644u);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(plat::write_file_whole(file, std::string("two")));
+  EXPECT_EQ(mode_of(file), 0640u);  // a replaced file keeps its permissions
+  plat::WholeFileOptions secret;
+  secret.owner_only = true;
+  ASSERT_TRUE(plat::write_file_whole(file, std::string("three"), secret));
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(testsupport::read_file(file), "three");
+
+  // A link is followed: the file it names is replaced, the link stays.
+  const std::string link = dir.file("link.txt");
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(plat::write_file_whole(link, std::string("through")));
+  EXPECT_EQ(testsupport::read_file(file), "through");
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  plat::WholeFileOptions keep;
+  keep.replace = false;
+  plat::clear_file_failure();
+  EXPECT_FALSE(plat::write_file_whole(file, std::string("other"), keep));
+  EXPECT_EQ(testsupport::read_file(file), "through");
+  EXPECT_EQ(plat::take_file_failure(), file + ": File exists");
+  EXPECT_TRUE(plat::write_file_whole(dir.file("b.txt"), std::string("new"), keep));
+  EXPECT_EQ(testsupport::read_file(dir.file("b.txt")), "new");
+  EXPECT_TRUE(hidden_entries(dir.path()).empty());
 }
 
 }  // namespace

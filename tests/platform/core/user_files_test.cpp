@@ -13,6 +13,8 @@
 #include "platform/core/files.h"
 #include "platform/core/library.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_install.h"
 
 namespace {
@@ -293,6 +295,43 @@ TEST(UserFolders, TheStateFolderIsMadeOwnerOnly) {
     ::setenv("XDG_STATE_HOME", old.c_str(), 1);
   else
     ::unsetenv("XDG_STATE_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the installation opened to change starts as a whole copy of it,
+// or not at all: a copy cut short would stand in for the installation's file.
+TEST_F(UserFiles, AFileOpenedToChangeIsCopiedWholeOrNotOpened) {
+  const std::string shipped = install.path("Data/Games/Big.txt");
+  const std::string text(4000, 's');
+  install.write("Data/Games/Big.txt", text);
+  before = listing(install.root());
+  {
+    testsupport::FileSizeLimit cut(1000);
+    ASSERT_TRUE(cut.ok());
+    EXPECT_EQ(plat::open_file(shipped, "ab"), nullptr);
+  }
+  EXPECT_FALSE(fs::exists(plat::user_path(shipped)));
+  EXPECT_NE(plat::take_file_failure().find(": File too large"), std::string::npos);
+  std::FILE* f = plat::open_file(shipped, "ab");
+  ASSERT_NE(f, nullptr);
+  std::fputs("+", f);
+  std::fclose(f);
+  EXPECT_EQ(read_file(plat::user_path(shipped)), text + "+");
+}
+
+// A player's file that links to one of the installation's is replaced as a
+// link: the installation's file stays as it was (the fixture checks it).
+TEST_F(UserFiles, AWriteOverALinkIntoTheInstallationReplacesTheLink) {
+  const std::string mine = install.mine("Data/Games/Linked.qsg");
+  fs::create_directories(fs::path(mine).parent_path());
+  ASSERT_EQ(::symlink(install.path("Data/Games/Shipped.qsg").c_str(), mine.c_str()), 0);
+  ASSERT_TRUE(plat::write_file_whole(install.path("Data/Games/Linked.qsg"), std::string("player's")));
+  EXPECT_FALSE(fs::is_symlink(mine));
+  EXPECT_EQ(read_file(mine), "player's");
+  EXPECT_EQ(read_file(install.path("Data/Games/Shipped.qsg")), "shipped");
 }
 
 }  // namespace
