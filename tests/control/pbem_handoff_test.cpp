@@ -280,6 +280,38 @@ TEST_F(PbemHandOffTest, AGameGetsItsMapOnceEverySeatHasIdentifiedItself) {
   set_screen_services(&m_screen);
 }
 
+// The second seat registers from the file handed to it; the game then goes
+// back to the first seat. The players' start shows its progress and closes it
+// before the hand-off asks anything, so the question is never under it.
+TEST_F(PbemHandOffTest, TheStartsProgressIsClosedBeforeTheHandOffThatFollowsIt) {
+  GameConfig& config = m_controller.m_config;
+  config.m_rules.m_oppo_type = 2;
+  RegisteringScreen screen;
+  screen.password_answer = true;
+  set_screen_services(&screen);
+  config.m_players[1]->m_password.clear();
+  ASSERT_EQ(m_controller.start_game(), 0);
+  m_controller.m_engine->m_cur_player = 1;
+  ASSERT_EQ(m_controller.save_game((m_games.path() + "/").c_str(), "register.qsg"), 0);
+  ASSERT_EQ(m_controller.load_game(m_games.file("register.qsg").c_str()), 0);
+  screen.lines.clear();
+  m_controller.begin_play();
+  ASSERT_TRUE(m_controller.m_player_manager->wait_initialized(30000));
+  const auto at = [&](const std::string& prefix) {
+    for (std::size_t i = 0; i < screen.lines.size(); ++i)
+      if (screen.lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  const int shown = at("title: Initializing Players");
+  const int closed = at("end");
+  const int question = at("ready to send: ");
+  ASSERT_GE(shown, 0);
+  ASSERT_GE(question, 0) << "the game did not go back to the first seat";
+  EXPECT_GT(closed, shown);
+  EXPECT_LT(closed, question);
+  set_screen_services(&m_screen);
+}
+
 TEST_F(PbemHandOffTest, EventsOfSeatsPlayedElsewhereAreHeldInTheConfiguration) {
   GameConfig& config = m_controller.m_config;
   config.m_rules.m_oppo_type = 2;
