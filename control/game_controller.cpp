@@ -294,6 +294,7 @@ void GameController::clear_per_game_state() {
   reset_edge_choice();
   reset_game_globals();
   set_ai_databases(nullptr, nullptr);
+  RemotePlayer::set_databases(nullptr, nullptr);
   set_current_pbem_seat(-1);
 }
 
