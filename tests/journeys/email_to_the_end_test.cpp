@@ -39,9 +39,12 @@ using journeys::Journey;
 using journeys::play_client;
 namespace fs = std::filesystem;
 
-constexpr int kPasswordDialog = 158;
-constexpr int kPasswordName = 1473, kPasswordEdit = 1471;
-constexpr int kReadyText = 1939, kStayAndLook = 2459, kLeaveGame = 2528;
+using journeys::kLeaveGame;
+using journeys::kPasswordDialog;
+using journeys::kPasswordEdit;
+using journeys::kPasswordName;
+using journeys::kReadyText;
+using journeys::kStayAndLook;
 constexpr const char* kBeasProgram = "Journeys.AnEmailGameToItsEndBeasProgram";
 constexpr int kWaitForMail = 300000;
 
@@ -293,6 +296,16 @@ void bea_round(Person& bea, int n) {
              kWaitForMail);
 }
 
+// The seat's row chosen on the set-up screen's seat page, then Edit Player.
+void open_seat(Journey& j, const std::string& step, int row) {
+  j.step(step, journeys::setup_screen_idle, [row] {
+    journeys::click_setup_tab("PBEM Players");
+    Hwnd list = dialog_item(journeys::setup_dialog(), 1171);
+    for (int i = 0; i < list_view_count(list); ++i) list_view_set_selected(list, i, i == row);
+    simulate_click(dialog_item(journeys::setup_dialog(), 1173));
+  });
+}
+
 TEST(Journeys, AnEmailGameIsPlayedToItsEndBetweenTwoPrograms) {
   Journey j("email_to_the_end");
   Person ann{j, "Ann", "Ann", "", 1};
@@ -309,12 +322,7 @@ TEST(Journeys, AnEmailGameIsPlayedToItsEndBetweenTwoPrograms) {
   j.step("email_play", [] { return journeys::setup_dialog() != nullptr; },
          [] { journeys::choose_menu_item(116); });  // Opponents, Email Play
   // Ann's seat: first with no name (refused), then named, never a password.
-  j.step("first_seat", journeys::setup_screen_idle, [] {
-    journeys::click_setup_tab("PBEM Players");
-    Hwnd list = dialog_item(journeys::setup_dialog(), 1171);
-    for (int i = 0; i < list_view_count(list); ++i) list_view_set_selected(list, i, i == 0);
-    simulate_click(dialog_item(journeys::setup_dialog(), 1173));
-  });
+  open_seat(j, "first_seat", 0);
   j.step("first_seat_unnamed", [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
          [&j] {
            Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
@@ -332,11 +340,7 @@ TEST(Journeys, AnEmailGameIsPlayedToItsEndBetweenTwoPrograms) {
            journeys::type_over(dialog_item(d, 1190), "Ann");
            simulate_click(dialog_item(d, IDOK));
          });
-  j.step("second_seat", journeys::setup_screen_idle, [] {
-    Hwnd list = dialog_item(journeys::setup_dialog(), 1171);
-    for (int i = 0; i < list_view_count(list); ++i) list_view_set_selected(list, i, i == 1);
-    simulate_click(dialog_item(journeys::setup_dialog(), 1173));
-  });
+  open_seat(j, "second_seat", 1);
   j.step("second_seat_data", [] { return journeys::active_dialog_of_template(IDD_PLAYER_DATA) != nullptr; },
          [&j] {
            Hwnd d = journeys::active_dialog_of_template(IDD_PLAYER_DATA);
