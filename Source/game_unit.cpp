@@ -2,10 +2,6 @@
 
 #include "settings/unit_db.h"
 
-const UnitDB* current_unit_db = nullptr;
-
-void set_current_unit_db(const UnitDB* db) { current_unit_db = db; }
-
 GameUnit::GameUnit(int32_t unit_id, BasicId type, int32_t level, int32_t owner, int32_t hits,
                    bool dug_in, bool acted, int32_t moves, int32_t fuel, int32_t host_id,
                    const std::vector<int32_t>& cargo, MapLoc loc, bool capital, bool important,

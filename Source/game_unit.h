@@ -10,6 +10,7 @@
 #include "Source/owned_string.h"
 #include "Source/unit_order.h"
 #include "settings/basic_id.h"
+#include "settings/current_unit_db.h"
 
 class UnitDB;
 class UnitType;
@@ -18,10 +19,6 @@ inline constexpr int32_t GUNIT_UNIT = 0;
 inline constexpr int32_t GUNIT_SIGHTING = 1;
 inline constexpr int32_t NO_UNIT_ID = -1;
 
-// The unit database that the records of this process resolve their types in; null
-// until the client or player receives the game's databases.
-extern const UnitDB* current_unit_db;
-void set_current_unit_db(const UnitDB* db);
 
 class GameUnit {
  public:

@@ -14,6 +14,8 @@
 #include "control/socket_manager.h"
 #include "engine/ge.h"
 #include "engine/screen_services.h"
+#include "engine/terrain_variants.h"
+#include "engine/world_builder_bridge.h"
 #include "settings/basic_id.h"
 #include "settings/util.h"
 
@@ -282,8 +284,19 @@ void GameController::shut_down_game(bool discard_seats) {
   m_engine.reset();
   unload_ai_plugins();
   m_config.m_pending_events.clear();
-  set_current_pbem_seat(-1);
+  clear_per_game_state();
   if (discard_seats) m_config.m_players.clear();
+}
+
+void GameController::clear_per_game_state() {
+  // Whatever way a game ends, the next one (started or loaded, in this
+  // controller or another) finds nothing of it.
+  wb_reset_current_terrain_db();
+  reset_edge_choice();
+  reset_game_globals();
+  set_ai_databases(nullptr, nullptr);
+  RemotePlayer::set_databases(nullptr, nullptr);
+  set_current_pbem_seat(-1);
 }
 
 // ---- pausing the game
@@ -468,7 +481,7 @@ bool GameController::has_pbem_seat() const {
 bool GameController::needs_pbem_registration() const {
   if (!has_pbem_seat()) return false;
   for (const auto& seat : m_config.m_players)
-    if (seat && is_human(seat->m_seat_type) && (lacks_text(seat->m_name) || lacks_text(seat->m_password)))
+    if (seat && is_human(seat->m_seat_type) && !seat->registered())
       return true;
   return false;
 }
@@ -482,7 +495,7 @@ bool GameController::ask_seat_credentials(int32_t player, const char* text) {
   if (player < 0 || static_cast<std::size_t>(player) >= m_config.m_players.size()) return false;
   PlayerConfig* seat = m_config.m_players[static_cast<std::size_t>(player)].get();
   if (!seat) return false;
-  const char* message = lacks_text(seat->m_name) || lacks_text(seat->m_password) ? kMissingCredentials : text;
+  const char* message = seat->registered() ? text : kMissingCredentials;
   return screen_services().ask_player_password(*seat, message);
 }
 

@@ -61,6 +61,11 @@ class GameController : public PbemHost {
   // Stops and deletes everything start_game built; discard_seats also empties
   // the seat list.
   void shut_down_game(bool discard_seats);
+  // The process-wide values one game keeps (the current databases, those of
+  // the AI host and of remote seats, the edge choice, name counters, the
+  // object-id counter, weather intensity, the e-mail seat), cleared when a game
+  // ends.
+  static void clear_per_game_state();
 
   // User-interface thread only: pause and resume the game. lock_game does not
   // nest; unlock_game without it does nothing.

@@ -347,7 +347,7 @@ void RRobinPlayerManager::start() {
   if (!m_need_registration && m_engine->pbem_seat_in_play()) {
     for (const auto& seat : config.m_players) {
       if (!seat || (seat->m_seat_type != SEAT_LOCAL_HUMAN && seat->m_seat_type != SEAT_PBEM_HUMAN)) continue;
-      if (!seat->m_name.get() || !seat->m_password.get()) m_need_registration = 1;
+      if (!seat->registered()) m_need_registration = 1;
     }
   }
 
@@ -449,6 +449,9 @@ void RRobinPlayerManager::run_initialization(const std::atomic<bool>& stop) {
     screen.progress_set_position(position);
     if (acted) assertion("!res");
   }
+  // The players are initialised: the window goes before play goes on, since
+  // what follows may ask the user something (a hand-off's "Ready To Send").
+  screen.progress_end();
 
   if (!stop.load()) {
     bool acted = false;
@@ -458,7 +461,6 @@ void RRobinPlayerManager::run_initialization(const std::atomic<bool>& stop) {
       dispatch_events(m_init_queue);
     }
   }
-  screen.progress_end();
   game.release();
   m_init_done.store(true);
 }

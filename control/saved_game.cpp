@@ -17,9 +17,7 @@
 #include "control/config_file.h"
 #include "control/game_controller.h"
 #include "engine/ge.h"
-#include "engine/terrain_variants.h"
 #include "engine/weather_tables.h"
-#include "engine/world_builder_bridge.h"
 #include "platform/core/files.h"
 #include "platform/core/user_files.h"
 #include "platform/core/whole_file.h"
@@ -151,30 +149,35 @@ int32_t inflate_file(std::FILE* source, std::vector<uint8_t>& result, std::size_
   std::vector<unsigned char> in(kChunk), out(kChunk);
   std::vector<uint8_t> bytes;
   int ret = Z_OK;
+  // A file that begins as a zlib stream is a saved game; whatever fails after
+  // its header means the file was damaged or cut short.
+  bool begun = false;
+  const auto broken = [&] {
+    inflateEnd(&strm);
+    return begun ? SAVED_GAME_MALFORMED : SAVED_GAME_UNREADABLE;
+  };
   while (ret != Z_STREAM_END) {
     strm.avail_in = static_cast<uInt>(std::fread(in.data(), 1, kChunk, source));
     if (std::ferror(source) || strm.avail_in == 0) break;
+    if (!begun) {
+      const unsigned header = strm.avail_in >= 2 ? in[0] << 8 | in[1] : 0;
+      begun = (in[0] & 0x0F) == Z_DEFLATED && header % 31 == 0 && header != 0;
+    }
     strm.next_in = in.data();
     do {
       strm.avail_out = kChunk;
       strm.next_out = out.data();
       ret = inflate(&strm, Z_NO_FLUSH);
-      if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
-        inflateEnd(&strm);
-        return SAVED_GAME_UNREADABLE;
-      }
+      if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) return broken();
       const std::size_t have = kChunk - strm.avail_out;
-      if (bytes.size() + have > cap) {
-        inflateEnd(&strm);
-        return SAVED_GAME_UNREADABLE;
-      }
+      if (bytes.size() + have > cap) return broken();
       bytes.insert(bytes.end(), out.data(), out.data() + have);
     } while (strm.avail_out == 0 && ret != Z_STREAM_END);
   }
   // Anything after the stream's end is not ours to ignore.
   const bool trailing = ret == Z_STREAM_END && (strm.avail_in != 0 || std::fgetc(source) != EOF);
+  if (ret != Z_STREAM_END) return broken();
   inflateEnd(&strm);
-  if (ret != Z_STREAM_END) return SAVED_GAME_UNREADABLE;
   if (trailing) return SAVED_GAME_MALFORMED;
   result = std::move(bytes);
   return 0;
@@ -184,7 +187,7 @@ const char* load_game_error_text(int32_t code) {
   switch (code) {
     case SAVED_GAME_UNREADABLE: return "The saved game could not be read: the file is missing or is not a saved game.";
     case SAVED_GAME_WRONG_VERSION: return "The saved game was written by another version of the game.";
-    case SAVED_GAME_MALFORMED: return "The saved game is damaged and cannot be loaded.";
+    case SAVED_GAME_MALFORMED: return "The saved game is damaged or incomplete and cannot be loaded.";
     case SAVED_GAME_SEAT_REFUSED:
       return "The saved game was not loaded: the e-mail player to move did not give a name and password.";
     default: return get_error_text(code);
@@ -241,11 +244,7 @@ int32_t GameController::load_game(const char* path) {
   const GlobalsKeeper decoded;  // as the read left them for the loaded game
   running.restore();
 
-  shut_down_game(true);
-  // The per-game values a new game starts afresh, as its engine would.
-  wb_reset_current_terrain_db();
-  reset_edge_choice();
-  reset_game_globals();
+  shut_down_game(true);  // it clears the per-game values as well
   if (!adopt_saved_game_config(stream.data(), m_config.m_ai_registry, *read_config, loaded, m_config))
     return SAVED_GAME_MALFORMED;  // the set-up read back already: not reached
   read_config.reset();

@@ -16,9 +16,9 @@ struct GameConfig;
 class RRGE;
 
 // load_game's answers besides 0.
-constexpr int32_t SAVED_GAME_UNREADABLE = 20;     // no such file, or not a zlib stream
+constexpr int32_t SAVED_GAME_UNREADABLE = 20;     // no such file, or it does not begin as a zlib stream
 constexpr int32_t SAVED_GAME_WRONG_VERSION = 21;  // another format version
-constexpr int32_t SAVED_GAME_MALFORMED = 78;      // a section that does not read back
+constexpr int32_t SAVED_GAME_MALFORMED = 78;      // damaged or cut short: a section that does not read back
 constexpr int32_t SAVED_GAME_SEAT_REFUSED = 89;   // the e-mail player to move did not identify himself
 
 // What the user is told of a load_game answer other than 0: the saved-game
@@ -33,9 +33,10 @@ constexpr std::size_t SAVED_GAME_MAX_STREAM = std::size_t{256} << 20;
 int deflate_file(std::FILE* source, std::FILE* target, int level);
 // deflate_file with the default level; true on success.
 bool compress_file(std::FILE* source, std::FILE* target);
-// The whole stream of a zlib file: 0, SAVED_GAME_UNREADABLE for a broken
-// stream, one that does not end or one over the cap, SAVED_GAME_MALFORMED for
-// bytes after the end of the stream.
+// The whole stream of a zlib file: 0, SAVED_GAME_UNREADABLE for a file that
+// does not begin with a zlib header, SAVED_GAME_MALFORMED for one that does but
+// whose data is broken, does not end, goes over the cap or is followed by more
+// bytes.
 int32_t inflate_file(std::FILE* source, std::vector<uint8_t>& out, std::size_t cap = SAVED_GAME_MAX_STREAM);
 
 // The uncompressed stream of the controller's running game: false when there is

@@ -15,6 +15,7 @@
 #include "packets/shared_forms.h"
 #include "packets/wire.h"
 #include "settings/ai_registry.h"
+#include "settings/current_unit_db.h"
 
 namespace {
 
@@ -298,6 +299,7 @@ std::vector<uint8_t> encode_game_config(const AIRegistry& registry, const GameCo
 }
 
 bool decode_game_config(const uint8_t* data, std::size_t len, const AIRegistry& registry, GameConfig& out) {
+  const CurrentUnitDbScope types(&out.m_unit_db);
   return decode_whole(data, len, [&](WireReader& io) {
     ConfigCounts n;
     transfer_config_fixed(io, out, n);

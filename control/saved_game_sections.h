@@ -35,7 +35,9 @@ std::size_t size_player_config(const AIRegistry& registry, const PlayerConfig& s
 std::vector<uint8_t> encode_game_config(const AIRegistry& registry, const GameConfig& config);
 // Fills a fresh configuration: the rules, settings, seats (their AI index found
 // by the AI name in registry, -1 when it is not installed), the password, the
-// pending events and the three texts. Seats must be numbered 0 upwards.
+// pending events and the three texts. Seats must be numbered 0 upwards. The
+// units of the pending events take their types from out's own unit database
+// (what the file brought), never from another game's.
 bool decode_game_config(const uint8_t* data, std::size_t len, const AIRegistry& registry, GameConfig& out);
 
 // 24 zero bytes for no map.

@@ -594,12 +594,12 @@ std::vector<HardSpotMap>* spot_maps_of(GE& e, int32_t level, uint16_t& bit) {
 // The set-up section and the databases read before it.
 bool fill_config(const uint8_t* data, std::size_t len, const AIRegistry& registry, const UnitDB& units,
                  const TerrDB& terrain, GameConfig& config) {
-  if (!decode_game_config(data, len, registry, config)) return false;
+  // The databases go in first: the set-up's units take their types from them.
   config.m_unit_db.clear();
   config.m_unit_db.copy_from(units);
   config.m_terr_db.clear();
   config.m_terr_db.copy_from(terrain);
-  return true;
+  return decode_game_config(data, len, registry, config);
 }
 
 void read_treaty_lists(Decoding& d, std::vector<std::vector<TreatyProposal>>& lists, int32_t players) {

@@ -30,8 +30,6 @@ constexpr int32_t kMaxContactTurns = 30;
 constexpr int32_t kOppoPlayByMail = 2;
 constexpr int32_t kRegicideMisfit = 18;    // a regicide unit does not fit into its capital
 
-bool lacks_text(const OwnedString& s) { return s.is_null() || s.get()[0] == '\0'; }
-
 bool registers(const PlayerConfig& seat) {
   return seat.m_seat_type == SEAT_LOCAL_HUMAN || seat.m_seat_type == SEAT_PBEM_HUMAN;
 }
@@ -94,7 +92,7 @@ void GE::run_phase_machine(EventQueue& events) {
         if (!registers(seat)) continue;
         const auto player = static_cast<int32_t>(i);
         if (first_human < 0) first_human = player;
-        if (lacks_text(seat.m_name) || lacks_text(seat.m_password)) {
+        if (!seat.registered()) {
           m_cur_player = player;
           queue_event(std::make_unique<GameEvent>(EVENT_REGISTER, player), events);
           return;

@@ -24,5 +24,9 @@ struct PlayerConfig {
   SeatColor m_primary_color;
   SeatColor m_secondary_color;
 
+  // A human seat is registered once it has a name, which keys the password's
+  // scrambling in a saved game, and a password, which may be empty.
+  bool registered() const { return !m_name.is_null() && m_name.get()[0] != '\0' && !m_password.is_null(); }
+
   bool operator==(const PlayerConfig&) const = default;
 };

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "settings/current_unit_db.h"
 #include "settings/util.h"
+
+const UnitDB* current_unit_db = nullptr;
+
+void set_current_unit_db(const UnitDB* db) { current_unit_db = db; }
+
+void release_current_unit_db(const UnitDB* db) {
+  if (current_unit_db == db) current_unit_db = nullptr;
+}
 
 // ---- EfficiencyImages, IconSet ----
 
@@ -61,7 +70,10 @@ int IconSet::image_count() const {
 
 // ---- UnitDB life cycle ----
 
-UnitDB::~UnitDB() { clear(); }
+UnitDB::~UnitDB() {
+  release_current_unit_db(this);
+  clear();
+}
 
 void UnitDB::clear() {
   while (!types.empty()) {

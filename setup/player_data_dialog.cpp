@@ -253,6 +253,14 @@ bool accept(Hwnd d, GameSetupClient& s) {
     s.message_box("AI Player needs a script", "AI File Needed", 0);
     return false;
   }
+  // The name keys the password's scrambling in every saved game: a seat
+  // without one would come back from its next save with no password.
+  if (c.type == SEAT_LOCAL_HUMAN &&
+      dialog_item_text(d, 1190).find_first_not_of(' ') == std::string::npos) {
+    s.message_box("Please enter a player name.", "Player Name Needed", 0);
+    set_focus(dialog_item(d, 1190));
+    return false;
+  }
   const bool adding = g_state.position < 0;
   std::unique_ptr<PlayerConfig> fresh;
   PlayerConfig* seat = g_state.seat;

@@ -197,9 +197,7 @@ LResult ClientBase::show_error_list(const char* title, const std::vector<ErrorCo
 void ClientBase::show_error(const char* title, ErrorCode code) { show_error_list(title, {code}); }
 
 bool ClientBase::ask_player_password(PlayerConfig& seat, const char* title) {
-  const char* name = seat.m_name.get();
-  const char* password = seat.m_password.get();
-  if (!name || !password) {
+  if (!seat.registered()) {
     seat.m_name = nullptr;
     seat.m_password = nullptr;
     if (run_password_dialog(seat, title, m_text2, m_text1) != IDOK) return false;
@@ -207,7 +205,8 @@ bool ClientBase::ask_player_password(PlayerConfig& seat, const char* title) {
     seat.m_password = m_text1;
     return true;
   }
-  if (*password == 0) return true;
+  // An empty password was the player's choice of no protection.
+  if (seat.m_password.get()[0] == 0) return true;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (run_password_dialog(seat, title, m_text2, m_text1) != IDOK) continue;
     if (m_text1[0] && std::strcmp(m_text1, seat.m_password.get()) == 0) return true;

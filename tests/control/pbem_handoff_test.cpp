@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Source/game_event.h"
+#include "Source/game_snapshot.h"
 #include "Source/player_events.h"
 #include "control/game_controller.h"
+#include "control/saved_game.h"
 #include "engine/ge.h"
 #include "platform/core/files.h"
 #include "platform/core/mail.h"
@@ -278,6 +280,38 @@ TEST_F(PbemHandOffTest, AGameGetsItsMapOnceEverySeatHasIdentifiedItself) {
   set_screen_services(&m_screen);
 }
 
+// The second seat registers from the file handed to it; the game then goes
+// back to the first seat. The players' start shows its progress and closes it
+// before the hand-off asks anything, so the question is never under it.
+TEST_F(PbemHandOffTest, TheStartsProgressIsClosedBeforeTheHandOffThatFollowsIt) {
+  GameConfig& config = m_controller.m_config;
+  config.m_rules.m_oppo_type = 2;
+  RegisteringScreen screen;
+  screen.password_answer = true;
+  set_screen_services(&screen);
+  config.m_players[1]->m_password.clear();
+  ASSERT_EQ(m_controller.start_game(), 0);
+  m_controller.m_engine->m_cur_player = 1;
+  ASSERT_EQ(m_controller.save_game((m_games.path() + "/").c_str(), "register.qsg"), 0);
+  ASSERT_EQ(m_controller.load_game(m_games.file("register.qsg").c_str()), 0);
+  screen.lines.clear();
+  m_controller.begin_play();
+  ASSERT_TRUE(m_controller.m_player_manager->wait_initialized(30000));
+  const auto at = [&](const std::string& prefix) {
+    for (std::size_t i = 0; i < screen.lines.size(); ++i)
+      if (screen.lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  const int shown = at("title: Initializing Players");
+  const int closed = at("end");
+  const int question = at("ready to send: ");
+  ASSERT_GE(shown, 0);
+  ASSERT_GE(question, 0) << "the game did not go back to the first seat";
+  EXPECT_GT(closed, shown);
+  EXPECT_LT(closed, question);
+  set_screen_services(&m_screen);
+}
+
 TEST_F(PbemHandOffTest, EventsOfSeatsPlayedElsewhereAreHeldInTheConfiguration) {
   GameConfig& config = m_controller.m_config;
   config.m_rules.m_oppo_type = 2;
@@ -298,6 +332,109 @@ TEST_F(PbemHandOffTest, EventsOfSeatsPlayedElsewhereAreHeldInTheConfiguration) {
   m_controller.hand_off_pbem_game(1);
   EXPECT_EQ(config.m_pending_events.size(), before + 1);
   EXPECT_EQ(m_mails.size(), 1u);
+}
+
+// The units of the other seat's first view, held in a file's set-up.
+std::vector<const GameUnit*> held_units(const GameConfig& config) {
+  std::vector<const GameUnit*> units;
+  for (const auto& event : config.m_pending_events)
+    if (const auto* snapshot = dynamic_cast<const GameSnapshot*>(event.get()))
+      for (const auto& unit : snapshot->m_units) units.push_back(unit.get());
+  return units;
+}
+
+// One program opens a mailed file after another, each going (screen and
+// controller) before the next comes: nothing of one reaches the next, and the
+// units held in the file take their types from the file's own database.
+TEST_F(PbemHandOffTest, AMailedFileOpensInProgramAfterProgramAndReadsOnlyItsOwnDatabase) {
+  GameConfig& config = m_controller.m_config;
+  config.m_rules.m_oppo_type = 2;
+  m_screen.password_answer = true;
+  ASSERT_EQ(m_controller.start_game(), 0);
+  m_controller.begin_play();
+  ASSERT_TRUE(m_controller.m_player_manager->wait_initialized(30000));
+  ASSERT_FALSE(held_units(config).empty());
+  m_controller.m_engine->m_cur_player = 1;  // the file is for the second seat
+  if (m_controller.save_game((m_games.path() + "/").c_str(), "mailed.qsg") != 0)
+    GTEST_SKIP() << "the running game cannot be saved here";
+  m_controller.shut_down_game(true);
+  EXPECT_EQ(current_unit_db, nullptr);  // a game that ends leaves no database behind
+  const std::string mailed = m_games.file("mailed.qsg");
+
+  for (int opening = 1; opening <= 3; ++opening) {
+    auto program = std::make_unique<GameController>();
+    ASSERT_EQ(program->load_game(mailed.c_str()), 0) << "opening " << opening;
+    // As the play screen does with the databases it is given.
+    set_current_unit_db(&program->m_config.m_unit_db);
+    program.reset();
+    EXPECT_EQ(current_unit_db, nullptr) << "opening " << opening;
+  }
+
+  // A database left current by someone else, holding the same unit types, is
+  // never the one the file's units point into.
+  UnitDB foreign;
+  foreign.copy_from(config.m_unit_db);
+  set_current_unit_db(&foreign);
+  std::vector<uint8_t> stream;
+  std::FILE* file = plat::open_file(mailed, "rb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(inflate_file(file, stream), 0);
+  std::fclose(file);
+  GameConfig read;
+  DecodedSavedGame decoded;
+  ASSERT_EQ(decode_saved_game_stream(stream.data(), stream.size(), config.m_ai_registry, read, decoded), 0);
+  const std::vector<const GameUnit*> units = held_units(read);
+  ASSERT_FALSE(units.empty());
+  for (const GameUnit* unit : units) {
+    EXPECT_NE(unit->m_type_rec, nullptr);
+    EXPECT_EQ(unit->m_type_rec, read.m_unit_db.find_type(unit->m_type));
+  }
+  decoded.engine.reset();
+  set_current_unit_db(nullptr);
+}
+
+// One rule for a registered seat, in the controller, the player manager and
+// the engine: a name, and a password that may be empty. A seat without a name
+// is not registered: its password could not be kept in the saved game.
+TEST_F(PbemHandOffTest, ASeatIsRegisteredWithANameAndAnyPasswordEvenAnEmptyOne) {
+  GameConfig& config = m_controller.m_config;
+  config.m_rules.m_oppo_type = 2;
+  config.m_players[1]->m_seat_type = SEAT_PBEM_HUMAN;
+  struct Case {
+    const char* name;
+    const char* password;
+    bool registered;
+  };
+  for (const Case& c : {Case{"Ann", "", true}, Case{"Ann", "pw", true}, Case{"", "pw", false},
+                        Case{nullptr, "pw", false}, Case{"Ann", nullptr, false}}) {
+    PlayerConfig& seat = *config.m_players[0];
+    seat.m_name = c.name;
+    seat.m_password = c.password;
+    EXPECT_EQ(m_controller.needs_pbem_registration(), !c.registered)
+        << (c.name ? c.name : "(none)") << "/" << (c.password ? c.password : "(none)");
+  }
+
+  // The first seat chose no password: the game gets its map and begins.
+  config.m_players[0]->m_name = "Ann";
+  config.m_players[0]->m_password = "";
+  m_screen.password_answer = true;
+  ASSERT_EQ(m_controller.start_game(), 0);
+  ASSERT_NE(m_controller.m_engine->m_map, nullptr);
+  m_controller.begin_play();
+  ASSERT_TRUE(m_controller.m_player_manager->wait_initialized(30000));
+
+  // The empty password travels: the seat is still registered in the file.
+  m_controller.m_engine->m_cur_player = 1;
+  if (m_controller.save_game((m_games.path() + "/").c_str(), "empty.qsg") != 0)
+    GTEST_SKIP() << "the running game cannot be saved here";
+  m_controller.shut_down_game(true);
+  auto program = std::make_unique<GameController>();
+  ASSERT_EQ(program->load_game(m_games.file("empty.qsg").c_str()), 0);
+  ASSERT_EQ(program->m_config.m_players.size(), 2u);
+  EXPECT_STREQ(program->m_config.m_players[0]->m_name.get(), "Ann");
+  ASSERT_FALSE(program->m_config.m_players[0]->m_password.is_null());
+  EXPECT_STREQ(program->m_config.m_players[0]->m_password.get(), "");
+  EXPECT_FALSE(program->needs_pbem_registration());
 }
 
 TEST_F(PbemHandOffTest, FinalSaveWritesNothingWhenCancelledAndConfirmsASave) {

@@ -702,10 +702,18 @@ TEST_F(SavedGameTest, TruncatedAndMutatedFilesAreRefusedAndChangeNothing) {
   other[3] = 0x89;
   write_bytes(bad, deflate_all(other));
   EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_WRONG_VERSION);
-  // A compressed file cut short.
+  // A compressed file cut in half, missing its last 16 bytes, or with 64 bytes
+  // changed: it is there and begins as a saved game, so it reads as damaged.
   const Bytes packed = read_bytes(file("good.qsg"));
-  write_bytes(bad, Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2)));
-  EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_UNREADABLE);
+  ASSERT_GT(packed.size(), 400u);
+  Bytes changed = packed;
+  for (std::size_t i = 0; i < 64; ++i) changed[packed.size() / 3 + i] ^= 0x5A;
+  for (const Bytes& damaged : {Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2)),
+                               Bytes(packed.begin(), packed.end() - 16), changed}) {
+    write_bytes(bad, damaged);
+    EXPECT_EQ(m_controller.load_game(bad.c_str()), SAVED_GAME_MALFORMED) << damaged.size() << " bytes";
+  }
+  EXPECT_NE(std::string(load_game_error_text(SAVED_GAME_MALFORMED)).find("damaged or incomplete"), std::string::npos);
   // Bytes after the end of the compressed stream: one, or a second stream.
   for (const Bytes& tail : {Bytes{0}, deflate_all(Bytes{1, 2, 3})}) {
     Bytes extended = packed;

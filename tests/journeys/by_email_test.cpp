@@ -34,9 +34,12 @@ using namespace plat;
 using journeys::Journey;
 namespace fs = std::filesystem;
 
-constexpr int kPasswordDialog = 158;
-constexpr int kPasswordName = 1473, kPasswordEdit = 1471;
-constexpr int kReadyText = 1939, kStayAndLook = 2459, kLeaveGame = 2528;
+using journeys::kLeaveGame;
+using journeys::kPasswordDialog;
+using journeys::kPasswordEdit;
+using journeys::kPasswordName;
+using journeys::kReadyText;
+using journeys::kStayAndLook;
 constexpr const char* kSubject = "An QRVL Game For My Nemesis, ";
 
 struct Person {

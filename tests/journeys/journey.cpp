@@ -35,8 +35,33 @@ namespace journeys {
 
 namespace {
 
-// Names the folders a journey started in a new process takes over.
+// Names the folders a journey started in a new process takes over, and the
+// per-user folder of its own a second program has under them.
 constexpr const char* kContinuedRoot = "QUORVALE_JOURNEY_CONTINUES";
+constexpr const char* kOwnUser = "QUORVALE_JOURNEY_USER";
+
+bool names(const char* entry, const char* variable) {
+  const std::size_t n = std::strlen(variable);
+  return std::strncmp(entry, variable, n) == 0 && entry[n] == '=';
+}
+
+// The test binary again, running one test on the journey's folders; -1 when
+// it could not start.
+pid_t spawn_test(const std::string& root, const std::string& test_name, const std::string& user) {
+  const std::string root_entry = std::string(kContinuedRoot) + "=" + root;
+  const std::string user_entry = std::string(kOwnUser) + "=" + user;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (!names(*e, kContinuedRoot) && !names(*e, kOwnUser)) env.push_back(*e);
+  env.push_back(const_cast<char*>(root_entry.c_str()));
+  if (!user.empty()) env.push_back(const_cast<char*>(user_entry.c_str()));
+  env.push_back(nullptr);
+  std::string filter = "--gtest_filter=" + test_name;
+  char exe[] = "/proc/self/exe";
+  char* argv[] = {exe, filter.data(), nullptr};
+  pid_t child = 0;
+  return posix_spawn(&child, exe, nullptr, nullptr, argv, env.data()) == 0 ? child : -1;
+}
 
 long long now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -85,6 +110,7 @@ Journey::Journey(std::string name) : m_name(std::move(name)), m_saved(std::make_
   }
   m_install = m_root + "/install";
   m_user = m_root + "/user";
+  if (const char* own = std::getenv(kOwnUser); m_continues && own && *own) m_user = m_root + "/" + own;
   const char* installed = std::getenv("QUORVALE_JOURNEY_INSTALL");
   if (installed && *installed) {
     m_install = installed;
@@ -130,19 +156,17 @@ Journey::~Journey() {
 }
 
 int Journey::run_in_new_process(const std::string& test_name) const {
-  const std::string root = std::string(kContinuedRoot) + "=" + m_root;
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, kContinuedRoot, std::strlen(kContinuedRoot)) != 0) env.push_back(*e);
-  env.push_back(const_cast<char*>(root.c_str()));
-  env.push_back(nullptr);
-  std::string filter = "--gtest_filter=" + test_name;
-  char exe[] = "/proc/self/exe";
-  char* argv[] = {exe, filter.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, exe, nullptr, nullptr, argv, env.data()) != 0) return -1;
+  return wait_for_program(spawn_test(m_root, test_name, ""));
+}
+
+long Journey::start_other_program(const std::string& test_name, const std::string& user) const {
+  return spawn_test(m_root, test_name, user);
+}
+
+int Journey::wait_for_program(long pid) {
+  if (pid <= 0) return -1;
   int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
+  if (waitpid(static_cast<pid_t>(pid), &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -51,6 +51,15 @@ class Journey {
   // named, whose Journey takes the folders over (continues()). Its exit
   // status: 0 when that test passed.
   int run_in_new_process(const std::string& test_name) const;
+  // Starts a second program at once, beside this one: a new process on this
+  // journey's installation with per-user folders of its own (`user`, a folder
+  // under the journey's root), running the one test named. Its process id, or
+  // -1; wait_for_program waits for it and gives its exit status.
+  long start_other_program(const std::string& test_name, const std::string& user) const;
+  static int wait_for_program(long pid);
+  // A folder that every program of the journey sees (what passes between
+  // people, such as mail).
+  const std::string& shared_dir() const { return m_root; }
   // True in the new process a journey started: its folders are the first
   // journey's, kept as they were.
   bool continues() const { return m_continues; }

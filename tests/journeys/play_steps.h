@@ -69,6 +69,12 @@ void click_info_tab(plat::Hwnd twin, int tab);
 // moves that follow. True when the engine's combat came up on the map.
 bool attack(Journey& j, const GameUnit& u, int d);
 
+// The controls of an e-mail game's questions: the player password dialog and
+// "Ready To Send".
+inline constexpr int kPasswordDialog = 158;
+inline constexpr int kPasswordName = 1473, kPasswordEdit = 1471;
+inline constexpr int kReadyText = 1939, kStayAndLook = 2459, kLeaveGame = 2528;
+
 // End Turn from the menu; its prompt is answered Yes.
 void end_turn();
 // The combo box's first item starting with the text, chosen by arrow keys.

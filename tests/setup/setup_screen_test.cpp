@@ -296,6 +296,34 @@ TEST_F(SetupScreen, AScenarioFromAConfigurationGetsItsSeatsChosenByTheHost) {
   EXPECT_EQ(controller.m_config.m_players[0]->m_buy_points, 40);
 }
 
+// A local player's name keys the scrambling of the password in every saved
+// game: a blank one is refused where the seat is set up, and nothing is added.
+TEST_F(SetupScreen, ALocalPlayerWithABlankNameIsRefusedUntilNamed) {
+  GameSetupClient* setup = open_setup();
+  ASSERT_NE(setup, nullptr);
+  add_seat([&](Hwnd d) {
+    for (const char* blank : {"", "   "}) {
+      Hwnd name = dialog_item(d, 1190);
+      set_focus(name);
+      edit_set_selection(name, 0, -1);
+      simulate_key(name, VK_DELETE);
+      simulate_typing(name, blank);
+      pump_pending();
+      ASSERT_EQ(window_text(name), blank);
+      type_over(dialog_item(d, 1208), "pw");
+      boxes.clear();
+      simulate_click(dialog_item(d, IDOK));
+      EXPECT_EQ(boxes, std::vector<std::string>{"Player Name Needed: Please enter a player name."}) << '"' << blank << '"';
+      EXPECT_TRUE(is_window(d));
+      EXPECT_TRUE(setup->seats().empty());
+    }
+    type_over(dialog_item(d, 1190), "Ann");
+  });
+  ASSERT_EQ(setup->seats().size(), 1u);
+  EXPECT_STREQ(setup->seats()[0]->m_name.get(), "Ann");
+  EXPECT_STREQ(setup->seats()[0]->m_password.get(), "pw");
+}
+
 TEST_F(SetupScreen, NetworkChecksComeInTheirOrderAndChangeNothing) {
   GameSetupClient* setup = open_setup();
   ASSERT_NE(setup, nullptr);
