@@ -205,6 +205,24 @@ bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, cons
   return true;
 }
 
+// The attacker types of the list for the mission. A neutral city has no
+// garrison to wear down, so only a type whose attack on it is a capture can
+// take it; another carried there would keep its transport waiting off the
+// coast for a city it can never enter.
+std::vector<BasicId> attackers_for(const PluginAIPlayer& ai, const CaptureMission& m, int list) {
+  std::vector<BasicId> types;
+  get_type_list(ai.m_script, list, types);
+  const GameUnit* target = m.m_target_unit ? m.m_target_unit : m.m_target;
+  if (m.m_target_owner != -1 || !target || !ai.m_unit_db) return types;
+  std::erase_if(types, [&](BasicId type) {
+    const UnitType* rec = ai.m_unit_db->find_type(type);
+    if (!rec) return false;
+    const char letter = rec->find_move_attack(target->m_type).attack_type;
+    return letter != 'C' && letter != 's';
+  });
+  return types;
+}
+
 }  // namespace
 
 void PluginAIPlayer::recruit_transports(CaptureMission& m, int32_t n, int32_t task, int list) {
@@ -297,8 +315,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
   // would take it over.
   bool held_up = false;
   const int32_t counted = m.transport_count() == 0 ? 0 : [&]() -> int32_t {
-    std::vector<BasicId> types;
-    get_type_list(m_script, attacker_list, types);
+    std::vector<BasicId> types = attackers_for(*this, m, attacker_list);
     std::set<int32_t> skip;
     int32_t found = 0;
     int32_t count = m.attacker_count();
@@ -354,8 +371,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
 
 void PluginAIPlayer::recruit_attackers_for_transport(CaptureMission& m, int32_t per_transport, int32_t task,
                                                      int list) {
-  std::vector<BasicId> types;
-  get_type_list(m_script, list, types);
+  std::vector<BasicId> types = attackers_for(*this, m, list);
   const LandMass* home = m_regions.land_mass_at(m.m_staging_area);
   const int32_t region = home ? home->id() : -1;
   std::set<int32_t> skip;

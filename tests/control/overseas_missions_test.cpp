@@ -182,6 +182,26 @@ TEST_F(OverseasMissions, TransportsAreBuiltOnTheSeaTheyAreToSailFrom) {
   EXPECT_GE(cities_held_after(100, 5), 3) << m_out;
 }
 
+// Tanks stand idle at the port when the mission over the sea begins, and the
+// neutral city to take stands alone on a rock. Tanks only lay siege to a city,
+// and cannot fight from the ship; infantry must be built and carried instead.
+TEST_F(OverseasMissions, OnlyUnitsThatCaptureAreCarriedToANeutralCity) {
+  const std::vector<std::string> rows = {
+      "............................",
+      "..#####...............###...",
+      "..#####...............###...",
+      "..#####...............###...",
+      "............................",
+  };
+  write_scenario(rows, {{"CI", 6, 2, 0, true},
+                        {"AR", 5, 2, 0},
+                        {"AR", 4, 2, 0},
+                        {"TR", 6, 2, 0, false, 0},
+                        {"CI", 13, 2, -1},
+                        {"CI", 23, 2, 1, true}});
+  EXPECT_GE(cities_held_after(70, 2), 2) << m_out;
+}
+
 // An island whose one city is all the player holds, its land full, with the
 // next land beyond the reach of its fighters: a ship must find it and a
 // transport take it.
