@@ -208,19 +208,20 @@ bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, cons
 // The attacker types of the list for the mission. A neutral city has no
 // garrison to wear down, so only a type whose attack on it is a capture can
 // take it; another carried there would keep its transport waiting off the
-// coast for a city it can never enter.
+// coast for a city it can never enter. A list with no such type stays whole.
 std::vector<BasicId> attackers_for(const PluginAIPlayer& ai, const CaptureMission& m, int list) {
   std::vector<BasicId> types;
   get_type_list(ai.m_script, list, types);
   const GameUnit* target = m.m_target_unit ? m.m_target_unit : m.m_target;
   if (m.m_target_owner != -1 || !target || !ai.m_unit_db) return types;
-  std::erase_if(types, [&](BasicId type) {
+  std::vector<BasicId> takers = types;
+  std::erase_if(takers, [&](BasicId type) {
     const UnitType* rec = ai.m_unit_db->find_type(type);
     if (!rec) return false;
     const char letter = rec->find_move_attack(target->m_type).attack_type;
     return letter != 'C' && letter != 's';
   });
-  return types;
+  return takers.empty() ? types : takers;
 }
 
 }  // namespace
