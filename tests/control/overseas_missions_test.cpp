@@ -202,6 +202,26 @@ TEST_F(OverseasMissions, OnlyUnitsThatCaptureAreCarriedToANeutralCity) {
   EXPECT_GE(cities_held_after(70, 2), 2) << m_out;
 }
 
+// Tanks carried to the enemy's capital: the ship stops beside it, and tanks
+// cannot fight from a ship at sea, so they go ashore on the landing square
+// first and lay siege from there.
+TEST_F(OverseasMissions, TanksGoAshoreBeforeTheyAttackTheCityBesideTheirShip) {
+  const std::vector<std::string> rows = {
+      "......................",
+      "..#####...............",
+      "..#####.......##......",
+      "..#####...............",
+      "......................",
+  };
+  write_scenario(rows, {{"CI", 6, 2, 0, true},
+                        {"AR", 5, 2, 0},
+                        {"AR", 4, 2, 0},
+                        {"TR", 6, 2, 0, false, 0},
+                        {"CI", 15, 2, 1, true}});
+  cities_held_after(60, 2);
+  EXPECT_NE(m_out.find("winner 0"), std::string::npos) << m_out;
+}
+
 // An island whose one city is all the player holds, its land full, with the
 // next land beyond the reach of its fighters: a ship must find it and a
 // transport take it.
