@@ -8,6 +8,7 @@
 
 #include "ai/plugin_ai_player.h"
 #include "ai/type_lists.h"
+#include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
@@ -205,22 +206,36 @@ bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, cons
   return true;
 }
 
-// The attacker types of the list for the mission. A neutral city has no
-// garrison to wear down, so only a type whose attack on it is a capture can
-// take it; another carried there would keep its transport waiting off the
-// coast for a city it can never enter. A list with no such type stays whole.
+// Whether a unit of the type can take the target where it stands. A capture
+// goes in from anywhere, a ship included. A neutral city has no garrison to
+// wear down, so nothing else takes it; an enemy city's garrison can be fought
+// only from ground beside it that the type can stand on, never from a ship.
+bool takes_target(const PluginAIPlayer& ai, const CaptureMission& m, const GameUnit& target, BasicId type) {
+  const UnitType* rec = ai.m_unit_db->find_type(type);
+  if (!rec) return true;
+  const char letter = rec->find_move_attack(target.m_type).attack_type;
+  if (letter == 'C' || letter == 's') return true;
+  if (m.m_target_owner == -1) return false;
+  if (letter != 'S' && letter != 'K' && letter != 'D' && letter != 'l') return false;
+  for (int dir = 0; dir < 8; ++dir) {
+    MapLoc loc = m.m_target_square;
+    if (!ai.valid_loc(loc, XDir(dir), YDir(dir))) continue;
+    const TerrainCategory* ground = ai.m_regions.category_at(loc);
+    if (ground && rec->can_enter(ground->id)) return true;
+  }
+  return false;
+}
+
+// The attacker types of the list that can take the mission's target: another
+// carried there would keep its transport waiting off the coast for a city it
+// can never enter. A list with no such type stays whole.
 std::vector<BasicId> attackers_for(const PluginAIPlayer& ai, const CaptureMission& m, int list) {
   std::vector<BasicId> types;
   get_type_list(ai.m_script, list, types);
   const GameUnit* target = m.m_target_unit ? m.m_target_unit : m.m_target;
-  if (m.m_target_owner != -1 || !target || !ai.m_unit_db) return types;
+  if (!target || !ai.m_unit_db) return types;
   std::vector<BasicId> takers = types;
-  std::erase_if(takers, [&](BasicId type) {
-    const UnitType* rec = ai.m_unit_db->find_type(type);
-    if (!rec) return false;
-    const char letter = rec->find_move_attack(target->m_type).attack_type;
-    return letter != 'C' && letter != 's';
-  });
+  std::erase_if(takers, [&](BasicId type) { return !takes_target(ai, m, *target, type); });
   return takers.empty() ? types : takers;
 }
 
