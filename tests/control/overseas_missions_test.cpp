@@ -182,6 +182,14 @@ TEST_F(OverseasMissions, TransportsAreBuiltOnTheSeaTheyAreToSailFrom) {
   EXPECT_GE(cities_held_after(100, 5), 3) << m_out;
 }
 
+// The capital port at (6, 2) with a transport inside and two tanks beside it,
+// then the given pieces.
+std::vector<Piece> tanks_at_the_port(const std::vector<Piece>& rest) {
+  std::vector<Piece> pieces = {{"CI", 6, 2, 0, true}, {"AR", 5, 2, 0}, {"AR", 4, 2, 0}, {"TR", 6, 2, 0, false, 0}};
+  pieces.insert(pieces.end(), rest.begin(), rest.end());
+  return pieces;
+}
+
 // Tanks stand idle at the port when the mission over the sea begins, and the
 // neutral city to take stands alone on a rock. Tanks only lay siege to a city,
 // and cannot fight from the ship; infantry must be built and carried instead.
@@ -193,12 +201,7 @@ TEST_F(OverseasMissions, OnlyUnitsThatCaptureAreCarriedToANeutralCity) {
       "..#####...............###...",
       "............................",
   };
-  write_scenario(rows, {{"CI", 6, 2, 0, true},
-                        {"AR", 5, 2, 0},
-                        {"AR", 4, 2, 0},
-                        {"TR", 6, 2, 0, false, 0},
-                        {"CI", 13, 2, -1},
-                        {"CI", 23, 2, 1, true}});
+  write_scenario(rows, tanks_at_the_port({{"CI", 13, 2, -1}, {"CI", 23, 2, 1, true}}));
   EXPECT_GE(cities_held_after(70, 2), 2) << m_out;
 }
 
@@ -213,11 +216,7 @@ TEST_F(OverseasMissions, TanksGoAshoreBeforeTheyAttackTheCityBesideTheirShip) {
       "..#####...............",
       "......................",
   };
-  write_scenario(rows, {{"CI", 6, 2, 0, true},
-                        {"AR", 5, 2, 0},
-                        {"AR", 4, 2, 0},
-                        {"TR", 6, 2, 0, false, 0},
-                        {"CI", 15, 2, 1, true}});
+  write_scenario(rows, tanks_at_the_port({{"CI", 15, 2, 1, true}}));
   cities_held_after(60, 2);
   EXPECT_NE(m_out.find("winner 0"), std::string::npos) << m_out;
 }
