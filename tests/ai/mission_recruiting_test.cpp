@@ -319,6 +319,23 @@ TEST_F(Recruiting, AnOverseasCityGetsATransportForceAndSupport) {
 
 namespace {
 
+TEST_F(Recruiting, ASailingNeutralMissionTakesFreeShipsUpToTheLargerNumber) {
+  // Two free ships at the port and four walkers: the regular number gives the
+  // mission one ship, the larger number a second one beside it.
+  for (const int32_t larger : {1, 2}) {
+    auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {23, "DD", MapLoc(8, 3)},
+                          {21, "IN", MapLoc(5, 2)}, {22, "IN", MapLoc(5, 3)}, {24, "IN", MapLoc(4, 2)},
+                          {25, "IN", MapLoc(4, 3)}, {40, "CI", MapLoc(12, 1), -1}});
+    set_list(*ai, TL_NEUT_CAP_TR, {"DD"});
+    set_list(*ai, TL_NEUT_CAP_ATT4TR, {"IN"});
+    ai->m_script.m_neut_transports_reg = 1;
+    ai->m_script.m_neut_transports_max = larger;
+    ai->plan_capture_missions();
+    ASSERT_EQ(ai->m_neutral_missions.size(), 1u);
+    EXPECT_EQ(only(ai->m_neutral_missions).transport_count(), larger);
+  }
+}
+
 TEST_F(Recruiting, MissionsBeyondTheRoomOfTheirLandMassWaitForTheLastCycles) {
   // Two neutral cities on the island, one ship: the nearer mission takes it.
   // The other one is served in the waiting cycles only when the losses on the
