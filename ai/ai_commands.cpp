@@ -81,6 +81,11 @@ int PluginAIPlayer::order_drop_and_move(int32_t unit_id, MapLoc square, bool run
   return send_orders(orders, 0, unit_id, run);
 }
 
+int PluginAIPlayer::order_move_by(int32_t unit_id, MapLoc via, MapLoc square, bool run) {
+  OrderList orders = list_of(path_to(ORDER_MOVE_TO, via), path_to(ORDER_MOVE_TO, square));
+  return send_orders(orders, 0, unit_id, run);
+}
+
 int PluginAIPlayer::order_go_home(int32_t unit_id, bool run) {
   return send_order(plain(ORDER_GO_HOME), unit_id, run);
 }

@@ -15,6 +15,7 @@
 #include "Source/commands.h"
 #include "ai/ai_library.h"
 #include "ai/plugin_ai_player.h"
+#include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
@@ -41,6 +42,35 @@ bool sea_only(const GameUnit& unit) { return unit.m_type_rec && unit.m_type_rec-
 
 MapLoc staging_destination(const CaptureMission& m, const GameUnit& transport) {
   return sea_only(transport) ? m.m_staging_tr_square : m.m_staging_area;
+}
+
+// A carried unit whose attack on the target is a fight, not a capture, must
+// step into the target's square, and it cannot step from a ship at sea. The
+// square beside both the ship and the target where it goes ashore first (the
+// landing zone when that will do); none when it can fight from where it is.
+MapLoc shore_to_fight_from(const PluginAIPlayer& ai, const CaptureMission& m, const GameUnit& cargo) {
+  const GameUnit* target = m.m_target_unit ? m.m_target_unit : m.m_target;
+  const UnitType* type = cargo.m_type_rec;
+  if (!target || !type || ai.distance(cargo.m_loc, m.m_target_square) > 1) return MapLoc();
+  const char letter = type->find_move_attack(target->m_type).attack_type;
+  if (letter == 'C' || letter == 's') return MapLoc();
+  auto enterable = [&](MapLoc loc) {
+    const TerrainCategory* ground = ai.m_regions.category_at(loc);
+    return ground && type->can_enter(ground->id);
+  };
+  if (enterable(cargo.m_loc)) return MapLoc();
+  auto fits = [&](MapLoc loc) {
+    if (loc.is_none() || loc == m.m_target_square || !enterable(loc)) return false;
+    if (ai.distance(loc, cargo.m_loc) > 1 || ai.distance(loc, m.m_target_square) > 1) return false;
+    const GameUnit* there = ai.find_unit_at(loc, LEVEL_GROUND);
+    return !there || there->m_owner == cargo.m_owner;
+  };
+  if (fits(m.m_landing_zone)) return m.m_landing_zone;
+  for (int dir = 0; dir < 8; ++dir) {
+    MapLoc loc = cargo.m_loc;
+    if (ai.valid_loc(loc, XDir(dir), YDir(dir)) && fits(loc)) return loc;
+  }
+  return MapLoc();
 }
 
 // One threat to a mission: an enemy near one of its attackers.
@@ -263,6 +293,8 @@ StageResult PluginAIPlayer::sail_and_land(CaptureMission& m) {
           }
           if (drop_first)
             order_drop_and_move(cargo_id, m.m_target_square, false);
+          else if (const MapLoc shore = shore_to_fight_from(*this, m, *unit); !shore.is_none())
+            order_move_by(cargo_id, shore, m.m_target_square, false);
           else
             order_move_to(cargo_id, m.m_target_square, false);
           if (missions_changed(*this)) return STAGE_AGAIN;

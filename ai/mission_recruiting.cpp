@@ -8,6 +8,7 @@
 
 #include "ai/plugin_ai_player.h"
 #include "ai/type_lists.h"
+#include "settings/terrain_db.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
@@ -205,6 +206,39 @@ bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, cons
   return true;
 }
 
+// Whether a unit of the type can take the target where it stands. A capture
+// goes in from anywhere, a ship included. A neutral city has no garrison to
+// wear down, so nothing else takes it; an enemy city's garrison can be fought
+// only from ground beside it that the type can stand on, never from a ship.
+bool takes_target(const PluginAIPlayer& ai, const CaptureMission& m, const GameUnit& target, BasicId type) {
+  const UnitType* rec = ai.m_unit_db->find_type(type);
+  if (!rec) return true;
+  const char letter = rec->find_move_attack(target.m_type).attack_type;
+  if (letter == 'C' || letter == 's') return true;
+  if (m.m_target_owner == -1) return false;
+  if (letter != 'S' && letter != 'K' && letter != 'D' && letter != 'l') return false;
+  for (int dir = 0; dir < 8; ++dir) {
+    MapLoc loc = m.m_target_square;
+    if (!ai.valid_loc(loc, XDir(dir), YDir(dir))) continue;
+    const TerrainCategory* ground = ai.m_regions.category_at(loc);
+    if (ground && rec->can_enter(ground->id)) return true;
+  }
+  return false;
+}
+
+// The attacker types of the list that can take the mission's target: another
+// carried there would keep its transport waiting off the coast for a city it
+// can never enter. A list with no such type stays whole.
+std::vector<BasicId> attackers_for(const PluginAIPlayer& ai, const CaptureMission& m, int list) {
+  std::vector<BasicId> types;
+  get_type_list(ai.m_script, list, types);
+  const GameUnit* target = m.m_target_unit ? m.m_target_unit : m.m_target;
+  if (!target || !ai.m_unit_db) return types;
+  std::vector<BasicId> takers = types;
+  std::erase_if(takers, [&](BasicId type) { return !takes_target(ai, m, *target, type); });
+  return takers.empty() ? types : takers;
+}
+
 }  // namespace
 
 void PluginAIPlayer::recruit_transports(CaptureMission& m, int32_t n, int32_t task, int list) {
@@ -297,8 +331,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
   // would take it over.
   bool held_up = false;
   const int32_t counted = m.transport_count() == 0 ? 0 : [&]() -> int32_t {
-    std::vector<BasicId> types;
-    get_type_list(m_script, attacker_list, types);
+    std::vector<BasicId> types = attackers_for(*this, m, attacker_list);
     std::set<int32_t> skip;
     int32_t found = 0;
     int32_t count = m.attacker_count();
@@ -354,8 +387,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
 
 void PluginAIPlayer::recruit_attackers_for_transport(CaptureMission& m, int32_t per_transport, int32_t task,
                                                      int list) {
-  std::vector<BasicId> types;
-  get_type_list(m_script, list, types);
+  std::vector<BasicId> types = attackers_for(*this, m, list);
   const LandMass* home = m_regions.land_mass_at(m.m_staging_area);
   const int32_t region = home ? home->id() : -1;
   std::set<int32_t> skip;

@@ -318,6 +318,8 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   int disband_unit(const AIUnit& unit);
   int order_move_to(int32_t unit_id, MapLoc square, bool run);
   int order_drop_and_move(int32_t unit_id, MapLoc square, bool run);
+  // Move To via, then Move To square.
+  int order_move_by(int32_t unit_id, MapLoc via, MapLoc square, bool run);
   int order_go_home(int32_t unit_id, bool run);
   int order_explore(int32_t unit_id, bool run);
   int order_move_then_explore(int32_t unit_id, MapLoc square, bool run);

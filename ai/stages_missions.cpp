@@ -232,6 +232,9 @@ void PluginAIPlayer::plan_capture_missions() {
   for (CaptureMission* m : sailing) {
     if (is_neutral(*m)) {
       recruit_attackers(*m, neut_att_max, 7, TL_NEUT_CAP_ATT);
+      // Free ships up to the larger number, as for an enemy mission: attackers
+      // gather at the port faster than one ship carries them over.
+      recruit_transports(*m, neutral_transports(m_script, true), 5, TL_NEUT_CAP_TR);
       recruit_attackers_for_transport(*m, neut_att_max, 6, TL_NEUT_CAP_ATT4TR);
     } else {
       recruit_attackers(*m, enemy_att_max, 21, TL_ENEMY_CAP_ATT);

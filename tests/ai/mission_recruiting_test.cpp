@@ -257,6 +257,40 @@ TEST_F(Recruiting, ADeadEndIsSharedByLikeUnitsOnTheSameSquareWithinOnePass) {
   EXPECT_TRUE(ai->m_planned_dead_ends.empty());
 }
 
+TEST_F(Recruiting, AttackersThatMustStepIntoTheCityGoOnlyWhereGroundBesideItLetsThemFight) {
+  // "TG" lays siege and cannot enter water; "TF" storms the city from anywhere.
+  auto make = [](const char* id, char letter) {
+    UnitType* t = airest::make_test_type(id, UC_GROUND);
+    t->move_costs = {TerrainValue{'W', INT_MAX}};
+    t->move_attacks = {UnitAttack(letter, BasicId("PY"), 50)};
+  };
+  make("TG", 'S');
+  make("TF", 's');
+  struct Case {
+    MapLoc city;
+    int32_t owner;
+    int32_t taken;
+  };
+  // An enemy city on the island can be fought from the ground beside it; a
+  // city standing in the sea cannot, and a neutral one only falls to a capture.
+  for (const Case& c : {Case{MapLoc(12, 2), 2, 21}, Case{MapLoc(9, 2), 2, 22}, Case{MapLoc(12, 2), -1, 22}}) {
+    auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {21, "TG", MapLoc(5, 2)}, {22, "TF", MapLoc(4, 2)},
+                          {40, "PY", c.city, c.owner}});
+    set_list(*ai, TL_ENEMY_CAP_ATT4TR, {"TG", "TF"});
+    CaptureMission m;
+    m.m_target_id = 40;
+    m.m_target_owner = c.owner;
+    m.m_target_square = c.city;
+    m.m_target = m.m_target_unit = ai->find_unit(40);
+    ASSERT_NE(m.m_target, nullptr);
+    m.m_staging_area = MapLoc(6, 2);
+    m.m_staging_tr_square = MapLoc(7, 2);
+    ai->recruit_attackers_for_transport(m, 1, 20, TL_ENEMY_CAP_ATT4TR);
+    ASSERT_EQ(m.m_attackers_for_stg.size(), 1u) << c.city.x << " " << c.owner;
+    EXPECT_EQ(m.m_attackers_for_stg.front()->m_unit_id, c.taken) << c.city.x << " " << c.owner;
+  }
+}
+
 TEST_F(Recruiting, AnOverseasCityGetsATransportForceAndSupport) {
   auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {21, "IN", MapLoc(5, 2)},
                         {22, "IN", MapLoc(4, 1)}, {23, "TR", MapLoc(5, 4)}, {24, "SU", MapLoc(9, 4)},
@@ -284,6 +318,23 @@ TEST_F(Recruiting, AnOverseasCityGetsATransportForceAndSupport) {
 }  // namespace
 
 namespace {
+
+TEST_F(Recruiting, ASailingNeutralMissionTakesFreeShipsUpToTheLargerNumber) {
+  // Two free ships at the port and four walkers: the regular number gives the
+  // mission one ship, the larger number a second one beside it.
+  for (const int32_t larger : {1, 2}) {
+    auto ai = make_world({{10, "PX", MapLoc(6, 2)}, {20, "DD", MapLoc(8, 2)}, {23, "DD", MapLoc(8, 3)},
+                          {21, "IN", MapLoc(5, 2)}, {22, "IN", MapLoc(5, 3)}, {24, "IN", MapLoc(4, 2)},
+                          {25, "IN", MapLoc(4, 3)}, {40, "CI", MapLoc(12, 1), -1}});
+    set_list(*ai, TL_NEUT_CAP_TR, {"DD"});
+    set_list(*ai, TL_NEUT_CAP_ATT4TR, {"IN"});
+    ai->m_script.m_neut_transports_reg = 1;
+    ai->m_script.m_neut_transports_max = larger;
+    ai->plan_capture_missions();
+    ASSERT_EQ(ai->m_neutral_missions.size(), 1u);
+    EXPECT_EQ(only(ai->m_neutral_missions).transport_count(), larger);
+  }
+}
 
 TEST_F(Recruiting, MissionsBeyondTheRoomOfTheirLandMassWaitForTheLastCycles) {
   // Two neutral cities on the island, one ship: the nearer mission takes it.

@@ -182,6 +182,45 @@ TEST_F(OverseasMissions, TransportsAreBuiltOnTheSeaTheyAreToSailFrom) {
   EXPECT_GE(cities_held_after(100, 5), 3) << m_out;
 }
 
+// The capital port at (6, 2) with a transport inside and two tanks beside it,
+// then the given pieces.
+std::vector<Piece> tanks_at_the_port(const std::vector<Piece>& rest) {
+  std::vector<Piece> pieces = {{"CI", 6, 2, 0, true}, {"AR", 5, 2, 0}, {"AR", 4, 2, 0}, {"TR", 6, 2, 0, false, 0}};
+  pieces.insert(pieces.end(), rest.begin(), rest.end());
+  return pieces;
+}
+
+// Tanks stand idle at the port when the mission over the sea begins, and the
+// neutral city to take stands alone on a rock. Tanks only lay siege to a city,
+// and cannot fight from the ship; infantry must be built and carried instead.
+TEST_F(OverseasMissions, OnlyUnitsThatCaptureAreCarriedToANeutralCity) {
+  const std::vector<std::string> rows = {
+      "............................",
+      "..#####...............###...",
+      "..#####...............###...",
+      "..#####...............###...",
+      "............................",
+  };
+  write_scenario(rows, tanks_at_the_port({{"CI", 13, 2, -1}, {"CI", 23, 2, 1, true}}));
+  EXPECT_GE(cities_held_after(70, 2), 2) << m_out;
+}
+
+// Tanks carried to the enemy's capital: the ship stops beside it, and tanks
+// cannot fight from a ship at sea, so they go ashore on the landing square
+// first and lay siege from there.
+TEST_F(OverseasMissions, TanksGoAshoreBeforeTheyAttackTheCityBesideTheirShip) {
+  const std::vector<std::string> rows = {
+      "......................",
+      "..#####...............",
+      "..#####.......##......",
+      "..#####...............",
+      "......................",
+  };
+  write_scenario(rows, tanks_at_the_port({{"CI", 15, 2, 1, true}}));
+  cities_held_after(60, 2);
+  EXPECT_NE(m_out.find("winner 0"), std::string::npos) << m_out;
+}
+
 // An island whose one city is all the player holds, its land full, with the
 // next land beyond the reach of its fighters: a ship must find it and a
 // transport take it.
