@@ -125,12 +125,7 @@ void GamePlayClient::sort_queue_command(int command) {
 }
 
 void GamePlayClient::zoom_command(int command) {
-  if (zoom_keeping_centre(zoom_size(command - 2560))) {
-    refresh_unit_cursor();
-    rebuild_map();
-  }
-  set_int_property(PROP_LAST_ZOOM, command - 2560);
-  save_int_property(PROP_LAST_ZOOM);
+  zoom_to_level(command - 2560, m_shown_unit, *this);
   update_menu_checks();
 }
 

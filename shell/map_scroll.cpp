@@ -10,6 +10,7 @@
 #include "platform/gui/message_loop.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/window.h"
+#include "settings/property_ids.h"
 #include "settings/property_store.h"
 #include "shell/dialog_toolkit.h"
 #include "shell/gdi_helpers.h"
@@ -301,6 +302,15 @@ bool MapView::zoom_keeping_centre(int new_size) {
   update_scroll_bars();
   sync_scroll_positions();
   return true;
+}
+
+void MapView::zoom_to_level(int level, const GameUnit* shown, const GamePlayInterface& colours) {
+  if (zoom_keeping_centre(zoom_size(level))) {
+    if (shown) set_unit_cursor(shown, colours);
+    rebuild_map();
+  }
+  set_int_property(PROP_LAST_ZOOM, level);
+  save_int_property(PROP_LAST_ZOOM);
 }
 
 void MapView::center_on(MapLoc square) {

@@ -207,6 +207,10 @@ class MapView {
   // A new square size with the square at the view's centre kept there; false,
   // changing nothing, when the size is the current one.
   bool zoom_keeping_centre(int new_size);
+  // A zoom command's level: the new size with the view's centre kept, the
+  // unit cursor drawn again at it (when a unit is shown) and the level kept in
+  // the settings file.
+  void zoom_to_level(int level, const GameUnit* shown, const GamePlayInterface& colours);
   void sync_scroll_positions();
   // A WM_HSCROLL or WM_VSCROLL code from a bar (position for the thumb codes).
   void on_scroll(bool horizontal, unsigned code, int position);

@@ -83,12 +83,7 @@ bool GameViewerClient::menu_allows(int command) const {
 }
 
 void GameViewerClient::zoom_command(int command) {
-  if (zoom_keeping_centre(zoom_size(command - 2560))) {
-    refresh_unit_cursor();
-    rebuild_map();
-  }
-  set_int_property(PROP_LAST_ZOOM, command - 2560);
-  save_int_property(PROP_LAST_ZOOM);
+  zoom_to_level(command - 2560, m_shown_unit, *this);
   update_menu_checks();
 }
 
