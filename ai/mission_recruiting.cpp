@@ -195,14 +195,38 @@ void PluginAIPlayer::recruit_attackers(CaptureMission& m, int32_t n, int32_t tas
 
 namespace {
 
-// The transport rules of a mission: whether the type may serve it at all.
-bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, const UnitType* type) {
+// Whether a ship of the list can serve the mission: one of the player's own
+// on the sea it sails from, or a port on that sea that can build one.
+bool ships_to_be_had(const PluginAIPlayer& ai, const CaptureMission& m, const std::vector<BasicId>& types) {
+  const LandMass* sea = ai.m_regions.sea_at(m.m_staging_tr_square);
+  if (!sea || !ai.m_unit_db) return false;
+  for (BasicId type : types) {
+    const UnitType* rec = ai.m_unit_db->find_type(type);
+    if (!rec || !rec->is_sea_only()) continue;
+    for (const AIUnit* city : ai.m_cities)
+      if (city && city->m_coastal && sea->contains(city->m_loc) && can_produce(*ai.m_unit_db, city->m_type, type))
+        return true;
+    for (const auto& [id, record] : ai.m_units)
+      if (const AIUnit* unit = ai.own_unit(id); unit && unit->m_type == type && sea->contains(unit->m_loc)) return true;
+  }
+  return false;
+}
+
+// The transport rules of a mission: whether the type may serve it at all. An
+// aircraft must be able to fly there and back; without any ship to be had, a
+// flight that ends in the city it takes will do, or an island whose producers
+// build no ships would never leave it.
+bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, const UnitType* type, bool one_way) {
   if (!type) return false;
   if (type->unload_hosted_only && !ai.is_own_city_square(m.m_staging_tr_square)) return false;
   if (type->drop_unhosted_only && (m.m_approach & 2)) return false;
-  if (type->range > 0 &&
-      static_cast<int64_t>(type->range) * type->speed / 2 < ai.distance(m.m_staging_area, m.m_landing_zone))
-    return false;
+  if (type->range > 0) {
+    const int64_t reach = static_cast<int64_t>(type->range) * type->speed;
+    const int64_t trip = ai.distance(m.m_staging_area, m.m_landing_zone);
+    if (reach / 2 < trip &&
+        (!one_way || reach < trip + ai.distance(m.m_landing_zone, m.m_target_square)))
+      return false;
+  }
   return true;
 }
 
@@ -246,12 +270,13 @@ void PluginAIPlayer::recruit_transports(CaptureMission& m, int32_t n, int32_t ta
   get_type_list(m_script, list, types);
   std::set<int32_t> skip;
   const LandMass* sea = m_regions.sea_at(m.m_staging_tr_square);
+  const bool one_way = !ships_to_be_had(*this, m, types);
   int32_t count = m.transport_count();
   for (std::size_t round = 0, rounds = m_units.size() + 1; count < n && round < rounds; ++round) {
     AIUnit* found = nullptr;
     for (BasicId type : types) {
       const UnitType* rec = m_unit_db ? m_unit_db->find_type(type) : nullptr;
-      if (!transport_type_fits(*this, m, rec)) continue;
+      if (!transport_type_fits(*this, m, rec, one_way)) continue;
       int code = 0;
       if (rec->is_sea_only()) {
         if (!sea) continue;
@@ -289,6 +314,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
     if (count < transports) {
       std::vector<BasicId> types;
       get_type_list(m_script, transport_list, types);
+      const bool one_way = !ships_to_be_had(*this, m, types);
       // A ship is only of use when it is built on the sea it is to sail from:
       // ships are counted and asked for in that sea, so a port of the home
       // land on another sea neither covers the need nor builds for it.
@@ -309,7 +335,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
       for (std::size_t asked = 0, limit = m_producer_priority.size() + types.size() + 1;
            count < transports && asked < limit; ++asked) {
         auto it = std::find_if(types.begin(), types.end(), [&](BasicId type) {
-          return transport_type_fits(*this, m, m_unit_db ? m_unit_db->find_type(type) : nullptr);
+          return transport_type_fits(*this, m, m_unit_db ? m_unit_db->find_type(type) : nullptr, one_way);
         });
         if (it == types.end()) break;
         const int r = sails(*it) ? request_production(*it, false, sea->id(), m.m_staging_area, true, transport_task)
