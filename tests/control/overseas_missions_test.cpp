@@ -236,4 +236,21 @@ TEST_F(OverseasMissions, AnIslandPlayerFindsAndTakesTheLandBeyondTheReachOfItsAi
   EXPECT_GE(cities_held_after(120, 6), 2) << m_out;
 }
 
+// An island of two Spaceports, which build aircraft but no ships, and the next
+// land beyond the reach of an air transport that is to fly back: the transports
+// must fly one way, their flight ending in the city they take.
+TEST_F(OverseasMissions, AnIslandWhoseCitiesBuildNoShipsFliesOverTheSeaToTheCityItTakes) {
+  const std::vector<std::string> rows = {
+      "..............................",
+      "..###.........####.......###..",
+      "..###.........####.......###..",
+      "..###.........####.......###..",
+      "..............................",
+  };
+  for (int seed : {1, 2, 3, 4}) {
+    write_scenario(rows, {{"SP", 4, 2, 0, true}, {"SP", 2, 2, 0}, {"SP", 14, 2, -1}, {"CI", 27, 2, 1, true}});
+    EXPECT_GE(cities_held_after(100, seed), 3) << "seed " << seed << "\n" << m_out;
+  }
+}
+
 }  // namespace
