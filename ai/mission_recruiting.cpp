@@ -213,9 +213,11 @@ bool ships_to_be_had(const PluginAIPlayer& ai, const CaptureMission& m, const st
 }
 
 // The transport rules of a mission: whether the type may serve it at all. An
-// aircraft must be able to fly there and back; without any ship to be had, a
-// flight that ends in the city it takes will do, or an island whose producers
-// build no ships would never leave it.
+// aircraft must be able to fly there and back. Without any ship to be had, or
+// an island whose producers build no ships would never leave it, a flight to a
+// neutral city that ends in it will do: with no garrison there, the attackers
+// take it as they land and the aircraft comes down in it. An enemy city may
+// hold out, and the aircraft would be lost with nowhere to land.
 bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, const UnitType* type, bool one_way) {
   if (!type) return false;
   if (type->unload_hosted_only && !ai.is_own_city_square(m.m_staging_tr_square)) return false;
@@ -224,7 +226,7 @@ bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, cons
     const int64_t reach = static_cast<int64_t>(type->range) * type->speed;
     const int64_t trip = ai.distance(m.m_staging_area, m.m_landing_zone);
     if (reach / 2 < trip &&
-        (!one_way || reach < trip + ai.distance(m.m_landing_zone, m.m_target_square)))
+        (!one_way || m.m_target_owner != -1 || reach < trip + ai.distance(m.m_landing_zone, m.m_target_square)))
       return false;
   }
   return true;
