@@ -218,16 +218,17 @@ bool ships_to_be_had(const PluginAIPlayer& ai, const CaptureMission& m, const st
 // neutral city that ends in it will do: with no garrison there, the attackers
 // take it as they land and the aircraft comes down in it. An enemy city may
 // hold out, and the aircraft would be lost with nowhere to land.
-bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, const UnitType* type, bool one_way) {
+bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, const UnitType* type,
+                         const std::vector<BasicId>& types) {
   if (!type) return false;
   if (type->unload_hosted_only && !ai.is_own_city_square(m.m_staging_tr_square)) return false;
   if (type->drop_unhosted_only && (m.m_approach & 2)) return false;
   if (type->range > 0) {
     const int64_t reach = static_cast<int64_t>(type->range) * type->speed;
     const int64_t trip = ai.distance(m.m_staging_area, m.m_landing_zone);
-    if (reach / 2 < trip &&
-        (!one_way || m.m_target_owner != -1 || reach < trip + ai.distance(m.m_landing_zone, m.m_target_square)))
-      return false;
+    if (reach / 2 >= trip) return true;
+    return m.m_target_owner == -1 && reach >= trip + ai.distance(m.m_landing_zone, m.m_target_square) &&
+           !ships_to_be_had(ai, m, types);
   }
   return true;
 }
@@ -272,13 +273,12 @@ void PluginAIPlayer::recruit_transports(CaptureMission& m, int32_t n, int32_t ta
   get_type_list(m_script, list, types);
   std::set<int32_t> skip;
   const LandMass* sea = m_regions.sea_at(m.m_staging_tr_square);
-  const bool one_way = !ships_to_be_had(*this, m, types);
   int32_t count = m.transport_count();
   for (std::size_t round = 0, rounds = m_units.size() + 1; count < n && round < rounds; ++round) {
     AIUnit* found = nullptr;
     for (BasicId type : types) {
       const UnitType* rec = m_unit_db ? m_unit_db->find_type(type) : nullptr;
-      if (!transport_type_fits(*this, m, rec, one_way)) continue;
+      if (!transport_type_fits(*this, m, rec, types)) continue;
       int code = 0;
       if (rec->is_sea_only()) {
         if (!sea) continue;
@@ -316,7 +316,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
     if (count < transports) {
       std::vector<BasicId> types;
       get_type_list(m_script, transport_list, types);
-      const bool one_way = !ships_to_be_had(*this, m, types);
+      const std::vector<BasicId> listed = types;  // types leave the list as producers refuse them
       // A ship is only of use when it is built on the sea it is to sail from:
       // ships are counted and asked for in that sea, so a port of the home
       // land on another sea neither covers the need nor builds for it.
@@ -337,7 +337,7 @@ void PluginAIPlayer::recruit_transport_force(CaptureMission& m, ProductionBudget
       for (std::size_t asked = 0, limit = m_producer_priority.size() + types.size() + 1;
            count < transports && asked < limit; ++asked) {
         auto it = std::find_if(types.begin(), types.end(), [&](BasicId type) {
-          return transport_type_fits(*this, m, m_unit_db ? m_unit_db->find_type(type) : nullptr, one_way);
+          return transport_type_fits(*this, m, m_unit_db ? m_unit_db->find_type(type) : nullptr, listed);
         });
         if (it == types.end()) break;
         const int r = sails(*it) ? request_production(*it, false, sea->id(), m.m_staging_area, true, transport_task)
