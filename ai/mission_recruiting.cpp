@@ -213,11 +213,11 @@ bool ships_to_be_had(const PluginAIPlayer& ai, const CaptureMission& m, const st
 }
 
 // The transport rules of a mission: whether the type may serve it at all. An
-// aircraft must be able to fly there and back. Without any ship to be had, or
-// an island whose producers build no ships would never leave it, a flight to a
-// neutral city that ends in it will do: with no garrison there, the attackers
-// take it as they land and the aircraft comes down in it. An enemy city may
-// hold out, and the aircraft would be lost with nowhere to land.
+// aircraft must be able to fly there and back. When no ship can be had, a
+// flight to a neutral city that ends in it will do, or an island whose
+// producers build no ships would never leave it: with no garrison there, the
+// attackers take the city as they land and the aircraft comes down in it. An
+// enemy city may hold out, leaving the aircraft nowhere to land.
 bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, const UnitType* type,
                          const std::vector<BasicId>& types) {
   if (!type) return false;
