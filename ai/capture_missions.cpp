@@ -11,6 +11,7 @@
 
 #include "ai/ai_finders.h"
 #include "ai/plugin_ai_player.h"
+#include "ai/type_lists.h"
 #include "settings/unit_db.h"
 #include "settings/unit_type.h"
 #include "settings/util.h"
@@ -128,6 +129,32 @@ void PluginAIPlayer::create_capture_missions() {
 
 // ------------------------------------------------------------------ sea route
 
+// Ships that do not override terrain are boarded only in a port: a unit on the
+// shore cannot step onto one afloat. When the mission's ships are of that kind,
+// its units gather in an own city of the home land on the sea, the one nearest
+// the target; none when the ships can be boarded afloat or there is no such city.
+MapLoc PluginAIPlayer::port_city_for_ships(const CaptureMission& mission, const LandMass& land,
+                                           const LandMass& sea) const {
+  std::vector<BasicId> types;
+  get_type_list(m_script, mission.m_target_owner == -1 ? TL_NEUT_CAP_TR : TL_ENEMY_CAP_TR, types);
+  const bool boarded_in_port_only = std::any_of(types.begin(), types.end(), [this](BasicId type) {
+    const UnitType* rec = type_of(type);
+    return rec && rec->is_sea_only() && !rec->override_terrain;
+  });
+  if (!boarded_in_port_only) return MapLoc();
+  MapLoc best;
+  int32_t best_distance = INT_MAX;
+  for (const AIUnit* city : m_cities) {
+    if (!city || !land.contains(city->m_loc) || !sea.contains(city->m_loc)) continue;
+    const int32_t d = distance(city->m_loc, mission.m_target_square);
+    if (d < best_distance) {
+      best = city->m_loc;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
 bool PluginAIPlayer::plan_sea_route(CaptureMission& mission) {
   LandMass* target_land = m_regions.land_mass_at(mission.m_target_square);
   const AIUnit* city = own_unit(mission.m_overseas_city);
@@ -143,6 +170,8 @@ bool PluginAIPlayer::plan_sea_route(CaptureMission& mission) {
   if (sea->contains(city_loc) && source_land->contains(city_loc)) {
     mission.m_staging_area = city_loc;
   } else if (MapLoc port = m_regions.port_square_on_sea(*source_land, *sea, ports); !port.is_none()) {
+    mission.m_staging_area = port;
+  } else if (MapLoc port = port_city_for_ships(mission, *source_land, *sea); !port.is_none()) {
     mission.m_staging_area = port;
   } else if (own_city_on_sea) {
     choose_landing_pair(*sea, *target_land, mission.m_target_square, mission.m_landing_zone, *source_land,

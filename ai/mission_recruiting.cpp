@@ -46,6 +46,8 @@ int32_t times(int32_t k, int32_t n) {
   return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(k) * n, INT32_MIN, INT32_MAX));
 }
 
+std::vector<BasicId> attackers_for(const PluginAIPlayer& ai, const CaptureMission& m, int list);
+
 }  // namespace
 
 // ------------------------------------------------------------------ reach
@@ -130,8 +132,7 @@ void spend_budget(PluginAIPlayer::ProductionBudget& budget, int32_t region, int3
 
 void PluginAIPlayer::recruit_direct_attackers(CaptureMission& m, ProductionBudget& budget, int32_t n, int32_t task,
                                               int list) {
-  std::vector<BasicId> types;
-  get_type_list(m_script, list, types);
+  std::vector<BasicId> types = attackers_for(*this, m, list);
   const int32_t region = target_land_mass(m);
   if (!budget.count(region)) {
     int64_t sum = 0;
@@ -172,8 +173,7 @@ void PluginAIPlayer::recruit_direct_attackers(CaptureMission& m, ProductionBudge
 }
 
 void PluginAIPlayer::recruit_attackers(CaptureMission& m, int32_t n, int32_t task, int list) {
-  std::vector<BasicId> types;
-  get_type_list(m_script, list, types);
+  std::vector<BasicId> types = attackers_for(*this, m, list);
   const int32_t region = target_land_mass(m);
   std::set<int32_t> skip;
   int32_t taken = 0;
@@ -236,7 +236,10 @@ bool transport_type_fits(const PluginAIPlayer& ai, const CaptureMission& m, cons
 // Whether a unit of the type can take the target where it stands. A capture
 // goes in from anywhere, a ship included. A neutral city has no garrison to
 // wear down, so nothing else takes it; an enemy city's garrison can be fought
-// only from ground beside it that the type can stand on, never from a ship.
+// only from ground beside it that the type can stand on, never from a ship,
+// and a kill or siege (not a bombardment) steps into the city's square, so the
+// type must be able to enter its terrain: a city on shallow water refuses
+// every tank's attack.
 bool takes_target(const PluginAIPlayer& ai, const CaptureMission& m, const GameUnit& target, BasicId type) {
   const UnitType* rec = ai.m_unit_db->find_type(type);
   if (!rec) return true;
@@ -244,6 +247,10 @@ bool takes_target(const PluginAIPlayer& ai, const CaptureMission& m, const GameU
   if (letter == 'C' || letter == 's') return true;
   if (m.m_target_owner == -1) return false;
   if (letter != 'S' && letter != 'K' && letter != 'D' && letter != 'l') return false;
+  if (letter == 'S' || letter == 'K') {
+    const TerrainCategory* under = ai.m_regions.category_at(m.m_target_square);
+    if (under && under->id != CAT_BLANK && !rec->can_enter(under->id)) return false;
+  }
   for (int dir = 0; dir < 8; ++dir) {
     MapLoc loc = m.m_target_square;
     if (!ai.valid_loc(loc, XDir(dir), YDir(dir))) continue;

@@ -207,6 +207,9 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   // Missions: creation, sea routes, grouping and removal.
   void create_capture_missions();
   bool plan_sea_route(CaptureMission& mission);
+  // The own port city of the land on the sea where ships that cannot be boarded
+  // afloat take the mission's units aboard; none when there is no need or none.
+  MapLoc port_city_for_ships(const CaptureMission& mission, const LandMass& land, const LandMass& sea) const;
   void group_mission(CaptureMission& mission, MissionGroups& overland, MissionGroups& overseas);
   static bool mission_room_on(const LandMass& land);
   bool transport_must_wait(const CaptureMission& mission, const AIUnit& transport) const;

@@ -63,17 +63,19 @@ class OverseasMissions : public ::testing::Test {
     return 0;
   }
 
-  // Writes the scenario: '#' is plains, '.' deep sea.
+  // Writes the scenario: '#' is plains, ',' shallows, '.' deep sea.
   void write_scenario(const std::vector<std::string>& rows, const std::vector<Piece>& pieces) {
     MapBody body;
     body.unit_db_name = "Veldmark";
     body.height = static_cast<int32_t>(rows.size());
     body.width = static_cast<int32_t>(rows.front().size());
-    const uint16_t land = terrain_of("Plains"), sea = terrain_of("Deep Sea");
+    const uint16_t land = terrain_of("Plains"), shallows = terrain_of("Shallows"), sea = terrain_of("Deep Sea");
     body.grid.assign(static_cast<std::size_t>(body.width), std::vector<uint16_t>(rows.size(), sea));
     for (std::size_t y = 0; y < rows.size(); ++y)
-      for (std::size_t x = 0; x < rows[y].size(); ++x)
+      for (std::size_t x = 0; x < rows[y].size(); ++x) {
         if (rows[y][x] == '#') body.grid[x][y] = land;
+        if (rows[y][x] == ',') body.grid[x][y] = shallows;
+      }
     int32_t id = 1;
     for (const Piece& p : pieces) {
       MapCity unit;
@@ -180,6 +182,51 @@ TEST_F(OverseasMissions, TransportsAreBuiltOnTheSeaTheyAreToSailFrom) {
   };
   write_scenario(rows, {{"CI", 6, 3, 0, true}, {"CI", 10, 3, 0, false, -1, 60}, {"CI", 19, 3, -1}, {"CI", 30, 3, 1, true}});
   EXPECT_GE(cities_held_after(100, 5), 3) << m_out;
+}
+
+// The city nearest the one to take stands inland; the only port of the home
+// island is at its far end. Ships are boarded in a port, never from the shore,
+// so the infantry must gather in that port, not on the coast facing the city.
+TEST_F(OverseasMissions, InfantryBoardsItsShipsInThePortWhenTheCityNearestTheTargetIsInland) {
+  const std::vector<std::string> rows = {
+      "..................................",
+      "..................................",
+      "..#########.........###.......###.",
+      "..#########.........###.......###.",
+      "..#########.........###.......###.",
+      "..#########.........###.......###.",
+      "..#########.........###.......###.",
+      "..................................",
+      "..................................",
+  };
+  for (int seed : {2, 3, 4}) {
+    write_scenario(rows, {{"CI", 9, 4, 0, true}, {"CI", 3, 2, 0}, {"CI", 21, 4, -1}, {"CI", 31, 4, 1, true}});
+    EXPECT_GE(cities_held_after(120, seed), 3) << "seed " << seed << "\n" << m_out;
+  }
+}
+
+// The enemy's capital stands on shallows at the tip of a spit of land that
+// only one square touches. Tanks there cannot enter its square, so they can
+// never fight it; sent against it, they would hold that square for good and
+// keep out the infantry that can take the city.
+TEST_F(OverseasMissions, TanksThatCannotEnterTheEnemyCitysSquareAreNotSentAgainstIt) {
+  const std::vector<std::string> rows = {
+      "................",
+      ".#######........",
+      ".########,......",
+      ".#######........",
+      "................",
+  };
+  for (int seed : {2, 3, 4}) {
+    write_scenario(rows, {{"CI", 1, 1, 0, true},
+                          {"CI", 1, 3, 0},
+                          {"AR", 8, 2, 0},
+                          {"AR", 7, 1, 0},
+                          {"AR", 7, 3, 0},
+                          {"CI", 9, 2, 1, true}});
+    cities_held_after(150, seed);
+    EXPECT_NE(m_out.find("winner 0"), std::string::npos) << "seed " << seed << "\n" << m_out;
+  }
 }
 
 // The capital port at (6, 2) with a transport inside and two tanks beside it,
