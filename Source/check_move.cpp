@@ -22,7 +22,10 @@ Occupant occupant(const PathCallbacks& cb, int level, MapLoc loc, int32_t mover_
   if (!cb.occupant_at) return o;
   o.type = cb.occupant_at(level, loc, &o.owner, &o.level, &o.cargo, &o.id, cb.context);
   // The mover standing in the target's list never blocks it.
-  if (o.type && o.id == mover_id) o = Occupant{};
+  if (o.type && o.id == mover_id) {
+    o = Occupant{};
+    check_move_met_mover() = true;
+  }
   return o;
 }
 
@@ -57,6 +60,11 @@ bool can_carry(const PathCallbacks& cb, const UnitType& carrier, const UnitType&
 }
 
 }  // namespace
+
+bool& check_move_met_mover() {
+  static thread_local bool met = false;
+  return met;
+}
 
 ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
                      const PathCallbacks& cb, int32_t& cost, bool& can_enter, bool& at_overflight,

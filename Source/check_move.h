@@ -30,3 +30,8 @@ ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc targ
                      const PathCallbacks& callbacks, int32_t& cost, bool& can_enter,
                      bool& at_overflight, bool keep_aloft, bool& air_transfer, bool& boards,
                      bool& transfer, bool& joins_air_stack, bool& road_pass);
+
+// Set by a check on this thread that passed over the mover itself on the
+// target square (its answer then holds for that unit alone); never cleared by
+// the check, so a caller clears it first.
+bool& check_move_met_mover();

@@ -9,6 +9,7 @@
 
 #include "Source/map_loc.h"
 
+class SharedStepPrices;
 class TerrDB;
 class UnitDB;
 class UnitType;
@@ -128,6 +129,9 @@ struct PathCallbacks {
   void* context = nullptr;
   // Nodes the last search used (work state, like the arrays).
   int32_t node_count = 0;
+  // The step prices the block's searches share while an owner keeps them
+  // (SharedStepPrices, path_lib.h); null when each search prices its own.
+  SharedStepPrices* shared_prices = nullptr;
 };
 
 // The moving unit of one query.

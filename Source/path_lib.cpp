@@ -126,6 +126,126 @@ TargetCosts& target_costs() {
   return *costs;
 }
 
+// The flag bits and step bits that decide what an inner step costs.
+constexpr uint16_t kInnerStepBits = PATH_STEP_FIRST | PATH_STEP_INNER | PATH_STEP_LAST | PATH_SHARE_INNER |
+                                    PATH_HOSTILE_INNER | PATH_NO_WEATHER_INNER | PATH_UNKNOWN_COSTS_ONE;
+
+}  // namespace
+
+// The kept inner step prices of one kind of mover, by square in row-major
+// order and by the road rule's side; entries of an earlier stamp are empty.
+struct SharedStepPrices::Table {
+  struct Entry {
+    uint32_t stamp = 0;
+    uint8_t have = 0;  // a bit per side kept
+    uint8_t price[3] = {};
+  };
+  static constexpr uint8_t kUntakable = 255;
+
+  bool used = false;
+  const PathCallbacks* cb = nullptr;
+  const UnitType* type = nullptr;
+  int32_t level = 0;
+  int32_t owner = 0;
+  const UnitType* carrier = nullptr;
+  bool carrier_landed = false;
+  int32_t cargo = 0;
+  uint16_t bits = 0;
+  uint32_t stamp = 1;
+  std::vector<Entry> entries;
+
+  bool serves(const PathCallbacks& c, const PathUnit& u, uint16_t b) const {
+    return used && cb == &c && type == u.type && level == u.level && owner == u.owner && carrier == u.carrier_type &&
+           carrier_landed == u.carrier_landed && cargo == u.cargo_size && bits == b;
+  }
+  void forget() {
+    used = false;
+    if (++stamp == 0) {
+      for (Entry& e : entries) e.stamp = 0;
+      stamp = 1;
+    }
+  }
+  bool find(int32_t at, int side, int32_t& c) const {
+    const Entry& e = entries[static_cast<std::size_t>(at)];
+    if (e.stamp != stamp || !((e.have >> side) & 1)) return false;
+    c = e.price[side] == kUntakable ? IMPOSSIBLE_COST : e.price[side];
+    return true;
+  }
+  void keep(int32_t at, int side, int32_t c) {
+    Entry& e = entries[static_cast<std::size_t>(at)];
+    if (e.stamp != stamp) {
+      e.stamp = stamp;
+      e.have = 0;
+    }
+    e.price[side] = c >= 0 && c < kUntakable ? static_cast<uint8_t>(c) : kUntakable;
+    e.have = static_cast<uint8_t>(e.have | (1u << side));
+  }
+};
+
+namespace {
+
+// The tables of the thread: a few kinds of mover at a time, each as large as
+// the map, kept for the next owner so that opening one allocates nothing.
+constexpr int kSharedTables = 4;
+using SharedTables = std::unique_ptr<SharedStepPrices::Table>[kSharedTables];
+
+SharedTables& shared_tables() {
+  static thread_local SharedTables tables;
+  return tables;
+}
+
+void forget_shared_tables() {
+  for (auto& t : shared_tables())
+    if (t) t->forget();
+}
+
+}  // namespace
+
+SharedStepPrices::SharedStepPrices(PathCallbacks& cb, const uint64_t* epoch) : cb_(cb) {
+  if (cb.shared_prices) return;
+  owner_ = true;
+  epoch_ = epoch;
+  seen_epoch_ = epoch ? *epoch : 0;
+  forget_shared_tables();
+  cb.shared_prices = this;
+}
+
+SharedStepPrices::~SharedStepPrices() {
+  if (!owner_) return;
+  cb_.shared_prices = nullptr;
+  forget_shared_tables();
+}
+
+SharedStepPrices::Table* SharedStepPrices::table_for(const PathUnit& unit, uint16_t flags, int64_t squares) {
+  if (!owner_ || squares <= 0) return nullptr;
+  if (epoch_ && *epoch_ != seen_epoch_) {
+    seen_epoch_ = *epoch_;
+    forget_shared_tables();
+  }
+  const uint16_t bits = static_cast<uint16_t>((flags | PATH_STEP_INNER) & kInnerStepBits);
+  SharedTables& tables = shared_tables();
+  for (auto& t : tables)
+    if (t && t->serves(cb_, unit, bits)) return t.get();
+  std::unique_ptr<Table>& slot = tables[next_];
+  next_ = (next_ + 1) % kSharedTables;
+  if (!slot) slot = std::make_unique<Table>();
+  Table& t = *slot;
+  t.forget();
+  if (t.entries.size() != static_cast<std::size_t>(squares)) t.entries.assign(static_cast<std::size_t>(squares), {});
+  t.used = true;
+  t.cb = &cb_;
+  t.type = unit.type;
+  t.level = unit.level;
+  t.owner = unit.owner;
+  t.carrier = unit.carrier_type;
+  t.carrier_landed = unit.carrier_landed;
+  t.cargo = unit.cargo_size;
+  t.bits = bits;
+  return &t;
+}
+
+namespace {
+
 // The directions a node tries, by the number drawn (0 to 7) and the way back
 // to its parent (8 for none): from the drawn one plus one on, round the
 // compass, leaving out the way back.
@@ -168,6 +288,7 @@ struct Search {
   int32_t found = -1;
   StepMemo* memo = nullptr;  // set when the search belongs to the memo's query
   TargetCosts* targets = nullptr;
+  SharedStepPrices::Table* shared = nullptr;  // inner step prices kept over searches
   bool plain = false;  // shape holds the map's rules: no call per step
   PathMapShape shape{};
   uint32_t inland_width = 0;  // a square x with x - 1 below this lies away from both side edges
@@ -380,6 +501,20 @@ struct Search {
     e.have = static_cast<uint8_t>(e.have | (1u << variant));
   }
 
+  // An inner step's price from the kept ones, or priced and kept. The avoid
+  // set is the search's own; a price that passed over the mover on its square
+  // holds for this unit alone and is not kept.
+  int32_t shared_price(const StepOrigin& origin, MapLoc N, int32_t at, int variant, uint16_t step_flags) {
+    if (unit.avoid && unit.avoid->count(N.key())) return IMPOSSIBLE_COST;
+    int32_t c = 0;
+    if (shared->find(at, variant, c)) return c;
+    bool& met = check_move_met_mover();
+    met = false;
+    c = priced_step(unit, step_flags, origin, N, known_at(N), cb);
+    if (!met) shared->keep(at, variant, c);
+    return c;
+  }
+
   // A new search's empty indexes.
   void begin() {
     PathNodeIndex& x = index();
@@ -510,7 +645,8 @@ struct Search {
       if (step_flags == inner_flags) {
         if (!find_price(N, at, variant, c)) {
           if (!memo || !memo->find(L, r, c)) {
-            c = priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
+            c = shared ? shared_price(full_origin(), N, at, variant, step_flags)
+                       : priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
             if (memo) memo->keep(L, r, c);
           }
           keep_price(N, at, variant, c);
@@ -646,6 +782,8 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   s.limit = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));
   s.begin();
+  if (cb.shared_prices && s.map)
+    s.shared = cb.shared_prices->table_for(unit, flags, static_cast<int64_t>(s.shape.width) * s.shape.height);
   cb.node_loc[0] = start;
   cb.node_cost[0] = 0;
   cb.node_estimate[0] = s.level;
@@ -703,6 +841,7 @@ class BaseRings {
  public:
   BaseRings(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre, PathCallbacks& cb)
       : unit_(unit), moves_left_(moves_left), centre_(centre), cb_(cb) {
+    plain_ = cb.map_shape && cb.map_shape(shape_, cb.context);
     const UnitType& type = *unit.type;
     reach_ = 20;
     if (type.range != 0)
@@ -720,12 +859,17 @@ class BaseRings {
     // over squares already seen.
     for (int32_t r = 0; r < pick.reach; ++r) {
       bool fresh = false;
+      // On the plain rules only a ring wider than a wrapping side comes nearer.
+      const bool may_wrap_nearer = !plain_ || (shape_.wrap_x && 2 * static_cast<int64_t>(r) > shape_.width) ||
+                                   (shape_.wrap_y && 2 * static_cast<int64_t>(r) > shape_.height);
       for (int32_t dx = -r; dx <= r; ++dx) {
         const bool edge_column = dx == -r || dx == r;
         for (int32_t dy = -r; dy <= r; dy += (edge_column || r == 0) ? 1 : 2 * r) {
           MapLoc loc = centre_;
-          if (!cb_.step(loc, dx, dy, ctx)) continue;
-          if (r > 0 && cb_.distance(centre_, loc, ctx) < r) continue;
+          if (plain_ ? !step_loc(loc, dx, dy, shape_.width, shape_.height, shape_.wrap_x, shape_.wrap_y)
+                     : !cb_.step(loc, dx, dy, ctx))
+            continue;
+          if (r > 0 && may_wrap_nearer && cb_.distance(centre_, loc, ctx) < r) continue;
           fresh = true;
           visit(loc, r, [&](std::size_t i) { consider(pick, i, needs_refuel, charge_carrier_speed); });
         }
@@ -837,6 +981,8 @@ class BaseRings {
   int32_t moves_left_;
   MapLoc centre_;
   PathCallbacks& cb_;
+  bool plain_ = false;  // shape_ holds the map's rules
+  PathMapShape shape_{};
   int64_t reach_ = 20;
   bool complete_ = false;
   std::vector<Candidate> seen_;

@@ -3,6 +3,7 @@
 // of one step. The search allocates nothing: its work arrays are the block's.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Source/map_loc.h"
@@ -35,3 +36,32 @@ int32_t step_cost(const int32_t* unit_id, const int32_t* owner, const UnitType* 
 // move check. Exposed for the engine's own path checks.
 int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target,
                        const PathCallbacks& cb);
+
+// While one lives, the searches of its block keep what their inner steps cost
+// and answer from it, for every later search of a unit that prices its inner
+// steps alike (the same type, level, owner, carrier and cargo, and flags that
+// treat inner steps alike): a search still makes every draw and every node it
+// would, it only asks the move check less. The owner keeps one only over
+// searches between which nothing on the map changes as its player sees it;
+// when it is given a counter, a change of the counter forgets every price.
+// A block keeps the outermost one; an inner one leaves it be.
+class SharedStepPrices {
+ public:
+  explicit SharedStepPrices(PathCallbacks& cb, const uint64_t* epoch = nullptr);
+  ~SharedStepPrices();
+  SharedStepPrices(const SharedStepPrices&) = delete;
+  SharedStepPrices& operator=(const SharedStepPrices&) = delete;
+
+  struct Table;
+  // The table for the unit and flags of a search over a map of the given
+  // squares, or null.
+  Table* table_for(const PathUnit& unit, uint16_t flags, int64_t squares);
+
+ private:
+  PathCallbacks& cb_;
+  bool owner_ = false;
+  const uint64_t* epoch_ = nullptr;
+  uint64_t seen_epoch_ = 0;
+  uint32_t stamp_ = 0;
+  int next_ = 0;  // the table a new kind of unit takes next
+};

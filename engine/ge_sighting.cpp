@@ -321,8 +321,11 @@ void GE::scan_square(MapLoc loc, EventQueue& sink) {
   if (range == -1) return;
   std::vector<MapLoc> squares;
   squares_within(loc, range, squares);
-  for (MapLoc s : squares)
+  for (MapLoc s : squares) {
+    // Most squares round a change hold no unit: nothing there to rescan.
+    if (square_categories(s) == 0) continue;
     for (uint16_t bit : kScanCategories) rescan_by_category(bit, s, loc, sink);
+  }
 }
 
 void GE::refresh_player_spots(int32_t player, EventQueue& sink, EventQueue& partner_sink) {
