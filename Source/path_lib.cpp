@@ -132,119 +132,72 @@ constexpr uint16_t kInnerStepBits = PATH_STEP_FIRST | PATH_STEP_INNER | PATH_STE
 
 }  // namespace
 
-// The kept inner step prices of one kind of mover, by square in row-major
-// order and by the road rule's side; entries of an earlier stamp are empty.
-struct SharedStepPrices::Table {
-  struct Entry {
-    uint32_t stamp = 0;
-    uint8_t have = 0;  // a bit per side kept
-    uint8_t price[3] = {};
-  };
-  static constexpr uint8_t kUntakable = 255;
-
-  bool used = false;
-  const PathCallbacks* cb = nullptr;
-  const UnitType* type = nullptr;
-  int32_t level = 0;
-  int32_t owner = 0;
-  const UnitType* carrier = nullptr;
-  bool carrier_landed = false;
-  int32_t cargo = 0;
-  uint16_t bits = 0;
-  uint32_t stamp = 1;
-  std::vector<Entry> entries;
-
-  bool serves(const PathCallbacks& c, const PathUnit& u, uint16_t b) const {
-    return used && cb == &c && type == u.type && level == u.level && owner == u.owner && carrier == u.carrier_type &&
-           carrier_landed == u.carrier_landed && cargo == u.cargo_size && bits == b;
-  }
-  void forget() {
-    used = false;
-    if (++stamp == 0) {
-      for (Entry& e : entries) e.stamp = 0;
-      stamp = 1;
-    }
-  }
-  bool find(int32_t at, int side, int32_t& c) const {
-    const Entry& e = entries[static_cast<std::size_t>(at)];
-    if (e.stamp != stamp || !((e.have >> side) & 1)) return false;
-    c = e.price[side] == kUntakable ? IMPOSSIBLE_COST : e.price[side];
-    return true;
-  }
-  void keep(int32_t at, int side, int32_t c) {
-    Entry& e = entries[static_cast<std::size_t>(at)];
-    if (e.stamp != stamp) {
-      e.stamp = stamp;
-      e.have = 0;
-    }
-    e.price[side] = c >= 0 && c < kUntakable ? static_cast<uint8_t>(c) : kUntakable;
-    e.have = static_cast<uint8_t>(e.have | (1u << side));
-  }
-};
-
-namespace {
-
-// The tables of the thread: a few kinds of mover at a time, each as large as
-// the map, kept for the next owner so that opening one allocates nothing.
-constexpr int kSharedTables = 4;
-using SharedTables = std::unique_ptr<SharedStepPrices::Table>[kSharedTables];
-
-SharedTables& shared_tables() {
-  static thread_local SharedTables tables;
-  return tables;
-}
-
-void forget_shared_tables() {
-  for (auto& t : shared_tables())
-    if (t) t->forget();
-}
-
-}  // namespace
-
 SharedStepPrices::SharedStepPrices(PathCallbacks& cb, const uint64_t* epoch) : cb_(cb) {
   if (cb.shared_prices) return;
   owner_ = true;
   epoch_ = epoch;
   seen_epoch_ = epoch ? *epoch : 0;
-  forget_shared_tables();
   cb.shared_prices = this;
 }
 
 SharedStepPrices::~SharedStepPrices() {
-  if (!owner_) return;
-  cb_.shared_prices = nullptr;
-  forget_shared_tables();
+  if (owner_) cb_.shared_prices = nullptr;
+}
+
+void SharedStepPrices::forget() {
+  for (Table& t : tables_) t.used = false;
 }
 
 SharedStepPrices::Table* SharedStepPrices::table_for(const PathUnit& unit, uint16_t flags, int64_t squares) {
   if (!owner_ || squares <= 0) return nullptr;
   if (epoch_ && *epoch_ != seen_epoch_) {
     seen_epoch_ = *epoch_;
-    forget_shared_tables();
+    forget();
   }
   const uint16_t bits = static_cast<uint16_t>((flags | PATH_STEP_INNER) & kInnerStepBits);
-  SharedTables& tables = shared_tables();
-  for (auto& t : tables)
-    if (t && t->serves(cb_, unit, bits)) return t.get();
-  std::unique_ptr<Table>& slot = tables[next_];
-  next_ = (next_ + 1) % kSharedTables;
-  if (!slot) slot = std::make_unique<Table>();
-  Table& t = *slot;
-  t.forget();
-  if (t.entries.size() != static_cast<std::size_t>(squares)) t.entries.assign(static_cast<std::size_t>(squares), {});
-  t.used = true;
-  t.cb = &cb_;
-  t.type = unit.type;
-  t.level = unit.level;
-  t.owner = unit.owner;
-  t.carrier = unit.carrier_type;
-  t.carrier_landed = unit.carrier_landed;
-  t.cargo = unit.cargo_size;
-  t.bits = bits;
+  for (Table& t : tables_)
+    if (t.used && t.type == unit.type && t.level == unit.level && t.owner == unit.owner &&
+        t.carrier == unit.carrier_type && t.carrier_landed == unit.carrier_landed && t.cargo == unit.cargo_size &&
+        t.bits == bits)
+      return &t;
+  PathNodeIndex& x = cb_.node_index;
+  const std::size_t size = static_cast<std::size_t>(squares) * kTables;
+  if (x.kept_prices.size() != size) {
+    x.kept_prices.assign(size, PathNodeIndex::KeptPrice{});
+    x.kept_stamp = 0;
+  }
+  // Every table taken gets a stamp of its own, so no entry of an earlier one holds.
+  if (++x.kept_stamp == 0) {
+    for (PathNodeIndex::KeptPrice& e : x.kept_prices) e.stamp = 0;
+    x.kept_stamp = 1;
+  }
+  const int slot = next_;
+  next_ = (next_ + 1) % kTables;
+  Table& t = tables_[slot];
+  t = Table{true, unit.type, unit.level, unit.owner, unit.carrier_type, unit.carrier_landed, unit.cargo_size, bits,
+            x.kept_stamp, x.kept_prices.data() + static_cast<std::size_t>(squares) * slot};
   return &t;
 }
 
 namespace {
+
+// A kept inner step price, or false.
+bool find_kept(const SharedStepPrices::Table& t, int32_t at, int side, int32_t& c) {
+  const PathNodeIndex::KeptPrice& e = t.entries[at];
+  if (e.stamp != t.stamp || !((e.have >> side) & 1)) return false;
+  c = e.price[side] == TargetCosts::kUntakable ? IMPOSSIBLE_COST : e.price[side];
+  return true;
+}
+
+void keep_kept(SharedStepPrices::Table& t, int32_t at, int side, int32_t c) {
+  PathNodeIndex::KeptPrice& e = t.entries[at];
+  if (e.stamp != t.stamp) {
+    e.stamp = t.stamp;
+    e.have = 0;
+  }
+  e.price[side] = c >= 0 && c < TargetCosts::kUntakable ? static_cast<uint8_t>(c) : TargetCosts::kUntakable;
+  e.have = static_cast<uint8_t>(e.have | (1u << side));
+}
 
 // The directions a node tries, by the number drawn (0 to 7) and the way back
 // to its parent (8 for none): from the drawn one plus one on, round the
@@ -507,11 +460,11 @@ struct Search {
   int32_t shared_price(const StepOrigin& origin, MapLoc N, int32_t at, int variant, uint16_t step_flags) {
     if (unit.avoid && unit.avoid->count(N.key())) return IMPOSSIBLE_COST;
     int32_t c = 0;
-    if (shared->find(at, variant, c)) return c;
+    if (find_kept(*shared, at, variant, c)) return c;
     bool& met = check_move_met_mover();
     met = false;
     c = priced_step(unit, step_flags, origin, N, known_at(N), cb);
-    if (!met) shared->keep(at, variant, c);
+    if (!met) keep_kept(*shared, at, variant, c);
     return c;
   }
 

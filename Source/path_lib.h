@@ -44,7 +44,9 @@ int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& o
 // would, it only asks the move check less. The owner keeps one only over
 // searches between which nothing on the map changes as its player sees it;
 // when it is given a counter, a change of the counter forgets every price.
-// A block keeps the outermost one; an inner one leaves it be.
+// A block keeps the outermost one; an inner one leaves it be. The prices live
+// in the block's node index, so opening one allocates nothing once the map's
+// tables exist.
 class SharedStepPrices {
  public:
   explicit SharedStepPrices(PathCallbacks& cb, const uint64_t* epoch = nullptr);
@@ -52,16 +54,31 @@ class SharedStepPrices {
   SharedStepPrices(const SharedStepPrices&) = delete;
   SharedStepPrices& operator=(const SharedStepPrices&) = delete;
 
-  struct Table;
+  // The prices of one kind of mover.
+  struct Table {
+    bool used = false;
+    const UnitType* type = nullptr;
+    int32_t level = 0;
+    int32_t owner = 0;
+    const UnitType* carrier = nullptr;
+    bool carrier_landed = false;
+    int32_t cargo = 0;
+    uint16_t bits = 0;
+    uint32_t stamp = 0;
+    PathNodeIndex::KeptPrice* entries = nullptr;  // by square, row-major
+  };
   // The table for the unit and flags of a search over a map of the given
   // squares, or null.
   Table* table_for(const PathUnit& unit, uint16_t flags, int64_t squares);
 
  private:
+  static constexpr int kTables = 4;
+  void forget();
+
   PathCallbacks& cb_;
   bool owner_ = false;
   const uint64_t* epoch_ = nullptr;
   uint64_t seen_epoch_ = 0;
-  uint32_t stamp_ = 0;
-  int next_ = 0;  // the table a new kind of unit takes next
+  Table tables_[kTables];
+  int next_ = 0;  // the table a new kind of mover takes next
 };
