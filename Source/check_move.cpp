@@ -66,10 +66,12 @@ bool& check_move_met_mover() {
   return met;
 }
 
-ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
+namespace {
+
+ErrorCode check_step(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
                      const PathCallbacks& cb, int32_t& cost, bool& can_enter, bool& at_overflight,
                      bool keep_aloft, bool& air_transfer, bool& boards, bool& transfer,
-                     bool& joins_air_stack, bool& road_pass) {
+                     bool& joins_air_stack, bool& road_pass, bool hazards_asked) {
   cost = IMPOSSIBLE_COST;
   if (!unit.type) return MOVE_IMPOSSIBLE;
   const UnitType& type = *unit.type;
@@ -82,7 +84,7 @@ ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc targ
       !unit.carrier_landed)
     return MOVE_IMPOSSIBLE;
 
-  if (type.is_sub_level() || type.is_ground_level()) {
+  if (!hazards_asked && (type.is_sub_level() || type.is_ground_level())) {
     if (cb.is_wasteland(target, ctx) || cb.known_mine(unit.type, unit.owner, target, ctx))
       return MOVE_IMPOSSIBLE;
   }
@@ -294,4 +296,22 @@ ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc targ
 
   QASSERT(0);
   return MOVE_IMPOSSIBLE;
+}
+
+}  // namespace
+
+ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
+                     const PathCallbacks& cb, int32_t& cost, bool& can_enter, bool& at_overflight,
+                     bool keep_aloft, bool& air_transfer, bool& boards, bool& transfer,
+                     bool& joins_air_stack, bool& road_pass) {
+  return check_step(unit, origin, target, flags, cb, cost, can_enter, at_overflight, keep_aloft, air_transfer,
+                    boards, transfer, joins_air_stack, road_pass, false);
+}
+
+ErrorCode check_move_clear_target(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
+                                  const PathCallbacks& cb, int32_t& cost, bool& can_enter, bool& at_overflight,
+                                  bool keep_aloft, bool& air_transfer, bool& boards, bool& transfer,
+                                  bool& joins_air_stack, bool& road_pass) {
+  return check_step(unit, origin, target, flags, cb, cost, can_enter, at_overflight, keep_aloft, air_transfer,
+                    boards, transfer, joins_air_stack, road_pass, true);
 }

@@ -673,8 +673,9 @@ int32_t priced_step(const PathUnit& unit, uint16_t flags, const StepOrigin& orig
   int32_t cost = IMPOSSIBLE_COST;
   bool can_enter = false, at_overflight = false, air_transfer = false, boards = false;
   bool transfer = false, joins_air_stack = false, road_pass = false;
-  ErrorCode rc = check_move(unit, origin, target, flags, cb, cost, can_enter, at_overflight, false,
-                            air_transfer, boards, transfer, joins_air_stack, road_pass);
+  // Wasteland and a known mine were asked above.
+  ErrorCode rc = check_move_clear_target(unit, origin, target, flags, cb, cost, can_enter, at_overflight, false,
+                                         air_transfer, boards, transfer, joins_air_stack, road_pass);
   return rc == MOVE_OK ? cost : IMPOSSIBLE_COST;
 }
 
