@@ -21,11 +21,9 @@ Occupant occupant(const PathCallbacks& cb, int level, MapLoc loc, int32_t mover_
   Occupant o;
   if (!cb.occupant_at) return o;
   o.type = cb.occupant_at(level, loc, &o.owner, &o.level, &o.cargo, &o.id, cb.context);
+  if (o.type) check_move_met_unit() = true;
   // The mover standing in the target's list never blocks it.
-  if (o.type && o.id == mover_id) {
-    o = Occupant{};
-    check_move_met_mover() = true;
-  }
+  if (o.type && o.id == mover_id) o = Occupant{};
   return o;
 }
 
@@ -61,7 +59,7 @@ bool can_carry(const PathCallbacks& cb, const UnitType& carrier, const UnitType&
 
 }  // namespace
 
-bool& check_move_met_mover() {
+bool& check_move_met_unit() {
   static thread_local bool met = false;
   return met;
 }

@@ -38,7 +38,7 @@ ErrorCode check_move_clear_target(const PathUnit& unit, const StepOrigin& origin
                                   bool& at_overflight, bool keep_aloft, bool& air_transfer, bool& boards,
                                   bool& transfer, bool& joins_air_stack, bool& road_pass);
 
-// Set by a check on this thread that passed over the mover itself on the
-// target square (its answer then holds for that unit alone); never cleared by
-// the check, so a caller clears it first.
-bool& check_move_met_mover();
+// Set by a check on this thread that found a unit on the target square, the
+// mover itself included (its answer then depends on who moves); never cleared
+// by the check, so a caller clears it first.
+bool& check_move_met_unit();

@@ -455,13 +455,14 @@ struct Search {
   }
 
   // An inner step's price from the kept ones, or priced and kept. The avoid
-  // set is the search's own; a price that passed over the mover on its square
-  // holds for this unit alone and is not kept.
+  // set is the search's own. Only the prices of squares without units are
+  // kept: where a unit stands the answer depends on which unit moves (a mover
+  // passes over itself, not over another of its kind).
   int32_t shared_price(const StepOrigin& origin, MapLoc N, int32_t at, int variant, uint16_t step_flags) {
     if (unit.avoid && unit.avoid->count(N.key())) return IMPOSSIBLE_COST;
     int32_t c = 0;
     if (find_kept(*shared, at, variant, c)) return c;
-    bool& met = check_move_met_mover();
+    bool& met = check_move_met_unit();
     met = false;
     c = priced_step(unit, step_flags, origin, N, known_at(N), cb);
     if (!met) keep_kept(*shared, at, variant, c);
