@@ -33,11 +33,12 @@ AIUnit* PluginAIPlayer::find_free_unit(BasicId type, bool is_land, int32_t regio
   AIUnit* best = nullptr;
   int32_t best_distance = INT_MAX;
   for (const auto& [id, record] : m_units) {
+    if (!record) continue;
+    // Once a free unit is known, only one that could be taken is worth a closer look.
+    const bool wanted = record->m_type == type && !skip.count(id);
+    if (any_candidate && !wanted) continue;
     AIUnit* unit = dynamic_cast<AIUnit*>(record.get());
     if (!unit || unit->m_task != 0) continue;
-    // Once a free unit is known the repair questions only matter for one that could be taken.
-    const bool wanted = !skip.count(id) && unit->m_type == type;
-    if (any_candidate && !wanted) continue;
     if (needs_repair(m_script, *unit) || stays_for_repair(*unit)) continue;
     any_candidate = true;
     if (!wanted) continue;
