@@ -3,7 +3,6 @@
 // of one step. The search allocates nothing: its work arrays are the block's.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Source/map_loc.h"
@@ -41,13 +40,13 @@ int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& o
 // and answer from it, for every later search of a unit that prices its inner
 // steps alike (the same type, level, owner, carrier and cargo, and flags that
 // treat inner steps alike): a search still makes every draw and every node it
-// would, it only asks the move check less (and only for squares where no unit
-// stands, whose price is the same for every mover of the kind). The owner keeps one only over
-// searches between which nothing on the map changes as its player sees it;
-// when it is given a counter, a change of the counter forgets every price.
-// A block keeps the outermost one; an inner one leaves it be. The prices live
-// in the block's node index, so opening one allocates nothing once the map's
-// tables exist.
+// would, it only asks the move check less. Only squares where no unit stands
+// are kept, as their price is the same for every mover of the kind. The owner
+// keeps one only over searches between which nothing on the map changes as
+// its player sees it; when it is given a counter, a change of the counter
+// forgets every price. A block keeps the outermost one; an inner one leaves it
+// be. The prices live in the block's node index, so opening one allocates
+// nothing once the map's tables exist.
 class SharedStepPrices {
  public:
   explicit SharedStepPrices(PathCallbacks& cb, const uint64_t* epoch = nullptr);
