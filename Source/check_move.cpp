@@ -21,6 +21,7 @@ Occupant occupant(const PathCallbacks& cb, int level, MapLoc loc, int32_t mover_
   Occupant o;
   if (!cb.occupant_at) return o;
   o.type = cb.occupant_at(level, loc, &o.owner, &o.level, &o.cargo, &o.id, cb.context);
+  if (o.type) check_move_met_unit() = true;
   // The mover standing in the target's list never blocks it.
   if (o.type && o.id == mover_id) o = Occupant{};
   return o;
@@ -58,10 +59,17 @@ bool can_carry(const PathCallbacks& cb, const UnitType& carrier, const UnitType&
 
 }  // namespace
 
-ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
+bool& check_move_met_unit() {
+  static thread_local bool met = false;
+  return met;
+}
+
+namespace {
+
+ErrorCode check_step(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
                      const PathCallbacks& cb, int32_t& cost, bool& can_enter, bool& at_overflight,
                      bool keep_aloft, bool& air_transfer, bool& boards, bool& transfer,
-                     bool& joins_air_stack, bool& road_pass) {
+                     bool& joins_air_stack, bool& road_pass, bool hazards_asked) {
   cost = IMPOSSIBLE_COST;
   if (!unit.type) return MOVE_IMPOSSIBLE;
   const UnitType& type = *unit.type;
@@ -74,7 +82,7 @@ ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc targ
       !unit.carrier_landed)
     return MOVE_IMPOSSIBLE;
 
-  if (type.is_sub_level() || type.is_ground_level()) {
+  if (!hazards_asked && (type.is_sub_level() || type.is_ground_level())) {
     if (cb.is_wasteland(target, ctx) || cb.known_mine(unit.type, unit.owner, target, ctx))
       return MOVE_IMPOSSIBLE;
   }
@@ -286,4 +294,22 @@ ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc targ
 
   QASSERT(0);
   return MOVE_IMPOSSIBLE;
+}
+
+}  // namespace
+
+ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
+                     const PathCallbacks& cb, int32_t& cost, bool& can_enter, bool& at_overflight,
+                     bool keep_aloft, bool& air_transfer, bool& boards, bool& transfer,
+                     bool& joins_air_stack, bool& road_pass) {
+  return check_step(unit, origin, target, flags, cb, cost, can_enter, at_overflight, keep_aloft, air_transfer,
+                    boards, transfer, joins_air_stack, road_pass, false);
+}
+
+ErrorCode check_move_clear_target(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
+                                  const PathCallbacks& cb, int32_t& cost, bool& can_enter, bool& at_overflight,
+                                  bool keep_aloft, bool& air_transfer, bool& boards, bool& transfer,
+                                  bool& joins_air_stack, bool& road_pass) {
+  return check_step(unit, origin, target, flags, cb, cost, can_enter, at_overflight, keep_aloft, air_transfer,
+                    boards, transfer, joins_air_stack, road_pass, true);
 }

@@ -30,3 +30,15 @@ ErrorCode check_move(const PathUnit& unit, const StepOrigin& origin, MapLoc targ
                      const PathCallbacks& callbacks, int32_t& cost, bool& can_enter,
                      bool& at_overflight, bool keep_aloft, bool& air_transfer, bool& boards,
                      bool& transfer, bool& joins_air_stack, bool& road_pass);
+
+// check_move for a target the caller has found to be neither wasteland nor a
+// known mine for this mover: the same answer, without asking those again.
+ErrorCode check_move_clear_target(const PathUnit& unit, const StepOrigin& origin, MapLoc target, uint16_t flags,
+                                  const PathCallbacks& callbacks, int32_t& cost, bool& can_enter,
+                                  bool& at_overflight, bool keep_aloft, bool& air_transfer, bool& boards,
+                                  bool& transfer, bool& joins_air_stack, bool& road_pass);
+
+// Set by a check on this thread that found a unit on the target square, the
+// mover itself included (its answer then depends on who moves); never cleared
+// by the check, so a caller clears it first.
+bool& check_move_met_unit();

@@ -1,6 +1,7 @@
 // Map squares, compass directions and the wrap-aware geometry the map's owner
 // passes in (width, height, wrap flags).
 #pragma once
+#include <climits>
 #include <cstdint>
 
 struct MapLoc {
@@ -35,6 +36,25 @@ struct MapLoc {
   void delta(const MapLoc& other, int& dx, int& dy, bool wrap_x, bool wrap_y, int width,
              int height) const;
 };
+
+namespace map_dirs {
+inline int axis_distance(int a, int b, bool wrap, int size) {
+  if (!wrap) return a > b ? a - b : b - a;
+  int hi = a > b ? a : b;
+  int lo = a > b ? b : a;
+  int direct = hi - lo;
+  int around = size + lo - hi;
+  return direct < around ? direct : around;
+}
+}  // namespace map_dirs
+
+// Inline, as the path search measures every new node.
+inline int MapLoc::distance(const MapLoc& other, bool wrap_x, bool wrap_y, int width, int height) const {
+  if (is_none() || other.is_none()) return INT_MAX;
+  int dx = map_dirs::axis_distance(x, other.x, wrap_x, width);
+  int dy = map_dirs::axis_distance(y, other.y, wrap_y, height);
+  return dx > dy ? dx : dy;
+}
 
 inline constexpr int32_t NOLOC = -1;
 inline const MapLoc kNoLoc{};

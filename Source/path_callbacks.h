@@ -9,6 +9,7 @@
 
 #include "Source/map_loc.h"
 
+class SharedStepPrices;
 class TerrDB;
 class UnitDB;
 class UnitType;
@@ -83,6 +84,16 @@ struct PathNodeIndex {
   static constexpr int32_t kMaxSquares = 512 * 512;
   std::vector<MapSquare> map_squares;
   std::vector<int32_t> map_touched;  // the entries the running search wrote
+  // The step prices kept over several searches (SharedStepPrices, path_lib.h):
+  // a few tables of one entry per square, one after the other, an entry
+  // holding only while its stamp is its table's.
+  struct KeptPrice {
+    uint32_t stamp = 0;
+    uint8_t have = 0;  // a bit for each side of the road rule kept
+    uint8_t price[3] = {};
+  };
+  std::vector<KeptPrice> kept_prices;
+  uint32_t kept_stamp = 0;  // the last stamp a table took
 };
 
 // A map's size and wrap rules.
@@ -128,6 +139,9 @@ struct PathCallbacks {
   void* context = nullptr;
   // Nodes the last search used (work state, like the arrays).
   int32_t node_count = 0;
+  // The step prices the block's searches share while an owner keeps them
+  // (SharedStepPrices, path_lib.h); null when each search prices its own.
+  SharedStepPrices* shared_prices = nullptr;
 };
 
 // The moving unit of one query.

@@ -126,6 +126,79 @@ TargetCosts& target_costs() {
   return *costs;
 }
 
+// The flag bits and step bits that decide what an inner step costs.
+constexpr uint16_t kInnerStepBits = PATH_STEP_FIRST | PATH_STEP_INNER | PATH_STEP_LAST | PATH_SHARE_INNER |
+                                    PATH_HOSTILE_INNER | PATH_NO_WEATHER_INNER | PATH_UNKNOWN_COSTS_ONE;
+
+}  // namespace
+
+SharedStepPrices::SharedStepPrices(PathCallbacks& cb, const uint64_t* epoch) : cb_(cb) {
+  if (cb.shared_prices) return;
+  owner_ = true;
+  epoch_ = epoch;
+  seen_epoch_ = epoch ? *epoch : 0;
+  cb.shared_prices = this;
+}
+
+SharedStepPrices::~SharedStepPrices() {
+  if (owner_) cb_.shared_prices = nullptr;
+}
+
+void SharedStepPrices::forget() {
+  for (Table& t : tables_) t.used = false;
+}
+
+SharedStepPrices::Table* SharedStepPrices::table_for(const PathUnit& unit, uint16_t flags, int64_t squares) {
+  if (!owner_ || squares <= 0) return nullptr;
+  if (epoch_ && *epoch_ != seen_epoch_) {
+    seen_epoch_ = *epoch_;
+    forget();
+  }
+  const uint16_t bits = static_cast<uint16_t>((flags | PATH_STEP_INNER) & kInnerStepBits);
+  for (Table& t : tables_)
+    if (t.used && t.type == unit.type && t.level == unit.level && t.owner == unit.owner &&
+        t.carrier == unit.carrier_type && t.carrier_landed == unit.carrier_landed && t.cargo == unit.cargo_size &&
+        t.bits == bits)
+      return &t;
+  PathNodeIndex& x = cb_.node_index;
+  const std::size_t size = static_cast<std::size_t>(squares) * kTables;
+  if (x.kept_prices.size() != size) {
+    x.kept_prices.assign(size, PathNodeIndex::KeptPrice{});
+    x.kept_stamp = 0;
+  }
+  // Every table taken gets a stamp of its own, so no entry of an earlier one holds.
+  if (++x.kept_stamp == 0) {
+    for (PathNodeIndex::KeptPrice& e : x.kept_prices) e.stamp = 0;
+    x.kept_stamp = 1;
+  }
+  const int slot = next_;
+  next_ = (next_ + 1) % kTables;
+  Table& t = tables_[slot];
+  t = Table{true, unit.type, unit.level, unit.owner, unit.carrier_type, unit.carrier_landed, unit.cargo_size, bits,
+            x.kept_stamp, x.kept_prices.data() + static_cast<std::size_t>(squares) * slot};
+  return &t;
+}
+
+namespace {
+
+// A kept inner step price, or false.
+bool find_kept(const SharedStepPrices::Table& t, int32_t at, int side, int32_t& c) {
+  const PathNodeIndex::KeptPrice& e = t.entries[at];
+  if (e.stamp != t.stamp || !((e.have >> side) & 1)) return false;
+  c = e.price[side] == TargetCosts::kUntakable ? IMPOSSIBLE_COST : e.price[side];
+  return true;
+}
+
+void keep_kept(SharedStepPrices::Table& t, int32_t at, int side, int32_t c) {
+  PathNodeIndex::KeptPrice& e = t.entries[at];
+  if (e.stamp != t.stamp) {
+    e.stamp = t.stamp;
+    e.have = 0;
+  }
+  e.price[side] = c >= 0 && c < TargetCosts::kUntakable ? static_cast<uint8_t>(c) : TargetCosts::kUntakable;
+  e.have = static_cast<uint8_t>(e.have | (1u << side));
+}
+
 // The directions a node tries, by the number drawn (0 to 7) and the way back
 // to its parent (8 for none): from the drawn one plus one on, round the
 // compass, leaving out the way back.
@@ -168,6 +241,7 @@ struct Search {
   int32_t found = -1;
   StepMemo* memo = nullptr;  // set when the search belongs to the memo's query
   TargetCosts* targets = nullptr;
+  SharedStepPrices::Table* shared = nullptr;  // inner step prices kept over searches
   bool plain = false;  // shape holds the map's rules: no call per step
   PathMapShape shape{};
   uint32_t inland_width = 0;  // a square x with x - 1 below this lies away from both side edges
@@ -380,6 +454,21 @@ struct Search {
     e.have = static_cast<uint8_t>(e.have | (1u << variant));
   }
 
+  // An inner step's price from the kept ones, or priced and kept. The avoid
+  // set is the search's own. Only the prices of squares without units are
+  // kept: where a unit stands the answer depends on which unit moves (a mover
+  // passes over itself, not over another of its kind).
+  int32_t shared_price(const StepOrigin& origin, MapLoc N, int32_t at, int variant, uint16_t step_flags) {
+    if (unit.avoid && unit.avoid->count(N.key())) return IMPOSSIBLE_COST;
+    int32_t c = 0;
+    if (find_kept(*shared, at, variant, c)) return c;
+    bool& met = check_move_met_unit();
+    met = false;
+    c = priced_step(unit, step_flags, origin, N, known_at(N), cb);
+    if (!met) keep_kept(*shared, at, variant, c);
+    return c;
+  }
+
   // A new search's empty indexes.
   void begin() {
     PathNodeIndex& x = index();
@@ -510,7 +599,8 @@ struct Search {
       if (step_flags == inner_flags) {
         if (!find_price(N, at, variant, c)) {
           if (!memo || !memo->find(L, r, c)) {
-            c = priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
+            c = shared ? shared_price(full_origin(), N, at, variant, step_flags)
+                       : priced_step(unit, step_flags, full_origin(), N, known_at(N), cb);
             if (memo) memo->keep(L, r, c);
           }
           keep_price(N, at, variant, c);
@@ -584,8 +674,9 @@ int32_t priced_step(const PathUnit& unit, uint16_t flags, const StepOrigin& orig
   int32_t cost = IMPOSSIBLE_COST;
   bool can_enter = false, at_overflight = false, air_transfer = false, boards = false;
   bool transfer = false, joins_air_stack = false, road_pass = false;
-  ErrorCode rc = check_move(unit, origin, target, flags, cb, cost, can_enter, at_overflight, false,
-                            air_transfer, boards, transfer, joins_air_stack, road_pass);
+  // Wasteland and a known mine were asked above.
+  ErrorCode rc = check_move_clear_target(unit, origin, target, flags, cb, cost, can_enter, at_overflight, false,
+                                         air_transfer, boards, transfer, joins_air_stack, road_pass);
   return rc == MOVE_OK ? cost : IMPOSSIBLE_COST;
 }
 
@@ -646,6 +737,8 @@ bool find_path(const PathUnit& unit, uint16_t flags, MapLoc start, MapLoc goal,
   s.limit = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(d) * 4 * std::max(type.speed, 0), kLevelCap));
   s.begin();
+  if (cb.shared_prices && s.map)
+    s.shared = cb.shared_prices->table_for(unit, flags, static_cast<int64_t>(s.shape.width) * s.shape.height);
   cb.node_loc[0] = start;
   cb.node_cost[0] = 0;
   cb.node_estimate[0] = s.level;
@@ -703,6 +796,7 @@ class BaseRings {
  public:
   BaseRings(const PathUnit& unit, int32_t moves_left, int32_t fuel_turns, MapLoc centre, PathCallbacks& cb)
       : unit_(unit), moves_left_(moves_left), centre_(centre), cb_(cb) {
+    plain_ = cb.map_shape && cb.map_shape(shape_, cb.context);
     const UnitType& type = *unit.type;
     reach_ = 20;
     if (type.range != 0)
@@ -720,12 +814,17 @@ class BaseRings {
     // over squares already seen.
     for (int32_t r = 0; r < pick.reach; ++r) {
       bool fresh = false;
+      // On the plain rules only a ring wider than a wrapping side comes nearer.
+      const bool may_wrap_nearer = !plain_ || (shape_.wrap_x && 2 * static_cast<int64_t>(r) > shape_.width) ||
+                                   (shape_.wrap_y && 2 * static_cast<int64_t>(r) > shape_.height);
       for (int32_t dx = -r; dx <= r; ++dx) {
         const bool edge_column = dx == -r || dx == r;
         for (int32_t dy = -r; dy <= r; dy += (edge_column || r == 0) ? 1 : 2 * r) {
           MapLoc loc = centre_;
-          if (!cb_.step(loc, dx, dy, ctx)) continue;
-          if (r > 0 && cb_.distance(centre_, loc, ctx) < r) continue;
+          if (plain_ ? !step_loc(loc, dx, dy, shape_.width, shape_.height, shape_.wrap_x, shape_.wrap_y)
+                     : !cb_.step(loc, dx, dy, ctx))
+            continue;
+          if (r > 0 && may_wrap_nearer && cb_.distance(centre_, loc, ctx) < r) continue;
           fresh = true;
           visit(loc, r, [&](std::size_t i) { consider(pick, i, needs_refuel, charge_carrier_speed); });
         }
@@ -837,6 +936,8 @@ class BaseRings {
   int32_t moves_left_;
   MapLoc centre_;
   PathCallbacks& cb_;
+  bool plain_ = false;  // shape_ holds the map's rules
+  PathMapShape shape_{};
   int64_t reach_ = 20;
   bool complete_ = false;
   std::vector<Candidate> seen_;

@@ -35,3 +35,50 @@ int32_t step_cost(const int32_t* unit_id, const int32_t* owner, const UnitType* 
 // move check. Exposed for the engine's own path checks.
 int32_t step_edge_cost(const PathUnit& unit, uint16_t flags, const StepOrigin& origin, MapLoc target,
                        const PathCallbacks& cb);
+
+// While one lives, the searches of its block keep what their inner steps cost
+// and answer from it, for every later search of a unit that prices its inner
+// steps alike (the same type, level, owner, carrier and cargo, and flags that
+// treat inner steps alike): a search still makes every draw and every node it
+// would, it only asks the move check less. Only squares where no unit stands
+// are kept, as their price is the same for every mover of the kind. The owner
+// keeps one only over searches between which nothing on the map changes as
+// its player sees it; when it is given a counter, a change of the counter
+// forgets every price. A block keeps the outermost one; an inner one leaves it
+// be. The prices live in the block's node index, so opening one allocates
+// nothing once the map's tables exist.
+class SharedStepPrices {
+ public:
+  explicit SharedStepPrices(PathCallbacks& cb, const uint64_t* epoch = nullptr);
+  ~SharedStepPrices();
+  SharedStepPrices(const SharedStepPrices&) = delete;
+  SharedStepPrices& operator=(const SharedStepPrices&) = delete;
+
+  // The prices of one kind of mover.
+  struct Table {
+    bool used = false;
+    const UnitType* type = nullptr;
+    int32_t level = 0;
+    int32_t owner = 0;
+    const UnitType* carrier = nullptr;
+    bool carrier_landed = false;
+    int32_t cargo = 0;
+    uint16_t bits = 0;
+    uint32_t stamp = 0;
+    PathNodeIndex::KeptPrice* entries = nullptr;  // by square, row-major
+  };
+  // The table for the unit and flags of a search over a map of the given
+  // squares, or null.
+  Table* table_for(const PathUnit& unit, uint16_t flags, int64_t squares);
+
+ private:
+  static constexpr int kTables = 4;
+  void forget();
+
+  PathCallbacks& cb_;
+  bool owner_ = false;
+  const uint64_t* epoch_ = nullptr;
+  uint64_t seen_epoch_ = 0;
+  Table tables_[kTables];
+  int next_ = 0;  // the table a new kind of mover takes next
+};

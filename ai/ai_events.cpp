@@ -49,6 +49,7 @@ void erase_from(AIUnitList& list, const GameUnit* unit) {
 
 void PluginAIPlayer::SetGameEvent(GameEvent* event) {
   if (!event) return;
+  ++m_model_epoch;
   switch (event->m_event_type) {
     case EVENT_SNAPSHOT:
       if (auto* e = dynamic_cast<GameSnapshot*>(event)) load_game_state(*e);

@@ -33,10 +33,15 @@ AIUnit* PluginAIPlayer::find_free_unit(BasicId type, bool is_land, int32_t regio
   AIUnit* best = nullptr;
   int32_t best_distance = INT_MAX;
   for (const auto& [id, record] : m_units) {
-    AIUnit* unit = own_unit(id);
-    if (!unit || unit->m_task != 0 || needs_repair(m_script, *unit) || stays_for_repair(*unit)) continue;
+    if (!record) continue;
+    // Once a free unit is known, only one that could be taken is worth a closer look.
+    const bool wanted = record->m_type == type && !skip.count(id);
+    if (any_candidate && !wanted) continue;
+    AIUnit* unit = dynamic_cast<AIUnit*>(record.get());
+    if (!unit || unit->m_task != 0) continue;
+    if (needs_repair(m_script, *unit) || stays_for_repair(*unit)) continue;
     any_candidate = true;
-    if (skip.count(id) || unit->m_type != type) continue;
+    if (!wanted) continue;
     if (region_id == -1) {
       out_code = 3;
       return unit;

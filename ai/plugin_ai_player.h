@@ -421,6 +421,9 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   bool staging_dead_end(const GameUnit& unit, MapLoc staging) const;
   void note_staging_dead_end(const GameUnit& unit, MapLoc staging);
   bool m_keep_planned_paths = false;
+  // Raised by every event the model takes in: searches that share step
+  // prices forget them when it changes.
+  uint64_t m_model_epoch = 0;
   AIUnitMap m_threatened_units;
   AIUnitMap m_engineers;
   std::vector<RoadPlan> m_road_plans;

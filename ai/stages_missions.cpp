@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Source/path_lib.h"
 #include "ai/plugin_ai_player.h"
 #include "ai/type_lists.h"
 
@@ -79,6 +80,8 @@ void PluginAIPlayer::plan_capture_missions() {
       ai.m_planned_dead_ends.clear();
     }
   } forget{*this};
+  // The pass's searches share their step prices until the model changes.
+  SharedStepPrices shared(m_path_callbacks, &m_model_epoch);
   m_mission_stage_calls[0] = m_mission_stage_calls[1] = 0;
   create_capture_missions();
 

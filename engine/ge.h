@@ -1076,6 +1076,11 @@ class GE {
   std::map<int32_t, std::vector<WeatherRecord>> m_weather_by_turn;
   std::map<int32_t, int32_t> m_weather_forecast;
   std::unique_ptr<PathCallbacks> m_path_callbacks;  // large work arrays: on the heap
+  // The explore ring search's marks by square (ge_explore.cpp), kept here, not
+  // by thread: the threads that run the players' commands are new each turn.
+  std::vector<uint32_t> m_ring_stamp;
+  std::vector<int32_t> m_ring_from;
+  uint32_t m_ring_current = 0;
   std::vector<PlayerStats> m_stats;
   std::map<int32_t, uint8_t> m_victory_votes;
   std::deque<ArchiveRecord> m_records;

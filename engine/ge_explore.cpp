@@ -24,13 +24,13 @@ constexpr int32_t kMaxTargetTries = 6;
 // to find a path, turn after turn.
 constexpr int32_t kWaypointDepth = 16;
 
-// The ring search's visited marks and route links, kept between calls so that
-// a search costs no allocation: a square is visited when its stamp is the
-// search's; its link names the square it was reached from.
+// The ring search's visited marks and route links, kept by the engine between
+// calls so that a search costs no allocation: a square is visited when its
+// stamp is the search's; its link names the square it was reached from.
 struct RingMarks {
-  std::vector<uint32_t> stamp;
-  std::vector<int32_t> from;
-  uint32_t current = 0;
+  std::vector<uint32_t>& stamp;
+  std::vector<int32_t>& from;
+  uint32_t& current;
 
   void start(std::size_t squares) {
     if (stamp.size() != squares) {
@@ -51,11 +51,6 @@ struct RingMarks {
     return true;
   }
 };
-
-RingMarks& ring_marks() {
-  static thread_local RingMarks marks;
-  return marks;
-}
 
 struct Candidate {
   int32_t score = 0;
@@ -145,7 +140,7 @@ int32_t GE::order_explore(EngineUnit* unit, int32_t& out, EventQueue& sink) {
     bool last_ring = false;
     int32_t target_depth = 0;
     if (!valid_loc(target)) {
-      RingMarks& marks = ring_marks();
+      RingMarks marks{m_ring_stamp, m_ring_from, m_ring_current};
       marks.start(static_cast<std::size_t>(m_map->width()) * static_cast<std::size_t>(m_map->height()));
       marks.visit(m_map->square_index(unit->m_loc), -1);
       std::vector<MapLoc> ring{unit->m_loc};

@@ -202,10 +202,12 @@ int32_t GE::count_unexplored_around(int32_t radius, int32_t player, MapLoc centr
   const PlayerViewGrid* grid = m_view_grids[static_cast<std::size_t>(player)].get();
   if (!grid) return 0;
   int32_t count = 0;
+  const int32_t width = m_map->width(), height = m_map->height();
+  const bool wrap_x = m_map->x_wrap(), wrap_y = m_map->y_wrap();
   for (int32_t i = -radius; i <= radius; ++i) {
     for (int32_t j = -radius; j <= radius; ++j) {
       MapLoc loc = centre;
-      if (!step_location(loc, i, j)) continue;
+      if (!step_loc(loc, i, j, width, height, wrap_x, wrap_y)) continue;
       if (loc.x >= grid->width() || loc.y >= grid->height()) continue;
       if (!grid->test(loc, VIEW_EXPLORED)) ++count;
     }

@@ -54,13 +54,23 @@ const UnitType* ge_unit_at_level_callback(int level, MapLoc loc, int32_t* owner,
   if (owner) *owner = -1;
   if (cargo_size) *cargo_size = 0;
   if (unit_id) *unit_id = -1;
+  // Most squares a search asks about are empty: the category mask tells so at once.
+  const uint16_t present = ge.square_categories(loc);
   const EngineUnit* unit = nullptr;
   switch (level) {
     case LEVEL_ORBITAL:
-    case LEVEL_REENTRY: unit = ge.orbit_unit_at(loc); break;
-    case LEVEL_OVERFLIGHT: unit = ge.overflight_unit_at(loc); break;
-    case LEVEL_GROUND: unit = ge.ground_unit_at(loc); break;
-    case LEVEL_SUB_GROUND: unit = ge.sub_unit_at(loc); break;
+    case LEVEL_REENTRY:
+      if (present & LOC_ORBIT) unit = ge.orbit_unit_at(loc);
+      break;
+    case LEVEL_OVERFLIGHT:
+      if (present & LOC_OVERFLIGHT) unit = ge.overflight_unit_at(loc);
+      break;
+    case LEVEL_GROUND:
+      if (present & LOC_GROUND) unit = ge.ground_unit_at(loc);
+      break;
+    case LEVEL_SUB_GROUND:
+      if (present & LOC_SUB) unit = ge.sub_unit_at(loc);
+      break;
     default: break;
   }
   // A unit whose type the database does not hold is answered as no unit.

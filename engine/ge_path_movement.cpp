@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Source/check_move.h"
+#include "Source/path_lib.h"
 #include "Source/path_terrain.h"
 #include "Source/unit_update_event.h"
 #include "engine/ge.h"
@@ -65,6 +66,10 @@ int32_t GE::move_along_path(EngineUnit* unit, MapLoc target, bool avoid_revisits
       path.clear();
       next_index = 0;
       int32_t cost = 0;
+      // A way that starts by boarding is looked for only when there is no
+      // other, with nothing moved between: it prices its inner steps as the
+      // first search did.
+      SharedStepPrices shared(*m_path_callbacks);
       // The target itself may be hostile: the last step attacks it (the step
       // rule never checks the target square), so the plan may end there.
       if (!find_move_path(*unit, unit->m_loc, target, path, cost, false, avoid_revisits, true)) {

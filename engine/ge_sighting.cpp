@@ -98,10 +98,14 @@ void GE::squares_within(MapLoc centre, int32_t radius, std::vector<MapLoc>& out)
   // A radius wider than the map adds nothing new beyond the map's own size.
   const int32_t span = std::max(m_map->width(), m_map->height());
   if (radius > span) radius = span;
+  // The map's own step rule, inline: every move and sighting change asks for these squares.
+  const int32_t width = m_map->width(), height = m_map->height();
+  const bool wrap_x = m_map->x_wrap(), wrap_y = m_map->y_wrap();
+  out.reserve(static_cast<std::size_t>(2 * radius + 1) * static_cast<std::size_t>(2 * radius + 1));
   for (int32_t dy = radius; dy >= -radius; --dy) {
     for (int32_t dx = -radius; dx <= radius; ++dx) {
       MapLoc loc = centre;
-      if (step_location(loc, dx, dy)) out.push_back(loc);
+      if (step_loc(loc, dx, dy, width, height, wrap_x, wrap_y)) out.push_back(loc);
     }
   }
 }
@@ -321,8 +325,11 @@ void GE::scan_square(MapLoc loc, EventQueue& sink) {
   if (range == -1) return;
   std::vector<MapLoc> squares;
   squares_within(loc, range, squares);
-  for (MapLoc s : squares)
+  for (MapLoc s : squares) {
+    // Most squares round a change hold no unit: nothing there to rescan.
+    if (square_categories(s) == 0) continue;
     for (uint16_t bit : kScanCategories) rescan_by_category(bit, s, loc, sink);
+  }
 }
 
 void GE::refresh_player_spots(int32_t player, EventQueue& sink, EventQueue& partner_sink) {

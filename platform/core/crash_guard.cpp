@@ -32,7 +32,8 @@ class AltStack {
   AltStack() {
     stack_t current;
     if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;  // one is in place
-    m_memory = std::make_unique<char[]>(kSize);
+    // Left uncleared: a new thread of every turn call takes one.
+    m_memory = std::make_unique_for_overwrite<char[]>(kSize);
     stack_t ss;
     std::memset(&ss, 0, sizeof ss);
     ss.ss_sp = m_memory.get();

@@ -652,6 +652,72 @@ TEST(FindPath, OneBlockServesMapsOfEverySize) {
   EXPECT_GT(found, 10);
 }
 
+// Searches that share their inner step prices answer as searches that price
+// their own do, down to the nodes and the random numbers: movers of one kind
+// standing among each other on the squares the others cross (a mover passes
+// over itself, never over another), movers of other kinds and flag words in
+// between, and a change of the map that the owner's counter announces.
+TEST(FindPath, SharedStepPricesAnswerAsSearchesOfTheirOwn) {
+  std::mt19937 rng(20261230);
+  int compared = 0, found = 0, full = 0;
+  for (int map = 0; map < 6; ++map) {
+    World w(48, 40, map % 3 == 0);
+    for (int y = 0; y < w.height; y += 3)
+      for (int x = 0; x < w.width; x += 3) {
+        const int r = static_cast<int>(rng() % 100);
+        const uint16_t t = r < 55 ? T_GRASS : r < 72 ? T_FOREST : r < 86 ? T_MOUNTAIN : T_WATER;
+        for (int dy = 0; dy < 3 && y + dy < w.height; ++dy)
+          for (int dx = 0; dx < 3 && x + dx < w.width; ++dx) w.set(MapLoc(x + dx, y + dy), t);
+      }
+    for (int i = 0; i < w.width; ++i)
+      if (map % 2) w.roads.insert(MapLoc(i, 20).key());
+    // Own infantry (ids 10 on) and foreign units all over the map.
+    std::vector<MapLoc> own;
+    for (int i = 0; i < 40; ++i) {
+      const MapLoc loc(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      if (w.at(loc) == T_WATER) continue;
+      if (i % 4 == 0) {
+        w.put(LEVEL_GROUND, loc, "IN", 1, 500 + i);
+      } else {
+        w.put(LEVEL_GROUND, loc, "IN", 0, 10 + static_cast<int>(own.size()));
+        own.push_back(loc);
+      }
+    }
+    ASSERT_GT(own.size(), 4u);
+    uint64_t epoch = 0;
+    SharedStepPrices shared(*w.cb, &epoch);
+    for (int q = 0; q < 40; ++q) {
+      const int who = static_cast<int>(rng() % own.size());
+      PathUnit u = w.mover(q % 5 == 4 ? "AR" : "IN", LEVEL_GROUND, 0, 10 + who);
+      // Mostly from the mover's own square, now and then from anywhere.
+      const MapLoc start = q % 3 ? own[static_cast<std::size_t>(who)]
+                                 : MapLoc(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      const MapLoc goal = q % 4 ? own[rng() % own.size()]
+                                : MapLoc(static_cast<int>(rng() % w.width), static_cast<int>(rng() % w.height));
+      // 0x1000 lets no own unit be passed, so only there a mover's own square differs.
+      const uint16_t flags = q % 7 == 3   ? uint16_t{0x1DB0}
+                             : q % 7 == 5 ? uint16_t{0x1038}
+                             : q % 2      ? uint16_t{0x1000}
+                                          : kPlanFlags;
+      if (q == 20) {
+        // A foreign unit across the middle, told by the owner's counter.
+        for (int x = 0; x < w.width; x += 2) w.put(LEVEL_GROUND, MapLoc(x, w.height / 2), "IN", 1, 900 + x);
+        ++epoch;
+      }
+      SCOPED_TRACE(testing::Message() << "map " << map << " query " << q << " mover " << u.unit_id << " from "
+                                      << start.x << "," << start.y << " to " << goal.x << "," << goal.y);
+      const Compared c = compare_with_table_walk(w, u, start, goal, flags, static_cast<unsigned>(rng()));
+      ++compared;
+      found += c.found;
+      full += c.nodes == PATH_MAX_NODES - 1;
+    }
+    EXPECT_EQ(w.cb->shared_prices, &shared);
+  }
+  EXPECT_EQ(compared, 240);
+  EXPECT_GT(found, 60);
+  EXPECT_GT(full, 0);
+}
+
 // Many own cities around a ground unit: the base query, whose searches share
 // their step costs, must answer as its searches asked one by one do, down to
 // the random numbers they draw.
