@@ -160,6 +160,9 @@ StageResult PluginAIPlayer::react_to_threats(int32_t which) {
         if (r == RESULT_ENEMY_SIGHTED || home == RESULT_ENEMY_SIGHTED) return STAGE_AGAIN;
         auto it = unit->m_stage_marks.find(chosen_key);
         if (it != unit->m_stage_marks.end()) it->second = ThreatEntry{ROE_NA, it->second.priority, nullptr};
+        // Stopped short of its target for the turn: the moves it has left must
+        // not take it back toward another, or it sways between the two for good.
+        if (r == RESULT_ALREADY_ACTED || r == RESULT_NO_MOVES) break;
       } else if (action == ROE_FE) {
         const UnitType* rec = unit->m_type_rec;
         if (!rec || rec->fire_range <= 0 || unit->m_acted || best_distance > rec->fire_range) break;

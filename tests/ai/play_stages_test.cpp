@@ -127,6 +127,26 @@ TEST_F(PlayStages, ReactionsAttackTheNearestThenTheHigherPriority) {
   }
 }
 
+// A unit stopped short of the one it attacks (the next square costs more than
+// it has left) must not spend the rest on the other: stepping back toward it,
+// it would stand where it began, and do the same every turn.
+TEST_F(PlayStages, AUnitDoneForTheTurnAfterAnAttackMoveAttacksNothingElse) {
+  for (int answer : {RESULT_ALREADY_ACTED, RESULT_NO_MOVES}) {
+    auto ai = world({{5, "IN", MapLoc(3, 3)}});
+    AIUnit& unit = *ai->own_unit(5);
+    AISighting* a = see(*ai, 40, "IN", 2, MapLoc(5, 3));
+    AISighting* b = see(*ai, 41, "IN", 2, MapLoc(0, 3));
+    recorded().clear();
+    threaten(*ai, unit, *a, ROE_ME, 1);
+    threaten(*ai, unit, *b, ROE_ME, 1);
+    answers() = {answer};
+    EXPECT_EQ(ai->react_to_threats(-1), STAGE_DONE);
+    EXPECT_EQ(orders_to(5), (std::vector<std::string>{move_to(MapLoc(5, 3)), "5:"})) << answer;
+    EXPECT_EQ(unit.m_stage_marks[40].action, ROE_NA);
+    EXPECT_EQ(unit.m_stage_marks[41].action, ROE_ME);  // left for the next turn
+  }
+}
+
 TEST_F(PlayStages, ReactionRestoresTheQueueAndAnswersAgainAfterALostUnitOrSighting) {
   auto ai = world({{5, "IN", MapLoc(3, 3)}});
   AIUnit& unit = *ai->own_unit(5);
@@ -635,8 +655,9 @@ TEST_F(PlayStages, EveryStageEndsWhenTheEngineAnswersWithoutMovingUnits) {
         EXPECT_EQ(m.m_attackers.size(), leave ? 0u : 2u) << answer;
       }
     }
-    // The stages had work to do: the bounds were reached, not skipped.
-    EXPECT_GT(total, 20u) << answer;
+    // The stages had work to do: the bounds were reached, not skipped. (A unit
+    // done for the turn after an attack move reacts no more, hence fewer for 60, 61.)
+    EXPECT_GT(total, 15u) << answer;
   }
 }
 
