@@ -134,6 +134,48 @@ Step common_move(PluginAIPlayer& ai, CaptureMission& m, int32_t unit_id, MapLoc 
   return Step::kGoOn;
 }
 
+// Where a Sea Only transport puts its cargo ashore: the landing transport
+// square, or, while another unit holds it (an escort that came first, say), a
+// free square of its kind beside the landing zone, the nearest.
+MapLoc landing_square_for(const PluginAIPlayer& ai, const CaptureMission& m, const GameUnit& transport) {
+  const MapLoc planned = m.m_landing_tr_square;
+  auto free = [&](MapLoc loc) {
+    const GameUnit* there = ai.find_unit_at(loc, LEVEL_GROUND);
+    return !there || there->m_unit_id == transport.m_unit_id;
+  };
+  if (planned.is_none() || free(planned)) return planned;
+  const UnitType* type = transport.m_type_rec;
+  const LandMass* sea = ai.m_regions.sea_at(planned);
+  MapLoc best;
+  int32_t best_distance = INT_MAX;
+  for (int dir = 0; dir < 8 && type && sea; ++dir) {
+    MapLoc next = m.m_landing_zone;
+    if (!ai.valid_loc(next, XDir(dir), YDir(dir)) || next == m.m_target_square || !sea->contains(next)) continue;
+    const TerrainCategory* ground = ai.m_regions.category_at(next);
+    if (!ground || !type->can_enter(ground->id) || !free(next)) continue;
+    const int32_t d = ai.distance(transport.m_loc, next);
+    if (d < best_distance) {
+      best = next;
+      best_distance = d;
+    }
+  }
+  return best.is_none() ? planned : best;
+}
+
+// A free square of the unit's sea beside it that its type can enter, other than
+// the one it is to leave free; none when there is no such square.
+MapLoc square_aside(const PluginAIPlayer& ai, const GameUnit& unit, MapLoc keep_free) {
+  const UnitType* type = unit.m_type_rec;
+  const LandMass* sea = ai.m_regions.sea_at(unit.m_loc);
+  for (int dir = 0; dir < 8 && type && sea; ++dir) {
+    MapLoc next = unit.m_loc;
+    if (!ai.valid_loc(next, XDir(dir), YDir(dir)) || next == keep_free || !sea->contains(next)) continue;
+    const TerrainCategory* ground = ai.m_regions.category_at(next);
+    if (ground && type->can_enter(ground->id) && !ai.find_unit_at(next, LEVEL_GROUND)) return next;
+  }
+  return MapLoc();
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ phases
@@ -256,10 +298,28 @@ StageResult PluginAIPlayer::sail_and_land(CaptureMission& m) {
     for (int32_t id : ids_of(m.m_att_tr)) {
       AIUnit* transport = own_unit(id);
       if (!transport || !holds(m.m_att_tr, transport)) continue;
-      const MapLoc dest = sea_only(*transport) ? m.m_landing_tr_square : m.m_landing_zone;
+      const MapLoc dest = sea_only(*transport) ? landing_square_for(*this, m, *transport) : m.m_landing_zone;
 
       if (group_shares_target(*transport) && !transport_must_wait(m, *transport) && transport->m_loc != dest &&
           transport->m_moves > 0) {
+        // A unit of our own that holds the only square to unload from (its
+        // escort, say) makes way; else the transport would wait there for good.
+        const GameUnit* there = sea_only(*transport) ? find_unit_at(dest, LEVEL_GROUND) : nullptr;
+        if (AIUnit* blocker = there ? own_unit(there->m_unit_id) : nullptr;
+            blocker && blocker != transport && blocker->m_moves > 0 && blocker->m_host_id == NO_UNIT_ID) {
+          if (const MapLoc aside = square_aside(*this, *blocker, dest); !aside.is_none()) {
+            const int32_t blocker_id = blocker->m_unit_id;
+            const int r = order_move_to(blocker_id, aside, true);
+            if (r == RESULT_UNIT_GONE) return STAGE_AGAIN;
+            if (r == RESULT_ENEMY_SIGHTED) {
+              react_until_done(blocker_id);
+              return STAGE_AGAIN;
+            }
+            if (missions_changed(*this)) return STAGE_AGAIN;
+            transport = own_unit(id);
+            if (!transport) return STAGE_AGAIN;
+          }
+        }
         const int r = has_orders(*transport) ? run_unit(id) : order_move_to(id, dest, true);
         if (r == RESULT_UNIT_GONE || r == RESULT_LOW_FUEL) return STAGE_AGAIN;
         if (r == RESULT_ENEMY_SIGHTED) {

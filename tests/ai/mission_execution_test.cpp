@@ -3,6 +3,7 @@
 // accepts without moving anything or refuses every move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -220,6 +221,59 @@ TEST_F(Execution, CargoGoesAshoreAndTheEmptiedTransportHeadsBack) {
   const MapLoc back = m.m_staging_tr_square;
   EXPECT_EQ(commands_of(20), (std::vector<std::string>{"5:31(" + std::to_string(back.x) + "," +
                                                        std::to_string(back.y) + ")"}));
+}
+
+// The landing transport square held by one of our own ships (its escort came
+// first): the transport unloads from another free square beside the landing
+// zone, and when there is none the ship there makes way.
+TEST_F(Execution, AShipOfOurOwnOnTheLandingSquareIsSailedAroundOrMakesWay) {
+  auto to = [](MapLoc l) { return "6:31(" + std::to_string(l.x) + "," + std::to_string(l.y) + ")"; };
+  for (bool others_taken : {false, true}) {
+    // The ships that will stand in the way wait off the home coast until the mission is planned.
+    auto ai = make_world({{10, "PX", MapLoc(6, 2)},
+                          {20, "DD", MapLoc(8, 2)},  // the transport
+                          {21, "IN", MapLoc(8, 2)},  // its cargo
+                          {24, "SU", MapLoc(7, 0)},
+                          {30, "SU", MapLoc(7, 4)},
+                          {31, "SU", MapLoc(7, 5)},
+                          {40, "CI", MapLoc(12, 2), 2}});
+    ai->create_capture_missions();
+    ASSERT_EQ(ai->m_enemy_missions.count(40), 1u);
+    CaptureMission& m = enemy(*ai);
+    const MapLoc planned = m.m_landing_tr_square;
+    std::vector<MapLoc> others;  // the other sea squares beside the landing zone
+    for (int dir = 0; dir < 8; ++dir) {
+      MapLoc next = m.m_landing_zone;
+      if (ai->valid_loc(next, XDir(dir), YDir(dir)) && next.x >= 7 && next.x <= 10 && next != planned)
+        others.push_back(next);
+    }
+    ASSERT_TRUE(!others.empty() && others.size() <= 2u) << others.size();
+    put(*ai, m, 20, 19, m.m_att_tr);
+    put(*ai, m, 21, 20, m.m_attackers_for_tr);
+    board(*ai, 21, 20);
+    ai->move_unit(ai->own_unit(24), planned);
+    if (others_taken)
+      for (std::size_t k = 0; k < others.size(); ++k) ai->move_unit(ai->own_unit(30 + static_cast<int32_t>(k)), others[k]);
+    for (int32_t id : {30, 31}) ai->own_unit(id)->m_moves = 0;
+    ai->own_unit(20)->m_moves = 3;
+    ai->own_unit(24)->m_moves = 2;
+    recorded().clear();
+    ai->sail_and_land(m);
+    const std::vector<std::string> escort = commands_of(24);
+    const std::vector<std::string> ship = commands_of(20);
+    ASSERT_FALSE(ship.empty()) << others_taken;
+    if (!others_taken) {
+      EXPECT_TRUE(escort.empty());
+      EXPECT_NE(std::find_if(others.begin(), others.end(), [&](MapLoc l) { return to(l) == ship.front(); }),
+                others.end())
+          << ship.front();
+    } else {
+      ASSERT_EQ(escort.size(), 1u);
+      EXPECT_EQ(escort.front().substr(0, 5), "6:31(");
+      EXPECT_NE(escort.front(), to(planned));
+      EXPECT_EQ(ship.front(), to(planned));
+    }
+  }
 }
 
 TEST_F(Execution, ATransportThatCannotSailDropsItsMission) {

@@ -184,6 +184,19 @@ TEST_F(DefaultData, UnitDatabaseHasTheTypesTheGameAndTheComputerPlayerUse) {
   };
   for (const Role& r : roles) EXPECT_TRUE(r.present) << r.what;
 
+  // What goes into orbit is made where it can be launched: the host's type launches it.
+  for (const UnitType* orbital : db.types) {
+    if (!orbital->is_orbital()) continue;
+    bool made = false, launched = false;
+    for (const UnitType* maker : db.types)
+      for (const TypeValuePair& p : maker->production)
+        if (p.type == orbital->basic_id) {
+          made = true;
+          launched = launched || (maker->can_launch && db.can_carry(maker->basic_id, orbital->basic_id));
+        }
+    EXPECT_TRUE(!made || launched) << orbital->long_name;
+  }
+
   // The carrier takes the fighters aboard and refuels them; the transport takes infantry.
   EXPECT_TRUE(db.can_carry(BasicId("CV"), BasicId("FI")));
   EXPECT_TRUE(db.carry_refuels(BasicId("CV"), BasicId("FI")));

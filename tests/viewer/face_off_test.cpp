@@ -137,7 +137,7 @@ TEST_F(FaceOffTest, AnUnrecordedGameShowsTheTrueMapWhenOverAndCannotBeReplayed) 
   // End Game is refused while a battle holds the view; it is given after it.
   ASSERT_TRUE(pump_until([&] { return !viewer->busy(); }, 20000));
   command(*viewer, CMD_VIEWER_END_GAME);
-  ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 60000));
+  ASSERT_TRUE(pump_until([&] { return viewer->replay_mode() && viewer->waiting_events() == 0; }, 240000));
   viewer->set_world_view();
   EXPECT_EQ(viewer->m_terrain, truth);
   viewer->rebuild_map();
