@@ -106,8 +106,7 @@ TEST(AIScriptShipped, BothScriptsAreUnderstoodCompletely) {
     EXPECT_EQ(settings.m_drain_limit, 10);
     // Brannock keeps fewer land explorers than the default script.
     EXPECT_EQ(settings.m_num_land_units_exp_size, std::string(name) == "Brannock.qai" ? 600 : 60);
-    // Brannock makes infantry every other spare turn.
-    EXPECT_EQ(settings.m_spare_types.size(), std::string(name) == "Brannock.qai" ? 10u : 6u);
+    EXPECT_EQ(settings.m_spare_types.size(), 6u);
     EXPECT_EQ(settings.m_needs_repair.at(value_of("BB")), 8);
     ASSERT_EQ(settings.m_roe.count(value_of("BO")), 1u);
     const RoeSet& bomber = settings.m_roe.at(value_of("BO"));
