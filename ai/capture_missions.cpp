@@ -155,6 +155,16 @@ MapLoc PluginAIPlayer::port_city_for_ships(const CaptureMission& mission, const 
   return best;
 }
 
+bool PluginAIPlayer::air_transport_flies(const CaptureMission& mission) const {
+  std::vector<BasicId> types;
+  get_type_list(m_script, mission.m_target_owner == -1 ? TL_NEUT_CAP_TR : TL_ENEMY_CAP_TR, types);
+  const int32_t trip = distance(mission.m_staging_area, mission.m_landing_zone);
+  return std::any_of(types.begin(), types.end(), [&](BasicId type) {
+    const UnitType* rec = type_of(type);
+    return rec && !rec->is_sea_only() && rec->range > 0 && int64_t{rec->range} * rec->speed / 2 >= trip;
+  });
+}
+
 bool PluginAIPlayer::plan_sea_route(CaptureMission& mission) {
   LandMass* target_land = m_regions.land_mass_at(mission.m_target_square);
   const AIUnit* city = own_unit(mission.m_overseas_city);
@@ -199,6 +209,9 @@ bool PluginAIPlayer::plan_sea_route(CaptureMission& mission) {
       if (valid_loc(next, XDir(dir), YDir(dir)) && sea->contains(next) && !staging_tr_square_taken(next))
         found = next;
     }
+    // No ship can be loaded for this sea here; an aircraft that flies there and
+    // back is loaded in the city itself.
+    if (found.is_none() && air_transport_flies(mission)) found = staging;
     if (found.is_none()) return false;
     mission.m_staging_tr_square = found;
   }

@@ -206,6 +206,9 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
 
   // Missions: creation, sea routes, grouping and removal.
   void create_capture_missions();
+  // Whether a transport of the mission's list flies from its staging area to
+  // its landing zone and back.
+  bool air_transport_flies(const CaptureMission& mission) const;
   bool plan_sea_route(CaptureMission& mission);
   // The own port city of the land on the sea where ships that cannot be boarded
   // afloat take the mission's units aboard; none when there is no need or none.

@@ -300,4 +300,23 @@ TEST_F(OverseasMissions, AnIslandWhoseCitiesBuildNoShipsFliesOverTheSeaToTheCity
   }
 }
 
+// A one-square island in a lake that no city of ours touches: no ship can be
+// built or loaded for the lake, so the city is reached by air transport,
+// loaded in the Spaceport itself, there and back within its reach.
+TEST_F(OverseasMissions, AnIslandInALakeNoCityTouchesIsReachedByAirTransport) {
+  const std::vector<std::string> rows = {
+      "......................",
+      ".#########.......###..",
+      ".###...###.......###..",
+      ".###.#.###.......###..",
+      ".###...###.......###..",
+      ".#########.......###..",
+      "......................",
+  };
+  for (int seed : {1, 2}) {
+    write_scenario(rows, {{"SP", 1, 3, 0, true}, {"CI", 5, 3, -1}, {"CI", 18, 3, 1, true}});
+    EXPECT_GE(cities_held_after(80, seed), 2) << "seed " << seed << "\n" << m_out;
+  }
+}
+
 }  // namespace
