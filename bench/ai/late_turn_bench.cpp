@@ -3,7 +3,10 @@
 // each turn timed as it begins. Reports the median wall time of turns 150 to
 // 200 (median_turn_ms, every seat's turn call and the engine's turn change),
 // that time per computer seat (seat_turn_ms), and beside it the floor: the
-// same game with every seat passing.
+// same game with every seat passing. The game is the players' own: one that
+// plays better holds more units late and its turns take longer, so the median
+// count of units on the map over those turns (median_units) and the time per
+// unit (turn_us_per_unit) come with it.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -52,9 +55,15 @@ std::string make_config(int seats) {
   return aibench::write_config("late" + std::to_string(seats) + ".qcf", qcf);
 }
 
+struct TimedTurns {
+  std::vector<double> ms;
+  std::vector<double> units;  // every seat's, as each timed turn began
+};
+
 // Milliseconds of each turn from kFirstTimedTurn on (from the line of its
-// first seat to that of the next turn); empty when the run failed.
-std::vector<double> timed_turns(const std::string& qcf, int seats, bool pass) {
+// first seat to that of the next turn) and the units then; empty when the run
+// failed.
+TimedTurns timed_turns(const std::string& qcf, int seats, bool pass) {
   std::string command = aibench::autoplay_command(qcf, kTurns);
   if (pass)
     for (int i = 0; i < seats; ++i) command += " --seat " + std::to_string(i) + "=pass";
@@ -62,20 +71,24 @@ std::vector<double> timed_turns(const std::string& qcf, int seats, bool pass) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return {};
   std::map<int, std::chrono::steady_clock::time_point> began;
+  std::map<int, int> units;
   char line[512];
   while (std::fgets(line, sizeof line, pipe)) {
-    int turn = 0;
-    if (std::sscanf(line, "turn %d seat 0:", &turn) == 1) began.emplace(turn, std::chrono::steady_clock::now());
+    int turn = 0, seat = 0, count = 0;
+    if (std::sscanf(line, "turn %d seat %d: units %d", &turn, &seat, &count) != 3) continue;
+    if (seat == 0) began.emplace(turn, std::chrono::steady_clock::now());
+    units[turn] += count;
   }
   const int status = ::pclose(pipe);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  std::vector<double> ms;
+  TimedTurns timed;
   for (auto it = began.begin(); it != began.end(); ++it) {
     auto next = std::next(it);
     if (next == began.end() || it->first < kFirstTimedTurn) continue;
-    ms.push_back(std::chrono::duration<double, std::milli>(next->second - it->second).count());
+    timed.ms.push_back(std::chrono::duration<double, std::milli>(next->second - it->second).count());
+    timed.units.push_back(units[it->first]);
   }
-  return ms;
+  return timed;
 }
 
 double median(std::vector<double> v) {
@@ -91,18 +104,23 @@ void late_game(benchmark::State& state, int seats, bool pass) {
     return;
   }
   std::vector<double> all;
+  std::vector<double> units;
   for (auto _ : state) {
-    const std::vector<double> ms = timed_turns(qcf, seats, pass);
-    if (ms.empty()) {
+    const TimedTurns timed = timed_turns(qcf, seats, pass);
+    if (timed.ms.empty()) {
       state.SkipWithError(work_dir().empty() ? "no temporary folder" : "quorvale_autoplay failed");
       return;
     }
-    all.insert(all.end(), ms.begin(), ms.end());
+    all.insert(all.end(), timed.ms.begin(), timed.ms.end());
+    units.insert(units.end(), timed.units.begin(), timed.units.end());
   }
   const double m = median(all);
+  const double u = median(units);
   state.counters["median_turn_ms"] = m;
   state.counters["seat_turn_ms"] = m / seats;
   state.counters["max_turn_ms"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+  state.counters["median_units"] = u;
+  state.counters["turn_us_per_unit"] = u > 0 ? m * 1000 / u : 0;
 }
 
 void LateTurn200x200Seats2(benchmark::State& s) { late_game(s, 2, false); }
