@@ -50,12 +50,13 @@ inline std::string write_config(const std::string& name, const std::string& qcf)
   return file;
 }
 
-// quorvale_autoplay on the staged installation with settings of its own, seed 1.
-inline std::string autoplay_command(const std::string& qcf, int turns) {
+// quorvale_autoplay on the staged installation with settings of its own, the
+// given seed (1 unless told).
+inline std::string autoplay_command(const std::string& qcf, int turns, int seed = 1) {
   const std::string dir = work_dir();
   return "env QUORVALE_INSTALL_DIR='" + std::string(QUORVALE_STAGE_DIR) + "' XDG_CONFIG_HOME='" + dir +
          "/config' XDG_STATE_HOME='" + dir + "/state' '" + QUORVALE_BINARY_DIR + "/bin/quorvale_autoplay' '" + qcf +
-         "' --turns " + std::to_string(turns) + " --seed 1";
+         "' --turns " + std::to_string(turns) + " --seed " + std::to_string(seed);
 }
 
 }  // namespace aibench

@@ -7,6 +7,11 @@
 // plays better holds more units late and its turns take longer, so the median
 // count of units on the map over those turns (median_units) and the time per
 // unit (turn_us_per_unit) come with it.
+//
+// One seed is one game, and any change to how the computer plays makes it
+// another game: LATE_TURN_SEEDS=N plays seeds 1 to N one after the other and
+// reports the mean over the games of each figure (N=1, the default, is the
+// game of seed 1 alone).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -63,8 +68,8 @@ struct TimedTurns {
 // Milliseconds of each turn from kFirstTimedTurn on (from the line of its
 // first seat to that of the next turn) and the units then; empty when the run
 // failed.
-TimedTurns timed_turns(const std::string& qcf, int seats, bool pass) {
-  std::string command = aibench::autoplay_command(qcf, kTurns);
+TimedTurns timed_turns(const std::string& qcf, int seats, bool pass, int seed) {
+  std::string command = aibench::autoplay_command(qcf, kTurns, seed);
   if (pass)
     for (int i = 0; i < seats; ++i) command += " --seat " + std::to_string(i) + "=pass";
   command += " 2>/dev/null";
@@ -97,30 +102,51 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// LATE_TURN_SEEDS: the number of games, 1 when unset or not a number from 1 to 100.
+int seed_count() {
+  const char* text = std::getenv("LATE_TURN_SEEDS");
+  if (!text || !*text) return 1;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  return (*end == '\0' && n >= 1 && n <= 100) ? static_cast<int>(n) : 1;
+}
+
 void late_game(benchmark::State& state, int seats, bool pass) {
   const std::string qcf = make_config(seats);
   if (qcf.empty()) {
     state.SkipWithError("no configuration");
     return;
   }
-  std::vector<double> all;
-  std::vector<double> units;
+  const int seeds = seed_count();
+  // Per seed, every iteration's turns together.
+  std::vector<std::vector<double>> all(static_cast<std::size_t>(seeds));
+  std::vector<std::vector<double>> units(static_cast<std::size_t>(seeds));
+  double max_ms = 0;
   for (auto _ : state) {
-    const TimedTurns timed = timed_turns(qcf, seats, pass);
-    if (timed.ms.empty()) {
-      state.SkipWithError(work_dir().empty() ? "no temporary folder" : "quorvale_autoplay failed");
-      return;
+    for (int seed = 1; seed <= seeds; ++seed) {
+      const TimedTurns timed = timed_turns(qcf, seats, pass, seed);
+      if (timed.ms.empty()) {
+        state.SkipWithError(work_dir().empty() ? "no temporary folder" : "quorvale_autoplay failed");
+        return;
+      }
+      auto& ms = all[static_cast<std::size_t>(seed - 1)];
+      auto& us = units[static_cast<std::size_t>(seed - 1)];
+      ms.insert(ms.end(), timed.ms.begin(), timed.ms.end());
+      us.insert(us.end(), timed.units.begin(), timed.units.end());
+      max_ms = std::max(max_ms, *std::max_element(timed.ms.begin(), timed.ms.end()));
     }
-    all.insert(all.end(), timed.ms.begin(), timed.ms.end());
-    units.insert(units.end(), timed.units.begin(), timed.units.end());
   }
-  const double m = median(all);
-  const double u = median(units);
+  double m = 0, u = 0;
+  for (int i = 0; i < seeds; ++i) {
+    m += median(all[static_cast<std::size_t>(i)]) / seeds;
+    u += median(units[static_cast<std::size_t>(i)]) / seeds;
+  }
   state.counters["median_turn_ms"] = m;
   state.counters["seat_turn_ms"] = m / seats;
-  state.counters["max_turn_ms"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+  state.counters["max_turn_ms"] = max_ms;
   state.counters["median_units"] = u;
   state.counters["turn_us_per_unit"] = u > 0 ? m * 1000 / u : 0;
+  state.counters["seeds"] = seeds;
 }
 
 void LateTurn200x200Seats2(benchmark::State& s) { late_game(s, 2, false); }
