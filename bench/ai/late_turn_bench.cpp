@@ -10,8 +10,8 @@
 //
 // One seed is one game, and any change to how the computer plays makes it
 // another game: LATE_TURN_SEEDS=N plays seeds 1 to N one after the other and
-// reports the mean over the games of each figure (N=1, the default, is the
-// game of seed 1 alone).
+// reports the mean over the games of each figure, and max_turn_ms of them all
+// (N=1, the default, is the game of seed 1 alone).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
