@@ -25,23 +25,30 @@ void remove_city_square(LandMass& region, MapLoc square) {
   if (it != region.m_city_squares.end()) region.m_city_squares.erase(it);
 }
 
+const std::vector<AIUnit*>& PluginAIPlayer::units_of_type(BasicId type) const {
+  if (m_units_by_type_epoch != m_model_epoch || m_units_by_type_count != m_units.size()) {
+    m_units_by_type.clear();
+    for (const auto& [id, record] : m_units)
+      if (AIUnit* unit = dynamic_cast<AIUnit*>(record.get())) m_units_by_type[unit->m_type.Value()].push_back(unit);
+    m_units_by_type_epoch = m_model_epoch;
+    m_units_by_type_count = m_units.size();
+  }
+  static const std::vector<AIUnit*> none;
+  auto it = m_units_by_type.find(type.Value());
+  return it == m_units_by_type.end() ? none : it->second;
+}
+
 AIUnit* PluginAIPlayer::find_free_unit(BasicId type, bool is_land, int32_t region_id, bool strict, MapLoc near,
                                        int& out_code, const std::set<int32_t>& skip) const {
   const LandMass* region = nullptr;
   if (region_id != -1) region = is_land ? m_regions.land_mass_by_id(region_id) : m_regions.sea_by_id(region_id);
-  bool any_candidate = false;
+  auto is_free = [&](const AIUnit& unit) {
+    return unit.m_task == 0 && !needs_repair(m_script, unit) && !stays_for_repair(unit);
+  };
   AIUnit* best = nullptr;
   int32_t best_distance = INT_MAX;
-  for (const auto& [id, record] : m_units) {
-    if (!record) continue;
-    // Once a free unit is known, only one that could be taken is worth a closer look.
-    const bool wanted = record->m_type == type && !skip.count(id);
-    if (any_candidate && !wanted) continue;
-    AIUnit* unit = dynamic_cast<AIUnit*>(record.get());
-    if (!unit || unit->m_task != 0) continue;
-    if (needs_repair(m_script, *unit) || stays_for_repair(*unit)) continue;
-    any_candidate = true;
-    if (!wanted) continue;
+  for (AIUnit* unit : units_of_type(type)) {
+    if (skip.count(unit->m_unit_id) || !is_free(*unit)) continue;
     if (region_id == -1) {
       out_code = 3;
       return unit;
@@ -69,7 +76,15 @@ AIUnit* PluginAIPlayer::find_free_unit(BasicId type, bool is_land, int32_t regio
     out_code = 3;
     return best;
   }
-  out_code = any_candidate ? 2 : 1;
+  // None fits: 2 while some unit of any type is free, 1 when none is.
+  out_code = 1;
+  for (const auto& [id, record] : m_units) {
+    const AIUnit* unit = dynamic_cast<const AIUnit*>(record.get());
+    if (unit && is_free(*unit)) {
+      out_code = 2;
+      break;
+    }
+  }
   return nullptr;
 }
 

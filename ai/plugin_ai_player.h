@@ -353,6 +353,9 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   AIUnit* find_free_unit(BasicId type, bool is_land, int32_t region_id, bool strict, MapLoc near,
                          int& out_code, const std::set<int32_t>& skip) const;
   AIUnit* find_idle_cargo(const CaptureMission& mission, const std::vector<BasicId>& types) const;
+  // The own units of one type in id order; the recruiting asks for free units
+  // once per candidate, and a walk over every unit each time made it quadratic.
+  const std::vector<AIUnit*>& units_of_type(BasicId type) const;
   MapLoc evade_destination(const AIUnit& unit, MapLoc threat) const;
   void collect_approach_squares(const LandMass& a, const LandMass& b, std::vector<MapLoc>& out);
   void choose_landing_zone(const LandMass& sea, const LandMass& target, MapLoc q, MapLoc& out, MapLoc r);
@@ -427,6 +430,10 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   // Raised by every event the model takes in: searches that share step
   // prices forget them when it changes.
   uint64_t m_model_epoch = 0;
+  // units_of_type's lists, good while the model has not changed.
+  mutable std::map<uint32_t, std::vector<AIUnit*>> m_units_by_type;
+  mutable uint64_t m_units_by_type_epoch = UINT64_MAX;
+  mutable size_t m_units_by_type_count = 0;
   AIUnitMap m_threatened_units;
   AIUnitMap m_engineers;
   std::vector<RoadPlan> m_road_plans;
