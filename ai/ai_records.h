@@ -37,6 +37,10 @@ class AIUnit : public GameUnit {
   MapLoc m_goal;
   MapLoc m_goal2;
   int32_t m_aux = 0;
+  // Where and when an idle unit last found no base to go home to: the search
+  // is not repeated there every turn. Not saved.
+  MapLoc m_homeless_at;
+  int32_t m_homeless_turn = -1;
 };
 
 class AISighting : public GameUnit {

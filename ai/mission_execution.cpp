@@ -185,7 +185,10 @@ StageResult PluginAIPlayer::advance_attackers(CaptureMission& m) {
   return walk_units(m.m_attackers, [&](int32_t id) {
     AIUnit* unit = own_unit(id);
     if (!unit || !holds(m.m_attackers, unit) || unit->m_moves <= 0) return Step::kGoOn;
-    return common_move(*this, m, id, m.m_target_square);
+    const Step step = common_move(*this, m, id, m.m_target_square);
+    if (step == Step::kRestartList)
+      if (const AIUnit* failed = own_unit(id)) note_dead_end(*failed, m.m_target_square);
+    return step;
   });
 }
 
@@ -219,7 +222,7 @@ StageResult PluginAIPlayer::advance_to_staging(CaptureMission& m) {
       if (!unit || !holds(list, unit) || unit->m_loc == m.m_staging_area || unit->m_moves <= 0) return Step::kGoOn;
       const Step step = common_move(*this, m, id, m.m_staging_area);
       if (step == Step::kRestartList)
-        if (const AIUnit* failed = own_unit(id)) note_staging_dead_end(*failed, m.m_staging_area);
+        if (const AIUnit* failed = own_unit(id)) note_dead_end(*failed, m.m_staging_area);
       return step;
     });
     if (result != STAGE_DONE) return result;
@@ -423,6 +426,15 @@ StageResult PluginAIPlayer::escort_and_support(CaptureMission& m) {
           go_home_now(id);
           return STAGE_AGAIN;
         }
+        // No way to the unit it escorts: free it for another mission rather
+        // than search again every turn.
+        if (r == RESULT_NOT_POSSIBLE) {
+          if (AIUnit* failed = own_unit(id)) {
+            note_dead_end(*failed, m.m_target_square);
+            remove_from_mission(*failed, m);
+          }
+          continue;
+        }
       } else if (unit->m_type_rec && unit->m_type_rec->range > 0) {
         const int r = order_go_home(id, true);
         if (r == RESULT_UNIT_GONE || r == RESULT_LOW_FUEL) return STAGE_AGAIN;
@@ -458,6 +470,13 @@ StageResult PluginAIPlayer::escort_and_support(CaptureMission& m) {
     if (r == RESULT_LOW_FUEL) {
       go_home_now(id);
       return Step::kAgain;
+    }
+    if (r == RESULT_NOT_POSSIBLE) {
+      if (AIUnit* failed = own_unit(id)) {
+        note_dead_end(*failed, m.m_landing_tr_square);
+        remove_from_mission(*failed, m);
+      }
+      return Step::kRestartList;
     }
     return missions_changed(*this) ? Step::kAgain : Step::kGoOn;
   });

@@ -28,6 +28,22 @@ AIUnit* find_of_types(const PluginAIPlayer& ai, const std::vector<BasicId>& type
   return nullptr;
 }
 
+// A free unit of the types to walk to the target on its land mass, the
+// nearest first, not one of a kind that lately found no way there. The free
+// units come nearest first, so once one is too far its type is dropped.
+AIUnit* find_walking_attacker(const PluginAIPlayer& ai, std::vector<BasicId>& types, int32_t region, MapLoc target,
+                              std::set<int32_t>& skip) {
+  while (AIUnit* unit = find_of_types(ai, types, true, region, true, target, skip)) {
+    if (ai.distance(unit->m_loc, target) > PluginAIPlayer::kFarthestWalk)
+      PluginAIPlayer::erase_type(types, unit->m_type);
+    else if (ai.dead_end(*unit, target))
+      skip.insert(unit->m_unit_id);
+    else
+      return unit;
+  }
+  return nullptr;
+}
+
 void recruit(AIUnit& unit, AIUnitList& list, int32_t task, const CaptureMission& m) {
   unit.m_task = task;
   unit.m_task_target = m.m_target_id;
@@ -93,14 +109,14 @@ bool fuel_enough(PluginAIPlayer& ai, AIUnit& unit, MapLoc square) {
 }
 
 // A free unit of the types in the region that passes the fuel check to the
-// square; with a staging area, not of a kind that lately found no way there.
+// square; with a destination, not of a kind that lately found no way there.
 AIUnit* find_fueled(PluginAIPlayer& ai, const std::vector<BasicId>& types, bool is_land, int32_t region,
                     MapLoc near, MapLoc square, std::set<int32_t>& skip, MapLoc staging = MapLoc()) {
   // Every failed check adds to the skip set, so this ends within the unit count.
   for (std::size_t i = 0, n = ai.m_units.size() + 1; i < n; ++i) {
     AIUnit* unit = find_of_types(ai, types, is_land, region, true, near, skip);
     if (!unit) return nullptr;
-    if ((staging.is_none() || !ai.staging_dead_end(*unit, staging)) && fuel_enough(ai, *unit, square)) return unit;
+    if ((staging.is_none() || !ai.dead_end(*unit, staging)) && fuel_enough(ai, *unit, square)) return unit;
     skip.insert(unit->m_unit_id);
   }
   return nullptr;
@@ -140,10 +156,11 @@ void PluginAIPlayer::recruit_direct_attackers(CaptureMission& m, ProductionBudge
     budget[region] = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
   }
   std::set<int32_t> skip;
+  std::vector<BasicId> near_types = types;
   int32_t c = m.attacker_count();
   // Each round recruits a unit or skips one for good, so the units bound it.
   for (std::size_t round = 0, rounds = m_units.size() + 1; c < n && round < rounds; ++round) {
-    AIUnit* unit = find_of_types(*this, types, true, region, true, m.m_target_square, skip);
+    AIUnit* unit = find_walking_attacker(*this, near_types, region, m.m_target_square, skip);
     if (!unit) {
       spend_budget(budget, region, n, c);
       // A producer taken at this priority cannot be taken again, so the
@@ -178,7 +195,7 @@ void PluginAIPlayer::recruit_attackers(CaptureMission& m, int32_t n, int32_t tas
   std::set<int32_t> skip;
   int32_t taken = 0;
   for (std::size_t round = 0, rounds = m_units.size() + 1; taken < n && round < rounds; ++round) {
-    AIUnit* unit = find_of_types(*this, types, true, region, true, m.m_target_square, skip);
+    AIUnit* unit = find_walking_attacker(*this, types, region, m.m_target_square, skip);
     if (!unit) return;
     std::vector<MapLoc> path;
     int32_t cost = 0;
@@ -485,7 +502,8 @@ void PluginAIPlayer::recruit_sea_support(CaptureMission& m, int32_t n, int32_t t
   std::set<int32_t> skip;
   int32_t count = static_cast<int32_t>(m.m_sea_supp.size());
   for (std::size_t round = 0, rounds = m_units.size() + 1; count < n && round < rounds; ++round) {
-    AIUnit* unit = find_fueled(*this, types, false, sea->id(), m.m_landing_tr_square, m.m_landing_tr_square, skip);
+    AIUnit* unit = find_fueled(*this, types, false, sea->id(), m.m_landing_tr_square, m.m_landing_tr_square, skip,
+                               m.m_landing_tr_square);
     if (!unit) return;
     const int32_t escorted = sea_escort_target(m);
     if (escorted == -1) {

@@ -418,14 +418,22 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   // the unit itself: a like unit on the same square finds none either.
   using PathKind = std::tuple<const UnitType*, int32_t, const UnitType*, bool, int32_t, int32_t, int32_t, bool>;
   std::set<PathKind> m_planned_dead_ends;
-  // Moves to a staging area that failed, by kind of unit and squares, with the
-  // turn: like units there are not sent again for a while, since each try
-  // costs a full search that fails the same way.
-  std::map<PathKind, int32_t> m_staging_dead_ends;
-  static constexpr int32_t kStagingDeadEndTurns = 10;
+  // Moves of mission units that the engine refused, by kind of unit and
+  // squares, with the turn: like units there are not sent again for a while,
+  // since each try costs a full search that fails the same way. The planner's
+  // own search may find a way where the engine's, which prices the weather and
+  // keeps off other players' units, finds none.
+  std::map<PathKind, int32_t> m_dead_ends;
+  static constexpr int32_t kDeadEndTurns = 10;
+  // How long an idle unit that found no base waits before it asks again.
+  static constexpr int32_t kHomelessTurns = 4;
+  // How far from its target a free unit is still sent to walk there: a search
+  // for a path stops at a thousand squares and, over rough land, mostly gives
+  // up beyond this; the unit would be tried again every turn.
+  static constexpr int32_t kFarthestWalk = 40;
   PathKind path_kind(const GameUnit& unit, MapLoc from, MapLoc to, bool may_attack) const;
-  bool staging_dead_end(const GameUnit& unit, MapLoc staging) const;
-  void note_staging_dead_end(const GameUnit& unit, MapLoc staging);
+  bool dead_end(const GameUnit& unit, MapLoc dest) const;
+  void note_dead_end(const GameUnit& unit, MapLoc dest);
   bool m_keep_planned_paths = false;
   // Raised by every event the model takes in: searches that share step
   // prices forget them when it changes.

@@ -58,14 +58,14 @@ PluginAIPlayer::PathKind PluginAIPlayer::path_kind(const GameUnit& unit, MapLoc 
   return {p.type, p.level, p.carrier_type, p.carrier_landed, p.cargo_size, from.key(), to.key(), may_attack};
 }
 
-bool PluginAIPlayer::staging_dead_end(const GameUnit& unit, MapLoc staging) const {
-  auto it = m_staging_dead_ends.find(path_kind(unit, unit.m_loc, staging, true));
-  return it != m_staging_dead_ends.end() && m_turn - it->second < kStagingDeadEndTurns;
+bool PluginAIPlayer::dead_end(const GameUnit& unit, MapLoc dest) const {
+  auto it = m_dead_ends.find(path_kind(unit, unit.m_loc, dest, true));
+  return it != m_dead_ends.end() && m_turn - it->second < kDeadEndTurns;
 }
 
-void PluginAIPlayer::note_staging_dead_end(const GameUnit& unit, MapLoc staging) {
-  std::erase_if(m_staging_dead_ends, [this](const auto& entry) { return m_turn - entry.second >= kStagingDeadEndTurns; });
-  m_staging_dead_ends[path_kind(unit, unit.m_loc, staging, true)] = m_turn;
+void PluginAIPlayer::note_dead_end(const GameUnit& unit, MapLoc dest) {
+  std::erase_if(m_dead_ends, [this](const auto& entry) { return m_turn - entry.second >= kDeadEndTurns; });
+  m_dead_ends[path_kind(unit, unit.m_loc, dest, true)] = m_turn;
 }
 
 void PluginAIPlayer::plan_capture_missions() {
@@ -141,13 +141,17 @@ void PluginAIPlayer::plan_capture_missions() {
         int64_t k = 2 * static_cast<int64_t>(m->m_attackers.size()) - static_cast<int64_t>(list.size());
         std::vector<BasicId> types;
         get_type_list(m_script, s.type_list, types);
-        const std::set<int32_t> skip;
-        // Every round takes a unit or drops a type.
+        std::set<int32_t> skip;
+        // Every round takes a unit, skips one for good or drops a type.
         while (k > 0 && !types.empty()) {
           int code = 0;
           AIUnit* unit = find_free_unit(types.front(), true, region, true, m->m_target_square, code, skip);
           if (!unit) {
             types.erase(types.begin());
+            continue;
+          }
+          if (dead_end(*unit, m->m_target_square)) {
+            skip.insert(unit->m_unit_id);
             continue;
           }
           unit->m_task = s.task;

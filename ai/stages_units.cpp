@@ -364,8 +364,19 @@ StageResult PluginAIPlayer::stage_idle_units() {
       const bool air_or_sea = type && (type->is_air() || type->is_sea_only());
       if (!(air_or_sea && send_to_threatened_city(*u))) {
         if (u->m_host_id == -1) {
-          const int r = u->m_orders.empty() ? order_go_home(id, true) : run_unit(id);
+          const bool fresh = u->m_orders.empty();
+          // Each ask searches every carrier round the unit; one that found
+          // none asks again from the same square only some turns later.
+          if (fresh && u->m_homeless_turn >= 0 && u->m_homeless_at == u->m_loc &&
+              m_turn - u->m_homeless_turn < kHomelessTurns)
+            continue;
+          const int r = fresh ? order_go_home(id, true) : run_unit(id);
           if (r == RESULT_UNIT_GONE) return STAGE_AGAIN;
+          AIUnit* left = own_unit(id);
+          if (fresh && r == RESULT_NOT_POSSIBLE && left) {
+            left->m_homeless_at = left->m_loc;
+            left->m_homeless_turn = m_turn;
+          }
         }
         continue;
       }

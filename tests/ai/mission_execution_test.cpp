@@ -327,8 +327,8 @@ TEST_F(Execution, AUnitWithNoWayToTheStagingAreaIsNotRecruitedAgainForAWhile) {
     std::vector<int32_t> recruited;  // in recruiting order
   };
   for (const Case& c : {Case{"next turn", 1, {29}},
-                        Case{"just before it is forgotten", PluginAIPlayer::kStagingDeadEndTurns - 1, {29}},
-                        Case{"once it is forgotten", PluginAIPlayer::kStagingDeadEndTurns, {21, 28}}}) {
+                        Case{"just before it is forgotten", PluginAIPlayer::kDeadEndTurns - 1, {29}},
+                        Case{"once it is forgotten", PluginAIPlayer::kDeadEndTurns, {21, 28}}}) {
     SCOPED_TRACE(c.name);
     auto ai = mission_world();
     CaptureMission& m = enemy(*ai);
@@ -349,6 +349,47 @@ TEST_F(Execution, AUnitWithNoWayToTheStagingAreaIsNotRecruitedAgainForAWhile) {
     EXPECT_EQ(ai->own_unit(21)->m_task, c.recruited.front() == 21 ? 20 : 0);
     EXPECT_EQ(ai->own_unit(28)->m_task, c.recruited.front() == 21 ? 20 : 0);
   }
+}
+
+// An attacker whose march on the target the engine refuses is freed and, like
+// the staging area, passed over by the recruiting for a while; so is an escort
+// that finds no way to the unit it covers, rather than search every turn.
+TEST_F(Execution, AUnitWithNoWayToTheTargetIsNotRecruitedAgainForAWhile) {
+  for (const int32_t turns_later : {1, PluginAIPlayer::kDeadEndTurns}) {
+    SCOPED_TRACE(turns_later);
+    auto ai = mission_world();
+    CaptureMission& m = enemy(*ai);
+    set_list(*ai, TL_ENEMY_CAP_ATT, {"IN"});
+    airest::answers() = {RESULT_NOT_POSSIBLE};
+    EXPECT_EQ(ai->advance_attackers(m), STAGE_DONE);
+    EXPECT_TRUE(m.m_attackers.empty());
+    EXPECT_EQ(ai->own_unit(22)->m_task, 0);
+
+    ai->m_turn += turns_later;
+    recorded().clear();
+    ai->recruit_attackers(m, 1, 21, TL_ENEMY_CAP_ATT);
+    const bool forgotten = turns_later >= PluginAIPlayer::kDeadEndTurns;
+    EXPECT_EQ(m.m_attackers, forgotten ? AIUnitList{ai->own_unit(22)} : AIUnitList{});
+  }
+}
+
+TEST_F(Execution, AnEscortWithNoWayToItsUnitLeavesTheMission) {
+  auto ai = mission_world();
+  CaptureMission& m = enemy(*ai);
+  fixed_answer() = RESULT_NOT_POSSIBLE;
+  EXPECT_EQ(ai->escort_and_support(m), STAGE_DONE);
+  EXPECT_TRUE(m.m_air_supp.empty());
+  EXPECT_TRUE(m.m_land_supp.empty());
+  EXPECT_TRUE(m.m_sea_supp.empty());
+  for (int32_t id : {23, 24, 26}) {
+    EXPECT_EQ(ai->own_unit(id)->m_task, 0) << id;
+    EXPECT_TRUE(ai->dead_end(*ai->own_unit(id), id == 24 ? m.m_landing_tr_square : m.m_target_square)) << id;
+  }
+  // The sea support is not taken again for the same landing square.
+  fixed_answer() = 0;
+  set_list(*ai, TL_ENEMY_CAP_SEA_SUPPORT, {"SU"});
+  ai->recruit_sea_support(m, 1, 18, TL_ENEMY_CAP_SEA_SUPPORT);
+  EXPECT_TRUE(m.m_sea_supp.empty());
 }
 
 TEST_F(Execution, AnEscortForNoUnitIsNeverSent) {

@@ -440,3 +440,52 @@ TEST_F(Recruiting, UnitsAlreadyAtTheStagingAreaAreTakenWhateverTheMoveAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// One strip of land 100 squares long, the own city at its west end, a neutral
+// city near its east end and infantry at the given squares.
+std::unique_ptr<PluginAIPlayer> strip_world(const testsupport::TempDir& dir, const std::vector<std::pair<int32_t, MapLoc>>& infantry) {
+  testsupport::write_file(dir.file("test.qai"), "");
+  auto ai = std::make_unique<PluginAIPlayer>(1, dir.file("test.qai").c_str(), &aicore::unit_db(), &aicore::terrain_db());
+  auto state = aicore::make_state(1, 100, 4, 100);
+  state->m_units.push_back(aicore::own_unit(10, "PX", 1, MapLoc(1, 1), "PX"));
+  for (const auto& [id, loc] : infantry) state->m_units.push_back(aicore::own_unit(id, "IN", 1, loc, "IN"));
+  state->m_sightings.push_back(aicore::sighted_unit(40, "CI", -1, MapLoc(80, 1), "CI"));
+  ai->SetGameEvent(state.get());
+  ai->m_home_square = MapLoc(1, 1);
+  return ai;
+}
+
+}  // namespace
+
+// A search for a path gives up long before the far end of a large continent:
+// a free unit that far from the target is not tried, and the recruiting asks
+// for production instead, as when no unit is free.
+TEST_F(Recruiting, AFreeUnitTooFarToWalkToTheTargetIsNotTried) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, MapLoc>> infantry;
+    std::vector<int32_t> recruited;
+  };
+  for (const Case& c : {Case{"near and far", {{20, MapLoc(2, 1)}, {21, MapLoc(70, 1)}}, {21}},
+                        Case{"only far", {{20, MapLoc(2, 1)}}, {}},
+                        Case{"at the farthest walk", {{20, MapLoc(80 - PluginAIPlayer::kFarthestWalk, 1)}}, {20}}}) {
+    SCOPED_TRACE(c.name);
+    auto ai = strip_world(m_dir, c.infantry);
+    set_list(*ai, TL_NEUT_CAP_ATT, {"IN"});
+    ai->create_capture_missions();
+    ASSERT_EQ(ai->m_neutral_missions.size(), 1u);
+    CaptureMission& m = only(ai->m_neutral_missions);
+    recorded().clear();
+    PluginAIPlayer::ProductionBudget budget;
+    ai->recruit_direct_attackers(m, budget, 2, 7, TL_NEUT_CAP_ATT);
+    AIUnitList expected;
+    for (int32_t id : c.recruited) expected.push_back(ai->own_unit(id));
+    EXPECT_EQ(m.m_attackers, expected);
+    if (c.recruited.empty() || c.recruited.front() != 20) {
+      EXPECT_TRUE(commands_of(20).empty());
+      EXPECT_EQ(ai->own_unit(20)->m_task, 0);
+    }
+  }
+}

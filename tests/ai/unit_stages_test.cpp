@@ -418,9 +418,46 @@ TEST_F(UnitStages, AUnitInTransitWithNoWayThereIsFreedAgain) {
     const bool freed = answer == RESULT_NOT_POSSIBLE;
     ASSERT_EQ(to42.size(), freed ? 2u : 1u);
     EXPECT_EQ(to42[0].rfind(std::to_string(CMD_EXECUTE_ORDERS) + ":", 0), 0u);
-    if (freed) EXPECT_EQ(to42[1], std::to_string(CMD_SET_ORDERS) + ":");
+    if (freed) {
+      EXPECT_EQ(to42[1], std::to_string(CMD_SET_ORDERS) + ":");
+    }
     EXPECT_EQ(ai->own_unit(42)->m_task, freed ? 0 : 1);
   }
 }
 
 }  // namespace
+
+// An idle unit whose Go Home finds no base asks again from the same square only
+// once the wait is over; a unit that has moved asks at once.
+TEST_F(UnitStages, AnIdleUnitWithNoBaseWaitsBeforeItAsksAgain) {
+  struct Case {
+    const char* name;
+    int32_t turns_later;
+    bool moved;
+    bool asks;
+  };
+  for (const Case& c : {Case{"next turn", 1, false, false},
+                        Case{"just before the wait is over", PluginAIPlayer::kHomelessTurns - 1, false, false},
+                        Case{"once the wait is over", PluginAIPlayer::kHomelessTurns, false, true},
+                        Case{"next turn, from another square", 1, true, true}}) {
+    SCOPED_TRACE(c.name);
+    auto ai = world({{10, "PX", MapLoc(1, 1)}, {40, "IN", MapLoc(3, 3)}});
+    auto go_home_sent = [] {
+      for (const Recorded& r : recorded())
+        if (r.unit_id == 40 && !r.orders.empty() && r.orders[0]->m_kind == ORDER_GO_HOME) return true;
+      return false;
+    };
+    g_answer = RESULT_NOT_POSSIBLE;
+    ai_library().send_command = &answer_always;
+    recorded().clear();
+    EXPECT_EQ(ai->stage_idle_units(), STAGE_DONE);
+    EXPECT_TRUE(go_home_sent());
+
+    ai->m_turn += c.turns_later;
+    if (c.moved) ai->own_unit(40)->m_loc = MapLoc(3, 4);
+    recorded().clear();
+    EXPECT_EQ(ai->stage_idle_units(), STAGE_DONE);
+    ai_library().send_command = &record;
+    EXPECT_EQ(go_home_sent(), c.asks);
+  }
+}
