@@ -109,13 +109,21 @@ bool fuel_enough(PluginAIPlayer& ai, AIUnit& unit, MapLoc square) {
 }
 
 // A free unit of the types in the region that passes the fuel check to the
-// square; with a destination, not of a kind that lately found no way there.
+// square, not too far to walk to it, and, with a destination, not of a kind
+// that lately found no way there.
 AIUnit* find_fueled(PluginAIPlayer& ai, const std::vector<BasicId>& types, bool is_land, int32_t region,
                     MapLoc near, MapLoc square, std::set<int32_t>& skip, MapLoc staging = MapLoc()) {
+  std::vector<BasicId> near_types = types;
   // Every failed check adds to the skip set, so this ends within the unit count.
   for (std::size_t i = 0, n = ai.m_units.size() + 1; i < n; ++i) {
-    AIUnit* unit = find_of_types(ai, types, is_land, region, true, near, skip);
+    AIUnit* unit = find_of_types(ai, near_types, is_land, region, true, near, skip);
     if (!unit) return nullptr;
+    // A unit that walks there: too far, and so is every other of its type.
+    if (is_land && unit->m_type_rec && unit->m_type_rec->range == 0 &&
+        ai.distance(unit->m_loc, near) > PluginAIPlayer::kFarthestWalk) {
+      PluginAIPlayer::erase_type(near_types, unit->m_type);
+      continue;
+    }
     if ((staging.is_none() || !ai.dead_end(*unit, staging)) && fuel_enough(ai, *unit, square)) return unit;
     skip.insert(unit->m_unit_id);
   }

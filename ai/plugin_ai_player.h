@@ -427,10 +427,11 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   static constexpr int32_t kDeadEndTurns = 10;
   // How long an idle unit that found no base waits before it asks again.
   static constexpr int32_t kHomelessTurns = 4;
-  // How far from its target a free unit is still sent to walk there: a search
-  // for a path stops at a thousand squares and, over rough land, mostly gives
-  // up beyond this; the unit would be tried again every turn.
-  static constexpr int32_t kFarthestWalk = 40;
+  // How far from where it must go a free unit is still sent to walk there: a
+  // search for a path stops at a thousand squares and, over hills and forest,
+  // mostly gives up beyond this; the unit would be tried again every turn, and
+  // each walk searches its way again every turn it goes on.
+  static constexpr int32_t kFarthestWalk = 26;
   PathKind path_kind(const GameUnit& unit, MapLoc from, MapLoc to, bool may_attack) const;
   bool dead_end(const GameUnit& unit, MapLoc dest) const;
   void note_dead_end(const GameUnit& unit, MapLoc dest);

@@ -489,3 +489,34 @@ TEST_F(Recruiting, AFreeUnitTooFarToWalkToTheTargetIsNotTried) {
     }
   }
 }
+
+// The same holds for the walk to the staging area of an overseas mission.
+TEST_F(Recruiting, AFreeUnitTooFarToWalkToTheStagingAreaIsNotTried) {
+  testsupport::write_file(m_dir.file("test.qai"), "");
+  auto ai = std::make_unique<PluginAIPlayer>(1, m_dir.file("test.qai").c_str(), &aicore::unit_db(),
+                                             &aicore::terrain_db());
+  // Home land in columns 0 to 89, water in 90 to 95, the island beyond.
+  auto state = aicore::make_state(1, 100, 6, 90);
+  for (int32_t x = 96; x < 100; ++x)
+    for (int32_t y = 0; y < 6; ++y) state->m_terrain[x][y] = aicore::kLand;
+  state->m_units.push_back(aicore::own_unit(10, "PX", 1, MapLoc(88, 2), "PX"));
+  state->m_units.push_back(aicore::own_unit(20, "DD", 1, MapLoc(90, 2), "DD"));
+  state->m_units.push_back(aicore::own_unit(21, "IN", 1, MapLoc(10, 2), "IN"));  // far
+  state->m_units.push_back(aicore::own_unit(22, "IN", 1, MapLoc(80, 2), "IN"));  // near
+  state->m_sightings.push_back(aicore::sighted_unit(40, "CI", 2, MapLoc(98, 2), "CI"));
+  ai->SetGameEvent(state.get());
+  ai->m_home_square = MapLoc(88, 2);
+  set_list(*ai, TL_ENEMY_CAP_ATT4TR, {"IN"});
+  ai->create_capture_missions();
+  ASSERT_EQ(ai->m_enemy_missions.size(), 1u);
+  CaptureMission& m = only(ai->m_enemy_missions);
+  ASSERT_FALSE(m.m_staging_tr_square.is_none());
+  ai->own_unit(20)->m_task = 19;
+  ai->own_unit(20)->m_task_target = 40;
+  m.m_stg_tr.push_back(ai->own_unit(20));
+  recorded().clear();
+  ai->recruit_attackers_for_transport(m, 2, 20, TL_ENEMY_CAP_ATT4TR);
+  EXPECT_EQ(m.m_attackers_for_stg, (AIUnitList{ai->own_unit(22)}));
+  EXPECT_TRUE(commands_of(21).empty());
+  EXPECT_EQ(ai->own_unit(21)->m_task, 0);
+}
