@@ -45,12 +45,18 @@ class Missions : public airest::AIRest {
   // island), water in 7 to 10. Units owned by player 1 are its own; the others
   // are sightings.
   std::unique_ptr<PluginAIPlayer> make_world(const std::vector<Placed>& units) {
+    return make_world(units, 14, 6, 7, 11);
+  }
+  // The same on a map of the given size: home land in the columns before
+  // water_from, the island from island_from on.
+  std::unique_ptr<PluginAIPlayer> make_world(const std::vector<Placed>& units, int32_t width, int32_t height,
+                                             int32_t water_from, int32_t island_from) {
     testsupport::write_file(m_dir.file("test.qai"), "");
     auto ai = std::make_unique<PluginAIPlayer>(1, m_dir.file("test.qai").c_str(), &aicore::unit_db(),
                                                &aicore::terrain_db());
-    auto state = aicore::make_state(1, 14, 6, 7);
-    for (int32_t x = 11; x < 14; ++x)
-      for (int32_t y = 0; y < 6; ++y) state->m_terrain[x][y] = aicore::kLand;
+    auto state = aicore::make_state(1, width, height, water_from);
+    for (int32_t x = island_from; x < width; ++x)
+      for (int32_t y = 0; y < height; ++y) state->m_terrain[x][y] = aicore::kLand;
     for (const Placed& p : units) {
       if (p.owner == 1)
         state->m_units.push_back(aicore::own_unit(p.id, p.type, 1, p.loc, p.type));

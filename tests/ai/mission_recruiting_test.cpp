@@ -441,23 +441,6 @@ TEST_F(Recruiting, UnitsAlreadyAtTheStagingAreaAreTakenWhateverTheMoveAnswers) {
 
 }  // namespace
 
-namespace {
-
-// One strip of land 100 squares long, the own city at its west end, a neutral
-// city near its east end and infantry at the given squares.
-std::unique_ptr<PluginAIPlayer> strip_world(const testsupport::TempDir& dir, const std::vector<std::pair<int32_t, MapLoc>>& infantry) {
-  testsupport::write_file(dir.file("test.qai"), "");
-  auto ai = std::make_unique<PluginAIPlayer>(1, dir.file("test.qai").c_str(), &aicore::unit_db(), &aicore::terrain_db());
-  auto state = aicore::make_state(1, 100, 4, 100);
-  state->m_units.push_back(aicore::own_unit(10, "PX", 1, MapLoc(1, 1), "PX"));
-  for (const auto& [id, loc] : infantry) state->m_units.push_back(aicore::own_unit(id, "IN", 1, loc, "IN"));
-  state->m_sightings.push_back(aicore::sighted_unit(40, "CI", -1, MapLoc(80, 1), "CI"));
-  ai->SetGameEvent(state.get());
-  ai->m_home_square = MapLoc(1, 1);
-  return ai;
-}
-
-}  // namespace
 
 // A search for a path gives up long before the far end of a large continent:
 // a free unit that far from the target is not tried, and the recruiting asks
@@ -472,7 +455,11 @@ TEST_F(Recruiting, AFreeUnitTooFarToWalkToTheTargetIsNotTried) {
                         Case{"only far", {{20, MapLoc(2, 1)}}, {}},
                         Case{"at the farthest walk", {{20, MapLoc(80 - PluginAIPlayer::kFarthestWalk, 1)}}, {20}}}) {
     SCOPED_TRACE(c.name);
-    auto ai = strip_world(m_dir, c.infantry);
+    // One strip of land 100 squares long, the own city at its west end and a
+    // neutral city near its east end.
+    std::vector<Placed> units{{10, "PX", MapLoc(1, 1)}, {40, "CI", MapLoc(80, 1), -1}};
+    for (const auto& [id, loc] : c.infantry) units.push_back({id, "IN", loc});
+    auto ai = make_world(units, 100, 4, 100, 100);
     set_list(*ai, TL_NEUT_CAP_ATT, {"IN"});
     ai->create_capture_missions();
     ASSERT_EQ(ai->m_neutral_missions.size(), 1u);
@@ -492,19 +479,13 @@ TEST_F(Recruiting, AFreeUnitTooFarToWalkToTheTargetIsNotTried) {
 
 // The same holds for the walk to the staging area of an overseas mission.
 TEST_F(Recruiting, AFreeUnitTooFarToWalkToTheStagingAreaIsNotTried) {
-  testsupport::write_file(m_dir.file("test.qai"), "");
-  auto ai = std::make_unique<PluginAIPlayer>(1, m_dir.file("test.qai").c_str(), &aicore::unit_db(),
-                                             &aicore::terrain_db());
   // Home land in columns 0 to 89, water in 90 to 95, the island beyond.
-  auto state = aicore::make_state(1, 100, 6, 90);
-  for (int32_t x = 96; x < 100; ++x)
-    for (int32_t y = 0; y < 6; ++y) state->m_terrain[x][y] = aicore::kLand;
-  state->m_units.push_back(aicore::own_unit(10, "PX", 1, MapLoc(88, 2), "PX"));
-  state->m_units.push_back(aicore::own_unit(20, "DD", 1, MapLoc(90, 2), "DD"));
-  state->m_units.push_back(aicore::own_unit(21, "IN", 1, MapLoc(10, 2), "IN"));  // far
-  state->m_units.push_back(aicore::own_unit(22, "IN", 1, MapLoc(80, 2), "IN"));  // near
-  state->m_sightings.push_back(aicore::sighted_unit(40, "CI", 2, MapLoc(98, 2), "CI"));
-  ai->SetGameEvent(state.get());
+  auto ai = make_world({{10, "PX", MapLoc(88, 2)},
+                        {20, "DD", MapLoc(90, 2)},
+                        {21, "IN", MapLoc(10, 2)},  // far
+                        {22, "IN", MapLoc(80, 2)},  // near
+                        {40, "CI", MapLoc(98, 2), 2}},
+                       100, 6, 90, 96);
   ai->m_home_square = MapLoc(88, 2);
   set_list(*ai, TL_ENEMY_CAP_ATT4TR, {"IN"});
   ai->create_capture_missions();
