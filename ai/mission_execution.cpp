@@ -186,8 +186,11 @@ StageResult PluginAIPlayer::advance_attackers(CaptureMission& m) {
     AIUnit* unit = own_unit(id);
     if (!unit || !holds(m.m_attackers, unit) || unit->m_moves <= 0) return Step::kGoOn;
     const Step step = common_move(*this, m, id, m.m_target_square);
+    // Far from the target a refusal means the engine's search finds no way
+    // there; near it, units before the target block the way for a while.
     if (step == Step::kRestartList)
-      if (const AIUnit* failed = own_unit(id)) note_dead_end(*failed, m.m_target_square);
+      if (const AIUnit* failed = own_unit(id); failed && distance(failed->m_loc, m.m_target_square) > kNearTarget)
+        note_refused(*failed, m.m_target_square);
     return step;
   });
 }
@@ -430,7 +433,7 @@ StageResult PluginAIPlayer::escort_and_support(CaptureMission& m) {
         // than search again every turn.
         if (r == RESULT_NOT_POSSIBLE) {
           if (AIUnit* failed = own_unit(id)) {
-            note_dead_end(*failed, m.m_target_square);
+            note_refused(*failed, m.m_target_square);
             remove_from_mission(*failed, m);
           }
           continue;
@@ -473,7 +476,7 @@ StageResult PluginAIPlayer::escort_and_support(CaptureMission& m) {
     }
     if (r == RESULT_NOT_POSSIBLE) {
       if (AIUnit* failed = own_unit(id)) {
-        note_dead_end(*failed, m.m_landing_tr_square);
+        note_refused(*failed, m.m_landing_tr_square);
         remove_from_mission(*failed, m);
       }
       return Step::kRestartList;

@@ -28,15 +28,15 @@ AIUnit* find_of_types(const PluginAIPlayer& ai, const std::vector<BasicId>& type
   return nullptr;
 }
 
-// A free unit of the types to walk to the target on its land mass, the
-// nearest first, not one of a kind that lately found no way there. The free
-// units come nearest first, so once one is too far its type is dropped.
+// A free unit of the types to walk to the target on its land mass, not one
+// the engine lately refused a way there. The free units come nearest first,
+// so once one is too far its type is dropped.
 AIUnit* find_walking_attacker(const PluginAIPlayer& ai, std::vector<BasicId>& types, int32_t region, MapLoc target,
                               std::set<int32_t>& skip) {
   while (AIUnit* unit = find_of_types(ai, types, true, region, true, target, skip)) {
     if (ai.distance(unit->m_loc, target) > PluginAIPlayer::kFarthestWalk)
       PluginAIPlayer::erase_type(types, unit->m_type);
-    else if (ai.dead_end(*unit, target))
+    else if (ai.refused(*unit, target))
       skip.insert(unit->m_unit_id);
     else
       return unit;
@@ -510,9 +510,12 @@ void PluginAIPlayer::recruit_sea_support(CaptureMission& m, int32_t n, int32_t t
   std::set<int32_t> skip;
   int32_t count = static_cast<int32_t>(m.m_sea_supp.size());
   for (std::size_t round = 0, rounds = m_units.size() + 1; count < n && round < rounds; ++round) {
-    AIUnit* unit = find_fueled(*this, types, false, sea->id(), m.m_landing_tr_square, m.m_landing_tr_square, skip,
-                               m.m_landing_tr_square);
+    AIUnit* unit = find_fueled(*this, types, false, sea->id(), m.m_landing_tr_square, m.m_landing_tr_square, skip);
     if (!unit) return;
+    if (refused(*unit, m.m_landing_tr_square)) {
+      skip.insert(unit->m_unit_id);
+      continue;
+    }
     const int32_t escorted = sea_escort_target(m);
     if (escorted == -1) {
       // No transport to escort: an escort order for no unit is never sent.

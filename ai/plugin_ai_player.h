@@ -425,16 +425,23 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   // keeps off other players' units, finds none.
   std::map<PathKind, int32_t> m_dead_ends;
   static constexpr int32_t kDeadEndTurns = 10;
+  // The same by unit, for an attacker the engine refused a way to its target
+  // from farther than kNearTarget, and for an escort refused a way to the unit
+  // it escorts: like units beside it may still get there.
+  std::map<std::pair<int32_t, int32_t>, int32_t> m_refused;  // (unit id, square key) -> turn
   // How long an idle unit that found no base waits before it asks again.
   static constexpr int32_t kHomelessTurns = 4;
   // How far from where it must go a free unit is still sent to walk there: a
   // search for a path stops at a thousand squares and, over hills and forest,
-  // mostly gives up beyond this; the unit would be tried again every turn, and
-  // each walk searches its way again every turn it goes on.
-  static constexpr int32_t kFarthestWalk = 26;
+  // nearly always gives up beyond this; the unit would be tried again every
+  // turn, and each walk searches its way again every turn it goes on.
+  static constexpr int32_t kFarthestWalk = 40;
+  static constexpr int32_t kNearTarget = 10;
   PathKind path_kind(const GameUnit& unit, MapLoc from, MapLoc to, bool may_attack) const;
   bool dead_end(const GameUnit& unit, MapLoc dest) const;
   void note_dead_end(const GameUnit& unit, MapLoc dest);
+  bool refused(const GameUnit& unit, MapLoc dest) const;
+  void note_refused(const GameUnit& unit, MapLoc dest);
   bool m_keep_planned_paths = false;
   // Raised by every event the model takes in: searches that share step
   // prices forget them when it changes.

@@ -68,6 +68,16 @@ void PluginAIPlayer::note_dead_end(const GameUnit& unit, MapLoc dest) {
   m_dead_ends[path_kind(unit, unit.m_loc, dest, true)] = m_turn;
 }
 
+bool PluginAIPlayer::refused(const GameUnit& unit, MapLoc dest) const {
+  auto it = m_refused.find({unit.m_unit_id, dest.key()});
+  return it != m_refused.end() && m_turn - it->second < kDeadEndTurns;
+}
+
+void PluginAIPlayer::note_refused(const GameUnit& unit, MapLoc dest) {
+  std::erase_if(m_refused, [this](const auto& entry) { return m_turn - entry.second >= kDeadEndTurns; });
+  m_refused[{unit.m_unit_id, dest.key()}] = m_turn;
+}
+
 void PluginAIPlayer::plan_capture_missions() {
   m_planned_paths.clear();
   m_planned_dead_ends.clear();
@@ -150,7 +160,7 @@ void PluginAIPlayer::plan_capture_missions() {
             types.erase(types.begin());
             continue;
           }
-          if (dead_end(*unit, m->m_target_square)) {
+          if (refused(*unit, m->m_target_square)) {
             skip.insert(unit->m_unit_id);
             continue;
           }

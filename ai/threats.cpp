@@ -113,11 +113,6 @@ StageResult PluginAIPlayer::react_to_threats(int32_t which) {
       chose = false;
       for (const auto& [key, entry] : unit->m_stage_marks) {
         if (!entry.sighting) continue;
-        // An explorer leaves neutral cities alone: attacking one mostly costs
-        // the explorer, or destroys the city (light armour), and finding the
-        // cities the missions go for is its work.
-        const UnitType* seen_type = entry.sighting->m_type_rec;
-        if (unit->m_task == 4 && entry.sighting->m_owner == -1 && seen_type && seen_type->is_city_type) continue;
         if (entry.action == ROE_ME || entry.action == ROE_FE) {
           const int32_t d = distance(unit->m_loc, entry.sighting->m_loc);
           if (d < best_distance || (d == best_distance && entry.priority > best_priority)) {

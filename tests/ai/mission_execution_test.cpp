@@ -351,28 +351,30 @@ TEST_F(Execution, AUnitWithNoWayToTheStagingAreaIsNotRecruitedAgainForAWhile) {
   }
 }
 
-// An attacker whose march on the target the engine refuses is freed and, like
-// the staging area, passed over by the recruiting for a while; so is an escort
-// that finds no way to the unit it covers, rather than search every turn.
-TEST_F(Execution, AUnitWithNoWayToTheTargetIsNotRecruitedAgainForAWhile) {
-  for (const int32_t turns_later : {1, PluginAIPlayer::kDeadEndTurns}) {
-    SCOPED_TRACE(turns_later);
+// An attacker whose march on the target the engine refuses leaves the mission.
+// From far away the engine's search found no way, and the unit is not sent
+// there again for a while; near the target, units before it only block the
+// way for a time.
+TEST_F(Execution, AnAttackerRefusedFromAfarIsNotSentAgainForAWhile) {
+  for (const bool far : {false, true}) {
+    SCOPED_TRACE(far);
     auto ai = mission_world();
     CaptureMission& m = enemy(*ai);
-    set_list(*ai, TL_ENEMY_CAP_ATT, {"IN"});
+    AIUnit* attacker = ai->own_unit(22);
+    if (far) attacker->m_loc = MapLoc(0, 3);
+    ASSERT_EQ(ai->distance(attacker->m_loc, m.m_target_square) > PluginAIPlayer::kNearTarget, far);
     airest::answers() = {RESULT_NOT_POSSIBLE};
     EXPECT_EQ(ai->advance_attackers(m), STAGE_DONE);
     EXPECT_TRUE(m.m_attackers.empty());
-    EXPECT_EQ(ai->own_unit(22)->m_task, 0);
-
-    ai->m_turn += turns_later;
-    recorded().clear();
-    ai->recruit_attackers(m, 1, 21, TL_ENEMY_CAP_ATT);
-    const bool forgotten = turns_later >= PluginAIPlayer::kDeadEndTurns;
-    EXPECT_EQ(m.m_attackers, forgotten ? AIUnitList{ai->own_unit(22)} : AIUnitList{});
+    EXPECT_EQ(attacker->m_task, 0);
+    EXPECT_EQ(ai->refused(*attacker, m.m_target_square), far);
+    ai->m_turn += PluginAIPlayer::kDeadEndTurns;
+    EXPECT_FALSE(ai->refused(*attacker, m.m_target_square));
   }
 }
 
+// An escort that finds no way to the unit it covers leaves the mission and is
+// not taken again for a while, rather than search every turn.
 TEST_F(Execution, AnEscortWithNoWayToItsUnitLeavesTheMission) {
   auto ai = mission_world();
   CaptureMission& m = enemy(*ai);
@@ -383,7 +385,7 @@ TEST_F(Execution, AnEscortWithNoWayToItsUnitLeavesTheMission) {
   EXPECT_TRUE(m.m_sea_supp.empty());
   for (int32_t id : {23, 24, 26}) {
     EXPECT_EQ(ai->own_unit(id)->m_task, 0) << id;
-    EXPECT_TRUE(ai->dead_end(*ai->own_unit(id), id == 24 ? m.m_landing_tr_square : m.m_target_square)) << id;
+    EXPECT_TRUE(ai->refused(*ai->own_unit(id), id == 24 ? m.m_landing_tr_square : m.m_target_square)) << id;
   }
   // The sea support is not taken again for the same landing square.
   fixed_answer() = 0;

@@ -130,34 +130,6 @@ TEST_F(PlayStages, ReactionsAttackTheNearestThenTheHigherPriority) {
 // A unit stopped short of the one it attacks (the next square costs more than
 // it has left) must not spend the rest on the other: stepping back toward it,
 // it would stand where it began, and do the same every turn.
-// An explorer passes the neutral cities it meets by; it still attacks an enemy
-// city, and a unit at other work attacks either.
-TEST_F(PlayStages, AnExplorerLeavesNeutralCitiesAlone) {
-  struct Case {
-    const char* name;
-    int32_t task;
-    int32_t owner;
-    bool attacks;
-  };
-  for (const Case& c : {Case{"explorer, neutral city", 4, -1, false}, Case{"explorer, enemy city", 4, 2, true},
-                        Case{"idle unit, neutral city", 0, -1, true}}) {
-    SCOPED_TRACE(c.name);
-    auto ai = world({{5, "IN", MapLoc(3, 3)}});
-    AIUnit& unit = *ai->own_unit(5);
-    unit.m_task = c.task;
-    AISighting* city = see(*ai, 40, "CI", c.owner, MapLoc(4, 3));
-    ASSERT_NE(city, nullptr);
-    recorded().clear();
-    threaten(*ai, unit, *city, ROE_ME, 1);
-    EXPECT_EQ(ai->react_to_threats(-1), STAGE_DONE);
-    const std::vector<std::string> sent = orders_to(5);
-    EXPECT_EQ(!sent.empty() && sent[0] == move_to(MapLoc(4, 3)), c.attacks);
-    if (!c.attacks) {
-      EXPECT_TRUE(sent.empty());
-    }
-  }
-}
-
 TEST_F(PlayStages, AUnitDoneForTheTurnAfterAnAttackMoveAttacksNothingElse) {
   for (int answer : {RESULT_ALREADY_ACTED, RESULT_NO_MOVES}) {
     auto ai = world({{5, "IN", MapLoc(3, 3)}});
