@@ -28,13 +28,20 @@ AIUnit* find_of_types(const PluginAIPlayer& ai, const std::vector<BasicId>& type
   return nullptr;
 }
 
-// A free unit of the types to walk to the target on its land mass, not one
-// the engine lately refused a way there. The free units come nearest first,
-// so once one is too far its type is dropped.
+// Whether the unit would walk to the square, and farther than a search finds
+// its way. The free units come nearest first, so once one is, every other of
+// its type is too.
+bool walks_too_far(const PluginAIPlayer& ai, const AIUnit& unit, MapLoc square) {
+  return unit.m_type_rec && unit.m_type_rec->is_ground_level() && unit.m_type_rec->range == 0 &&
+         ai.distance(unit.m_loc, square) > PluginAIPlayer::kFarthestWalk;
+}
+
+// A free unit of the types to go to the target on its land mass, not one the
+// engine lately refused a way there.
 AIUnit* find_walking_attacker(const PluginAIPlayer& ai, std::vector<BasicId>& types, int32_t region, MapLoc target,
                               std::set<int32_t>& skip) {
   while (AIUnit* unit = find_of_types(ai, types, true, region, true, target, skip)) {
-    if (ai.distance(unit->m_loc, target) > PluginAIPlayer::kFarthestWalk)
+    if (walks_too_far(ai, *unit, target))
       PluginAIPlayer::erase_type(types, unit->m_type);
     else if (ai.refused(*unit, target))
       skip.insert(unit->m_unit_id);
@@ -118,9 +125,7 @@ AIUnit* find_fueled(PluginAIPlayer& ai, const std::vector<BasicId>& types, bool 
   for (std::size_t i = 0, n = ai.m_units.size() + 1; i < n; ++i) {
     AIUnit* unit = find_of_types(ai, near_types, is_land, region, true, near, skip);
     if (!unit) return nullptr;
-    // A unit that walks there: too far, and so is every other of its type.
-    if (is_land && unit->m_type_rec && unit->m_type_rec->range == 0 &&
-        ai.distance(unit->m_loc, near) > PluginAIPlayer::kFarthestWalk) {
+    if (is_land && walks_too_far(ai, *unit, near)) {
       PluginAIPlayer::erase_type(near_types, unit->m_type);
       continue;
     }

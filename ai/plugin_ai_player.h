@@ -418,7 +418,7 @@ class PluginAIPlayer : public AIPlayerInterface, public GamePlayInterface {
   // the unit itself: a like unit on the same square finds none either.
   using PathKind = std::tuple<const UnitType*, int32_t, const UnitType*, bool, int32_t, int32_t, int32_t, bool>;
   std::set<PathKind> m_planned_dead_ends;
-  // Moves of mission units that the engine refused, by kind of unit and
+  // Moves to a staging area that the engine refused, by kind of unit and
   // squares, with the turn: like units there are not sent again for a while,
   // since each try costs a full search that fails the same way. The planner's
   // own search may find a way where the engine's, which prices the weather and
