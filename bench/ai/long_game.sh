@@ -47,10 +47,15 @@ if [ "${LOG:-0}" = 1 ]; then
 fi
 
 qcf="$work/long.qcf"
-brannock='[4][NULL][Brannock.dll][NULL][NULL][(224)(32)(32)][(96)(0)(0)][100][100][50][0][1][]'
-sed "s/^PROP_PLAYER_0=.*/PROP_PLAYER_0=$brannock\r/" "$stage/Data/configs/AllDefault.qcf" > "$qcf"
+# Seat 0 gets the shipped computer seat's record (plug-in, handicaps, starting
+# cities) in its own colours: both seats start as the set-up ships them.
+shipped="$stage/Data/configs/AllDefault.qcf"
+record() { sed -n "s/^PROP_PLAYER_$1=//p" "$shipped" | tr -d '\r'; }
+computer=$(printf '%s\n%s\n' "$(record 0)" "$(record 1)" |
+  awk -F'\\]\\[' 'NR == 1 { c6 = $6; c7 = $7 } NR == 2 { $6 = c6; $7 = c7; OFS = "]["; $1 = $1; print }')
+case "$computer" in *Brannock*) ;; *) echo "long_game.sh: no computer seat in $shipped" >&2; exit 1 ;; esac
+sed "s/^PROP_PLAYER_0=.*/PROP_PLAYER_0=$computer\r/" "$shipped" > "$qcf"
 if [ "$mode" = ai ]; then
-  sed -i "s/^PROP_PLAYER_1=.*/PROP_PLAYER_1=$(echo "$brannock" | sed 's/(224)(32)(32)/(32)(32)(224)/')\r/" "$qcf"
   seat_args=""
 else
   seat_args="--seat 1=pass"

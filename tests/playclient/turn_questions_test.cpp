@@ -34,6 +34,13 @@ int32_t current_kind(const GameUnit& unit) {
   return unit.m_orders[static_cast<std::size_t>(unit.m_cur_order)]->m_kind;
 }
 
+// Every text the status line has shown, for a failure's message.
+std::string status_said() {
+  std::string all;
+  for (const std::string& t : g_status_history) all += "[" + t + "] ";
+  return all;
+}
+
 class TurnQuestions : public PlayGameTest {
  protected:
   // End Turn from the menu, and the next turn of the local seat reached.
@@ -44,11 +51,18 @@ class TurnQuestions : public PlayGameTest {
     ASSERT_TRUE(wait_for_my_turn(turn + 1, 90000)) << "hang after turn " << turn;
   }
 
-  // A new game with the program's information window and a fighter, named
-  // Kestrel, in the capital; the client learns of it from the game saved and
-  // loaded again. The fighter's id.
+  // A new game on a wide map with the program's information window and a
+  // fighter, named Kestrel, in the capital; the client learns of it from the
+  // game saved and loaded again. The fighter's id.
   int32_t start_with_fighter(GameWindowPanels*& window, GameUnit*& capital) {
-    start_with_window(window, capital);
+    configure();
+    set_bool_property(PROP_ETURN_ALWAYS, false);
+    // A map on which the computer's units keep away while the fighter waits
+    // in the air beside the capital.
+    m_controller.m_config.m_def_map_width = 64;
+    m_controller.m_config.m_def_map_height = 48;
+    if (::testing::Test::HasFatalFailure() || start_game() != 0) return -1;
+    attach_window(window, capital);
     if (::testing::Test::HasFatalFailure()) return -1;
     GamePlayClient* c = client();
     const int32_t fighter = pctest::put_in_capital(m_controller, c->player(), "FI", "Kestrel");
@@ -271,11 +285,7 @@ TEST_F(TurnQuestions, AMoveRefusedForWantOfMovementPointsSaysSo) {
   // It stays on the line: what processing shows of the unit waits behind it.
   EXPECT_EQ(g_status_history.back(), "Cannot Move There");
   EXPECT_NE(std::find(g_status_history.begin(), g_status_history.end(), "Cannot Move There"), g_status_history.end())
-      << "the refused move said nothing; the status line said: " << [] {
-           std::string all;
-           for (const std::string& t : g_status_history) all += "[" + t + "] ";
-           return all;
-         }();
+      << "the refused move said nothing; the status line said: " << status_said();
   c->set_panels(std::make_unique<InfoPanels>());
 }
 
@@ -323,9 +333,13 @@ TEST_F(TurnQuestions, AFlyerOutOfFuelIsNamedBeforeATurnEndedFromItsPromptCrashes
   }
   ASSERT_TRUE(gone) << "the fighter never ran out of fuel";
   EXPECT_TRUE(named) << "the fighter crashed without the crash check naming it";
-  const bool told = std::any_of(g_status_history.begin(), g_status_history.end(),
-                                [&](const std::string& t) { return t == name + " crashed..."; });
-  EXPECT_TRUE(told) << "the fighter's loss was not told";
+  // A text shown before it may hold the line for its pause; then it comes.
+  auto told = [&] {
+    return std::any_of(g_status_history.begin(), g_status_history.end(),
+                       [&](const std::string& t) { return t == name + " crashed..."; });
+  };
+  pump_until(told, 10000);
+  EXPECT_TRUE(told()) << "the fighter's loss was not told; the status line said: " << status_said();
   c->set_panels(std::make_unique<InfoPanels>());
 }
 
