@@ -425,8 +425,6 @@ TEST_F(UnitStages, AUnitInTransitWithNoWayThereIsFreedAgain) {
   }
 }
 
-}  // namespace
-
 // An idle unit whose Go Home finds no base asks again from the same square only
 // once the wait is over; a unit that has moved asks at once.
 TEST_F(UnitStages, AnIdleUnitWithNoBaseWaitsBeforeItAsksAgain) {
@@ -461,3 +459,5 @@ TEST_F(UnitStages, AnIdleUnitWithNoBaseWaitsBeforeItAsksAgain) {
     EXPECT_EQ(go_home_sent(), c.asks);
   }
 }
+
+}  // namespace
